@@ -1,0 +1,58 @@
+# make run   install what is missing, build, start the tool on its virtual bus
+# make test  install what is missing, build with sanitizers, run every test
+# make bench build optimised and run the benchmarks
+
+PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev \
+            libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
+            fonts-dejavu-core
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+JOBS ?= $(shell nproc)
+
+BUILD := build
+BUILD_ASAN := build-asan
+
+.PHONY: all deps build build-asan run test bench format clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing Debian packages:$$missing"; \
+	  $(SUDO) apt-get update -q && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(BUILD_ASAN)/build.ninja:
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZVR_SANITIZE=ON
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps $(BUILD_ASAN)/build.ninja
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+
+run: build
+	./tools/run-demo $(BUILD)
+
+# Qt keeps some process-wide allocations alive until exit; the leak checker reports them
+# as leaks, so leak detection is off. Address and undefined-behaviour errors stay fatal.
+test: build-asan
+	cd $(BUILD_ASAN) && ZVR_NO_SYSTEM_ACTIONS=1 QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; ZVR_NO_SYSTEM_ACTIONS=1 $$b; done
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)
