@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core_platform.h"
+
+class QWidget;
+
+namespace zvr {
+
+// Shows a modal message box over parent with the icon of kind and the buttons of the set;
+// returns the button pressed. Closing the box (Escape, the close box) gives
+// defaultAnswer(buttons). "\r" line breaks in the text are shown as line breaks.
+MessageAnswer showMessageBox(QWidget* parent, MessageKind kind, const QString& text,
+                             MessageButtons buttons, const QString& caption = {});
+
+// The platform of the program with windows: the core platform, with message boxes and
+// file dialogs over the active window.
+class WidgetPlatform : public CorePlatform {
+public:
+    MessageAnswer showMessage(MessageKind kind, const QString& text, MessageButtons buttons,
+                              const QString& caption = {}) override;
+    QString chooseFolder(const QString& title, const QString& startFolder) override;
+    QString chooseOpenFile(const QString& title, const QString& startFolder,
+                           const QString& filter = {}) override;
+    QString chooseSaveFile(const QString& title, const QString& startPath,
+                           const QString& filter = {}) override;
+};
+
+} // namespace zvr
