@@ -15,9 +15,13 @@ bool sameName(const QString& a, const QString& b) {
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) { reload(); }
+IniFile::IniFile(QString path) : m_path(std::move(path)) {
+    reload();
+}
 
-bool IniFile::exists() const { return QFileInfo::exists(m_path); }
+bool IniFile::exists() const {
+    return QFileInfo::exists(m_path);
+}
 
 void IniFile::reload() {
     m_sections.clear();
@@ -49,11 +53,13 @@ void IniFile::reload() {
         }
         Line entry{line, {}, {}};
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
+        if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) &&
+            !trimmed.startsWith(QLatin1Char('#'))) {
             entry.key = line.left(eq).trimmed();
             QString value = line.mid(eq + 1).trimmed();
-            if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
-                                      (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+            if (value.size() >= 2 &&
+                ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                 (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
                 value = value.mid(1, value.size() - 2);
             entry.value = value;
         }
@@ -114,7 +120,9 @@ bool IniFile::hasKey(const QString& section, const QString& key) const {
     return findLine(section, key) != nullptr;
 }
 
-bool IniFile::hasSection(const QString& section) const { return findSection(section) != nullptr; }
+bool IniFile::hasSection(const QString& section) const {
+    return findSection(section) != nullptr;
+}
 
 QStringList IniFile::sections() const {
     QStringList names;
@@ -206,7 +214,8 @@ Status IniFile::save() const {
         return makeError(QStringLiteral("Kan map niet maken: %1").arg(info.absolutePath()));
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return makeError(QStringLiteral("Kan %1 niet schrijven: %2").arg(m_path, file.errorString()));
+        return makeError(
+            QStringLiteral("Kan %1 niet schrijven: %2").arg(m_path, file.errorString()));
     return {};
 }
 

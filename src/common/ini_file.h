@@ -43,8 +43,8 @@ public:
 
 private:
     struct Line {
-        QString text;   // the whole line as read, or as written for a changed key
-        QString key;    // empty for comments, blank lines and section headers
+        QString text; // the whole line as read, or as written for a changed key
+        QString key;  // empty for comments, blank lines and section headers
         QString value;
     };
     struct Section {

@@ -53,6 +53,8 @@ private:
 
 using Status = Result<void>;
 
-inline Error makeError(QString message) { return Error{std::move(message)}; }
+inline Error makeError(QString message) {
+    return Error{std::move(message)};
+}
 
 } // namespace zvr

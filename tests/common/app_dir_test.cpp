@@ -6,14 +6,18 @@ using namespace zvr;
 
 TEST(AppDir, ArgumentBeatsEnvironmentBeatsExecutableFolder) {
     qputenv("ZVR_APPDIR", "/tmp/from-env");
-    EXPECT_EQ(resolveAppDir({QStringLiteral("zvr"), QStringLiteral("--appdir"), QStringLiteral("/tmp/x/")},
-                            QStringLiteral("/opt/zvr")),
+    EXPECT_EQ(resolveAppDir(
+                  {QStringLiteral("zvr"), QStringLiteral("--appdir"), QStringLiteral("/tmp/x/")},
+                  QStringLiteral("/opt/zvr")),
               QStringLiteral("/tmp/x/"));
-    EXPECT_EQ(resolveAppDir({QStringLiteral("zvr"), QStringLiteral("--appdir=/tmp/y")}, QStringLiteral("/opt/zvr")),
+    EXPECT_EQ(resolveAppDir({QStringLiteral("zvr"), QStringLiteral("--appdir=/tmp/y")},
+                            QStringLiteral("/opt/zvr")),
               QStringLiteral("/tmp/y/"));
-    EXPECT_EQ(resolveAppDir({QStringLiteral("zvr")}, QStringLiteral("/opt/zvr")), QStringLiteral("/tmp/from-env/"));
+    EXPECT_EQ(resolveAppDir({QStringLiteral("zvr")}, QStringLiteral("/opt/zvr")),
+              QStringLiteral("/tmp/from-env/"));
     qunsetenv("ZVR_APPDIR");
-    EXPECT_EQ(resolveAppDir({QStringLiteral("zvr")}, QStringLiteral("/opt/zvr")), QStringLiteral("/opt/zvr/"));
+    EXPECT_EQ(resolveAppDir({QStringLiteral("zvr")}, QStringLiteral("/opt/zvr")),
+              QStringLiteral("/opt/zvr/"));
 }
 
 TEST(AppDir, DesignBackslashesAreSeparators) {

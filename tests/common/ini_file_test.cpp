@@ -13,8 +13,9 @@ TEST(IniFile, MissingFileReadsDefaults) {
     TempDir dir;
     IniFile ini(dir.file(QStringLiteral("zvr.ini")));
     EXPECT_FALSE(ini.exists());
-    EXPECT_EQ(ini.readString(QStringLiteral("Path"), QStringLiteral("ProjDir"), QStringLiteral("x")),
-              QStringLiteral("x"));
+    EXPECT_EQ(
+        ini.readString(QStringLiteral("Path"), QStringLiteral("ProjDir"), QStringLiteral("x")),
+        QStringLiteral("x"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("Com"), QStringLiteral("LocalPort"), 10001), 10001);
     EXPECT_TRUE(ini.readBool(QStringLiteral("Path"), QStringLiteral("AutoUpdate"), true));
 }
@@ -22,15 +23,18 @@ TEST(IniFile, MissingFileReadsDefaults) {
 TEST(IniFile, NamesMatchWithoutRegardToCaseAndValuesParseLikeTheDesign) {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("zvr.ini"));
-    writeFileBytes(path, "[path]\r\nLogging=2\r\nAppTouch=0\r\nbad=12x\r\n[Tips]\r\nVerNr=1.0.0.20\r\n"
-                         "[Com]\r\nLocalPort= 10002 \r\n");
+    writeFileBytes(path,
+                   "[path]\r\nLogging=2\r\nAppTouch=0\r\nbad=12x\r\n[Tips]\r\nVerNr=1.0.0.20\r\n"
+                   "[Com]\r\nLocalPort= 10002 \r\n");
     IniFile ini(path);
     EXPECT_TRUE(ini.readBool(QStringLiteral("Path"), QStringLiteral("logging"), false));
     EXPECT_FALSE(ini.readBool(QStringLiteral("PATH"), QStringLiteral("AppTouch"), true));
     EXPECT_EQ(ini.readInteger(QStringLiteral("Path"), QStringLiteral("Bad"), 7), 7);
-    EXPECT_EQ(ini.readString(QStringLiteral("tips"), QStringLiteral("Vernr")), QStringLiteral("1.0.0.20"));
+    EXPECT_EQ(ini.readString(QStringLiteral("tips"), QStringLiteral("Vernr")),
+              QStringLiteral("1.0.0.20"));
     EXPECT_EQ(ini.readInteger(QStringLiteral("com"), QStringLiteral("localport"), 0), 10002);
-    EXPECT_FALSE(ini.readString(QStringLiteral("Tips"), QStringLiteral("VerNr")).endsWith(QLatin1Char('\r')));
+    EXPECT_FALSE(ini.readString(QStringLiteral("Tips"), QStringLiteral("VerNr"))
+                     .endsWith(QLatin1Char('\r')));
 }
 
 TEST(IniFile, WritesGoToTheFileAtOnceAndKeepEverythingElse) {
@@ -40,7 +44,9 @@ TEST(IniFile, WritesGoToTheFileAtOnceAndKeepEverythingElse) {
                          "[Recent]\r\nDir1=A\r\n");
     IniFile ini(path);
     ASSERT_TRUE(ini.writeBool(QStringLiteral("path"), QStringLiteral("LOGGING"), true).ok());
-    ASSERT_TRUE(ini.writeString(QStringLiteral("Recent"), QStringLiteral("Dir2"), QStringLiteral("B")).ok());
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("Recent"), QStringLiteral("Dir2"), QStringLiteral("B"))
+            .ok());
     ASSERT_TRUE(ini.writeInteger(QStringLiteral("Speedb"), QStringLiteral("Button1"), 4).ok());
     EXPECT_EQ(readFileBytes(path),
               QByteArray("; settings\r\n[Path]\r\nProjDir=C:\\ZVRXE\\Files\\A\r\nLogging=1\r\n\r\n"
@@ -62,8 +68,11 @@ TEST(IniFile, Windows1252TextIsReadAndKeptInItsEncoding) {
     const QString path = dir.file(QStringLiteral("ProjSett.ini"));
     writeFileBytes(path, "[Comfort]\r\nText1=Caf\xE9\r\n");
     IniFile ini(path);
-    EXPECT_EQ(ini.readString(QStringLiteral("Comfort"), QStringLiteral("Text1")), QString::fromUtf8("Café"));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("Comfort"), QStringLiteral("Text2"), QString::fromUtf8("Bé")).ok());
+    EXPECT_EQ(ini.readString(QStringLiteral("Comfort"), QStringLiteral("Text1")),
+              QString::fromUtf8("Café"));
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("Comfort"), QStringLiteral("Text2"), QString::fromUtf8("Bé"))
+            .ok());
     EXPECT_EQ(readFileBytes(path), QByteArray("[Comfort]\r\nText1=Caf\xE9\r\nText2=B\xE9\r\n"));
 }
 

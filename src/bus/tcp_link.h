@@ -1,0 +1,53 @@
+#pragma once
+
+#include "bus/link.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace zvr::bus {
+
+// The TCP transport: two-byte telegrams over a plain IPv4 connection, no framing.
+class TcpLink : public Link {
+    Q_OBJECT
+public:
+    // How long a connect may take before it counts as failed.
+    static constexpr int kConnectTimeoutMs = 10000;
+
+    explicit TcpLink(QObject* parent = nullptr);
+    ~TcpLink() override;
+
+    // Starts connecting; ends in connected() or connectFailed(), never blocks.
+    void connectTo(const QString& host, quint16 port, int timeoutMs = kConnectTimeoutMs);
+    void disconnectFromBus();
+    bool isConnecting() const;
+
+    bool isUp() const override;
+    void write(const Sequence& telegrams) override;
+    qint64 pendingBytes() const override;
+
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+
+Q_SIGNALS:
+    void connected();
+    void connectFailed(const QString& reason);
+
+private:
+    void onReadyRead();
+    void onConnected();
+    void onDisconnected();
+    void onError(QAbstractSocket::SocketError error);
+    void onTimeout();
+    void abortAttempt(const QString& reason);
+
+    QTcpSocket m_socket;
+    QTimer m_connectTimer;
+    TelegramPairer m_pairer;
+    QString m_host;
+    quint16 m_port = 0;
+    bool m_wasUp = false;
+    bool m_closingOnPurpose = false;
+};
+
+} // namespace zvr::bus

@@ -1,0 +1,58 @@
+#include "bus/telegram.h"
+
+#include <array>
+
+namespace zvr::bus {
+
+namespace {
+
+constexpr std::array<const char*, 16> kNames = {
+    "Null",   "Reset",   "Toggle", "Set",    "Misc",  "Status", "Timer", "Value",
+    "Dimmer", "Readout", "Teller", "System", "Pager", "Select", "Data",  "Program"};
+constexpr std::array<const char*, 16> kOldNames = {
+    "Basis",   "Reset", "Toggle", "Set",      "Misc",  "Status", "Tijd", "Meetwaarde",
+    "Analoog", "Klok",  "Teller", "Techniek", "Pager", "Select", "Data", "Program"};
+
+} // namespace
+
+QString defaultFunctionName(int code) {
+    return (code >= 0 && code < 16) ? QString::fromLatin1(kNames[code]) : QString();
+}
+
+QString defaultOldFunctionName(int code) {
+    return (code >= 0 && code < 16) ? QString::fromLatin1(kOldNames[code]) : QString();
+}
+
+QString Telegram::toHex() const {
+    return QStringLiteral("%1 %2")
+        .arg(byte0, 2, 16, QLatin1Char('0'))
+        .arg(byte1, 2, 16, QLatin1Char('0'));
+}
+
+QByteArray toBytes(const Sequence& sequence) {
+    QByteArray bytes;
+    bytes.reserve(sequence.size() * 2);
+    for (const Telegram& t : sequence) {
+        bytes.append(static_cast<char>(t.byte0));
+        bytes.append(static_cast<char>(t.byte1));
+    }
+    return bytes;
+}
+
+Sequence TelegramPairer::feed(const QByteArray& bytes) {
+    Sequence out;
+    out.reserve((bytes.size() + 1) / 2);
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (m_hasPending) {
+            out.append(Telegram{m_pending, b});
+            m_hasPending = false;
+        } else {
+            m_pending = b;
+            m_hasPending = true;
+        }
+    }
+    return out;
+}
+
+} // namespace zvr::bus

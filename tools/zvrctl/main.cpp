@@ -1,0 +1,38 @@
+// zvrctl: the command-line face of the configuration tool.
+#include "send_command.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+void printUsage(QTextStream& out) {
+    out << "zvrctl: command-line tool for the bus and the project files\n\n";
+    zvrctl::printSendUsage(out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // Progress lines of the libraries only with ZVR_VERBOSE set; errors are said on stderr.
+    if (qEnvironmentVariableIsEmpty("ZVR_VERBOSE"))
+        QLoggingCategory::setFilterRules(QStringLiteral("zvr.*.info=false\nzvr.*.debug=false"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h") || args.first() == QLatin1String("help")) {
+        printUsage(out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("send"))
+        return zvrctl::runSend(args, out, err);
+    err << "zvrctl: unknown command '" << command << "'\n";
+    printUsage(err);
+    return 2;
+}

@@ -1,0 +1,256 @@
+#include "send_command.h"
+
+#include "bus/sequences.h"
+#include "bus/serial_link.h"
+#include "bus/tcp_link.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <optional>
+
+using namespace zvr::bus;
+
+namespace zvrctl {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kLinkError = 1;
+
+struct SendOptions {
+    QString command;
+    QStringList positional;
+    std::optional<int> group;
+    std::optional<int> address;
+    QString tcp;
+    QString serial;
+    bool olderInterface = false;
+    bool dryRun = false;
+    QString params;
+    QString version;
+};
+
+class UsageError {
+public:
+    explicit UsageError(QString text) : message(std::move(text)) {}
+    QString message;
+};
+
+int parseNumber(const QString& text, int min, int max, const QString& what) {
+    bool ok = false;
+    int value = 0;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = text.mid(2).toInt(&ok, 16);
+    else
+        value = text.toInt(&ok, 10);
+    if (!ok || value < min || value > max)
+        throw UsageError(QStringLiteral("%1 must be a number from %2 to %3, not '%4'")
+                             .arg(what)
+                             .arg(min)
+                             .arg(max)
+                             .arg(text));
+    return value;
+}
+
+SendOptions parseOptions(const QStringList& args) {
+    SendOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw UsageError(QStringLiteral("%1 needs a value").arg(a));
+            return args[++i];
+        };
+        if (a == QLatin1String("--group"))
+            o.group = parseNumber(value(), 0, 15, QStringLiteral("group"));
+        else if (a == QLatin1String("--address"))
+            o.address = parseNumber(value(), 0, 255, QStringLiteral("address"));
+        else if (a == QLatin1String("--tcp"))
+            o.tcp = value();
+        else if (a == QLatin1String("--serial"))
+            o.serial = value();
+        else if (a == QLatin1String("--old-interface"))
+            o.olderInterface = true;
+        else if (a == QLatin1String("--dry-run"))
+            o.dryRun = true;
+        else if (a == QLatin1String("--params"))
+            o.params = value();
+        else if (a == QLatin1String("--version"))
+            o.version = value();
+        else if (a.startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("unknown option %1").arg(a));
+        else if (o.command.isEmpty())
+            o.command = a;
+        else
+            o.positional << a;
+    }
+    return o;
+}
+
+std::pair<int, int> requireTarget(const SendOptions& o) {
+    if (!o.group || !o.address)
+        throw UsageError(QStringLiteral("'%1' needs --group G and --address A").arg(o.command));
+    return {*o.address, *o.group};
+}
+
+Sequence buildSequence(const SendOptions& o) {
+    using Single = Sequence (*)(int, int);
+    static const std::pair<const char*, Single> singles[] = {
+        {"set", seq::set},
+        {"reset", seq::reset},
+        {"toggle", seq::toggle},
+        {"status", seq::status},
+        {"timer", seq::timer},
+        {"dimmer", seq::dimmer},
+        {"version", seq::version},
+        {"reboot", seq::reboot},
+        {"initialise", seq::initialise},
+        {"empty-module", seq::emptyModule},
+    };
+    if (o.command.isEmpty())
+        throw UsageError(QStringLiteral("no command given"));
+    const bool takesPositional = o.command == QLatin1String("ds") ||
+                                 o.command == QLatin1String("misc") ||
+                                 o.command == QLatin1String("raw");
+    if (!takesPositional && !o.positional.isEmpty())
+        throw UsageError(QStringLiteral("unexpected argument '%1'").arg(o.positional.first()));
+    for (const auto& [name, make] : singles) {
+        if (o.command == QLatin1String(name)) {
+            const auto [address, group] = requireTarget(o);
+            return make(address, group);
+        }
+    }
+    if (o.command == QLatin1String("ds") || o.command == QLatin1String("misc")) {
+        if (o.positional.size() != 1)
+            throw UsageError(QStringLiteral("'%1' needs one CODE").arg(o.command));
+        const int code = parseNumber(o.positional.first(), 0, 255, QStringLiteral("code"));
+        const auto [address, group] = requireTarget(o);
+        return o.command == QLatin1String("ds") ? seq::dataSelect(code, address, group)
+                                                : seq::miscSelect(code, address, group);
+    }
+    if (o.command == QLatin1String("parameters")) {
+        const auto [address, group] = requireTarget(o);
+        seq::Parameters params{};
+        for (const QString& item : o.params.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            params[parseNumber(item.trimmed(), 1, 16, QStringLiteral("parameter")) - 1] = true;
+        return seq::parameters(address, group, params, seq::parameterLocation(o.version));
+    }
+    if (o.command == QLatin1String("raw")) {
+        if (o.positional.isEmpty() || o.positional.size() % 2 != 0)
+            throw UsageError(QStringLiteral("'raw' needs bytes in pairs: B0 B1 [B0 B1 ...]"));
+        Sequence s;
+        for (qsizetype i = 0; i < o.positional.size(); i += 2)
+            s.append(
+                Telegram::raw(parseNumber(o.positional[i], 0, 255, QStringLiteral("byte")),
+                              parseNumber(o.positional[i + 1], 0, 255, QStringLiteral("byte"))));
+        return s;
+    }
+    throw UsageError(QStringLiteral("unknown command '%1'").arg(o.command));
+}
+
+std::pair<QString, quint16> parseEndpoint(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        throw UsageError(QStringLiteral("--tcp needs HOST:PORT, not '%1'").arg(text));
+    const int port = parseNumber(text.mid(colon + 1), 1, 65535, QStringLiteral("port"));
+    return {text.left(colon), quint16(port)};
+}
+
+// Runs the event loop until the condition holds or the deadline passes.
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+int sendTcp(const QString& endpoint, const Sequence& sequence, QTextStream& err) {
+    const auto [host, port] = parseEndpoint(endpoint);
+    TcpLink link;
+    QString failure;
+    QObject::connect(&link, &TcpLink::connectFailed,
+                     [&](const QString& reason) { failure = reason; });
+    link.connectTo(host, port);
+    waitFor([&] { return link.isUp() || !failure.isEmpty(); }, TcpLink::kConnectTimeoutMs + 2000);
+    if (!link.isUp()) {
+        err << "zvrctl: no connection to " << endpoint << ": "
+            << (failure.isEmpty() ? QStringLiteral("timed out") : failure) << Qt::endl;
+        return kLinkError;
+    }
+    link.write(sequence);
+    if (!waitFor([&] { return link.pendingBytes() == 0 || !link.isUp(); }, 30000) || !link.isUp()) {
+        err << "zvrctl: the connection to " << endpoint << " closed before everything was sent"
+            << Qt::endl;
+        return kLinkError;
+    }
+    link.disconnectFromBus();
+    return 0;
+}
+
+int sendSerial(const QString& device, bool older, const Sequence& sequence, QTextStream& err) {
+    SerialLink link;
+    link.setPortParameters(device, older);
+    if (const zvr::Status s = link.open(); !s) {
+        err << "zvrctl: cannot open " << s.errorText() << Qt::endl;
+        return kLinkError;
+    }
+    link.write(sequence);
+    // 384 telegrams at 9600 baud take about 0.8 s; allow for a slow older interface.
+    if (!waitFor([&] { return link.pendingBytes() == 0 || !link.isUp(); }, 60000) || !link.isUp()) {
+        err << "zvrctl: the serial port " << device << " stopped before everything was sent"
+            << Qt::endl;
+        return kLinkError;
+    }
+    link.close();
+    return 0;
+}
+
+} // namespace
+
+void printSendUsage(QTextStream& out) {
+    out << "usage:\n"
+           "  zvrctl send COMMAND --group G --address A (--tcp HOST:PORT | --serial DEVICE "
+           "[--old-interface]) [--dry-run]\n"
+           "      COMMAND: set reset toggle status timer dimmer version reboot initialise "
+           "empty-module\n"
+           "  zvrctl send ds CODE --group G --address A ...     data-select\n"
+           "  zvrctl send misc CODE --group G --address A ...   misc-select\n"
+           "  zvrctl send parameters --params 1,16 [--version TEXT] --group G --address A ...\n"
+           "  zvrctl send raw B0 B1 [B0 B1 ...] ...             one telegram per pair\n"
+           "  --dry-run prints each telegram as two hex bytes and connects to nothing.\n";
+}
+
+int runSend(const QStringList& args, QTextStream& out, QTextStream& err) {
+    Sequence sequence;
+    SendOptions options;
+    try {
+        options = parseOptions(args);
+        sequence = buildSequence(options);
+        if (!options.dryRun) {
+            if (options.tcp.isEmpty() == options.serial.isEmpty())
+                throw UsageError(QStringLiteral("give one of --tcp HOST:PORT or --serial DEVICE"));
+            if (!options.tcp.isEmpty())
+                parseEndpoint(options.tcp);
+        }
+    } catch (const UsageError& e) {
+        err << "zvrctl send: " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    if (options.dryRun) {
+        for (const Telegram& t : sequence)
+            out << t.toHex() << '\n';
+        out.flush();
+        return 0;
+    }
+    if (!options.tcp.isEmpty())
+        return sendTcp(options.tcp, sequence, err);
+    return sendSerial(options.serial, options.olderInterface, sequence, err);
+}
+
+} // namespace zvrctl
