@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -63,6 +64,7 @@ double measure(Peer& peer, const std::function<void()>& send, qint64 bytes, int 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("zvr.*.info=false"));
     const int rounds = 300;
     const Sequence empty = seq::emptyModule(10, 3);
     const QByteArray bytes = toBytes(empty);
@@ -75,16 +77,22 @@ int main(int argc, char** argv) {
     Peer plainPeer;
     QTcpSocket plain;
     plain.connectToHost(QHostAddress::LocalHost, plainPeer.port());
-    spinUntil([&] { return plain.state() == QAbstractSocket::ConnectedState && plainPeer.hasClient(); });
+    spinUntil(
+        [&] { return plain.state() == QAbstractSocket::ConnectedState && plainPeer.hasClient(); });
     plain.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     // Warm up both paths once.
-    measure(busPeer, [&] { bus.send(empty); }, bytes.size(), 10);
-    measure(plainPeer, [&] { plain.write(bytes); }, bytes.size(), 10);
+    measure(
+        busPeer, [&] { bus.send(empty); }, bytes.size(), 10);
+    measure(
+        plainPeer, [&] { plain.write(bytes); }, bytes.size(), 10);
 
-    const double viaSender = measure(busPeer, [&] { bus.send(empty); }, bytes.size(), rounds);
-    const double viaSocket = measure(plainPeer, [&] { plain.write(bytes); }, bytes.size(), rounds);
-    std::printf("empty module (384 telegrams, 768 bytes) to a loopback peer, median of %d\n", rounds);
+    const double viaSender = measure(
+        busPeer, [&] { bus.send(empty); }, bytes.size(), rounds);
+    const double viaSocket = measure(
+        plainPeer, [&] { plain.write(bytes); }, bytes.size(), rounds);
+    std::printf("empty module (384 telegrams, 768 bytes) to a loopback peer, median of %d\n",
+                rounds);
     std::printf("  through the sender: %8.1f us\n", viaSender);
     std::printf("  plain socket write: %8.1f us\n", viaSocket);
     std::printf("  ratio:              %8.2f (aim: below 1.5)\n", viaSender / viaSocket);

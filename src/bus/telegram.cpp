@@ -1,6 +1,7 @@
 #include "bus/telegram.h"
 
 #include <array>
+#include <type_traits>
 
 namespace zvr::bus {
 
@@ -30,13 +31,9 @@ QString Telegram::toHex() const {
 }
 
 QByteArray toBytes(const Sequence& sequence) {
-    QByteArray bytes;
-    bytes.reserve(sequence.size() * 2);
-    for (const Telegram& t : sequence) {
-        bytes.append(static_cast<char>(t.byte0));
-        bytes.append(static_cast<char>(t.byte1));
-    }
-    return bytes;
+    // A telegram is its two bytes in wire order, so a sequence is already the wire image.
+    static_assert(sizeof(Telegram) == 2 && std::is_standard_layout_v<Telegram>);
+    return QByteArray(reinterpret_cast<const char*>(sequence.constData()), sequence.size() * 2);
 }
 
 Sequence TelegramPairer::feed(const QByteArray& bytes) {
