@@ -13,7 +13,8 @@ namespace zvr {
 // target that the source lacks stay.
 //
 // When the target lies inside the source (a backup folder in the project folder), the
-// target is not copied into itself. Symbolic links to folders are not followed. A file
+// target itself is left out (its parent folders are copied, without it), so a backup is
+// never copied into itself. Symbolic links to folders are not followed. A file
 // that cannot be copied does not stop the others; the error lists every failure.
 Status copyFolderTree(const QString& sourceFolder, const QString& targetFolder);
 

@@ -41,7 +41,7 @@ HttpDownloader::~HttpDownloader() {
     // Running downloads end without calling back; their files are discarded unwritten.
     const auto replies = m_network->findChildren<QNetworkReply*>();
     for (QNetworkReply* reply : replies) {
-        reply->disconnect();
+        QObject::disconnect(reply, nullptr, reply, nullptr); // our handlers only
         reply->abort();
     }
 }
