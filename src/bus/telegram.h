@@ -28,11 +28,6 @@ enum class Function : std::uint8_t {
     Program = 15,
 };
 
-// The default function names (the text table may override them) and the older
-// generation's names.
-QString defaultFunctionName(int code);
-QString defaultOldFunctionName(int code);
-
 // A bus telegram: byte 0 is an address or a data value, byte 1 is function * 16 + group.
 // Telegrams travel as these two bytes, in this order, with no framing.
 struct Telegram {

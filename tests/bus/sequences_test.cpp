@@ -1,4 +1,5 @@
 #include "bus/sequences.h"
+#include "common/function_names.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,8 @@ TEST(Telegram, DecodesFunctionAndGroupAndPairsAnyStream) {
     const Telegram t = Telegram::raw(0x0A, 0xD3);
     EXPECT_EQ(t.function(), Function::Select);
     EXPECT_EQ(t.group(), 3);
-    EXPECT_EQ(defaultFunctionName(t.functionCode()), QStringLiteral("Select"));
-    EXPECT_EQ(defaultOldFunctionName(9), QStringLiteral("Klok"));
+    EXPECT_EQ(zvr::defaultFunctionName(t.functionCode()), QStringLiteral("Select"));
+    EXPECT_EQ(zvr::defaultOldFunctionName(9), QStringLiteral("Klok"));
 
     TelegramPairer pairer;
     EXPECT_TRUE(pairer.feed(QByteArray("\x01", 1)).isEmpty());
