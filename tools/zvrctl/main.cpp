@@ -1,5 +1,6 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "send_command.h"
+#include "table_command.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -12,6 +13,7 @@ namespace {
 void printUsage(QTextStream& out) {
     out << "zvrctl: command-line tool for the bus and the project files\n\n";
     zvrctl::printSendUsage(out);
+    zvrctl::printTableUsage(out);
 }
 
 } // namespace
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("send"))
         return zvrctl::runSend(args, out, err);
+    if (command == QLatin1String("table"))
+        return zvrctl::runTable(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;
