@@ -69,7 +69,8 @@
 //   several, the last in the file). A newer version carries the whole row, so a column it
 //   leaves out has no value.
 // - A chain in which any version is deleted vanishes, and so does a deleted row on its own.
-// - The change log decides a row's base and kind; a row the log does not name takes its kind
+// - The change log decides a row's base and kind (a row it names twice, say inserted and then
+//   deleted, has both kinds); a row the log does not name takes its kind
 //   from RowState, and a modification (8) found that way changes the nearest earlier row
 //   marked 1 that no other row changes yet.
 // Files written by this program carry none of this.
@@ -93,6 +94,8 @@ struct FieldDef {
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
 
+// The stored columns of a table and its rows; derived columns never reach a packet, so they
+// are never written.
 struct Packet {
     QList<FieldDef> fields;      // stored columns, in file order
     QList<QList<QVariant>> rows; // one value per field, in field order; invalid = no value

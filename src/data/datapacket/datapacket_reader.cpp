@@ -444,9 +444,11 @@ bool Reader::applyRowStates() {
                                .arg(m_changeLog[t + 2])
                                .arg(rowCount));
         }
+        // A row named twice (inserted, then deleted) has both kinds.
+        kind[row - 1] = logged[row - 1] ? kind[row - 1] | m_changeLog[t + 2] : m_changeLog[t + 2];
         logged[row - 1] = true;
-        kind[row - 1] = m_changeLog[t + 2];
-        base[row - 1] = changes - 1;
+        if (changes > 0)
+            base[row - 1] = changes - 1;
     }
 
     // Rows the log does not name: a modification changes the nearest earlier original that
@@ -469,16 +471,21 @@ bool Reader::applyRowStates() {
     }
 
     // Each row belongs to the chain of versions that starts at its root.
-    std::vector<int> root(n);
+    std::vector<int> root(n, -1);
+    std::vector<int> path;
     for (int i = 0; i < rowCount; ++i) {
         int r = i;
-        int steps = 0;
-        while (base[r] >= 0) {
-            r = base[r];
-            if (++steps > rowCount)
+        path.clear();
+        while (root[r] < 0 && base[r] >= 0) {
+            path.push_back(r);
+            if (path.size() > n)
                 return failLog(QStringLiteral("CHANGE_LOG is circular"));
+            r = base[r];
         }
-        root[i] = r;
+        const int top = root[r] >= 0 ? root[r] : r;
+        root[r] = top;
+        for (int p : path)
+            root[p] = top;
     }
     std::vector<bool> deleted(n, false);
     std::vector<int> newest(n, -1);

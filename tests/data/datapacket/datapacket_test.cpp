@@ -1,4 +1,5 @@
 #include "data/datapacket/datapacket.h"
+#include "data/datapacket/row_attribute_name.h"
 
 #include "support/test_support.h"
 
@@ -113,7 +114,18 @@ TEST(DataPacketWrite, SmallPacketBytesAreExact) {
     EXPECT_EQ(toBytes(p), test::readFileBytes(test::testDataPath("datapacket/small_written.xml")));
 }
 
-TEST(DataPacketWrite, CharactersXmlCannotCarryBecomeReplacementCharacters) {
+TEST(DataPacketWrite, NamesAndCharactersXmlCannotCarryStillReadBack) {
+    struct NameCase {
+        const char* field;
+        const char* rowAttribute;
+    };
+    const NameCase names[] = {
+        {"On_Off", "On_Off"},        {"Param16", "Param16"}, {"Café", "Café"},
+        {"A&B", "A_x0026_B"},        {"1st", "_x0031_st"},   {"a:b c", "a_x003A_b_x0020_c"},
+        {"_x0026_", "_x005F_x0026_"}};
+    for (const NameCase& n : names)
+        EXPECT_EQ(detail::rowAttributeName(q(n.field)), q(n.rowAttribute)) << n.field;
+
     Packet p;
     p.fields = {field("Name", FieldType::String, 20)};
     p.rows = {{q("a\x01") + QChar(0xD800) + q("b") + QChar(0xFFFF)}};
@@ -229,7 +241,7 @@ TEST(DataPacketRead, AppliesRowStatesAndChangeLog) {
               R"(<ROW RowState="9" Name="a2" Nr="2"/><ROW RowState="8" Name="a3" Nr="3"/>)"),
          "| \"x\" | 0\n| \"a3\" | 3"},
         {"a modified row deleted afterwards vanishes with its original",
-         file(R"(<PARAMS CHANGE_LOG="2 1 8 2 1 2"/>)",
+         file(R"(<PARAMS CHANGE_LOG="2 1 8 2 0 2"/>)",
               R"(<ROW RowState="1" Name="a" Nr="1"/><ROW RowState="10" Name="a2" Nr="2"/>)"
               R"(<ROW Name="b" Nr="3"/>)"),
          "| \"b\" | 3"},
@@ -295,6 +307,10 @@ TEST(DataPacketRead, StrictWhereDataWouldBeLost) {
          fields(R"(<PARAMS CHANGE_LOG="1 0 4 3 0 4"/></METADATA><ROWDATA><ROW Nr="1"/>)"
                 R"(<ROW Nr="2"/></ROWDATA></DATAPACKET>)"),
          "t.xml, line 1, column 110: CHANGE_LOG entry \"3 0 4\" does not fit the 2 rows"},
+        {"a circular change log",
+         fields(R"(<PARAMS CHANGE_LOG="1 2 8 2 1 8"/></METADATA><ROWDATA><ROW Nr="1"/>)"
+                R"(<ROW Nr="2"/></ROWDATA></DATAPACKET>)"),
+         "t.xml, line 1, column 110: CHANGE_LOG is circular"},
         {"change log not in triples",
          fields(R"(<PARAMS CHANGE_LOG="1 0"/></METADATA></DATAPACKET>)"),
          "t.xml, line 1, column 102: CHANGE_LOG does not hold triples"},
