@@ -1,0 +1,74 @@
+// The table's rows to and from the data-packet files.
+
+#include "data/datapacket/datapacket.h"
+#include "data/table.h"
+
+namespace zvr::data {
+
+namespace {
+
+datapacket::FieldType fieldType(ColumnType type) {
+    switch (type) {
+    case ColumnType::Text:
+        return datapacket::FieldType::String;
+    case ColumnType::Integer:
+        return datapacket::FieldType::Integer;
+    case ColumnType::SmallInt:
+        return datapacket::FieldType::SmallInt;
+    case ColumnType::Boolean:
+        return datapacket::FieldType::Boolean;
+    case ColumnType::Memo:
+        return datapacket::FieldType::Memo;
+    case ColumnType::Float:
+        return datapacket::FieldType::Float;
+    }
+    return datapacket::FieldType::String;
+}
+
+} // namespace
+
+Status Table::loadPacket(const datapacket::Packet& packet) {
+    QList<int> fileFields; // per stored column, its field in the file
+    for (int column : std::as_const(m_storedColumns)) {
+        const int field = packet.fieldIndex(m_columns.at(column).name);
+        if (field < 0)
+            return makeError(
+                datapacket::missingFieldMessage(m_componentName, m_columns.at(column).name));
+        fileFields.append(field);
+    }
+    QList<QList<QVariant>> rows;
+    rows.reserve(packet.rows.size());
+    for (const QList<QVariant>& fileRow : packet.rows) {
+        QList<QVariant> row;
+        row.reserve(fileFields.size());
+        for (int field : std::as_const(fileFields))
+            row.append(field < fileRow.size() ? fileRow[field] : QVariant());
+        rows.append(std::move(row));
+    }
+    return loadRows(rows);
+}
+
+datapacket::Packet Table::toPacket() const {
+    datapacket::Packet packet;
+    for (int column : m_storedColumns) {
+        const Column& def = m_columns.at(column);
+        packet.fields.append(datapacket::FieldDef{def.name, fieldType(def.type),
+                                                  def.type == ColumnType::Text ? def.width : 0,
+                                                  def.isRequired});
+    }
+    packet.rows = storedRows();
+    return packet;
+}
+
+Status Table::loadFromFile(const QString& path) {
+    auto packet = datapacket::readFile(path);
+    if (!packet)
+        return packet.error();
+    return loadPacket(packet.value());
+}
+
+Status Table::saveToFile(const QString& path) const {
+    return datapacket::writeFile(path, toPacket());
+}
+
+} // namespace zvr::data
