@@ -76,6 +76,20 @@ std::optional<bool> toBoolean(const QVariant& value) {
     return std::nullopt;
 }
 
+// The stored representation read without a conversion: sorting and filtering read many.
+const QString& textOf(const QVariant& value, QString& scratch) {
+    if (value.metaType().id() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
+    scratch = value.toString();
+    return scratch;
+}
+
+int intOf(const QVariant& value) {
+    if (value.metaType().id() == QMetaType::Int)
+        return *static_cast<const int*>(value.constData());
+    return value.toInt();
+}
+
 } // namespace
 
 Column Column::text(QString name, int width) {
@@ -174,13 +188,14 @@ int compareValues(ColumnType type, const QVariant& a, const QVariant& b,
     switch (type) {
     case ColumnType::Text:
     case ColumnType::Memo: {
-        const int order = QString::compare(a.toString(), b.toString(), textCase);
+        QString scratchA, scratchB;
+        const int order = QString::compare(textOf(a, scratchA), textOf(b, scratchB), textCase);
         return order < 0 ? -1 : (order > 0 ? 1 : 0);
     }
     case ColumnType::Integer:
     case ColumnType::SmallInt: {
-        const int x = a.toInt();
-        const int y = b.toInt();
+        const int x = intOf(a);
+        const int y = intOf(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     case ColumnType::Float: {

@@ -1008,8 +1008,12 @@ Status Table::post() {
             m_pos = int(std::find(m_view.begin(), m_view.end(), row) - m_view.begin());
         }
         emit viewReset();
-    } else if (m_pos >= 0) {
-        emit rowChanged(m_pos);
+    } else {
+        const bool atCursor = m_pos >= 0 && m_view[size_t(m_pos)] == row;
+        const auto at =
+            atCursor ? m_view.begin() + m_pos : std::find(m_view.begin(), m_view.end(), row);
+        if (at != m_view.end())
+            emit rowChanged(int(at - m_view.begin()));
     }
     emit stateChanged(m_state);
     emit currentChanged();

@@ -12,8 +12,6 @@
 #include <QSpinBox>
 #include <QTableView>
 
-#include <limits>
-
 namespace zvr::data {
 
 TableBinder::TableBinder(Table* table, QObject* parent) : QObject(parent), m_table(table) {
@@ -29,8 +27,8 @@ TableBinder::TableBinder(Table* table, QObject* parent) : QObject(parent), m_tab
         if (position == m_table->position())
             showAll();
     });
+    // After a reset of the rows the table reports its current row again.
     connect(table, &Table::currentChanged, this, &TableBinder::syncGrids);
-    connect(table, &Table::viewReset, this, &TableBinder::syncGrids);
 }
 
 int TableBinder::resolve(const QString& column) const {
@@ -52,6 +50,8 @@ void TableBinder::refresh() {
 }
 
 void TableBinder::showAllExcept(const QWidget* source) {
+    if (!m_table)
+        return;
     m_showing = true;
     for (const Binding& binding : m_bindings) {
         if (binding.widget && binding.widget != source)
@@ -104,8 +104,6 @@ bool TableBinder::bind(QSpinBox* box, const QString& column) {
     const int number = resolve(column);
     if (number < 0)
         return false;
-    if (m_table->column(number).type == ColumnType::SmallInt)
-        box->setRange(std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
     add(box, [this, box, number] { box->setValue(m_table->value(number).toInt()); });
     connect(box, &QSpinBox::valueChanged, this,
             [this, box, number](int value) { write(box, number, value); });

@@ -49,6 +49,7 @@ public:
     // False (with a warning in the log) for a column the table does not have.
     bool bind(QLineEdit* edit, const QString& column);
     bool bind(QCheckBox* box, const QString& column);
+    // The spin box keeps the range the window gives it (Address: 0 to 255).
     bool bind(QSpinBox* box, const QString& column);
     bool bind(QComboBox* box, const QString& column, ComboValue stores = ComboValue::Text);
     bool bind(QPlainTextEdit* edit, const QString& column);
