@@ -61,16 +61,8 @@ std::optional<double> toNumber(const QVariant& value) {
 std::optional<bool> toBoolean(const QVariant& value) {
     if (value.metaType().id() == QMetaType::Bool)
         return value.toBool();
-    if (isTextVariant(value)) {
-        const QString text = value.toString().trimmed();
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-            text == QLatin1String("1"))
-            return true;
-        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-            text == QLatin1String("0"))
-            return false;
-        return std::nullopt;
-    }
+    if (isTextVariant(value))
+        return booleanFromText(value.toString());
     if (auto number = toNumber(value))
         return *number != 0;
     return std::nullopt;
@@ -91,6 +83,17 @@ int intOf(const QVariant& value) {
 }
 
 } // namespace
+
+std::optional<bool> booleanFromText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+        trimmed == QLatin1String("1"))
+        return true;
+    if (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+        trimmed == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
 
 Column Column::text(QString name, int width) {
     return make(std::move(name), ColumnType::Text, width);

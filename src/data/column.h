@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace zvr::data {
 
 // The value types of a column. Values are held in QVariants: Text and Memo as QString,
@@ -53,6 +55,9 @@ enum class TextWidth {
 // integer outside the column's range) is an error naming the column.
 Result<QVariant> toColumnValue(const Column& column, const QVariant& value,
                                TextWidth textWidth = TextWidth::Truncate);
+
+// A Boolean written as text: "True"/"False" in any case, "1" or "0", blanks around.
+std::optional<bool> booleanFromText(const QString& text);
 
 // Orders two values of one column type (as made by toColumnValue); no value comes first.
 int compareValues(ColumnType type, const QVariant& a, const QVariant& b,

@@ -530,14 +530,7 @@ private:
             return literal.flag;
         if (literal.kind == Operand::Number)
             return literal.number != 0;
-        const QString text = literal.text.trimmed();
-        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-            text == QLatin1String("1"))
-            return true;
-        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-            text == QLatin1String("0"))
-            return false;
-        return std::nullopt;
+        return booleanFromText(literal.text);
     }
 
     NodePtr makeComparison(const Operand& left, Op op, const Operand& right) {

@@ -595,11 +595,11 @@ bool Table::prepareMove() {
     return true;
 }
 
-void Table::placeCursor(int position, bool keepFlags) {
+void Table::placeCursor(int position, bool atBof, bool atEof) {
     const RowId before = currentRowId();
     m_pos = position;
-    if (!keepFlags)
-        m_bof = m_eof = false;
+    m_bof = atBof;
+    m_eof = atEof;
     if (currentRowId() != before)
         emit currentChanged();
 }
@@ -607,18 +607,14 @@ void Table::placeCursor(int position, bool keepFlags) {
 bool Table::first() {
     if (!prepareMove())
         return false;
-    placeCursor(m_view.empty() ? -1 : 0, true);
-    m_bof = true;
-    m_eof = m_view.empty();
+    placeCursor(m_view.empty() ? -1 : 0, true, m_view.empty());
     return !m_view.empty();
 }
 
 bool Table::last() {
     if (!prepareMove())
         return false;
-    placeCursor(int(m_view.size()) - 1, true);
-    m_eof = true;
-    m_bof = m_view.empty();
+    placeCursor(int(m_view.size()) - 1, m_view.empty(), true);
     return !m_view.empty();
 }
 
@@ -844,6 +840,8 @@ bool Table::append() {
 }
 
 bool Table::insert() {
+    if (!prepareMove())
+        return false;
     const RowId before = currentRowId();
     if (!append())
         return false;
@@ -915,11 +913,12 @@ Status Table::post() {
         if (!isEditing())
             return {}; // the handler cancelled
     }
-    Row* edited = m_state == State::Edit ? rowById(m_editRow) : nullptr;
+    const bool inserting = m_state == State::Insert;
+    Row* edited = inserting ? nullptr : rowById(m_editRow);
     Status check = checkRequired();
     if (check)
         check = checkUnique(edited);
-    if (check && m_state == State::Edit && !edited)
+    if (check && !inserting && !edited)
         check =
             makeError(QStringLiteral("%1: the edited row no longer exists").arg(m_componentName));
     if (!check) {
@@ -927,7 +926,6 @@ Status Table::post() {
         return check;
     }
 
-    const bool inserting = m_state == State::Insert;
     QList<int> changed;
     for (int column : std::as_const(m_storedColumns)) {
         if (inserting || edited->values[column] != m_buffer[column])
@@ -936,77 +934,17 @@ Status Table::post() {
     const bool structural = inserting || isStructural(changed);
     if (structural)
         emit viewAboutToBeReset();
-
-    Row* row = edited;
-    if (inserting) {
-        auto created = std::make_unique<Row>();
-        created->id = m_nextId++;
-        row = created.get();
-        auto at = m_storage.end();
-        if (Row* before = rowById(m_insertBefore); before && !m_active)
-            at = std::find_if(m_storage.begin(), m_storage.end(),
-                              [&](const auto& r) { return r.get() == before; });
-        const bool appended = at == m_storage.end();
-        m_storage.insert(at, std::move(created));
-        m_byId.insert(row->id, row);
-        row->values = m_buffer;
-        row->calcStamp = 0;
-        addToIndexes(row);
-        m_insertBefore = appended ? 0 : m_insertBefore;
-    } else {
-        row->values = m_buffer;
-        row->calcStamp = 0;
-        const bool keyChanged = std::any_of(m_indexes.begin(), m_indexes.end(), [&](const auto& i) {
-            return std::any_of(changed.begin(), changed.end(),
-                               [&](int c) { return i->columns.contains(c); });
-        });
-        if (keyChanged) {
-            removeFromIndexes(row);
-            addToIndexes(row);
-        }
-    }
-    const bool insertedInside = inserting && m_insertBefore != 0;
+    const RowId insertBefore = m_active ? 0 : m_insertBefore;
+    Row* row = inserting ? storeNewRow(insertBefore) : edited;
+    if (!inserting)
+        storeEdit(row, changed);
     m_buffer.clear();
     m_editRow = 0;
     m_insertBefore = 0;
     m_state = State::Browse;
 
     if (structural) {
-        // Place the row in the view: through the active index, or in the order of adding.
-        const auto old = std::find(m_view.begin(), m_view.end(), row);
-        const int oldPos = old != m_view.end() ? int(old - m_view.begin()) : -1;
-        if (old != m_view.end())
-            m_view.erase(old);
-        bool placed = false;
-        if (!isVisible(row)) {
-            const int anchor = oldPos >= 0 ? oldPos : m_pos;
-            m_pos = m_view.empty() ? -1 : std::clamp(anchor, 0, int(m_view.size()) - 1);
-            placed = true;
-        } else if (m_active) {
-            auto at = std::lower_bound(
-                m_view.begin(), m_view.end(), row,
-                [&](const Row* a, const Row* b) { return compareRows(*m_active, a, b) < 0; });
-            m_pos = int(m_view.insert(at, row) - m_view.begin());
-            placed = true;
-        } else if (!inserting && oldPos >= 0) {
-            m_view.insert(m_view.begin() + oldPos, row);
-            m_pos = oldPos;
-            placed = true;
-        } else if (inserting && !insertedInside) {
-            m_view.push_back(row);
-            m_pos = int(m_view.size()) - 1;
-            placed = true;
-        }
-        m_bof = m_eof = false;
-        if (!placed) {
-            // A row that became visible in the middle of the order of adding.
-            m_view.clear();
-            for (const auto& r : m_storage) {
-                if (isVisible(r.get()))
-                    m_view.push_back(r.get());
-            }
-            m_pos = int(std::find(m_view.begin(), m_view.end(), row) - m_view.begin());
-        }
+        placeInView(row, inserting, rowById(insertBefore) != nullptr);
         emit viewReset();
     } else {
         const bool atCursor = m_pos >= 0 && m_view[size_t(m_pos)] == row;
@@ -1021,6 +959,69 @@ Status Table::post() {
     if (m_afterPost)
         m_afterPost(*this);
     return {};
+}
+
+// A new row from the edit buffer, added at the end of the order of adding or before the
+// row `insertBefore`.
+Table::Row* Table::storeNewRow(RowId insertBefore) {
+    auto created = std::make_unique<Row>();
+    Row* row = created.get();
+    row->id = m_nextId++;
+    row->values = m_buffer;
+    Row* before = rowById(insertBefore);
+    const auto at = std::find_if(m_storage.begin(), m_storage.end(),
+                                 [&](const auto& r) { return before && r.get() == before; });
+    m_storage.insert(at, std::move(created));
+    m_byId.insert(row->id, row);
+    addToIndexes(row);
+    return row;
+}
+
+void Table::storeEdit(Row* row, const QList<int>& changed) {
+    row->values = m_buffer;
+    row->calcStamp = 0;
+    const bool keyChanged = std::any_of(m_indexes.begin(), m_indexes.end(), [&](const auto& i) {
+        return std::any_of(changed.begin(), changed.end(),
+                           [&](int c) { return i->columns.contains(c); });
+    });
+    if (keyChanged) {
+        removeFromIndexes(row);
+        addToIndexes(row);
+    }
+}
+
+// Puts a stored row where it belongs among the visible rows and makes it current; a row
+// that is not visible leaves the cursor on its neighbour.
+void Table::placeInView(Row* row, bool isNew, bool insertedInside) {
+    const auto old = std::find(m_view.begin(), m_view.end(), row);
+    const int oldPos = old != m_view.end() ? int(old - m_view.begin()) : -1;
+    if (old != m_view.end())
+        m_view.erase(old);
+    if (!isVisible(row)) {
+        const int anchor = oldPos >= 0 ? oldPos : m_pos;
+        m_pos = m_view.empty() ? -1 : std::clamp(anchor, 0, int(m_view.size()) - 1);
+    } else if (m_active) {
+        const auto at =
+            std::lower_bound(m_view.begin(), m_view.end(), row, [&](const Row* a, const Row* b) {
+                return compareRows(*m_active, a, b) < 0;
+            });
+        m_pos = int(m_view.insert(at, row) - m_view.begin());
+    } else if (!isNew && oldPos >= 0) {
+        m_view.insert(m_view.begin() + oldPos, row);
+        m_pos = oldPos;
+    } else if (isNew && !insertedInside) {
+        m_view.push_back(row);
+        m_pos = int(m_view.size()) - 1;
+    } else {
+        // A row that became visible somewhere in the middle of the order of adding.
+        m_view.clear();
+        for (const auto& stored : m_storage) {
+            if (isVisible(stored.get()))
+                m_view.push_back(stored.get());
+        }
+        m_pos = int(std::find(m_view.begin(), m_view.end(), row) - m_view.begin());
+    }
+    m_bof = m_eof = m_view.empty();
 }
 
 Status Table::remove() {

@@ -82,6 +82,16 @@ private:
 // An in-memory table: the platform's client data set, as every window of the program
 // uses it.
 //
+//     auto* members = new Table("cdsMembers", this);
+//     members->addColumns({Column::text("MemberID"), Column::text("Name", 100),
+//                          Column::integer("Group"), Column::integer("Address"),
+//                          Column::integer("ScreenAddress").derived()});
+//     members->addIndex(IndexDef::over("cdsMembersIndexGroupAddress", {"Group", "Address"},
+//                                      IndexOption::CaseInsensitive));
+//     members->setActiveIndex("cdsMembersIndexGroupAddress");
+//     members->setBeforePostHandler([](Table& t) -> Status { ... });
+//     Status loaded = members->loadFromFile(projDir + "/Members.xml");
+//
 // Definition. Columns (stored and derived) and named indexes are added before the table
 // is opened. Column names are found without regard to case.
 //
@@ -318,10 +328,13 @@ private:
     void masterMoved();
 
     void rebuildView(bool keepCurrent);
-    void placeCursor(int position, bool keepFlags = false);
+    void placeCursor(int position, bool atBof = false, bool atEof = false);
     bool prepareMove();
     void setState(State state);
     void replaceRows(std::vector<std::unique_ptr<Row>> rows);
+    Row* storeNewRow(RowId insertBefore);
+    void storeEdit(Row* row, const QList<int>& changedColumns);
+    void placeInView(Row* row, bool isNew, bool insertedInside);
     void addToIndexes(Row* row);
     void removeFromIndexes(Row* row);
     void invalidateIndexes();

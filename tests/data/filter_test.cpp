@@ -90,6 +90,7 @@ TEST(Filter, EveryFormOfTheProgramsFiltersSelectTheRightRows) {
         {"Param9", {"Keuken", "Hal", "Q logic"}},
         {"Param9 = 1", {"Keuken", "Hal", "Q logic"}},
         {"version = 'BTQ*'or version = 'BT6*'", {"Hal", "Garage"}},
+        {"(Name like '%a%') and (Version  = 'btq*')", {"Hal"}},
         {"Version='BTQ*'and Name Like '%hal%'", {"Hal"}},
         {"Switch=1 or Switch=2", {"Keuken", "'s Avonds", "Garage", "Q logic"}},
         {"Switch>=1 and Switch<=4", all},
