@@ -10,7 +10,9 @@ TableModel::TableModel(Table* table, const QList<ModelColumn>& columns, QObject*
     connect(table, &Table::viewAboutToBeReset, this, &TableModel::beginResetModel);
     connect(table, &Table::viewReset, this, &TableModel::endResetModel);
     connect(table, &Table::rowChanged, this, &TableModel::emitRowChanged);
+    // The row in edit shows its edited values; a cancel shows the stored ones again.
     connect(table, &Table::fieldChanged, this, [this] { emitRowChanged(m_table->position()); });
+    connect(table, &Table::stateChanged, this, [this] { emitRowChanged(m_table->position()); });
     connect(table, &Table::calculatedChanged, this, [this] {
         if (rowCount() > 0 && columnCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));

@@ -94,5 +94,9 @@ TEST_F(TableModelTest, EditsInTheGridArePostedAndRefusalsReported) {
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("Nee"));
     EXPECT_EQ(table.state(), Table::State::Edit);
     EXPECT_EQ(model->data(model->index(0, 0)), QVariant(QStringLiteral("4"))) << "the row in edit";
+    const qsizetype before = changed.count();
+    table.cancel();
+    EXPECT_GT(changed.count(), before);
+    EXPECT_EQ(model->data(model->index(0, 0)), QVariant(QStringLiteral("3")));
     EXPECT_FALSE(model->setData(model->index(0, 3), QStringLiteral("x"))) << "derived";
 }
