@@ -126,6 +126,12 @@ Column Column::derived() const {
     return copy;
 }
 
+Column Column::transient() const {
+    Column copy = *this;
+    copy.isTransient = true;
+    return copy;
+}
+
 bool Column::isNumeric() const {
     return type == ColumnType::Integer || type == ColumnType::SmallInt || type == ColumnType::Float;
 }

@@ -16,17 +16,20 @@ namespace zvr::data {
 // "no value".
 enum class ColumnType { Text, Integer, SmallInt, Boolean, Memo, Float };
 
-// One column of a table: stored (written to the table's file) or derived (filled by the
-// table's calculate handler, never written).
+// One column of a table: stored (written to the table's file), derived (filled by the
+// table's calculate handler, never written) or transient (set like a stored column and kept
+// with the row in memory, but never read from or written to the file).
 //
 //     Column::text("Name", 100).required()
 //     Column::integer("ScreenAddress").derived()
+//     Column::integer("GPNTextModuleID").transient()
 struct Column {
     QString name;
     ColumnType type = ColumnType::Text;
     int width = 0; // Text: the maximum number of characters; 0 for every other type
     bool isRequired = false;
     bool isDerived = false;
+    bool isTransient = false;
 
     static Column text(QString name, int width = 20);
     static Column integer(QString name);
@@ -37,6 +40,9 @@ struct Column {
 
     Column required() const;
     Column derived() const;
+    Column transient() const;
+    // Read from and written to the table's file.
+    bool isStored() const { return !isDerived && !isTransient; }
 
     bool isNumeric() const;
     bool isTextual() const;

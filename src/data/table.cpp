@@ -94,7 +94,7 @@ int Table::addColumn(const Column& column) {
             QStringLiteral("%1: duplicate column '%2'").arg(m_componentName, column.name));
         return -1;
     }
-    if (!column.isDerived)
+    if (column.isStored())
         m_storedColumns.append(index);
     return index;
 }
@@ -927,8 +927,9 @@ Status Table::post() {
     }
 
     QList<int> changed;
-    for (int column : std::as_const(m_storedColumns)) {
-        if (inserting || edited->values[column] != m_buffer[column])
+    for (int column = 0; column < m_columns.size(); ++column) {
+        if (!m_columns.at(column).isDerived &&
+            (inserting || edited->values[column] != m_buffer[column]))
             changed.append(column);
     }
     const bool structural = inserting || isStructural(changed);

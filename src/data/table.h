@@ -92,14 +92,16 @@ private:
 //     members->setBeforePostHandler([](Table& t) -> Status { ... });
 //     Status loaded = members->loadFromFile(projDir + "/Members.xml");
 //
-// Definition. Columns (stored and derived) and named indexes are added before the table
-// is opened. Column names are found without regard to case.
+// Definition. Columns (stored, derived, transient: see Column) and named indexes are added
+// before the table is opened. Column names are found without regard to case. A table is
+// closed until open() or a load.
 //
 // Rows and order. Every row has a RowId. The visible rows are those that match the master
 // link and, while filtering is on, the filter; they are in the order of the active index
 // (no active index: the order in which the rows were added). recordCount() and the cursor
 // see only visible rows; hidden rows stay in the table, are found by findKey() and are
-// written by storedRows().
+// written by storedRows(). A change of filter or master row makes the first visible row
+// current; a change of index keeps the current row.
 //
 // Cursor. first(), last(), next(), prior(), moveTo(), locate() and gotoBookmark() move the
 // current row; eof() and bof() as on the platform (next() on the last row sets eof(), so
@@ -142,7 +144,8 @@ public:
     // -1 when the table has no such column.
     int columnIndex(const QString& name) const { return m_columns.indexOf(name); }
     const Column& column(int index) const { return m_columns.at(index); }
-    // The stored columns' numbers, in column order: the columns of the file.
+    // The stored columns' numbers, in column order: the columns of the file (neither
+    // derived nor transient).
     const QList<int>& storedColumns() const { return m_storedColumns; }
 
     QStringList indexNames() const;

@@ -613,6 +613,17 @@ TEST(TableRows, FilesRoundTripAndAMissingColumnIsNamed) {
     ASSERT_TRUE(again->loadFromFile(path).ok());
     EXPECT_EQ(again->storedRows(), members->storedRows());
 
+    // A transient column is set and kept in memory, but is not part of the file.
+    Table texts(QStringLiteral("cdsGPNText"));
+    texts.addColumns({Column::text(QStringLiteral("Name"), 100),
+                      Column::integer(QStringLiteral("GPNTextModuleID")).transient()});
+    ASSERT_TRUE(texts.loadFromFile(path).ok());
+    ASSERT_TRUE(texts.setValue(QStringLiteral("GPNTextModuleID"), 119));
+    ASSERT_TRUE(texts.post().ok());
+    EXPECT_EQ(texts.value(QStringLiteral("GPNTextModuleID")), QVariant(119));
+    EXPECT_EQ(texts.storedRows().at(0), QList<QVariant>{"keuken"});
+    EXPECT_EQ(texts.toPacket().fields.size(), 1);
+
     Table buttons(QStringLiteral("cdsPCTouchBut"));
     buttons.addColumns(
         {Column::text(QStringLiteral("Name")), Column::text(QStringLiteral("Caption"))});
