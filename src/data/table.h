@@ -193,8 +193,8 @@ public:
 
     // The data-packet files. Columns are matched by name without regard to case; a stored
     // column missing from the file is the error "<component>: Field '<column>' not found";
-    // columns of the file that the table does not have are ignored. Derived columns are
-    // never written.
+    // columns of the file that the table does not have are ignored. Derived and transient
+    // columns are never read or written.
     Status loadPacket(const datapacket::Packet& packet);
     datapacket::Packet toPacket() const;
     Status loadFromFile(const QString& path);
@@ -250,7 +250,8 @@ public:
 
     // Finds, without moving the cursor, the first row (in the index's order) whose leading
     // index fields hold the key, comparing as the index does; searches all rows, visible
-    // or not. 0 when none. PartialKey: the last text value is a prefix.
+    // or not. 0 when none. PartialKey: the last text value is a prefix (CaseInsensitive has
+    // no effect here: the index's own options decide).
     RowId findKey(const QString& indexName, const QVariantList& key,
                   LocateOptions options = {}) const;
     bool containsRow(RowId row) const;
