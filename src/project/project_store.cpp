@@ -4,10 +4,14 @@
 #include "common/app_dir.h"
 #include "common/ini_file.h"
 #include "common/log.h"
+#include "data/datapacket/datapacket.h"
+#include "data/table.h"
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace zvr::project {
 
@@ -23,9 +27,139 @@ QString cleanFolder(const QString& dir) {
     return path;
 }
 
+TableFile created(const char* file, const char* component, bool opened = false) {
+    return {QString::fromLatin1(file), QString::fromLatin1(component), true, opened};
+}
+
+// The design's error kinds, shown in the first line of a binding failure.
+const QString kTableErrorKind = QStringLiteral("EDataSetError");
+
+const QStringList kPCTouchButFailures = {
+    QStringLiteral("cdsPCTouchBut: Field 'StartIt' not found"),
+    QStringLiteral("cdsPCTouchBut: Field 'ActionID' not found"),
+    QStringLiteral("cdsPCTouchBut: Field 'Caption' not found"),
+    QStringLiteral("cdsPCTouchBut: Field 'Active' not found"),
+    QStringLiteral("cdsPCTouchBut: Field 'Indexer' not found"),
+};
+const QStringList kPhoneFailures = {
+    QStringLiteral("cdsIPhoneAct: Field 'Aad' not found"),
+    QStringLiteral("cdsIPhoneBut: Field 'BtnName' not found"),
+    QStringLiteral("cdsIPhoneBut: Field 'Group' not found"),
+};
+const QString kPCTouchNavFailure = QStringLiteral("cdsPCTouchNav: Field 'Indexer' not found");
+
+// Keeps an outdated file as a dated backup beside it instead of deleting it:
+// "PCTouchBut.xml.20261212-1305.bak".
+void moveAside(const QString& path, const QDateTime& now) {
+    if (!QFileInfo::exists(path))
+        return;
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmm"));
+    QString target = QStringLiteral("%1.%2.bak").arg(path, stamp);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QStringLiteral("%1.%2-%3.bak").arg(path, stamp).arg(n);
+    if (!QFile::rename(path, target))
+        qCWarning(lcProject) << "cannot move" << path << "aside to" << target;
+    else
+        qCInfo(lcProject) << "outdated table file kept as" << target;
+}
+
+QString percent(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
 } // namespace
 
-ProjectStore::ProjectStore(QString appDir, Platform& platform, data::ProjectTables* tables,
+const QList<TableFile>& projectTableFiles() {
+    static const QList<TableFile> files = {
+        created("BTQ.xml", "cdsBtq"),
+        created("InOld.xml", "cdsInOld"),
+        created("KXW.xml", "cdsKXW"),
+        created("Glo2P.xml", "cdsGlo2P"),
+        created("PXR.xml", "cdsPXR"),
+        created("CQW.xml", "cdsCQW"),
+        created("AVQ.xml", "cdsAVQ"),
+        created("HVW.xml", "cdsHVW"),
+        created("AGD.xml", "cdsAGD"),
+        created("VDT.xml", "cdsVDT"),
+        created("PHQ.xml", "cdsPHQ"),
+        created("AYR.xml", "cdsAYR"),
+        created("HVQ.xml", "cdsHVQ"),
+        created("OldLogic.xml", "cdsOldLogic"),
+        created("OldHVQ.xml", "cdsOldHVQ"),
+        created("OldKlok.xml", "cdsOldKlok"),
+        created("GPNKlok.xml", "cdsGPNKlok"),
+        created("GPNDisp.xml", "cdsGPNDisp"),
+        created("GPNSettings.xml", "cdsGPNSettings"),
+        created("GPNText.xml", "cdsGPNText"),
+        created("GPNBut.xml", "cdsGPNBut"),
+        created("OldDisplay.xml", "cdsOldDisplay"),
+        created("OldRC5.xml", "cdsOldRC5"),
+        created("PCTouchNav.xml", "cdsPCTouchNav", true),
+        created("PCTouchReact.xml", "cdsPCTouchReact", true),
+        created("PCTouchBut.xml", "cdsPCTouchBut", true),
+        created("PCTouchAct.xml", "cdsPCTouchAct", true),
+        created("iPhoneNav.xml", "cdsIPhoneNav", true),
+        created("iPhoneBut.xml", "cdsIPhoneBut", true),
+        created("iPhoneAct.xml", "cdsIPhoneAct", true),
+        created("iPhoneReact.xml", "cdsIPhoneReact", true),
+        created("iPhoneSettings.xml", "cdsSettings", true),
+        created("ReadOut.xml", "cdsReadOut"),
+    };
+    return files;
+}
+
+const QList<TableFile>& conversionTableFiles() {
+    static const QList<TableFile> files = {
+        {QStringLiteral("ZVRConversionFiles/Outputs.Dbf.xml"), QStringLiteral("cdsOutputsDbfXml"),
+         false, false},
+        {QStringLiteral("ZVRConversionFiles/Outlogic.Dbf.xml"), QStringLiteral("cdsOutlogicDbfXml"),
+         false, false},
+        {QStringLiteral("ZVRConversionFiles/Inputs.Dbf.xml"), QStringLiteral("cdsInputsDbfXml"),
+         false, false},
+        {QStringLiteral("ZVRConversionFiles/KlokDisp.Dbf.xml"), QStringLiteral("cdsKlokDispDBFXml"),
+         false, false},
+        {QStringLiteral("ZVRConversionFiles/Klok.Dbf.xml"), QStringLiteral("cdsKlokDbfXml"), false,
+         false},
+        {QStringLiteral("ZVRConversionFiles/DispTouch.Dbf.xml"),
+         QStringLiteral("cdsDispTouchDbfXml"), false, false},
+        {QStringLiteral("ZVRConversionFiles/Rc5.Dbf.xml"), QStringLiteral("cdsRc5DbfXml"), false,
+         false},
+        {QStringLiteral("ZVRConversionFiles/knop_touch.Dbf.xml"),
+         QStringLiteral("cdsKnopTouchDbFXml"), false, false},
+    };
+    return files;
+}
+
+QString busMonitorFileName(const QDate& day) {
+    return QStringLiteral("BusMon%1%2%3.xml").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+QString resolveFileIgnoringCase(const QString& folder, const QString& name) {
+    QString relative = name;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = folder;
+    for (const QString& part : parts) {
+        const QString exact = joinPath(current, part);
+        if (QFileInfo::exists(exact)) {
+            current = exact;
+            continue;
+        }
+        QString found;
+        const QStringList entries =
+            QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                found = entry;
+                break;
+            }
+        }
+        current = joinPath(current, found.isEmpty() ? part : found);
+    }
+    return current;
+}
+
+ProjectStore::ProjectStore(QString appDir, Platform& platform, ProjectTableSet* tables,
                            bus::BusConnection* bus, QObject* parent)
     : QObject(parent), m_appDir(std::move(appDir)), m_platform(platform), m_tables(tables),
       m_bus(bus) {}
@@ -92,12 +226,13 @@ bool ProjectStore::InitOpenProject(const QString& dir) {
     m_projDir = folder;
     Q_EMIT projectOpened(m_projDir);
     SetLastProj(m_projDir);
-    const bool bound = NameDatasets();
+    // A binding failure is handled where it happens; the project is open all the same.
+    NameDatasets();
     if (m_bus) {
         m_bus->setSettingsFiles(projSettPath(), zvrIniPath());
         m_bus->SetConnection();
     }
-    return bound;
+    return true;
 }
 
 bool ProjectStore::NameDatasets() {
@@ -121,12 +256,307 @@ bool ProjectStore::NameDatasets() {
         qCWarning(lcProject) << s.errorText();
     if (const Status s = sett.writeString(backup, QStringLiteral("Target"), m_buTarget); !s)
         qCWarning(lcProject) << s.errorText();
+
+    if (!m_tables)
+        return true;
+
+    // Step 3: one protected block; the first error ends it.
+    const IniFile zvrIni(zvrIniPath());
+    const bool useLocalNav =
+        zvrIni.readBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false);
+    const QString localNavPath =
+        zvrIni.readString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"));
+    const auto protectedBlock = [&]() -> Status {
+        const QString membersFile =
+            resolveFileIgnoringCase(m_projDir, QStringLiteral("Members.xml"));
+        if (data::Table* members = m_tables->projectTable(QStringLiteral("cdsMembers"))) {
+            if (const Status s = bind(members, membersFile, true, true); !s)
+                return s;
+        }
+        for (data::Table* view : m_tables->memberViews()) {
+            view->setFiltered(false);
+            if (const Status s = bind(view, membersFile, false, true); !s)
+                return s;
+        }
+        SetTheBusMonitor();
+        for (const TableFile& f : projectTableFiles()) {
+            data::Table* table = m_tables->projectTable(f.component);
+            if (!table)
+                continue;
+            const bool local = useLocalNav && !localNavPath.isEmpty() &&
+                               (f.component == QLatin1String("cdsPCTouchNav") ||
+                                f.component == QLatin1String("cdsPCTouchReact"));
+            const QString path = resolveFileIgnoringCase(local ? localNavPath : m_projDir, f.file);
+            if (const Status s = bind(table, path, f.created, f.opened); !s)
+                return s;
+        }
+        return {};
+    };
+    const Status bound = protectedBlock();
+
+    // Step 4: the legacy conversion files, errors ignored.
+    for (const TableFile& f : conversionTableFiles()) {
+        if (data::Table* table = m_tables->projectTable(f.component)) {
+            table->close();
+            m_files.insert(table, resolveFileIgnoringCase(m_projDir, f.file));
+        }
+    }
+
+    if (!bound) {
+        handleBindingFailure(bound.error());
+        return false;
+    }
     return true;
 }
 
-void ProjectStore::SaveProject() {}
+Status ProjectStore::bind(data::Table* table, const QString& path, bool create, bool open) {
+    table->close();
+    m_files.insert(table, path);
+    if (create && !QFileInfo::exists(path)) {
+        datapacket::Packet empty;
+        empty.fields = table->toPacket().fields;
+        if (const Status s = datapacket::writeFile(path, empty); !s)
+            return s;
+    }
+    if (open)
+        return table->loadFromFile(path);
+    return {};
+}
 
-void ProjectStore::SaveTheMembers() {}
+void ProjectStore::SetTheBusMonitor() {
+    if (!m_tables)
+        return;
+    const IniFile zvrIni(zvrIniPath());
+    if (!zvrIni.readBool(QStringLiteral("Path"), QStringLiteral("Logging"), false))
+        return;
+    data::Table* log = m_tables->projectTable(QStringLiteral("cdsBusMonitor"));
+    if (!log)
+        return;
+    const QString path = joinPath(m_projDir, busMonitorFileName(m_platform.now().date()));
+    if (const Status s = bind(log, path, true, true); !s)
+        qCWarning(lcProject) << "bus log:" << s.errorText();
+}
+
+QString ProjectStore::boundFile(const data::Table* table) const {
+    return m_files.value(table);
+}
+
+Status ProjectStore::openTable(data::Table* table) {
+    if (table->isOpen())
+        return {};
+    const QString path = boundFile(table);
+    if (path.isEmpty())
+        return makeError(QStringLiteral("%1: no file bound").arg(table->componentName()));
+    return table->loadFromFile(path);
+}
+
+Status ProjectStore::saveTable(data::Table* table) {
+    const QString path = boundFile(table);
+    if (path.isEmpty())
+        return makeError(QStringLiteral("%1: no file bound").arg(table->componentName()));
+    return table->saveToFile(path);
+}
+
+void ProjectStore::SaveProject() {
+    if (!m_tables)
+        return;
+    static const QStringList order = {
+        QStringLiteral("cdsBusMonitor"),   QStringLiteral("cdsMembers"),
+        QStringLiteral("cdsBtq"),          QStringLiteral("cdsInOld"),
+        QStringLiteral("cdsKXW"),          QStringLiteral("cdsGlo2P"),
+        QStringLiteral("cdsPXR"),          QStringLiteral("cdsCQW"),
+        QStringLiteral("cdsAVQ"),          QStringLiteral("cdsHVW"),
+        QStringLiteral("cdsHVQ"),          QStringLiteral("cdsAGD"),
+        QStringLiteral("cdsVDT"),          QStringLiteral("cdsPHQ"),
+        QStringLiteral("cdsAYR"),          QStringLiteral("cdsPCTouchNav"),
+        QStringLiteral("cdsPCTouchBut"),   QStringLiteral("cdsPCTouchAct"),
+        QStringLiteral("cdsPCTouchReact"), QStringLiteral("cdsIPhoneNav"),
+        QStringLiteral("cdsIPhoneBut"),    QStringLiteral("cdsIPhoneAct"),
+        QStringLiteral("cdsIPhoneReact"),  QStringLiteral("cdsOldDisplay"),
+        QStringLiteral("cdsOldLogic"),     QStringLiteral("cdsOldHVQ"),
+        QStringLiteral("cdsOldKlok"),      QStringLiteral("cdsOldRC5"),
+        QStringLiteral("cdsGPNKlok"),      QStringLiteral("cdsGPNDisp"),
+        QStringLiteral("cdsGPNText"),      QStringLiteral("cdsGPNBut"),
+        QStringLiteral("cdsGPNSettings")};
+    QStringList failures;
+    for (const QString& name : order) {
+        data::Table* table = m_tables->projectTable(name);
+        if (!table || !table->isOpen())
+            continue;
+        if (table->isEditing()) {
+            if (const Status posted = table->post(); !posted)
+                table->cancel();
+        }
+        const Status written = saveTable(table);
+        if (!written) {
+            // A table that could not be written keeps its rows in memory, so nothing the
+            // user made is thrown away; the user is told below.
+            failures << written.errorText();
+            qCWarning(lcProject) << written.errorText();
+            continue;
+        }
+        if (name != QLatin1String("cdsMembers"))
+            table->close();
+    }
+    if (data::Table* readOut = m_tables->projectTable(QStringLiteral("cdsReadOut")))
+        readOut->close();
+    if (!failures.isEmpty())
+        warnUnsaved(failures);
+}
+
+void ProjectStore::warnUnsaved(const QStringList& failures) {
+    m_platform.showMessage(MessageKind::Error,
+                           QStringLiteral("Niet alle gegevens konden opgeslagen worden:\n%1")
+                               .arg(failures.join(QLatin1Char('\n'))),
+                           MessageButtons::Ok);
+}
+
+void ProjectStore::SaveTheMembers() {
+    if (!m_tables)
+        return;
+    data::Table* members = m_tables->projectTable(QStringLiteral("cdsMembers"));
+    if (!members)
+        return;
+    const QString path = boundFile(members);
+    if (path.isEmpty())
+        return;
+    if (const Status s = members->saveToFile(path); !s) {
+        warnUnsaved({s.errorText()});
+        return;
+    }
+    if (!members->isOpen())
+        (void)members->loadFromFile(path);
+    for (data::Table* view : m_tables->memberViews()) {
+        view->close();
+        view->setFiltered(false);
+        m_files.insert(view, path);
+        if (const Status s = view->loadFromFile(path); !s)
+            qCWarning(lcProject) << s.errorText();
+    }
+}
+
+void ProjectStore::handleBindingFailure(const Error& error) {
+    const QString kindLine = QStringLiteral("Exception class name = ") + kTableErrorKind;
+    const QString messageLine = QStringLiteral("Exception message = ") + error.message;
+    m_platform.showMessage(MessageKind::Error, kindLine, MessageButtons::Ok);
+    m_errorList << kindLine;
+    m_platform.showMessage(MessageKind::Error, messageLine, MessageButtons::Ok);
+    m_errorList << messageLine;
+    Q_EMIT errorLinesAdded({kindLine, messageLine});
+
+    const QDateTime now = m_platform.now();
+    bool known = false;
+    if (kPCTouchButFailures.contains(error.message)) {
+        moveAside(resolveFileIgnoringCase(m_projDir, QStringLiteral("PCTouchBut.xml")), now);
+        known = true;
+    }
+    if (kPhoneFailures.contains(error.message)) {
+        moveAside(resolveFileIgnoringCase(m_projDir, QStringLiteral("iPhoneAct.xml")), now);
+        moveAside(resolveFileIgnoringCase(m_projDir, QStringLiteral("iPhoneBut.xml")), now);
+        known = true;
+    }
+    if (error.message == kPCTouchNavFailure) {
+        data::Table* nav =
+            m_tables ? m_tables->projectTable(QStringLiteral("cdsPCTouchNav")) : nullptr;
+        const QString navFile = nav ? boundFile(nav) : QString();
+        moveAside(navFile.isEmpty()
+                      ? resolveFileIgnoringCase(m_projDir, QStringLiteral("PCTouchNav.xml"))
+                      : navFile,
+                  now);
+        known = true;
+    }
+    if (known) {
+        m_platform.showMessage(MessageKind::Warning,
+                               QStringLiteral("Het programma kan niet verdergaan.\n"
+                                              "DataSets zijn niet compleet, en moeten bijgewerkt "
+                                              "worden.\n"
+                                              "We sluiten het programma nu af. Je mag onmiddellijk "
+                                              "opnieuw starten."),
+                               MessageButtons::Yes);
+        Q_EMIT programEndRequested();
+        return;
+    }
+    reportUnrecognisedFailure();
+}
+
+QString ProjectStore::supportMail() const {
+    return IniFile(zvrIniPath())
+        .readString(QStringLiteral("Support"), QStringLiteral("Mail"),
+                    QStringLiteral("support@zelvaron.example"));
+}
+
+void ProjectStore::reportUnrecognisedFailure() {
+    m_platform.showMessage(MessageKind::Information,
+                           QStringLiteral("We proberen gegevens zo veel mogelijk te verzamelen.\r"
+                                          "Vul in volgend scherm de gegevens zo compmleet mogelijk "
+                                          "in."),
+                           MessageButtons::Ok);
+    Q_EMIT dossierRequested();
+
+    // Every text is percent-encoded so that an '&', '?', '#' or '%' in a name, an address,
+    // a message or the project path cannot break the link; the line breaks are the
+    // design's %0D%0A.
+    const QString br = QStringLiteral("%0D%0A");
+    const QString address = supportMail();
+    QString body;
+    const auto line = [&](const QString& text) { body += br + percent(text); };
+    line(QStringLiteral(" ErrorList - NAMEDATASETS!"));
+    line(QStringLiteral(" Deze lijst met foutmeldingen kan je doorsturen."));
+    line(QStringLiteral(" Vervolledig deze contactgegevens als dat niet automatisch gebeurd is."));
+    line(QStringLiteral(" Naam:"));
+    line(QStringLiteral(" Adres:"));
+    line(QStringLiteral(" Tel:"));
+    line(QStringLiteral(" Gelieve je projectmap te zippen en als bijlage toe te voegen."));
+    line(QStringLiteral(
+        " ------------------------------------------------------------------------"));
+    for (const QString& error : std::as_const(m_errorList))
+        line(error);
+    line(QString());
+    body += percent(m_projDir);
+
+    const IniFile sett(projSettPath());
+    const auto client = [&](const char* key) {
+        return sett.readString(QStringLiteral("Client"), QString::fromLatin1(key));
+    };
+    const auto inst = [&](const char* key) {
+        return sett.readString(QStringLiteral("Inst"), QString::fromLatin1(key));
+    };
+    body += br + percent(QStringLiteral(" ")) + br + percent(QStringLiteral(" Klantgegevens"));
+    line(QStringLiteral(" Naam: ") + client("naam"));
+    line(QStringLiteral(" Straat: ") + client("straat"));
+    body += percent(QStringLiteral(" Nr: ") + client("nr"));
+    line(QStringLiteral(" Postnr: ") + client("pc"));
+    body += percent(QStringLiteral(" Gemeente: ") + client("gemeente"));
+    line(QStringLiteral(" Land: ") + client("land"));
+    line(QStringLiteral(" Tel: ") + client("tel"));
+    line(QStringLiteral(" Fax: ") + client("fax"));
+    line(QStringLiteral(" Mobiel: ") + client("gsm"));
+    line(QStringLiteral(" E-mail: ") + client("email"));
+    line(QStringLiteral(" Installateurgegevens"));
+    line(QStringLiteral(" Naam: ") + inst("inaam"));
+    line(QStringLiteral(" Straat: ") + inst("istraat"));
+    body += percent(QStringLiteral(" Nr: ") + inst("inr"));
+    line(QStringLiteral(" Postnr: ") + inst("ipc"));
+    body += percent(QStringLiteral("Gemeente: ") + inst("igemeente"));
+    line(QStringLiteral(" Tel: ") + inst("itel"));
+    line(QStringLiteral(" Fax: ") + inst("ifax"));
+    line(QStringLiteral(" E-mail: ") + inst("iemail"));
+
+    const QString link = QStringLiteral("mailto:") +
+                         percent(address).replace(QStringLiteral("%40"), QStringLiteral("@")) +
+                         QStringLiteral("?Subject=") +
+                         percent(QStringLiteral("DataSet Exception 1.0.0.20")) +
+                         QStringLiteral("&body=") + body;
+    m_errorList.clear();
+    if (const Status opened = m_platform.openMail(link); !opened) {
+        qCWarning(lcProject) << "mail link:" << opened.errorText();
+        m_platform.showMessage(MessageKind::Warning,
+                               QStringLiteral("We kunnen geen e-mail genereren. Stuur uw "
+                                              "projectgegevensmet de foutboodschap naar ") +
+                                   address,
+                               MessageButtons::Ok);
+    }
+}
 
 void ProjectStore::saveCommand() {
     SaveProject();

@@ -2,6 +2,9 @@
 
 #include "common/result.h"
 
+#include <QDate>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,11 +15,41 @@ namespace bus {
 class BusConnection;
 }
 namespace data {
-class ProjectTables;
+class Table;
 }
 } // namespace zvr
 
 namespace zvr::project {
+
+// The tables a project binds to its files, as the program's data modules hold them.
+class ProjectTableSet {
+public:
+    virtual ~ProjectTableSet() = default;
+    // A table by its component name ("cdsMembers", "cdsKXW", "cdsPCTouchBut", ...); null
+    // when there is none. Names are unique except the member views, which come below.
+    virtual data::Table* projectTable(const QString& componentName) = 0;
+    // The read-only views on the members' file: cdsLookup, cdsLookup1 and the cdsLookup1
+    // views of the PC touch and phone data modules.
+    virtual QList<data::Table*> memberViews() = 0;
+};
+
+// One table file of a project.
+struct TableFile {
+    QString file;      // relative to the project folder
+    QString component; // the table's component name
+    bool created;      // a missing file is created empty when the project is bound
+    bool opened;       // the table is opened when the project is bound
+};
+
+// The table files after the members, in binding order.
+const QList<TableFile>& projectTableFiles();
+// The legacy conversion files: bound, never created or opened.
+const QList<TableFile>& conversionTableFiles();
+// "BusMon" + year + month + day, without leading zeros, + ".xml".
+QString busMonitorFileName(const QDate& day);
+// The file in folder whose name equals name without regard to case (each component of a
+// relative name is matched); the exact path when there is none.
+QString resolveFileIgnoringCase(const QString& folder, const QString& name);
 
 // The program's current project: a folder with one data-packet file per table and
 // ProjSett.ini. Opens, creates, switches, saves and re-binds projects, and keeps the
@@ -35,7 +68,7 @@ public:
     // appDir: the program folder (with its trailing separator). tables: the tables that
     // are bound to the project's files (may be null until they exist). bus: the link,
     // dropped before and made again after a project opens (may be null).
-    ProjectStore(QString appDir, Platform& platform, data::ProjectTables* tables,
+    ProjectStore(QString appDir, Platform& platform, ProjectTableSet* tables,
                  bus::BusConnection* bus, QObject* parent = nullptr);
     ~ProjectStore() override;
 
@@ -61,16 +94,26 @@ public:
     void clearErrorList() { m_errorList.clear(); }
 
     // Opens the project in dir: drops the link, remembers the project (zvr.ini ProjDir
-    // and the recent list), binds the tables, connects again. False when the binding
-    // failed (the failure has been handled as the program handles it).
+    // and the recent list), binds the tables, connects again. False when the folder
+    // cannot be opened; a failure while binding is handled where it happens.
     bool InitOpenProject(const QString& dir);
-    // Binds every table to its file in ProjDir, creating missing files.
+    // Binds every table to its file in ProjDir, creating missing files. False when a
+    // table could not be bound (the failure has been reported as the program does).
     bool NameDatasets();
     // Writes every open table to its file and closes it; the members stay open and the
     // read-out buffer is emptied.
     void SaveProject();
     // Writes the members and reloads the member views.
     void SaveTheMembers();
+    // (Re)binds the bus log table to today's file when logging is on.
+    void SetTheBusMonitor();
+
+    // The file a table is bound to in the open project; empty when it is not bound.
+    QString boundFile(const data::Table* table) const;
+    // Opens a bound table from its file when it is closed (the module windows do this).
+    Status openTable(data::Table* table);
+    // Writes a bound table to its file.
+    Status saveTable(data::Table* table);
 
     // Menu commands.
     void saveCommand();       // "O&pslaan Project": save, then bind again
@@ -94,10 +137,16 @@ Q_SIGNALS:
 
 private:
     void SetLastProj(const QString& dir);
+    Status bind(data::Table* table, const QString& path, bool create, bool open);
+    void handleBindingFailure(const Error& error);
+    void reportUnrecognisedFailure();
+    QString supportMail() const;
+    void warnUnsaved(const QStringList& failures);
 
     QString m_appDir;
     Platform& m_platform;
-    data::ProjectTables* m_tables;
+    ProjectTableSet* m_tables;
+    QHash<const data::Table*, QString> m_files;
     bus::BusConnection* m_bus;
     QString m_projDir;
     QStringList m_comfortTexts;

@@ -1,0 +1,290 @@
+#include "common/ini_file.h"
+#include "data/datapacket/datapacket.h"
+#include "data/table.h"
+#include "project/project_store.h"
+#include "support/fake_platform.h"
+#include "support/test_support.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace zvr;
+using zvr::data::Column;
+using zvr::data::Table;
+using zvr::project::ProjectStore;
+using zvr::test::FakePlatform;
+using zvr::test::readFileBytes;
+using zvr::test::TempDir;
+using zvr::test::writeFileBytes;
+
+namespace {
+
+// Small stand-ins for the program's tables: the store only knows component names.
+class StandInTables : public project::ProjectTableSet {
+public:
+    StandInTables() {
+        add(QStringLiteral("cdsMembers"),
+            {Column::text(QStringLiteral("MemberID")), Column::text(QStringLiteral("Name"), 100)});
+        for (const QString& view : {QStringLiteral("cdsLookup"), QStringLiteral("cdsLookup1"),
+                                    QStringLiteral("pcLookup1"), QStringLiteral("phoneLookup1")}) {
+            auto t = std::make_unique<Table>(view);
+            t->addColumns({Column::text(QStringLiteral("MemberID")),
+                           Column::text(QStringLiteral("Name"), 100)});
+            m_views.push_back(std::move(t));
+        }
+        add(QStringLiteral("cdsBusMonitor"),
+            {Column::integer(QStringLiteral("Nr")), Column::text(QStringLiteral("AName"), 50)});
+        for (const project::TableFile& f : project::projectTableFiles())
+            add(f.component, {Column::text(QStringLiteral("MemberID")),
+                              Column::integer(QStringLiteral("ActionNr"))});
+        m_tables[QStringLiteral("cdsPCTouchBut")]->addColumn(
+            Column::text(QStringLiteral("Caption"), 50));
+        for (const project::TableFile& f : project::conversionTableFiles())
+            add(f.component, {Column::floating(QStringLiteral("Waarde"))});
+    }
+
+    Table* projectTable(const QString& name) override {
+        const auto it = m_tables.find(name);
+        return it == m_tables.end() ? nullptr : it->second.get();
+    }
+    QList<Table*> memberViews() override {
+        QList<Table*> out;
+        for (const auto& v : m_views)
+            out << v.get();
+        return out;
+    }
+    Table& operator[](const QString& name) { return *m_tables.at(name); }
+
+private:
+    void add(const QString& name, const QList<Column>& columns) {
+        if (m_tables.count(name))
+            return;
+        auto t = std::make_unique<Table>(name);
+        t->addColumns(columns);
+        m_tables[name] = std::move(t);
+    }
+    std::map<QString, std::unique_ptr<Table>> m_tables;
+    std::vector<std::unique_ptr<Table>> m_views;
+};
+
+struct Fixture {
+    TempDir appDir;
+    TempDir projects;
+    FakePlatform platform;
+    StandInTables tables;
+    ProjectStore store{appDir.pathWithSeparator(), platform, &tables, nullptr};
+    bool ended = false;
+    bool dossier = false;
+
+    Fixture() {
+        QObject::connect(&store, &ProjectStore::programEndRequested, [this] { ended = true; });
+        QObject::connect(&store, &ProjectStore::dossierRequested, [this] { dossier = true; });
+    }
+    QString project(const QString& name) {
+        const QString dir = projects.file(name);
+        QDir().mkpath(dir);
+        return QDir::cleanPath(dir);
+    }
+};
+
+void addMember(Table& members, const char* id, const char* name) {
+    ASSERT_TRUE(members.append());
+    members.setValue(QStringLiteral("MemberID"), QString::fromLatin1(id));
+    members.setValue(QStringLiteral("Name"), QString::fromUtf8(name));
+    ASSERT_TRUE(members.post().ok());
+}
+
+} // namespace
+
+TEST(ProjectBinding, EmptyFolderGetsEveryCreatedFileReadableAgain) {
+    Fixture f;
+    const QString dir = f.project(QStringLiteral("Leeg"));
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+
+    QStringList expected = {QStringLiteral("Members.xml")};
+    for (const project::TableFile& file : project::projectTableFiles())
+        expected << file.file;
+    for (const QString& name : expected) {
+        const auto packet = datapacket::readFile(dir + QLatin1Char('/') + name);
+        ASSERT_TRUE(packet.ok()) << name.toStdString() << ": " << packet.errorText().toStdString();
+        EXPECT_TRUE(packet->rows.isEmpty()) << name.toStdString();
+        EXPECT_FALSE(packet->fields.isEmpty()) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/ZVRConversionFiles")));
+    // Opened where marked, bound everywhere.
+    EXPECT_TRUE(f.tables[QStringLiteral("cdsMembers")].isOpen());
+    EXPECT_TRUE(f.tables[QStringLiteral("cdsPCTouchBut")].isOpen());
+    EXPECT_TRUE(f.tables[QStringLiteral("cdsSettings")].isOpen());
+    EXPECT_FALSE(f.tables[QStringLiteral("cdsKXW")].isOpen());
+    EXPECT_EQ(f.store.boundFile(&f.tables[QStringLiteral("cdsKXW")]),
+              dir + QStringLiteral("/KXW.xml"));
+    EXPECT_EQ(f.store.boundFile(&f.tables[QStringLiteral("cdsOutputsDbfXml")]),
+              dir + QStringLiteral("/ZVRConversionFiles/Outputs.Dbf.xml"));
+    ASSERT_TRUE(f.store.openTable(&f.tables[QStringLiteral("cdsKXW")]).ok());
+    EXPECT_TRUE(f.tables[QStringLiteral("cdsKXW")].isOpen());
+}
+
+TEST(ProjectBinding, FilesNamedInAnotherCaseAreUsedNotShadowed) {
+    Fixture f;
+    const QString dir = f.project(QStringLiteral("Windows"));
+    writeFileBytes(
+        dir + QStringLiteral("/members.xml"),
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"MemberID\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "<FIELD attrname=\"Name\" fieldtype=\"string\" WIDTH=\"100\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA><ROW MemberID=\"1\" Name=\"Caf\xE9\"/></ROWDATA></DATAPACKET>");
+    writeFileBytes(
+        dir + QStringLiteral("/kxw.xml"),
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"MemberID\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "<FIELD attrname=\"ActionNr\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA><ROW MemberID=\"1\" ActionNr=\"42\"/></ROWDATA></DATAPACKET>");
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    Table& members = f.tables[QStringLiteral("cdsMembers")];
+    ASSERT_EQ(members.recordCount(), 1);
+    EXPECT_EQ(members.value(QStringLiteral("Name")).toString(), QString::fromUtf8("Café"));
+    for (Table* view : f.tables.memberViews())
+        EXPECT_EQ(view->recordCount(), 1) << view->componentName().toStdString();
+    Table& kxw = f.tables[QStringLiteral("cdsKXW")];
+    EXPECT_EQ(f.store.boundFile(&kxw), dir + QStringLiteral("/kxw.xml"));
+    ASSERT_TRUE(f.store.openTable(&kxw).ok());
+    EXPECT_EQ(kxw.recordCount(), 1);
+
+    addMember(members, "2", "Hal");
+    f.store.SaveProject();
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    EXPECT_FALSE(files.contains(QStringLiteral("Members.xml")));
+    EXPECT_FALSE(files.contains(QStringLiteral("KXW.xml")));
+    EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/members.xml"))->rows.size(), 2);
+    EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/kxw.xml"))->rows.size(), 1);
+}
+
+TEST(ProjectBinding, SaveClosesActionTablesKeepsMembersAndEmptiesReadOut) {
+    Fixture f;
+    const QString dir = f.project(QStringLiteral("Opslaan"));
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    Table& members = f.tables[QStringLiteral("cdsMembers")];
+    addMember(members, "1", "Keuken");
+    Table& kxw = f.tables[QStringLiteral("cdsKXW")];
+    ASSERT_TRUE(f.store.openTable(&kxw).ok());
+    ASSERT_TRUE(kxw.append());
+    kxw.setValue(QStringLiteral("ActionNr"), 43);
+    ASSERT_TRUE(kxw.post().ok());
+    Table& readOut = f.tables[QStringLiteral("cdsReadOut")];
+    ASSERT_TRUE(f.store.openTable(&readOut).ok());
+    ASSERT_TRUE(readOut.append());
+    ASSERT_TRUE(readOut.post().ok());
+
+    f.store.SaveProject();
+    EXPECT_TRUE(members.isOpen());
+    EXPECT_FALSE(kxw.isOpen());
+    EXPECT_FALSE(readOut.isOpen());
+    EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/KXW.xml"))->rows.size(), 1);
+    EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/Members.xml"))->rows.size(), 1);
+    EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/ReadOut.xml"))->rows.size(), 0);
+
+    // The save command binds again at once.
+    f.store.saveCommand();
+    EXPECT_TRUE(members.isOpen());
+    EXPECT_EQ(members.recordCount(), 1);
+}
+
+TEST(ProjectBinding, SwitchingProjectsNeverWritesIntoTheOtherFolder) {
+    Fixture f;
+    const QString a = f.project(QStringLiteral("A"));
+    const QString b = f.project(QStringLiteral("B"));
+    ASSERT_TRUE(f.store.InitOpenProject(b));
+    ASSERT_TRUE(f.store.InitOpenProject(a));
+    addMember(f.tables[QStringLiteral("cdsMembers")], "1", "Alleen in A");
+    Table& kxw = f.tables[QStringLiteral("cdsKXW")];
+    ASSERT_TRUE(f.store.openTable(&kxw).ok());
+    ASSERT_TRUE(kxw.append());
+    ASSERT_TRUE(kxw.post().ok());
+
+    f.store.StartLastProject(b);
+    EXPECT_EQ(f.store.ProjDir(), b);
+    EXPECT_EQ(datapacket::readFile(a + QStringLiteral("/Members.xml"))->rows.size(), 1);
+    EXPECT_EQ(datapacket::readFile(a + QStringLiteral("/KXW.xml"))->rows.size(), 1);
+    EXPECT_EQ(datapacket::readFile(b + QStringLiteral("/Members.xml"))->rows.size(), 0);
+    EXPECT_EQ(datapacket::readFile(b + QStringLiteral("/KXW.xml"))->rows.size(), 0);
+    EXPECT_EQ(f.tables[QStringLiteral("cdsMembers")].recordCount(), 0);
+}
+
+TEST(ProjectBinding, OutdatedTouchFileIsKeptAsBackupAndTheProgramEnds) {
+    Fixture f;
+    f.platform.setNow(QDateTime(QDate(2026, 12, 12), QTime(13, 5)));
+    const QString dir = f.project(QStringLiteral("Oud"));
+    const QByteArray outdated =
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"MemberID\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "<FIELD attrname=\"ActionNr\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA><ROW MemberID=\"knop\" ActionNr=\"1\"/></ROWDATA></DATAPACKET>";
+    writeFileBytes(dir + QStringLiteral("/PCTouchBut.xml"), outdated);
+    f.platform.queueAnswer(MessageAnswer::Ok);
+    f.platform.queueAnswer(MessageAnswer::Ok);
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+
+    ASSERT_EQ(f.platform.messages().size(), 3);
+    EXPECT_EQ(f.platform.messages()[0].text,
+              QStringLiteral("Exception class name = EDataSetError"));
+    EXPECT_EQ(f.platform.messages()[1].text,
+              QStringLiteral("Exception message = cdsPCTouchBut: Field 'Caption' not found"));
+    EXPECT_TRUE(f.platform.messages()[2].text.startsWith(
+        QStringLiteral("Het programma kan niet verdergaan.")));
+    EXPECT_EQ(f.store.errorList().size(), 2);
+    EXPECT_TRUE(f.ended);
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/PCTouchBut.xml")));
+    EXPECT_EQ(readFileBytes(dir + QStringLiteral("/PCTouchBut.xml.20261212-1305.bak")), outdated);
+
+    // The next start creates the file anew.
+    Fixture next;
+    ASSERT_TRUE(next.store.InitOpenProject(dir));
+    EXPECT_TRUE(next.platform.messages().isEmpty());
+    EXPECT_TRUE(datapacket::readFile(dir + QStringLiteral("/PCTouchBut.xml")).ok());
+}
+
+TEST(ProjectBinding, UnrecognisedFailureComposesAnEncodedMailReport) {
+    Fixture f;
+    const QString dir = f.project(QStringLiteral("R&D #1"));
+    IniFile sett(dir + QStringLiteral("/ProjSett.ini"));
+    ASSERT_TRUE(sett.writeString(QStringLiteral("Client"), QStringLiteral("naam"),
+                                 QStringLiteral("Jan & Piet?"))
+                    .ok());
+    writeFileBytes(dir + QStringLiteral("/PCTouchAct.xml"), "<DATAPACKET><METADATA>");
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    EXPECT_TRUE(f.dossier);
+    EXPECT_FALSE(f.ended);
+    const auto mails = f.platform.calls(test::PlatformCallKind::OpenMail);
+    ASSERT_EQ(mails.size(), 1);
+    const QString link = mails.first().arguments.first();
+    EXPECT_TRUE(link.startsWith(QStringLiteral("mailto:support@zelvaron.example?Subject=DataSet%"
+                                               "20Exception%201.0.0.20&body=%0D%0A%20ErrorList")))
+        << link.toStdString();
+    EXPECT_TRUE(link.contains(QStringLiteral("Jan%20%26%20Piet%3F"))) << link.toStdString();
+    EXPECT_TRUE(link.contains(QStringLiteral("R%26D%20%231"))) << link.toStdString();
+    EXPECT_EQ(link.count(QLatin1Char('&')), 1) << link.toStdString();
+    EXPECT_EQ(link.count(QLatin1Char('?')), 1) << link.toStdString();
+    EXPECT_TRUE(f.store.errorList().isEmpty());
+    // The tables bound before the error stay usable.
+    EXPECT_TRUE(f.tables[QStringLiteral("cdsMembers")].isOpen());
+}
+
+TEST(ProjectBinding, BusMonitorFileOfTheDay) {
+    EXPECT_EQ(project::busMonitorFileName(QDate(2013, 1, 5)), QStringLiteral("BusMon201315.xml"));
+    EXPECT_EQ(project::busMonitorFileName(QDate(2012, 3, 15)), QStringLiteral("BusMon2012315.xml"));
+    Fixture f;
+    f.platform.setNow(QDateTime(QDate(2013, 1, 5), QTime(9, 0)));
+    ASSERT_TRUE(IniFile(f.store.zvrIniPath())
+                    .writeBool(QStringLiteral("Path"), QStringLiteral("Logging"), true)
+                    .ok());
+    const QString dir = f.project(QStringLiteral("Log"));
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/BusMon201315.xml")));
+    EXPECT_TRUE(f.tables[QStringLiteral("cdsBusMonitor")].isOpen());
+}
