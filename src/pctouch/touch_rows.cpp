@@ -1,0 +1,172 @@
+#include "pctouch/touch_rows.h"
+
+namespace zvr::pctouch {
+
+using namespace Qt::StringLiterals;
+using data::CalcRow;
+using data::Column;
+using data::IndexDef;
+using data::Table;
+
+void defineMemberView(Table& view) {
+    view.addColumns({Column::text(u"MemberID"_s), Column::smallInt(u"Group"_s),
+                     Column::integer(u"Address"_s), Column::text(u"Name"_s, 100),
+                     Column::text(u"Version"_s), Column::boolean(u"On_Off"_s)});
+    view.addIndex(IndexDef::over(kLookup1IndexMemberID, {u"MemberID"_s}));
+    view.addIndex(IndexDef::over(kLookup1IndexGrAd, {u"Group"_s, u"Address"_s}));
+    view.setActiveIndex(kLookup1IndexMemberID);
+}
+
+namespace {
+
+data::RowId memberRow(const Table& view, const QString& memberId) {
+    if (memberId.isEmpty() || !view.isOpen())
+        return 0;
+    return view.findKey(kLookup1IndexMemberID, {memberId});
+}
+
+int intValue(const CalcRow& row, const QString& column) {
+    return row.value(column).toInt();
+}
+
+} // namespace
+
+std::optional<data::MemberRef> findMember(const Table& view, const QString& memberId) {
+    const data::RowId row = memberRow(view, memberId);
+    if (!row)
+        return std::nullopt;
+    return data::MemberRef{view.rowValue(row, u"Address"_s).toInt(),
+                           view.rowValue(row, u"Group"_s).toInt(),
+                           view.rowValue(row, u"Name"_s).toString()};
+}
+
+bool memberIsOn(const Table& view, const QString& memberId) {
+    const data::RowId row = memberRow(view, memberId);
+    return row && view.rowValue(row, u"On_Off"_s).toBool();
+}
+
+void calculateTargetColumns(CalcRow& row, const Table* view, const data::TextTables& texts,
+                            const QString& aadColumn) {
+    data::ActionRowValues values;
+    values.actionId = row.value(u"ActionID"_s).toString();
+    values.function = intValue(row, u"Function"_s);
+    values.flank = intValue(row, u"Flank"_s);
+    values.dataAd = intValue(row, u"DataAd"_s);
+    values.dataGr = intValue(row, u"DataGr"_s);
+    values.dataName = row.value(u"DataName"_s).toString();
+    const data::MemberLookup lookup = [view](const QString& id) {
+        return view ? findMember(*view, id) : std::nullopt;
+    };
+    const data::ActionRowDerived derived =
+        data::deriveActionRow(data::ActionTableRules{}, values, lookup, texts);
+    row.setValue(aadColumn, derived.aad);
+    row.setValue(u"Agr"_s, derived.agr);
+    row.setValue(u"AName"_s, derived.aname);
+    row.setValue(u"AFct"_s, derived.afct);
+    row.setValue(u"AFlank"_s, texts.flankName(values.flank));
+}
+
+void calculateButtonColumns(CalcRow& row, const Table* view) {
+    const QString actionId = row.value(u"ActionID"_s).toString();
+    const std::optional<data::MemberRef> member = view ? findMember(*view, actionId) : std::nullopt;
+    row.setValue(kActionCaptCalc, member ? member->name : QString());
+    row.setValue(kActiveCalc, actionId == kNoAction || (view && memberIsOn(*view, actionId)));
+}
+
+namespace {
+
+QString timeDigits(const QTime& now) {
+    return QString::number(now.second()) + QString::number(now.minute()) +
+           QString::number(now.msec());
+}
+
+Status postOrCancel(Table& table) {
+    Status posted = table.post();
+    if (!posted)
+        table.cancel();
+    return posted;
+}
+
+Status failure(const Table& table) {
+    return makeError(table.errorString());
+}
+
+} // namespace
+
+QString navigationRowName(int rowsInView, const QTime& now) {
+    return u"Nav"_s + QString::number(rowsInView + 1) + timeDigits(now);
+}
+
+QString buttonRowName(int buttonsOfScreen, const QTime& now) {
+    return u"bt"_s + QString::number(buttonsOfScreen + 1) + timeDigits(now);
+}
+
+Status appendNavigationRow(Table& navigation, const QTime& now, const ColumnValues& values) {
+    const int rows = navigation.recordCount();
+    const QString name = navigationRowName(rows, now);
+    if (!navigation.append())
+        return failure(navigation);
+    bool set = navigation.setValue(u"Name"_s, name) && navigation.setValue(u"Screen"_s, name) &&
+               navigation.setValue(u"Indexer"_s, rows + 1);
+    for (const auto& [column, value] : values)
+        set = set && navigation.setValue(column, value);
+    if (!set) {
+        const Status error = failure(navigation);
+        navigation.cancel();
+        return error;
+    }
+    return postOrCancel(navigation);
+}
+
+Status appendButtonRows(Table& navigation, Table& buttons, Table& actions, const QTime& now) {
+    if (!navigation.hasCurrentRow())
+        return makeError(QStringLiteral("%1: there is no screen to add a button to")
+                             .arg(buttons.componentName()));
+    const int count = buttons.recordCount();
+    if (!buttons.append())
+        return failure(buttons);
+    if (!buttons.setValue(u"Name"_s, buttonRowName(count, now)) ||
+        !buttons.setValue(u"Indexer"_s, count + 1)) {
+        const Status error = failure(buttons);
+        buttons.cancel();
+        return error;
+    }
+    if (Status posted = postOrCancel(buttons); !posted)
+        return posted;
+    for (int registerNr = 1; registerNr <= 4; ++registerNr) {
+        if (!actions.append())
+            return failure(actions);
+        if (!actions.setValue(u"Register"_s, registerNr) || !actions.setValue(u"Function"_s, 0) ||
+            !actions.setValue(u"On_Off"_s, false)) {
+            const Status error = failure(actions);
+            actions.cancel();
+            return error;
+        }
+        if (Status posted = postOrCancel(actions); !posted)
+            return posted;
+    }
+    return {};
+}
+
+void fillNewActionRow(const Table& navigation, const Table& buttons, Table& actions) {
+    const auto current = [](const Table& table) {
+        return table.hasCurrentRow() || table.isEditing();
+    };
+    QString screen = actions.value(u"Screen"_s).toString();
+    if (current(navigation)) {
+        screen = navigation.value(u"Screen"_s).toString();
+        actions.setValue(u"Screen"_s, screen);
+    }
+    if (current(buttons)) {
+        const QString button = buttons.value(u"Name"_s).toString();
+        actions.setValue(u"Button"_s, button);
+        actions.setValue(u"Name"_s, screen + button);
+    }
+}
+
+const data::TextTables& defaultTextTables() {
+    static const data::TextTables texts;
+    return texts;
+}
+
+} // namespace zvr::pctouch
