@@ -1,0 +1,182 @@
+#include "phone/phone_tables.h"
+
+#include "pctouch/touch_rows.h"
+
+namespace zvr::phone {
+
+using namespace Qt::StringLiterals;
+using data::Column;
+using data::IndexDef;
+using data::Table;
+using pctouch::kAadCalc;
+using pctouch::kActionCaptCalc;
+using pctouch::kActiveCalc;
+
+namespace {
+
+QList<Column> targetColumns(const QString& aadColumn) {
+    return {Column::integer(aadColumn).derived(), Column::integer(u"Agr"_s).derived(),
+            Column::text(u"AName"_s, 100).derived(), Column::text(u"AFct"_s).derived(),
+            Column::text(u"AFlank"_s, 40).derived()};
+}
+
+void defineNavigation(Table& t) {
+    t.addColumns({Column::text(u"Name"_s), Column::text(u"Screen"_s),
+                  Column::text(u"Caption"_s, 40), Column::boolean(u"Button"_s),
+                  Column::integer(u"Indexer"_s)});
+    t.addIndex(IndexDef::over(u"cdsIPhoneNavIndexer"_s, {u"Indexer"_s}));
+    t.setActiveIndex(u"cdsIPhoneNavIndexer"_s);
+}
+
+void defineButtons(Table& t) {
+    // ActionCapt and Active are kept in the file and stay empty; they are shown calculated
+    // as ActionCaptCalc and ActiveCalc.
+    t.addColumns(
+        {Column::text(u"Name"_s), Column::text(u"Screen"_s), Column::text(u"Caption"_s, 50),
+         Column::text(u"ActionCapt"_s, 50), Column::text(u"ButCap"_s, 50),
+         Column::boolean(u"Active"_s), Column::text(u"ActionID"_s), Column::integer(u"Indexer"_s),
+         Column::text(u"StartIt"_s, 100), Column::text(u"BtnName"_s, 50),
+         Column::integer(u"Group"_s), Column::integer(u"Address"_s), Column::integer(u"Dim"_s),
+         Column::text(kActionCaptCalc, 50).derived(), Column::boolean(kActiveCalc).derived()});
+    t.addIndex(IndexDef::over(u"cdsIPhoneButIndexer"_s, {u"Screen"_s, u"Indexer"_s}));
+    t.setActiveIndex(u"cdsIPhoneButIndexer"_s);
+}
+
+void defineActions(Table& t) {
+    t.addColumns({Column::text(u"Name"_s), Column::text(u"Button"_s), Column::text(u"Screen"_s),
+                  Column::integer(u"Register"_s), Column::text(u"ActionID"_s),
+                  Column::integer(u"Function"_s), Column::integer(u"Flank"_s),
+                  Column::boolean(u"On_Off"_s), Column::integer(u"DataAd"_s),
+                  Column::integer(u"DataGr"_s), Column::text(u"DataName"_s),
+                  Column::integer(u"lsb"_s), Column::integer(u"msb"_s),
+                  // Kept in the file, always empty; the target address is AadCalc.
+                  Column::integer(u"Aad"_s)});
+    t.addColumns(targetColumns(kAadCalc));
+    t.addIndex(IndexDef::over(u"cdsIPhoneActIndexScreen"_s, {u"Screen"_s, u"Register"_s}));
+    t.setActiveIndex(u"cdsIPhoneActIndexScreen"_s);
+}
+
+void defineReactions(Table& t) {
+    t.addColumns({Column::text(u"IPhoneModuleID"_s), Column::text(u"ActionID"_s),
+                  Column::integer(u"Function"_s), Column::integer(u"Flank"_s),
+                  Column::boolean(u"On_Off"_s), Column::integer(u"DataAd"_s),
+                  Column::integer(u"DataGr"_s), Column::text(u"DataName"_s),
+                  Column::text(u"PCFunct"_s), Column::text(u"StartIt1"_s, 100),
+                  Column::text(u"StartIt2"_s, 100), Column::text(u"StartIt3"_s, 100),
+                  Column::text(u"StartIt4"_s, 100)});
+    t.addColumns(targetColumns(u"Aad"_s));
+    t.addIndex(IndexDef::over(u"cdsIPhoneReactIndexActionID"_s, {u"ActionID"_s}));
+    t.setActiveIndex(u"cdsIPhoneReactIndexActionID"_s);
+}
+
+void defineSettings(Table& t) {
+    t.addColumns({Column::text(u"ProjectName"_s, 200), Column::text(u"Comfort1"_s),
+                  Column::text(u"Comfort2"_s), Column::text(u"Comfort3"_s),
+                  Column::text(u"Comfort4"_s)});
+}
+
+struct Definition {
+    QString name;
+    void (*define)(Table&);
+};
+
+const QList<Definition>& definitions() {
+    static const QList<Definition> list = {
+        {u"cdsIPhoneNav"_s, defineNavigation}, {u"cdsIPhoneBut"_s, defineButtons},
+        {u"cdsIPhoneAct"_s, defineActions},    {u"cdsIPhoneReact"_s, defineReactions},
+        {u"cdsSettings"_s, defineSettings},    {u"cdsLookup1"_s, pctouch::defineMemberView},
+    };
+    return list;
+}
+
+Table* makeTable(const Definition& definition, QObject* parent) {
+    auto* table = new Table(definition.name, parent);
+    definition.define(*table);
+    return table;
+}
+
+} // namespace
+
+const QStringList& phoneTableNames() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Definition& d : definitions())
+            list << d.name;
+        return list;
+    }();
+    return names;
+}
+
+std::unique_ptr<Table> createPhoneTableDefinition(const QString& componentName) {
+    for (const Definition& d : definitions()) {
+        if (d.name == componentName)
+            return std::unique_ptr<Table>(makeTable(d, nullptr));
+    }
+    return nullptr;
+}
+
+PhoneTables::PhoneTables(const data::TextTables* texts, QObject* parent)
+    : QObject(parent), m_texts(texts), m_nav(makeTable(definitions()[0], this)),
+      m_but(makeTable(definitions()[1], this)), m_act(makeTable(definitions()[2], this)),
+      m_react(makeTable(definitions()[3], this)), m_settings(makeTable(definitions()[4], this)),
+      m_lookup1(makeTable(definitions()[5], this)) {
+    (void)m_but->setMasterLink(m_nav, {u"Screen"_s});
+    (void)m_act->setMasterLink(m_nav, {u"Screen"_s});
+
+    m_act->setNewRowHandler(
+        [this](Table& actions) { pctouch::fillNewActionRow(*m_nav, *m_but, actions); });
+    m_act->setBeforePostHandler([](Table& actions) -> Status {
+        const int address = actions.value(kAadCalc).toInt();
+        if (address == 0)
+            return {};
+        const int msb = actions.value(u"Agr"_s).toInt() + actions.value(u"Function"_s).toInt();
+        if (!actions.setValue(u"lsb"_s, address) || !actions.setValue(u"msb"_s, msb))
+            return makeError(actions.errorString());
+        return {};
+    });
+
+    m_but->setCalculateHandler(
+        [this](data::CalcRow& row) { pctouch::calculateButtonColumns(row, m_lookup1); });
+    m_act->setCalculateHandler([this](data::CalcRow& row) {
+        pctouch::calculateTargetColumns(row, m_lookup1, this->texts(), kAadCalc);
+    });
+    m_react->setCalculateHandler([this](data::CalcRow& row) {
+        pctouch::calculateTargetColumns(row, m_lookup1, this->texts(), u"Aad"_s);
+    });
+    for (Table* table : {m_but, m_act, m_react})
+        table->recalculateOnChangeOf(m_lookup1);
+}
+
+PhoneTables::~PhoneTables() = default;
+
+Table* PhoneTables::table(const QString& componentName) const {
+    for (Table* t : tables()) {
+        if (t->componentName() == componentName)
+            return t;
+    }
+    return nullptr;
+}
+
+QList<Table*> PhoneTables::tables() const {
+    return {m_nav, m_but, m_act, m_react, m_settings, m_lookup1};
+}
+
+void PhoneTables::setTextTables(const data::TextTables* texts) {
+    m_texts = texts;
+    m_act->refreshCalculated();
+    m_react->refreshCalculated();
+}
+
+const data::TextTables& PhoneTables::texts() const {
+    return m_texts ? *m_texts : pctouch::defaultTextTables();
+}
+
+Status PhoneTables::appendNavigation(const QString& caption, const QTime& now) {
+    return pctouch::appendNavigationRow(*m_nav, now, {{u"Caption"_s, caption}});
+}
+
+Status PhoneTables::appendButton(const QTime& now) {
+    return pctouch::appendButtonRows(*m_nav, *m_but, *m_act, now);
+}
+
+} // namespace zvr::phone

@@ -1,0 +1,169 @@
+#include "pctouch/table_round_trip.h"
+#include "pctouch/touch_rows.h"
+#include "phone/phone_tables.h"
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::data;
+using namespace zvr::phone;
+using pctouch::kAadCalc;
+using pctouch::kActionCaptCalc;
+using pctouch::kActiveCalc;
+
+namespace {
+
+const QVariant none;
+
+// The phone tables with one screen and two members in the view: Keuken (3/25, on) and
+// Garage (1/201, off).
+class PhoneTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(t.cdsLookup1()
+                        ->loadRows({{"3025Ke", 3, 25, "Keuken", "KXW_3", true},
+                                    {"1201Ga", 1, 201, "Garage", "BTQ_1", false}})
+                        .ok());
+        for (Table* table : {t.cdsIPhoneNav(), t.cdsIPhoneBut(), t.cdsIPhoneAct(),
+                             t.cdsIPhoneReact(), t.cdsSettings()})
+            ASSERT_TRUE(table->open().ok());
+        ASSERT_TRUE(t.appendNavigation("Keuken", QTime(7, 6, 5, 4)).ok());
+        ASSERT_TRUE(t.appendButton(QTime(7, 6, 5, 4)).ok());
+    }
+
+    PhoneTables t;
+};
+
+TEST_F(PhoneTablesTest, EveryTableWritesItsColumnsAndReadsBackTheSameRows) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"cdsIPhoneNav", "Name:string:20 Screen:string:20 Caption:string:40 Button:boolean "
+                         "Indexer:i4"},
+        {"cdsIPhoneBut",
+         "Name:string:20 Screen:string:20 Caption:string:50 ActionCapt:string:50 "
+         "ButCap:string:50 Active:boolean ActionID:string:20 Indexer:i4 StartIt:string:100 "
+         "BtnName:string:50 Group:i4 Address:i4 Dim:i4"},
+        {"cdsIPhoneAct",
+         "Name:string:20 Button:string:20 Screen:string:20 Register:i4 ActionID:string:20 "
+         "Function:i4 Flank:i4 On_Off:boolean DataAd:i4 DataGr:i4 DataName:string:20 lsb:i4 "
+         "msb:i4 Aad:i4"},
+        {"cdsIPhoneReact",
+         "IPhoneModuleID:string:20 ActionID:string:20 Function:i4 Flank:i4 On_Off:boolean "
+         "DataAd:i4 DataGr:i4 DataName:string:20 PCFunct:string:20 StartIt1:string:100 "
+         "StartIt2:string:100 StartIt3:string:100 StartIt4:string:100"},
+        {"cdsSettings", "ProjectName:string:200 Comfort1:string:20 Comfort2:string:20 "
+                        "Comfort3:string:20 Comfort4:string:20"},
+        {"cdsLookup1", "MemberID:string:20 Group:i2 Address:i4 Name:string:100 "
+                       "Version:string:20 On_Off:boolean"},
+    };
+    ASSERT_EQ(phoneTableNames().size(), cases.size());
+    for (const auto& [name, fields] : cases) {
+        PhoneTables fresh; // rows of their own, free of the fixture's
+        Table* table = fresh.table(name);
+        ASSERT_TRUE(table) << name.toStdString();
+        test::expectRoundTrip(*table, fields,
+                              [name = name] { return createPhoneTableDefinition(name); });
+    }
+    EXPECT_EQ(createPhoneTableDefinition("cdsPCTouchNav"), nullptr);
+}
+
+// The messages on which the project store deletes the phone's button and action files.
+TEST_F(PhoneTablesTest, FilesLackingAColumnNameTableAndColumn) {
+    test::expectMissingColumnError(*t.cdsIPhoneAct(), "Aad", "cdsIPhoneAct: Field 'Aad' not found");
+    test::expectMissingColumnError(*t.cdsIPhoneBut(), "BtnName",
+                                   "cdsIPhoneBut: Field 'BtnName' not found");
+    test::expectMissingColumnError(*t.cdsIPhoneBut(), "Group",
+                                   "cdsIPhoneBut: Field 'Group' not found");
+}
+
+TEST_F(PhoneTablesTest, NewButtonHasFourActionRowsOfItsScreen) {
+    Table& nav = *t.cdsIPhoneNav();
+    Table& but = *t.cdsIPhoneBut();
+    Table& act = *t.cdsIPhoneAct();
+    EXPECT_EQ(nav.value("Name"), "Nav1564");
+    EXPECT_EQ(nav.value("Screen"), "Nav1564");
+    EXPECT_EQ(nav.value("Indexer"), 1);
+    EXPECT_EQ(nav.value("Caption"), "Keuken");
+    EXPECT_EQ(but.value("Name"), "bt1564");
+    EXPECT_EQ(but.value("Screen"), "Nav1564");
+    EXPECT_EQ(but.value("Indexer"), 1);
+    ASSERT_EQ(act.recordCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(act.moveTo(i));
+        EXPECT_EQ(act.value("Register"), i + 1);
+        EXPECT_EQ(act.value("Name"), "Nav1564bt1564");
+        EXPECT_EQ(act.value("Button"), "bt1564");
+        EXPECT_EQ(act.value("Screen"), "Nav1564");
+        EXPECT_EQ(act.value("On_Off"), false);
+    }
+
+    // A second screen shows neither the button nor its actions.
+    ASSERT_TRUE(t.appendNavigation("Garage", QTime(7, 6, 6, 0)).ok());
+    EXPECT_EQ(but.recordCount(), 0);
+    EXPECT_EQ(act.recordCount(), 0);
+    ASSERT_TRUE(nav.first());
+    EXPECT_EQ(but.recordCount(), 1);
+    EXPECT_EQ(act.recordCount(), 4);
+}
+
+TEST_F(PhoneTablesTest, StoredActionRowCarriesTheBytesThePhoneSends) {
+    Table& act = *t.cdsIPhoneAct();
+    ASSERT_TRUE(act.first());
+    // A member at address 25, group 3, function Set.
+    ASSERT_TRUE(act.setValue("ActionID", "3025Ke"));
+    ASSERT_TRUE(act.setValue("Function", 48));
+    ASSERT_TRUE(act.post().ok());
+    EXPECT_EQ(act.value(kAadCalc), 25);
+    EXPECT_EQ(act.value("lsb"), 25);
+    EXPECT_EQ(act.value("msb"), 51);
+    EXPECT_EQ(act.value("Aad"), none); // the file's column stays empty
+
+    // A data telegram: its own address and group.
+    ASSERT_TRUE(act.setValue("ActionID", "DATAW"));
+    ASSERT_TRUE(act.setValue("DataAd", 12));
+    ASSERT_TRUE(act.setValue("DataGr", 2));
+    ASSERT_TRUE(act.setValue("Function", 224));
+    ASSERT_TRUE(act.post().ok());
+    EXPECT_EQ(act.value("lsb"), 12);
+    EXPECT_EQ(act.value("msb"), 226);
+    EXPECT_EQ(act.value("AFct"), "Data");
+
+    // Target address 0 (no member or an unknown one): the bytes stay as they were.
+    for (const char* actionId : {"", "9999Weg"}) {
+        ASSERT_TRUE(act.setValue("ActionID", actionId));
+        ASSERT_TRUE(act.setValue("Function", 16));
+        ASSERT_TRUE(act.post().ok());
+        EXPECT_EQ(act.value("lsb"), 12) << actionId;
+        EXPECT_EQ(act.value("msb"), 226) << actionId;
+    }
+}
+
+TEST_F(PhoneTablesTest, ButtonShowsItsMembersNameAndState) {
+    Table& but = *t.cdsIPhoneBut();
+    const std::tuple<const char*, const char*, bool> cases[] = {{"3025Ke", "Keuken", true},
+                                                                {"1201Ga", "Garage", false},
+                                                                {"NoAction", "", true},
+                                                                {"", "", false},
+                                                                {"9999Weg", "", false}};
+    for (const auto& [actionId, caption, active] : cases) {
+        ASSERT_TRUE(but.setValue("ActionID", actionId));
+        ASSERT_TRUE(but.post().ok());
+        EXPECT_EQ(but.value(kActionCaptCalc), caption) << actionId;
+        EXPECT_EQ(but.value(kActiveCalc), active) << actionId;
+        EXPECT_EQ(but.value("ActionCapt"), none);
+        EXPECT_EQ(but.value("Active"), none);
+    }
+}
+
+TEST_F(PhoneTablesTest, ReactionRowShowsItsTarget) {
+    Table& react = *t.cdsIPhoneReact();
+    ASSERT_TRUE(react.append());
+    ASSERT_TRUE(react.setValue("ActionID", "1201Ga"));
+    ASSERT_TRUE(react.setValue("Function", 16));
+    ASSERT_TRUE(react.post().ok());
+    EXPECT_EQ(react.value("Aad"), 201);
+    EXPECT_EQ(react.value("Agr"), 1);
+    EXPECT_EQ(react.value("AName"), "Garage");
+    EXPECT_EQ(react.value("AFct"), "Reset");
+}
+
+} // namespace
