@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/app_dir.h"
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+
+namespace zvr {
+class Platform;
+namespace bus {
+class BusConnection;
+}
+namespace project {
+class ProjectStore;
+}
+} // namespace zvr
+
+namespace zvr::app {
+
+class WindowRegistry;
+
+// Shows a dialog modally and returns its result. The program runs QDialog::exec(); tests
+// put a function here that looks at the dialog and answers it.
+using ModalRunner = std::function<int(QDialog&)>;
+int execModal(QDialog& dialog);
+
+// What every window of the program works with, made by the program entry before the
+// windows: the program folder, the computer, the bus link, the project, and the windows.
+struct AppContext {
+    QString appDir; // with its trailing separator
+    Platform& platform;
+    bus::BusConnection& bus;
+    project::ProjectStore& project;
+    WindowRegistry& windows;
+    ModalRunner runModal = execModal;
+
+    QString zvrIniPath() const { return joinPath(appDir, QStringLiteral("zvr.ini")); }
+};
+
+} // namespace zvr::app

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "app/app_settings.h"
+#include "app/speed_buttons.h"
+#include "app/window_id.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace zvr::app {
+
+class GraphicalStartMenu;
+
+// The main window: menus, the graphical start menu, the side panels, the speed buttons,
+// and the start-up sequence. It holds the program's settings (AppDir, ProjDir, AppTouch
+// ...); the connection settings are the bus link's. The members grid and the controls
+// bound to the current member are filled in by the members window code.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // `FormCreate`: reads zvr.ini and Versions.ini and points the member reports at their
+    // definitions ("Rapportlijsten Members zijn niet teruggevonden." when missing).
+    explicit TMainForm(AppContext& context, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    AppContext& context() { return m_context; }
+
+    // The program's fields.
+    const QString& AppDir() const { return m_context.appDir; }
+    const QString& ProjDir() const { return m_settings.ProjDir; }
+    const QString& ManualDir() const { return m_manualDir; }
+    const QString& ProjPics() const { return m_projPics; }
+    const QString& NoPic() const { return m_noPic; }
+    AppSettings& settings() { return m_settings; }
+    const AppSettings& settings() const { return m_settings; }
+    bool Updated() const { return m_updated; }
+    bool FirstStart() const { return m_firstStart; }
+    bool StopParams() const { return m_stopParams; }
+    void setStopParams(bool stop) { m_stopParams = stop; }
+    const ModuleVersions& moduleVersions() const { return m_moduleVersions; }
+    QString moduleVersion(const QString& typeCode) const;
+    const QStringList& reportDefinitions() const { return m_reportDefinitions; }
+    const SpeedButtonChoices& speedButtonChoices() const { return m_speedChoices; }
+
+    // `FormActivate`: the start-up sequence, on the first activation only.
+    void FormActivate();
+
+    void StartMenu();
+    void ResetMenuBoxes();
+    void ResetMenuColors();
+    void ShowHelp();
+    void ShowModuleVersions();
+    void ShowSoftwareHistory();
+    // Shows the read-me window modally; false when the user chose to end the program.
+    bool ShowReadMe();
+    void ShowDosGeg();
+    void ShowAbout();
+    // The settings window, modally (menu) or not (the picture in the left panel).
+    void ShowConfig(bool modal);
+    void HideLogicTexts();
+    void SetLogicTexts();
+    // `SetButtonActions`: binds the five speed buttons to the actions of their choices
+    // and gives them their captions.
+    void SetButtonActions(const SpeedButtonChoices& choices);
+    // Drops the link and closes the main window, which ends the program; the project is
+    // saved unless the tables no longer fit their files.
+    void endProgram(bool saveProject = true);
+
+    // Where the members grid goes.
+    QWidget* membersGridArea() const { return m_membersGridArea; }
+    // Shows a window when it exists; the start menu and speed buttons call this.
+    void showWindow(WindowId id);
+
+Q_SIGNALS:
+    // The main window was closed: the program ends.
+    void closed();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // `FormClose`: stops the link and saves the project.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildMenus();
+    QWidget* buildTopPanel();
+    QWidget* buildLeftPanel();
+    QWidget* buildRightPanel();
+    QWidget* buildBottomPanel();
+    QWidget* buildHintPanel();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption,
+                     const QKeySequence& shortcut = {});
+    // The item shows that window and is enabled only while the window exists.
+    void bindToWindow(QAction* action, WindowId id, bool modal = false);
+    void requireWindow(QObject* control, WindowId id);
+    void updateAvailability();
+    void setRecentCaptions(const QStringList& dirs);
+    void openDocument(const QString& path, const QString& missingMessage);
+    void speedButtonClicked(int slot);
+    void showConnectionNotice(bool visible);
+    void onTcpConnected();
+    void openContactMail();
+    void openWebsite();
+
+    AppContext& m_context;
+    AppSettings m_settings;
+    ModuleVersions m_moduleVersions;
+    QStringList m_reportDefinitions;
+    QString m_manualDir;
+    QString m_projPics;
+    QString m_noPic;
+    bool m_updated = false;
+    bool m_firstStart = true;
+    bool m_stopParams = false;
+    bool m_ending = false;
+    bool m_saveOnClose = true;
+    SpeedButtonChoices m_speedChoices = defaultSpeedButtonChoices();
+    bool m_speedButtonsBound = false;
+
+    GraphicalStartMenu* m_startMenu = nullptr;
+    QWidget* m_topPanel = nullptr;
+    QWidget* m_membersGridArea = nullptr;
+    QFrame* m_connectionNotice = nullptr;
+    QLabel* m_hintText = nullptr;
+    QList<QPushButton*> m_speedButtons;
+    QList<QAction*> m_recentItems;
+    QList<QWidget*> m_logicTextControls;
+    QList<QPair<QObject*, WindowId>> m_windowControls;
+};
+
+} // namespace zvr::app

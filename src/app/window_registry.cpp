@@ -1,0 +1,51 @@
+#include "app/window_registry.h"
+
+#include "common/log.h"
+
+#include <QWidget>
+
+namespace zvr::app {
+
+WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
+
+WindowRegistry::~WindowRegistry() {
+    m_byId.clear();
+    while (!m_created.empty())
+        m_created.pop_back();
+}
+
+void WindowRegistry::add(WindowId id, QWidget* window) {
+    std::unique_ptr<QWidget> owned(window);
+    if (!owned)
+        return;
+    if (m_byId.count(id)) {
+        qCWarning(lcApp) << "window registered twice:" << windowClassName(id);
+        return;
+    }
+    if (owned->objectName().isEmpty())
+        owned->setObjectName(windowClassName(id));
+    m_byId[id] = owned.get();
+    m_created.emplace_back(id, std::move(owned));
+    Q_EMIT windowAdded(id);
+}
+
+bool WindowRegistry::has(WindowId id) const {
+    return m_byId.count(id) != 0;
+}
+
+QWidget* WindowRegistry::window(WindowId id) const {
+    const auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
+}
+
+bool WindowRegistry::show(WindowId id) {
+    QWidget* w = window(id);
+    if (!w)
+        return false;
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return true;
+}
+
+} // namespace zvr::app

@@ -1,0 +1,206 @@
+#include "app_fixture.h"
+
+#include "app/arrange_speed_buttons.h"
+#include "app/config_form.h"
+#include "app/read_me.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::app;
+using zvr::test::AppFixture;
+using zvr::test::PlatformCallKind;
+
+namespace {
+
+const QString kReportsMissing = QStringLiteral("Rapportlijsten Members zijn niet teruggevonden.");
+
+QStringList speedButtonCaptions(AppFixture& f) {
+    QStringList captions;
+    for (int i = 1; i <= 5; ++i)
+        captions << f.child<QPushButton>(QStringLiteral("btnSpeed%1").arg(i))->text();
+    return captions;
+}
+
+QStringList messageTexts(const test::FakePlatform& platform) {
+    QStringList texts;
+    for (const test::ShownMessage& m : platform.messages())
+        texts << m.text;
+    return texts;
+}
+
+} // namespace
+
+TEST(StartUp, FirstRunOpensTheExampleProjectShowsTheReadMeAndConnectsNowhere) {
+    AppFixture f;
+    f.makeExampleProject();
+    QSignalSpy states(&f.bus, &bus::BusConnection::stateChanged);
+    QSignalSpy opened(&f.project, &project::ProjectStore::projectOpened);
+    f.create();
+    // Creating the window: the report definitions are not there.
+    EXPECT_EQ(messageTexts(f.platform), QStringList{kReportsMissing});
+    EXPECT_TRUE(f.main->FirstStart());
+    EXPECT_TRUE(f.child<QFrame>(QStringLiteral("pnlConnecting"))->isVisibleTo(f.main));
+
+    f.main->FormActivate();
+    EXPECT_FALSE(f.main->FirstStart());
+    EXPECT_EQ(f.modals, QStringList{QStringLiteral("TReadMe")});
+    EXPECT_EQ(f.project.ProjDir(), f.exampleProject());
+    EXPECT_EQ(f.main->ProjDir(), f.exampleProject());
+    EXPECT_EQ(f.main->windowTitle(),
+              QStringLiteral("Zelvaron Configuratiesoftware Versie 1.0.0.20 - ") +
+                  f.exampleProject());
+    EXPECT_EQ(f.zvrIni().readString(QStringLiteral("Path"), QStringLiteral("ProjDir")),
+              f.exampleProject());
+    EXPECT_EQ(f.child<QAction>(QStringLiteral("mProject1"))->text(), f.exampleProject());
+    EXPECT_EQ(speedButtonCaptions(f),
+              (QStringList{"PCTouchscreen", "iPhone App", "KXW", "BTQ", "AGD"}));
+    // No transport: nothing was tried, the notice is gone.
+    for (const QList<QVariant>& state : states)
+        EXPECT_NE(state.at(0).value<bus::BusConnection::State>(),
+                  bus::BusConnection::State::Connecting);
+    EXPECT_EQ(f.bus.state(), bus::BusConnection::State::Down);
+    EXPECT_FALSE(f.child<QFrame>(QStringLiteral("pnlConnecting"))->isVisibleTo(f.main));
+    // The folders of the project.
+    EXPECT_TRUE(QFileInfo(f.exampleProject() + QStringLiteral("/Pics")).isDir());
+    EXPECT_EQ(f.main->ManualDir(), f.appDir.pathWithSeparator() + QStringLiteral("Manual/"));
+    EXPECT_EQ(f.main->ProjPics(), f.exampleProject() + QStringLiteral("/Pics/"));
+    EXPECT_EQ(f.main->NoPic(),
+              f.appDir.pathWithSeparator() + QStringLiteral("Pics/Members/NoImage.bmp"));
+    // The read-me window wrote its state when it was destroyed.
+    EXPECT_EQ(f.zvrIni().readString(QStringLiteral("Tips"), QStringLiteral("VerNr")),
+              QStringLiteral("1.0.0.20"));
+    EXPECT_EQ(f.zvrIni().readString(QStringLiteral("Tips"), QStringLiteral("Trics")),
+              QStringLiteral("0"));
+    EXPECT_EQ(messageTexts(f.platform), QStringList{kReportsMissing});
+    EXPECT_EQ(opened.size(), 1);
+
+    // A second activation does nothing.
+    const int calls = int(f.platform.calls().size());
+    f.main->FormActivate();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(f.modals.size(), 1);
+    EXPECT_EQ(int(f.platform.calls().size()), calls);
+}
+
+TEST(StartUp, ReadMeShownUnlessSuppressedForThisVersion) {
+    struct Case {
+        const char* trics;
+        const char* verNr;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{"1", "1.0.0.20", false}, Case{"1", "1.0.0.19", true}, Case{"0", "1.0.0.20", true}}) {
+        AppFixture f;
+        f.makeExampleProject();
+        f.writeZvrIni(QStringLiteral("Tips"), QStringLiteral("Trics"),
+                      QString::fromLatin1(c.trics));
+        f.writeZvrIni(QStringLiteral("Tips"), QStringLiteral("VerNr"),
+                      QString::fromLatin1(c.verNr));
+        // The box ticked in the window is what is written back.
+        f.onModal = [](QDialog& dialog) {
+            test::requireChild<QCheckBox>(&dialog, QStringLiteral("cbTrics"))->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        f.start();
+        EXPECT_EQ(f.modals.contains(QStringLiteral("TReadMe")), c.shown) << c.verNr << c.trics;
+        EXPECT_EQ(f.project.ProjDir(), f.exampleProject());
+        EXPECT_EQ(f.zvrIni().readString(QStringLiteral("Tips"), QStringLiteral("Trics")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(f.zvrIni().readString(QStringLiteral("Tips"), QStringLiteral("VerNr")),
+                  QString::fromLatin1(c.shown ? "1.0.0.20" : c.verNr));
+    }
+}
+
+TEST(StartUp, ReadMeExitEndsTheProgramBeforeTheProjectOpens) {
+    AppFixture f;
+    f.makeExampleProject();
+    f.onModal = [](QDialog& dialog) {
+        test::requireChild<QPushButton>(&dialog, QStringLiteral("btnExitProgram"))->click();
+        return dialog.result();
+    };
+    f.create();
+    QSignalSpy closed(f.main, &TMainForm::closed);
+    f.main->show();
+    f.main->FormActivate();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(f.project.ProjDir().isEmpty());
+}
+
+TEST(StartUp, MissingProjectIsReportedAndANewOneAskedFor) {
+    AppFixture f;
+    f.writeZvrIni(QStringLiteral("Path"), QStringLiteral("ProjDir"),
+                  f.appDir.file(QStringLiteral("Weg")));
+    f.start();
+    EXPECT_TRUE(f.modals.isEmpty()); // no read-me without a project
+    ASSERT_EQ(f.platform.messages().size(), 2);
+    EXPECT_EQ(f.platform.messages()[1].text,
+              QStringLiteral("Het project dat de laatste keer gebruikt werd,is niet meer terug "
+                             "te vinden.\rSelecteer het op een nieuwe locatie of maak een nieuw "
+                             "project aan."));
+    const auto dialogs = f.platform.calls(PlatformCallKind::ChooseSaveFile);
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].arguments.at(0),
+              QStringLiteral("Geef een naam op voor het nieuwe project"));
+    EXPECT_FALSE(QFileInfo::exists(f.appDir.file(QStringLiteral("Weg"))));
+    // The speed buttons work all the same.
+    EXPECT_EQ(f.child<QPushButton>(QStringLiteral("btnSpeed1"))->text(),
+              QStringLiteral("PCTouchscreen"));
+}
+
+TEST(StartUp, StoredSpeedButtonsAreBound) {
+    AppFixture f;
+    f.makeExampleProject();
+    f.writeZvrIni(QStringLiteral("Speedb"), QStringLiteral("Button1"), QStringLiteral("6"));
+    f.writeZvrIni(QStringLiteral("Speedb"), QStringLiteral("Button5"), QStringLiteral("9"));
+    f.start();
+    EXPECT_EQ(speedButtonCaptions(f),
+              (QStringList{"RVDK", "iPhone App", "KXW", "BTQ", "Oude thermo"}));
+    auto* arrange = f.window<TArrangeSpeedButtons>(WindowId::ArrangeSpeedButtons);
+    EXPECT_EQ(arrange->choices(), (SpeedButtonChoices{6, 1, 2, 3, 9}));
+    EXPECT_EQ(test::requireChild<QPushButton>(arrange, QStringLiteral("btnPreview5"))->text(),
+              QStringLiteral("Oude thermo"));
+}
+
+TEST(StartUp, AppTouchShowsThePcTouchPanelAndEnlargesTheSettingsWindow) {
+    AppFixture f;
+    f.makeExampleProject();
+    f.writeZvrIni(QStringLiteral("Path"), QStringLiteral("AppTouch"), QStringLiteral("1"));
+    f.create();
+    QWidget* touch = f.registerStandIn(WindowId::PCTouchscreen);
+    f.main->FormActivate();
+    EXPECT_TRUE(f.main->settings().AppTouch);
+    EXPECT_TRUE(touch->isVisible());
+    auto* config = f.window<TConfig>(WindowId::Config);
+    config->show();
+    EXPECT_EQ(config->font().pointSize(), 12);
+    config->close();
+
+    AppFixture plain;
+    plain.makeExampleProject();
+    plain.create();
+    QWidget* notShown = plain.registerStandIn(WindowId::PCTouchscreen);
+    plain.main->FormActivate();
+    EXPECT_FALSE(notShown->isVisible());
+    auto* plainConfig = plain.window<TConfig>(WindowId::Config);
+    plainConfig->show();
+    EXPECT_EQ(plainConfig->font().pointSize(), 9);
+    plainConfig->close();
+}
+
+TEST(StartUp, ClosingTheMainWindowSavesAndEnds) {
+    AppFixture f;
+    f.makeExampleProject();
+    f.start();
+    QSignalSpy closed(f.main, &TMainForm::closed);
+    f.main->show();
+    f.main->close();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(f.bus.state(), bus::BusConnection::State::Down);
+}
