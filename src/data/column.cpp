@@ -132,6 +132,12 @@ Column Column::transient() const {
     return copy;
 }
 
+Column Column::withStoredWidth(int fileWidth) const {
+    Column copy = *this;
+    copy.storedWidth = fileWidth;
+    return copy;
+}
+
 bool Column::isNumeric() const {
     return type == ColumnType::Integer || type == ColumnType::SmallInt || type == ColumnType::Float;
 }

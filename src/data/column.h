@@ -23,10 +23,14 @@ enum class ColumnType { Text, Integer, SmallInt, Boolean, Memo, Float };
 //     Column::text("Name", 100).required()
 //     Column::integer("ScreenAddress").derived()
 //     Column::integer("GPNTextModuleID").transient()
+//     Column::text("DataName", 50).withStoredWidth(20)   edits take 50, the file says 20
 struct Column {
     QString name;
     ColumnType type = ColumnType::Text;
     int width = 0; // Text: the maximum number of characters; 0 for every other type
+    // Text: the WIDTH written to the file when it differs from `width` (files of earlier
+    // revisions declare narrower columns than the program edits); 0: `width`.
+    int storedWidth = 0;
     bool isRequired = false;
     bool isDerived = false;
     bool isTransient = false;
@@ -41,8 +45,13 @@ struct Column {
     Column required() const;
     Column derived() const;
     Column transient() const;
+    Column withStoredWidth(int fileWidth) const;
     // Read from and written to the table's file.
     bool isStored() const { return !isDerived && !isTransient; }
+    // The WIDTH of the column in the file (Text only; 0 for every other type).
+    int fileWidth() const {
+        return type == ColumnType::Text ? (storedWidth > 0 ? storedWidth : width) : 0;
+    }
 
     bool isNumeric() const;
     bool isTextual() const;

@@ -159,6 +159,10 @@ QString Table::activeIndex() const {
     return m_active ? m_active->def.name : QString();
 }
 
+bool Table::refuseReadOnly() const {
+    return fail(QStringLiteral("%1: Cannot modify a read-only dataset").arg(m_componentName));
+}
+
 Status Table::definitionStatus() const {
     if (m_definitionErrors.isEmpty())
         return {};
@@ -806,6 +810,8 @@ bool Table::setValue(const QString& column, const QVariant& value) {
 bool Table::edit() {
     if (isEditing())
         return true;
+    if (m_readOnly)
+        return refuseReadOnly();
     if (!m_open)
         return fail(QStringLiteral("%1: the table is not open").arg(m_componentName));
     Row* row = currentRow();
@@ -820,6 +826,8 @@ bool Table::edit() {
 }
 
 bool Table::append() {
+    if (m_readOnly)
+        return refuseReadOnly();
     if (!prepareMove())
         return false;
     m_insertBefore = 0;
@@ -840,6 +848,8 @@ bool Table::append() {
 }
 
 bool Table::insert() {
+    if (m_readOnly)
+        return refuseReadOnly();
     if (!prepareMove())
         return false;
     const RowId before = currentRowId();
@@ -1006,7 +1016,9 @@ void Table::placeInView(Row* row, bool isNew, bool insertedInside) {
             std::lower_bound(m_view.begin(), m_view.end(), row, [&](const Row* a, const Row* b) {
                 return compareRows(*m_active, a, b) < 0;
             });
-        m_pos = int(m_view.insert(at, row) - m_view.begin());
+        // Two statements: insert() may move the view, and the operands of '-' are unsequenced.
+        const auto placed = m_view.insert(at, row);
+        m_pos = int(placed - m_view.begin());
     } else if (!isNew && oldPos >= 0) {
         m_view.insert(m_view.begin() + oldPos, row);
         m_pos = oldPos;
@@ -1029,6 +1041,10 @@ Status Table::remove() {
     if (m_state == State::Insert) {
         cancel();
         return {};
+    }
+    if (m_readOnly) {
+        refuseReadOnly();
+        return makeError(m_errorString);
     }
     Row* row = currentRow();
     if (!row)

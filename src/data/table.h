@@ -154,6 +154,12 @@ public:
     bool setActiveIndex(const QString& name);
     QString activeIndex() const;
 
+    // A read-only table (a view of another table's file) refuses every edit, new row and
+    // deletion with "<component>: Cannot modify a read-only dataset"; it is still loaded,
+    // cleared, filtered and moved through.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
+
     // Definition mistakes (unknown column in an index, duplicate names ...). Opening or
     // loading a table with definition errors fails with the first of them.
     const QStringList& definitionErrors() const { return m_definitionErrors; }
@@ -320,6 +326,7 @@ private:
     QVariant cell(Row* row, int column) const;
     void calculate(QList<QVariant>& values, quint32& stamp) const;
     bool fail(const QString& message) const;
+    bool refuseReadOnly() const;
     Status definitionStatus() const;
 
     Index* findIndex(const QString& name) const;
@@ -357,6 +364,7 @@ private:
     QHash<RowId, Row*> m_byId;
     RowId m_nextId = 1;
     bool m_open = false;
+    bool m_readOnly = false;
 
     std::vector<Row*> m_view; // visible rows in order
     int m_pos = -1;

@@ -52,9 +52,8 @@ datapacket::Packet Table::toPacket() const {
     datapacket::Packet packet;
     for (int column : m_storedColumns) {
         const Column& def = m_columns.at(column);
-        packet.fields.append(datapacket::FieldDef{def.name, fieldType(def.type),
-                                                  def.type == ColumnType::Text ? def.width : 0,
-                                                  def.isRequired});
+        packet.fields.append(
+            datapacket::FieldDef{def.name, fieldType(def.type), def.fileWidth(), def.isRequired});
     }
     packet.rows = storedRows();
     return packet;
