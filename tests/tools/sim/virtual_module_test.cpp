@@ -1,0 +1,302 @@
+#include "bus/sequences.h"
+#include "module_types.h"
+#include "options.h"
+#include "project_members.h"
+#include "sim_support.h"
+#include "state_file.h"
+#include "virtual_module.h"
+
+#include <gtest/gtest.h>
+
+using namespace zvr::bus;
+using namespace zvr::sim;
+using zvr::test::TempDir;
+
+namespace {
+
+Telegram t(int b0, int b1) {
+    return Telegram::raw(b0, b1);
+}
+
+QList<SlotWrite> feedAll(const Sequence& telegrams) {
+    ProgramRecogniser recogniser;
+    QList<SlotWrite> writes;
+    for (const Telegram telegram : telegrams)
+        writes += recogniser.feed(telegram);
+    return writes;
+}
+
+VirtualModule member(int group, int address, const QString& version, const QString& name) {
+    VirtualModule m;
+    m.at = {group, address};
+    m.version = version;
+    m.name = name;
+    return m;
+}
+
+void hearAll(VirtualModules& modules, int sender, const Sequence& telegrams) {
+    for (const Telegram telegram : telegrams)
+        (void)modules.hear(sender, telegram);
+}
+
+Telegram slotOf(const VirtualModules& modules, int group, int address, int slot) {
+    const VirtualModule* m = modules.find({group, address});
+    return m ? m->memory[static_cast<std::size_t>(slot)] : t(0xEE, 0xEE);
+}
+
+} // namespace
+
+TEST(ProgramRecogniser, StoresThePayloadOfACompleteSequenceOnly) {
+    struct Case {
+        const char* what;
+        Sequence telegrams;
+        QList<SlotWrite> writes;
+    };
+    const Case cases[] = {
+        {"one action slot",
+         seq::programAction(10, 3, true, 25, 0, 48, 4),
+         {{{3, 10}, 4, t(25, 0x30)}}},
+        {"switched-off row clears",
+         seq::programAction(10, 3, false, 25, 0, 48, 127),
+         {{{3, 10}, 127, t(0, 0)}}},
+        {"slot telegram with byte 1 not 0", {t(10, 0xF3), t(25, 0x30), t(4, 0x01)}, {}},
+        {"slot number 128", {t(10, 0xF3), t(25, 0x30), t(128, 0x00)}, {}},
+        {"sequence cut short, then a whole one",
+         Sequence{t(10, 0xF3)} + seq::programAction(10, 3, false, 0, 0, 0, 0),
+         {{{3, 10}, 0, t(0, 0)}}},
+        {"payload that programs another module",
+         {t(10, 0xF3), t(11, 0xF3), t(5, 0x00), t(7, 0x00)},
+         {{{3, 10}, 5, t(11, 0xF3)}, {{3, 11}, 7, t(5, 0x00)}}},
+        {"initialise programs slot 1 of 0/0", seq::initialise(10, 3), {{{0, 0}, 1, t(10, 0xB3)}}},
+        {"parameters into slot 126",
+         seq::parameters(10, 3, {true}, 126),
+         {{{3, 10}, 126, t(1, 0)}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(feedAll(c.telegrams), c.writes) << c.what;
+
+    ProgramRecogniser recogniser;
+    for (int i = 0; i < 1000; ++i)
+        (void)recogniser.feed(t(i % 256, 0xF0 + i % 16));
+    EXPECT_LE(recogniser.armedCount(), 3) << "armed modules are bounded";
+}
+
+TEST(VirtualModules, SendersInterleavingNeverMixTheirSequences) {
+    VirtualModules modules;
+    const Sequence a = seq::programAction(10, 3, true, 25, 0, 48, 4);
+    const Sequence b = seq::programAction(10, 3, true, 26, 1, 16, 5);
+    for (qsizetype i = 0; i < 3; ++i) {
+        (void)modules.hear(1, a[i]);
+        (void)modules.hear(2, b[i]);
+    }
+    EXPECT_EQ(slotOf(modules, 3, 10, 4), t(25, 0x30));
+    EXPECT_EQ(slotOf(modules, 3, 10, 5), t(26, 0x11));
+
+    // A sender that leaves in the middle of a sequence leaves nothing behind.
+    (void)modules.hear(1, t(10, 0xF3));
+    (void)modules.hear(1, t(99, 0x33));
+    modules.forgetSender(1);
+    (void)modules.hear(1, t(6, 0x00));
+    EXPECT_EQ(slotOf(modules, 3, 10, 6), t(0, 0));
+    EXPECT_EQ(modules.senderCount(), 2);
+}
+
+TEST(VirtualModules, ProgrammingAnUnknownAddressCreatesAModule) {
+    VirtualModules modules;
+    modules.add(member(3, 10, QStringLiteral("KXW_3"), QStringLiteral("Keuken")));
+    const VirtualModules::Heard heard = [&] {
+        VirtualModules::Heard last;
+        for (const Telegram telegram : seq::programAction(200, 15, true, 10, 3, 48, 9))
+            last = modules.hear(1, telegram);
+        return last;
+    }();
+    EXPECT_TRUE(heard.changed());
+    ASSERT_EQ(modules.count(), 2);
+    const VirtualModule* created = modules.find({15, 200});
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->version.isEmpty());
+    EXPECT_TRUE(created->name.isEmpty());
+    EXPECT_EQ(created->memory[9], t(10, 0x33));
+    EXPECT_EQ(created->memory[8], t(0, 0));
+    // Telegrams that program nothing change nothing.
+    for (const Telegram telegram : seq::set(10, 3) + seq::version(10, 3))
+        EXPECT_FALSE(modules.hear(1, telegram).changed());
+    EXPECT_EQ(modules.count(), 2);
+}
+
+TEST(VirtualModules, InitialiseGivesTheFreshModuleItsAddress) {
+    VirtualModules modules;
+    modules.add(member(3, 10, QStringLiteral("KXW_3"), QStringLiteral("Keuken")));
+    // The fresh module at 0/0 already holds something.
+    hearAll(modules, 1, seq::programAction(0, 0, true, 1, 1, 48, 20));
+    hearAll(modules, 1, seq::initialise(10, 3));
+
+    EXPECT_EQ(modules.find({0, 0}), nullptr) << "0/0 is free again";
+    ASSERT_EQ(modules.count(), 1);
+    const VirtualModule* m = modules.find({3, 10});
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->memory[1], t(10, 0xB3));
+    EXPECT_EQ(m->memory[20], t(1, 0x31)) << "the module's own slots came along";
+    EXPECT_EQ(m->version, QStringLiteral("KXW_3")) << "the project member's type stays";
+    EXPECT_EQ(m->name, QStringLiteral("Keuken"));
+
+    // Changing a member moves the module with its slots, name and version.
+    hearAll(modules, 1, {t(10, 0xF3), t(17, 0xB2), t(1, 0x00)});
+    EXPECT_EQ(modules.find({3, 10}), nullptr);
+    const VirtualModule* moved = modules.find({2, 17});
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->name, QStringLiteral("Keuken"));
+    EXPECT_EQ(moved->memory[20], t(1, 0x31));
+    EXPECT_EQ(moved->memory[1], t(17, 0xB2));
+}
+
+TEST(VirtualModules, EmptyingLeavesOnlyTheOwnAddressInSlot1) {
+    VirtualModules modules;
+    modules.add(member(3, 10, QStringLiteral("KXW_3"), QStringLiteral("Keuken")));
+    for (const int slot : {0, 1, 2, 64, 126, 127})
+        hearAll(modules, 1, seq::programAction(10, 3, true, 5, 5, 48, slot));
+    const Sequence empty = seq::emptyModule(10, 3);
+    ASSERT_EQ(empty.size(), 384);
+    hearAll(modules, 1, empty);
+
+    ASSERT_EQ(modules.count(), 1);
+    const VirtualModule* m = modules.find({3, 10});
+    ASSERT_NE(m, nullptr);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        EXPECT_EQ(m->memory[static_cast<std::size_t>(slot)], slot == 1 ? t(10, 0xB3) : t(0, 0))
+            << "slot " << slot;
+    EXPECT_EQ(m->version, QStringLiteral("KXW_3"));
+}
+
+TEST(ProjectMembers, OneModulePerMemberFromAMembersFileOfAnyCase) {
+    TempDir dir;
+    zvr::test::writeMembersFile(dir.path());
+    const auto members = readProjectMembers(dir.path());
+    ASSERT_TRUE(members.ok()) << members.errorText().toStdString();
+    ASSERT_EQ(members->modules.size(), 3);
+    EXPECT_EQ(members->modules[0].at, (ModuleAddress{3, 10}));
+    EXPECT_EQ(members->modules[0].version, QStringLiteral("KXW_3"));
+    EXPECT_EQ(members->modules[0].name, QStringLiteral("Keuken"));
+    EXPECT_EQ(members->modules[1].name, QStringLiteral("Drukknop & hal"));
+    EXPECT_EQ(members->modules[2].at, (ModuleAddress{2, 30}));
+    ASSERT_EQ(members->warnings.size(), 2) << members->warnings.join('\n').toStdString();
+    EXPECT_TRUE(members->warnings[0].contains(QStringLiteral("Dubbel")));
+    EXPECT_TRUE(members->warnings[1].contains(QStringLiteral("Buiten bereik")));
+
+    TempDir empty;
+    EXPECT_TRUE(
+        readProjectMembers(empty.path()).errorText().contains(QStringLiteral("no Members.xml")));
+    TempDir noVersion;
+    zvr::test::writeFileBytes(noVersion.file(QStringLiteral("Members.xml")),
+                              R"(<?xml version="1.0" standalone="yes"?>
+<DATAPACKET Version="2.0"><METADATA><FIELDS>
+<FIELD attrname="Name" fieldtype="string" WIDTH="30"/>
+<FIELD attrname="Group" fieldtype="i2"/><FIELD attrname="Address" fieldtype="i2"/>
+</FIELDS><PARAMS/></METADATA><ROWDATA/></DATAPACKET>
+)");
+    EXPECT_EQ(readProjectMembers(noVersion.path()).errorText(),
+              QStringLiteral("Members.xml: Field 'Version' not found"));
+}
+
+TEST(StateFile, ListsEveryModuleInGroupAddressOrderWithAllSlots) {
+    VirtualModules modules;
+    modules.add(member(3, 10, QStringLiteral("KXW_3"), QStringLiteral("Keuken \"oost\"")));
+    modules.add(member(1, 200, QString(), QString()));
+    modules.add(member(1, 20, QStringLiteral("BTQ_23"), QStringLiteral("Hal")));
+    (void)modules.apply({{3, 10}, 1, t(10, 179)});
+    (void)modules.apply({{3, 10}, 127, t(255, 0x3F)});
+
+    const QByteArray json = stateJson(modules);
+    EXPECT_TRUE(
+        json.startsWith("{\"modules\":[\n{\"group\":1,\"address\":20,\"version\":\"BTQ_23\","
+                        "\"name\":\"Hal\",\"slots\":[[0,0],[0,0],"))
+        << json.left(200).toStdString();
+    EXPECT_TRUE(json.endsWith("[255,63]]}\n]}\n"));
+
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("state.json"));
+    ASSERT_TRUE(writeStateFile(path, modules).ok());
+    const QJsonDocument doc = QJsonDocument::fromJson(zvr::test::readFileBytes(path));
+    const QJsonArray list = doc.object().value(QStringLiteral("modules")).toArray();
+    ASSERT_EQ(list.size(), 3);
+    QStringList order;
+    for (const QJsonValue m : list) {
+        order << QStringLiteral("%1/%2")
+                     .arg(m.toObject().value(QStringLiteral("group")).toInt())
+                     .arg(m.toObject().value(QStringLiteral("address")).toInt());
+        EXPECT_EQ(m.toObject().value(QStringLiteral("slots")).toArray().size(), 128);
+    }
+    EXPECT_EQ(order, (QStringList{"1/20", "1/200", "3/10"}));
+    const QJsonObject keuken = list.at(2).toObject();
+    EXPECT_EQ(keuken.value(QStringLiteral("name")).toString(), QStringLiteral("Keuken \"oost\""));
+    EXPECT_EQ(zvr::test::slotInStateFile(keuken, 1), (QJsonArray{10, 179}));
+
+    EXPECT_FALSE(writeStateFile(dir.file(QStringLiteral("missing/state.json")), modules).ok());
+}
+
+TEST(ModuleTypes, TypeByLeadingCharactersAndPlausibleTraffic) {
+    struct Case {
+        const char* version;
+        const char* type; // nullptr: none
+    };
+    const Case cases[] = {
+        {"BTQ_23", "BTQ"},  {"BTQ6W6R_1", "BTQ"}, {"BT6W6R_23", "BT6W6R"}, {"kb_1.21", "kb_"},
+        {"HVQ_2", "HVQ"},   {"cs_3", "cs_"},      {"PHQ", "PHQ"},          {"btq_23", nullptr},
+        {"KXW_3", nullptr}, {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const ModuleType* type = moduleTypeOf(QLatin1String(c.version));
+        EXPECT_EQ(std::string(type ? type->code : "none"), std::string(c.type ? c.type : "none"))
+            << c.version;
+    }
+
+    QRandomGenerator random(7);
+    const VirtualModule button = member(1, 20, QStringLiteral("BTQ_23"), QString());
+    EXPECT_EQ(moduleTypeOf(button.version)->traffic(button, random),
+              (Sequence{t(20, 0x31), t(20, 0x11)}));
+    const VirtualModule light = member(4, 9, QStringLiteral("PHQ_1"), QString());
+    for (int i = 0; i < 50; ++i) {
+        const Sequence s = moduleTypeOf(light.version)->traffic(light, random);
+        ASSERT_EQ(s.size(), 2);
+        EXPECT_EQ(s[0].function(), Function::Value);
+        EXPECT_LE(s[0].group(), 3) << "high part of 0..1023";
+        EXPECT_EQ(s[1], t(9, 0xB4)) << "the sensor names itself";
+    }
+}
+
+TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
+    EXPECT_EQ(*parseListenAddress(QStringLiteral("127.0.0.1:0")), 0);
+    EXPECT_EQ(*parseListenAddress(QStringLiteral("127.0.0.1:10001")), 10001);
+    for (const char* refused : {"0.0.0.0:10001", "192.168.1.151:10001", "localhost:0", "::1:0",
+                                ":10001", "127.0.0.2:1"}) {
+        const auto port = parseListenAddress(QLatin1String(refused));
+        EXPECT_FALSE(port.ok()) << refused;
+        EXPECT_TRUE(port.errorText().contains(QStringLiteral("127.0.0.1 only"))) << refused;
+    }
+    for (const char* bad :
+         {"127.0.0.1", "127.0.0.1:", "127.0.0.1:65536", "127.0.0.1:-1", "127.0.0.1:x"})
+        EXPECT_FALSE(parseListenAddress(QLatin1String(bad)).ok()) << bad;
+
+    const auto defaults = parseSimulatorArguments({});
+    ASSERT_TRUE(defaults.ok());
+    EXPECT_EQ(defaults->port, 10001);
+    EXPECT_TRUE(defaults->echo);
+    EXPECT_FALSE(defaults->trafficSeconds.has_value());
+    const auto all =
+        parseSimulatorArguments({"--listen", "127.0.0.1:0", "--project", "p", "--state", "s.json",
+                                 "--traffic", "0.5", "--seed", "9", "--no-echo", "--verbose"});
+    ASSERT_TRUE(all.ok()) << all.errorText().toStdString();
+    EXPECT_EQ(all->port, 0);
+    EXPECT_EQ(all->projectDir, QStringLiteral("p"));
+    EXPECT_EQ(all->stateFile, QStringLiteral("s.json"));
+    EXPECT_EQ(all->trafficSeconds, 0.5);
+    EXPECT_EQ(all->seed, 9u);
+    EXPECT_FALSE(all->echo);
+    EXPECT_TRUE(all->verbose);
+    const QList<QStringList> bad = {
+        {"--traffic", "0"}, {"--traffic", "-1"}, {"--traffic", "nan"},      {"--traffic", "inf"},
+        {"--seed", "x"},    {"--state"},         {"--listen", "0.0.0.0:1"}, {"--bogus"},
+    };
+    for (const QStringList& args : bad)
+        EXPECT_FALSE(parseSimulatorArguments(args).ok()) << args.join(' ').toStdString();
+}

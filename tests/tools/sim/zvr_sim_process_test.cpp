@@ -1,0 +1,89 @@
+#include "sim_support.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using zvr::test::BusClient;
+using zvr::test::TempDir;
+using zvr::test::waitUntil;
+
+namespace {
+
+// Runs zvrctl to the end while the event loop keeps serving.
+int zvrctl(const QStringList& args, QByteArray* err = nullptr) {
+    QProcess p;
+    p.start(QStringLiteral(ZVRCTL_PATH), args);
+    if (!p.waitForStarted(5000))
+        return -1;
+    waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
+    if (err)
+        *err = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// zvr-sim as a child process, stopped when the test ends.
+class SimProcess {
+public:
+    explicit SimProcess(const QStringList& args) {
+        m_process.start(QStringLiteral(ZVR_SIM_PATH), args);
+    }
+    ~SimProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+    // The port of the first line, "listening 127.0.0.1:PORT"; 0 when it does not come.
+    quint16 waitForPort() {
+        if (!waitUntil([&] { return m_process.canReadLine() || !isRunning(); }, 10000) ||
+            !m_process.canReadLine())
+            return 0;
+        const QByteArray line = m_process.readLine().trimmed();
+        const QByteArray prefix = "listening 127.0.0.1:";
+        return line.startsWith(prefix) ? line.mid(prefix.size()).toUShort() : 0;
+    }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+TEST(ZvrSimProcess, ZvrctlSendReachesAnotherClientAndProgramsTheStateFile) {
+    TempDir dir;
+    const QString state = dir.file(QStringLiteral("state.json"));
+    SimProcess sim({"--listen", "127.0.0.1:0", "--state", state});
+    const quint16 port = sim.waitForPort();
+    ASSERT_NE(port, 0) << sim.process().readAllStandardError().toStdString();
+
+    BusClient monitor(port);
+    ASSERT_TRUE(waitUntil([&] { return monitor.isConnected(); }));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(port);
+    QByteArray err;
+    ASSERT_EQ(zvrctl({"send", "set", "--group", "3", "--address", "10", "--tcp", tcp}, &err), 0)
+        << err.toStdString();
+    ASSERT_TRUE(monitor.waitForBytes(2));
+    EXPECT_EQ(monitor.received(), QByteArray("\x0a\x33", 2));
+
+    ASSERT_EQ(zvrctl({"send", "initialise", "--group", "3", "--address", "10", "--tcp", tcp}), 0);
+    ASSERT_TRUE(waitUntil(
+        [&] { return zvr::test::modulesInStateFile(state).contains(QStringLiteral("3/10")); }));
+    const QJsonObject module =
+        zvr::test::modulesInStateFile(state).value(QStringLiteral("3/10")).toObject();
+    EXPECT_EQ(zvr::test::slotInStateFile(module, 1), (QJsonArray{10, 0xB3}));
+    EXPECT_TRUE(sim.isRunning());
+}
+
+TEST(ZvrSimProcess, RefusesToListenAnywhereButLoopback) {
+    SimProcess sim({"--listen", "0.0.0.0:10001"});
+    ASSERT_TRUE(sim.process().waitForFinished(10000));
+    EXPECT_EQ(sim.process().exitCode(), 2);
+    EXPECT_TRUE(sim.process().readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(sim.process().readAllStandardError().contains("listens on 127.0.0.1 only"));
+}

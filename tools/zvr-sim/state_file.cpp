@@ -1,0 +1,53 @@
+#include "state_file.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace zvr::sim {
+
+namespace {
+
+// A JSON string literal, quotes and escapes included.
+QByteArray jsonString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2); // ["..."] without the brackets
+}
+
+} // namespace
+
+QByteArray stateJson(const VirtualModules& modules) {
+    QByteArray out = "{\"modules\":[";
+    bool first = true;
+    for (const VirtualModule* m : modules.all()) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += "{\"group\":" + QByteArray::number(m->at.group) +
+               ",\"address\":" + QByteArray::number(m->at.address) +
+               ",\"version\":" + jsonString(m->version) + ",\"name\":" + jsonString(m->name) +
+               ",\"slots\":[";
+        for (std::size_t i = 0; i < m->memory.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += '[' + QByteArray::number(m->memory[i].byte0) + ',' +
+                   QByteArray::number(m->memory[i].byte1) + ']';
+        }
+        out += "]}";
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+zvr::Status writeStateFile(const QString& path, const VirtualModules& modules) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return makeError(
+            QStringLiteral("cannot write the state file %1: %2").arg(path, file.errorString()));
+    file.write(stateJson(modules));
+    if (!file.commit())
+        return makeError(
+            QStringLiteral("cannot write the state file %1: %2").arg(path, file.errorString()));
+    return {};
+}
+
+} // namespace zvr::sim

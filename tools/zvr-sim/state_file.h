@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/result.h"
+#include "virtual_module.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace zvr::sim {
+
+// The state file of `zvr-sim --state FILE`: every module with all its slots, as JSON, written
+// whole (through a save-file, so a reader never sees half a file) after each change. Modules
+// come in group/address order, one per line; every module lists all 128 slots, slot 0 first,
+// each as [byte 0, byte 1] in decimal:
+//
+//   {"modules":[
+//   {"group":3,"address":10,"version":"KXW_3","name":"Keuken","slots":[[0,0],[10,179],...]},
+//   {"group":3,"address":11,"version":"","name":"","slots":[[0,0],[0,0],...]}
+//   ]}
+//
+// A module created on demand (programmed at an address the project does not list) has an
+// empty version and name.
+QByteArray stateJson(const VirtualModules& modules);
+zvr::Status writeStateFile(const QString& path, const VirtualModules& modules);
+
+} // namespace zvr::sim

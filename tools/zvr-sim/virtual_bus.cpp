@@ -1,0 +1,155 @@
+#include "virtual_bus.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+using namespace zvr::bus;
+
+namespace zvr::sim {
+
+struct VirtualBus::Client {
+    int id = 0;
+    QTcpSocket* socket = nullptr;
+    TelegramPairer pairer;
+    QByteArray outgoing;  // gathered during a pass, written at its end
+    bool leaving = false; // the peer has gone; what it still sent is being served
+};
+
+VirtualBus::VirtualBus(BusOptions options, QObject* parent) : QObject(parent), m_options(options) {
+    connect(&m_server, &QTcpServer::newConnection, this, &VirtualBus::acceptClients);
+}
+
+VirtualBus::~VirtualBus() {
+    for (auto& [id, client] : m_clients) {
+        client->socket->disconnect(this);
+        client->socket->abort();
+    }
+}
+
+zvr::Status VirtualBus::listen(quint16 port) {
+    if (!m_server.listen(QHostAddress(QHostAddress::LocalHost), port))
+        return makeError(QStringLiteral("cannot listen on 127.0.0.1:%1: %2")
+                             .arg(port)
+                             .arg(m_server.errorString()));
+    return {};
+}
+
+VirtualBus::Client* VirtualBus::clientById(int client) const {
+    const auto it = m_clients.find(client);
+    return it == m_clients.end() ? nullptr : it->second.get();
+}
+
+int VirtualBus::clientsMidTelegram() const {
+    int count = 0;
+    for (const auto& [id, client] : m_clients)
+        count += client->pairer.hasPendingByte() ? 1 : 0;
+    return count;
+}
+
+void VirtualBus::acceptClients() {
+    // Bounded by the connections the server holds pending.
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        if (clientCount() >= m_options.maxClients) {
+            socket->abort();
+            socket->deleteLater();
+            emit clientRefused();
+            continue;
+        }
+        auto client = std::make_unique<Client>();
+        client->id = m_nextClient++;
+        client->socket = socket;
+        socket->setReadBufferSize(m_options.readChunk);
+        const int id = client->id;
+        connect(socket, &QTcpSocket::readyRead, this, [this, id] { serve(id); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, id] { clientDisconnected(id); });
+        m_clients.emplace(id, std::move(client));
+        emit clientJoined(id);
+    }
+}
+
+// One pass: everything the socket holds, which is at most readChunk (its read buffer size).
+// While the buffer is full the socket reads nothing more from the system, so a flooding client
+// is held back by TCP itself; emptying the buffer lets the socket read on and signal again, after
+// the other clients' events had their turn.
+void VirtualBus::serve(int id) {
+    Client* client = clientById(id);
+    if (!client)
+        return;
+    const QByteArray bytes = client->socket->read(m_options.readChunk);
+    if (bytes.isEmpty())
+        return;
+    bool changed = false;
+    for (const Telegram t : client->pairer.feed(bytes)) {
+        pass(id, t);
+        const VirtualModules::Heard heard = m_modules.hear(id, t);
+        changed = changed || heard.changed();
+        for (const Telegram reply : heard.replies)
+            pass(kSimulator, reply);
+    }
+    flushClients();
+    if (changed)
+        emit modulesChanged();
+}
+
+void VirtualBus::clientDisconnected(int id) {
+    Client* client = clientById(id);
+    if (!client)
+        return;
+    client->leaving = true;
+    // What the client sent before it went is still passed on: a bounded number of passes.
+    const qint64 passes = client->socket->bytesAvailable() / m_options.readChunk + 1;
+    for (qint64 i = 0; i < passes && clientById(id); ++i)
+        serve(id);
+    client = clientById(id);
+    if (!client)
+        return;
+    drop(id, client->pairer.hasPendingByte()
+                 ? QStringLiteral("disconnected in the middle of a telegram (its byte dropped)")
+                 : QStringLiteral("disconnected"));
+}
+
+void VirtualBus::putOnBus(const Sequence& telegrams) {
+    for (const Telegram t : telegrams)
+        pass(kSimulator, t);
+    flushClients();
+}
+
+void VirtualBus::pass(int sender, Telegram telegram) {
+    emit telegramOnBus(sender, telegram);
+    const char bytes[2] = {static_cast<char>(telegram.byte0), static_cast<char>(telegram.byte1)};
+    for (auto& [id, client] : m_clients) {
+        if (!client->leaving && (m_options.echo || id != sender))
+            client->outgoing.append(bytes, 2);
+    }
+}
+
+void VirtualBus::flushClients() {
+    QList<int> stalled;
+    for (auto& [id, client] : m_clients) {
+        if (client->outgoing.isEmpty())
+            continue;
+        client->socket->write(client->outgoing);
+        client->outgoing.clear();
+        if (client->socket->bytesToWrite() > m_options.maxPendingOutput)
+            stalled.append(id);
+    }
+    for (const int id : stalled)
+        drop(id, QStringLiteral("dropped: it does not read, more than %1 bytes wait for it")
+                     .arg(m_options.maxPendingOutput));
+}
+
+void VirtualBus::drop(int id, const QString& why) {
+    const auto it = m_clients.find(id);
+    if (it == m_clients.end())
+        return;
+    const std::unique_ptr<Client> client = std::move(it->second);
+    m_clients.erase(it);
+    m_modules.forgetSender(id);
+    client->socket->disconnect(this);
+    client->socket->abort();
+    client->socket->deleteLater();
+    emit clientLeft(id, why);
+}
+
+} // namespace zvr::sim

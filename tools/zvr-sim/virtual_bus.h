@@ -1,0 +1,94 @@
+#pragma once
+
+#include "bus/telegram.h"
+#include "common/result.h"
+#include "virtual_module.h"
+
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+#include <map>
+#include <memory>
+
+class QTcpSocket;
+
+namespace zvr::sim {
+
+struct BusOptions {
+    // Every client gets every telegram, its own included, as a real interface hands the PC its
+    // own telegrams back; false leaves the sender out.
+    bool echo = true;
+    // Connections beyond this are closed at once.
+    int maxClients = 32;
+    // A client that does not read what the bus sends it is dropped once this much waits
+    // unsent for it, so a stalled client cannot make the simulator's memory grow.
+    qint64 maxPendingOutput = 4 * 1024 * 1024;
+    // Bytes read from one client in one pass; the socket buffers no more than this, so a client
+    // with more to send waits in TCP until the other clients had their turn.
+    qint64 readChunk = 64 * 1024;
+};
+
+// A simulated bus on 127.0.0.1 that the tool reaches as it reaches a real bus interface: TCP,
+// two-byte telegrams, no framing. Every telegram a client puts on the bus reaches every client
+// (see BusOptions::echo) in one order, the order in which the bus took them; the virtual modules
+// hear every client telegram after it has been passed on, so a module's answer follows the
+// request on every client.
+//
+// Each client has its own pairing of bytes into telegrams: a client that sends half a telegram
+// and goes away loses that byte and nothing else. Reading happens in bounded passes (readChunk),
+// writing is bounded per client (maxPendingOutput), so a flood from one client or a client that
+// stops reading never stops the bus serving the others.
+class VirtualBus : public QObject {
+    Q_OBJECT
+
+public:
+    // The sender id of the telegrams the simulator puts on the bus itself; clients count from 1.
+    static constexpr int kSimulator = 0;
+
+    explicit VirtualBus(BusOptions options = {}, QObject* parent = nullptr);
+    ~VirtualBus() override;
+
+    // Listens on 127.0.0.1 at `port` (0: a free port, see port()).
+    zvr::Status listen(quint16 port);
+    quint16 port() const { return m_server.serverPort(); }
+    int clientCount() const { return static_cast<int>(m_clients.size()); }
+    // Clients whose last byte waits for its partner.
+    int clientsMidTelegram() const;
+
+    VirtualModules& modules() { return m_modules; }
+    const VirtualModules& modules() const { return m_modules; }
+
+    // Telegrams of the simulator's own modules (traffic): every client gets them, no virtual
+    // module hears them.
+    void putOnBus(const bus::Sequence& telegrams);
+
+signals:
+    // Every telegram on the bus, in bus order, with its sender (kSimulator or a client id).
+    void telegramOnBus(int sender, zvr::bus::Telegram telegram);
+    // A pass over client telegrams changed slots of modules; emitted once per pass.
+    void modulesChanged();
+    void clientJoined(int client);
+    void clientLeft(int client, const QString& why);
+    // A connection beyond BusOptions::maxClients was closed at once.
+    void clientRefused();
+
+private:
+    struct Client;
+
+    void acceptClients();
+    void serve(int client);
+    void clientDisconnected(int client);
+    void pass(int sender, bus::Telegram telegram);
+    void flushClients();
+    void drop(int client, const QString& why);
+    Client* clientById(int client) const;
+
+    BusOptions m_options;
+    QTcpServer m_server;
+    VirtualModules m_modules;
+    std::map<int, std::unique_ptr<Client>> m_clients;
+    int m_nextClient = 1;
+};
+
+} // namespace zvr::sim

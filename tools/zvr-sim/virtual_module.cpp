@@ -1,0 +1,127 @@
+#include "virtual_module.h"
+
+#include "module_types.h"
+
+using namespace zvr::bus;
+
+namespace zvr::sim {
+
+namespace {
+
+bool isProgram(Telegram t) {
+    return t.function() == Function::Program;
+}
+
+ModuleAddress addressOf(Telegram t) {
+    return {t.group(), t.byte0};
+}
+
+} // namespace
+
+QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram) {
+    if (m_armed.isEmpty() && !isProgram(telegram))
+        return {}; // the common case: nothing armed, nothing to arm
+    QList<SlotWrite> done;
+    QList<Armed> still;
+    for (const Armed& armed : m_armed) {
+        if (isProgram(telegram) && addressOf(telegram) == armed.module)
+            continue; // armed again below: a new sequence for this module starts
+        if (!armed.payload) {
+            still.append({armed.module, telegram});
+        } else if (telegram.byte1 == 0 && telegram.byte0 < kSlotCount) {
+            done.append({armed.module, telegram.byte0, *armed.payload});
+        }
+        // Otherwise the third telegram is no slot number: the sequence is dropped.
+    }
+    if (isProgram(telegram))
+        still.append({addressOf(telegram), std::nullopt});
+    m_armed = std::move(still);
+    return done;
+}
+
+void VirtualModules::add(const VirtualModule& module) {
+    m_modules[module.at.key()] = module;
+}
+
+const VirtualModule* VirtualModules::find(ModuleAddress at) const {
+    const auto it = m_modules.find(at.key());
+    return it == m_modules.end() ? nullptr : &it->second;
+}
+
+QList<const VirtualModule*> VirtualModules::all() const {
+    QList<const VirtualModule*> out;
+    out.reserve(count());
+    for (const auto& [key, module] : m_modules)
+        out.append(&module);
+    return out;
+}
+
+VirtualModule& VirtualModules::findOrCreate(ModuleAddress at) {
+    auto [it, created] = m_modules.try_emplace(at.key());
+    if (created)
+        it->second.at = at;
+    return it->second;
+}
+
+bool VirtualModules::apply(const SlotWrite& write) {
+    VirtualModule& module = findOrCreate(write.module);
+    module.memory[static_cast<std::size_t>(write.slot)] = write.payload;
+    const ModuleAddress named = addressOf(write.payload);
+    if (write.slot != 1 || write.payload.function() != Function::System || named == module.at)
+        return true;
+
+    VirtualModule moved = module;
+    m_modules.erase(module.at.key());
+    moved.at = named;
+    if (const auto it = m_modules.find(named.key());
+        it != m_modules.end() && moved.name.isEmpty() && moved.version.isEmpty()) {
+        moved.name = it->second.name;
+        moved.version = it->second.version;
+    }
+    m_modules[named.key()] = std::move(moved);
+    return true;
+}
+
+std::optional<Request> VirtualModules::requestIn(const SenderState& sender,
+                                                 Telegram telegram) const {
+    switch (telegram.function()) {
+    case Function::Select:
+        if (sender.previous && sender.previous->byte1 == 0xE0)
+            return Request{Request::Kind::DataSelect, sender.previous->byte0, Function::Select};
+        if (sender.previous && sender.previous->byte1 == 0x40)
+            return Request{Request::Kind::MiscSelect, sender.previous->byte0, Function::Select};
+        return std::nullopt;
+    case Function::Set:
+    case Function::Reset:
+    case Function::Toggle:
+    case Function::Status:
+    case Function::Timer:
+    case Function::Dimmer:
+        return Request{Request::Kind::Command, 0, telegram.function()};
+    default:
+        return std::nullopt;
+    }
+}
+
+VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
+    SenderState& state = m_senders[sender];
+    Heard heard;
+    heard.writes = state.programs.feed(telegram);
+    for (const SlotWrite& write : heard.writes)
+        apply(write);
+
+    if (const std::optional<Request> request = requestIn(state, telegram)) {
+        const VirtualModule* module = find(addressOf(telegram));
+        const ModuleType* type = module ? moduleTypeOf(module->version) : nullptr;
+        if (type && type->answer)
+            heard.replies = type->answer(*module, *request);
+    }
+    state.previous = telegram;
+    return heard;
+}
+
+void VirtualModules::forgetSender(int sender) {
+    m_senders.erase(sender);
+}
+
+} // namespace zvr::sim

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "bus/telegram.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <optional>
+
+namespace zvr::sim {
+
+constexpr int kSlotCount = 128;
+
+// The bus address of a module: group 0..15, address 0..255.
+struct ModuleAddress {
+    int group = 0;
+    int address = 0;
+
+    // Orders by group, then address, as the state file lists modules.
+    constexpr int key() const { return group * 256 + address; }
+    friend constexpr bool operator==(ModuleAddress, ModuleAddress) = default;
+};
+
+// One virtual module: its place on the bus, what the project calls it, and its 128 slots of
+// two bytes. A module created on demand (programmed at an address the project does not list)
+// has an empty name and version. Slots start as (0, 0).
+struct VirtualModule {
+    ModuleAddress at;
+    QString version;
+    QString name;
+    std::array<bus::Telegram, kSlotCount> memory{}; // slot n is memory[n]
+};
+
+// A completed program sequence: store `payload` in `slot` of the module at `module`.
+struct SlotWrite {
+    ModuleAddress module;
+    int slot = 0;
+    bus::Telegram payload;
+
+    friend bool operator==(const SlotWrite&, const SlotWrite&) = default;
+};
+
+// Recognises program sequences in the telegrams of one sender:
+//   (A, 0xF0 + G)   arms the module at A/G,
+//   (b0, b1)        the next telegram, whatever it is, is the payload,
+//   (slot, 0x00)    the telegram after that stores the payload in the slot (0..127).
+// Every module watches the stream on its own, as modules on a wire do: a payload that is itself
+// a Program telegram arms the module it names as well. The third telegram must have byte 1 = 0
+// and byte 0 below 128; otherwise the sequence is dropped and nothing is stored. A Program
+// telegram to a module that is already in the middle of a sequence starts that module's
+// sequence again, so a sequence cut short (a lost telegram) never swallows the next one.
+//
+// One recogniser follows one sender (a client of the virtual bus). Telegrams of other senders
+// never step into its sequences: a module on a real wire would take whatever comes next, but
+// the simulator can tell its clients apart, so two tools programming at once, or the simulated
+// traffic, never corrupt each other's slots.
+class ProgramRecogniser {
+public:
+    // Steps every armed module on and returns the writes this telegram completes (at most one
+    // in practice: only a module armed two telegrams ago can complete now).
+    QList<SlotWrite> feed(bus::Telegram telegram);
+    // The modules currently in the middle of a sequence (at most three).
+    int armedCount() const { return static_cast<int>(m_armed.size()); }
+
+private:
+    struct Armed {
+        ModuleAddress module;
+        std::optional<bus::Telegram> payload;
+    };
+    QList<Armed> m_armed;
+};
+
+// What a module is asked: a data-select (code, 0xE0) then (A, 0xD0 + G); a misc-select (code,
+// 0x40) then (A, 0xD0 + G); or a single command telegram (A, f * 16 + G) for Set, Reset,
+// Toggle, Status, Timer or Dimmer.
+struct Request {
+    enum class Kind { DataSelect, MiscSelect, Command };
+    Kind kind = Kind::Command;
+    int code = 0;                                 // the select code; 0 for a command
+    bus::Function function = bus::Function::Null; // the command's function; Select for selects
+};
+
+// Every module of the simulated bus, keyed by group and address, and what each sender is in the
+// middle of. Pure logic: the network side (VirtualBus) hands it every telegram a client puts on
+// the bus.
+//
+// Slot 1 holds a module's own address as the pair (A, 0xB0 + G): "initialise" writes it into
+// slot 1 of the module at 0/0 (a fresh, unaddressed module), changing a member writes the new
+// address into slot 1 of the module at its old address, and emptying writes the module's own
+// address there. So when slot 1 receives a System pair (A', 0xB0 + G') that names another
+// address, the module moves to A'/G' with its slots:
+// - a module already at A'/G' is replaced (a bus cannot hold two modules at one address);
+// - the name and version travel with the module, except that a module without them (one
+//   created on demand, such as the fresh module initialise programs) takes the name and version
+//   of the module it replaces: the project member that was waiting for its module;
+// - the old address is free afterwards.
+class VirtualModules {
+public:
+    // Adds or replaces the module at its address.
+    void add(const VirtualModule& module);
+    const VirtualModule* find(ModuleAddress at) const;
+    // In group/address order.
+    QList<const VirtualModule*> all() const;
+    int count() const { return static_cast<int>(m_modules.size()); }
+
+    // Stores a slot, creating the module on demand, and moves it when slot 1 names another
+    // address (see above). Returns true (every write is a change the state file records).
+    bool apply(const SlotWrite& write);
+
+    struct Heard {
+        QList<SlotWrite> writes;      // the slot writes this telegram completed
+        QList<bus::Telegram> replies; // what the addressed module answers, in order
+        bool changed() const { return !writes.isEmpty(); }
+    };
+    // A telegram that `sender` put on the bus: completes program sequences (and applies them)
+    // and collects the answer of a module that was asked something (module_types.h).
+    Heard hear(int sender, bus::Telegram telegram);
+    // A sender left: whatever it was in the middle of is dropped.
+    void forgetSender(int sender);
+    int senderCount() const { return static_cast<int>(m_senders.size()); }
+
+private:
+    struct SenderState {
+        ProgramRecogniser programs;
+        std::optional<bus::Telegram> previous;
+    };
+    VirtualModule& findOrCreate(ModuleAddress at);
+    std::optional<Request> requestIn(const SenderState& sender, bus::Telegram telegram) const;
+
+    std::map<int, VirtualModule> m_modules; // by ModuleAddress::key()
+    std::map<int, SenderState> m_senders;
+};
+
+} // namespace zvr::sim
