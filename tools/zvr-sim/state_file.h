@@ -9,7 +9,8 @@
 namespace zvr::sim {
 
 // The state file of `zvr-sim --state FILE`: every module with all its slots, as JSON, written
-// whole (through a save-file, so a reader never sees half a file) after each change. Modules
+// whole (through a save-file, so a reader never sees half a file) at start and after every
+// batch of client telegrams that changed a slot, before the next batch is read. Modules
 // come in group/address order, one per line; every module lists all 128 slots, slot 0 first,
 // each as [byte 0, byte 1] in decimal:
 //
