@@ -11,13 +11,6 @@ using data::Table;
 
 namespace {
 
-// The calculated target columns of action and reaction rows.
-QList<Column> targetColumns() {
-    return {Column::integer(u"Aad"_s).derived(), Column::integer(u"Agr"_s).derived(),
-            Column::text(u"AName"_s, 100).derived(), Column::text(u"AFct"_s).derived(),
-            Column::text(u"AFlank"_s, 40).derived()};
-}
-
 void defineNavigation(Table& t) {
     // Indexer is the tenth column (navigationHasIndexer).
     t.addColumns({Column::text(u"Name"_s), Column::text(u"Screen"_s),
@@ -44,36 +37,18 @@ void defineButtons(Table& t) {
 }
 
 void defineActions(Table& t) {
-    t.addColumns({Column::text(u"Name"_s), Column::text(u"Button"_s), Column::text(u"Screen"_s),
-                  Column::integer(u"Register"_s), Column::text(u"ActionID"_s),
-                  Column::integer(u"Function"_s), Column::integer(u"Flank"_s),
-                  Column::boolean(u"On_Off"_s), Column::integer(u"DataAd"_s),
-                  Column::integer(u"DataGr"_s), Column::text(u"DataName"_s)});
-    t.addColumns(targetColumns());
+    t.addColumns(actionColumns());
+    t.addColumns(targetColumns(u"Aad"_s));
     t.addIndex(IndexDef::over(u"cdsPCTouchActIndexScreen"_s, {u"Screen"_s, u"Register"_s}));
     t.setActiveIndex(u"cdsPCTouchActIndexScreen"_s);
 }
 
 void defineReactions(Table& t) {
-    t.addColumns({Column::text(u"PCTouchModuleID"_s), Column::text(u"ActionID"_s),
-                  Column::integer(u"Function"_s), Column::integer(u"Flank"_s),
-                  Column::boolean(u"On_Off"_s), Column::integer(u"DataAd"_s),
-                  Column::integer(u"DataGr"_s), Column::text(u"DataName"_s),
-                  Column::text(u"PCFunct"_s), Column::text(u"StartIt1"_s, 100),
-                  Column::text(u"StartIt2"_s, 100), Column::text(u"StartIt3"_s, 100),
-                  Column::text(u"StartIt4"_s, 100)});
-    t.addColumns(targetColumns());
-    t.addIndex(IndexDef::over(u"cdsPCTouchReactIndexActionID"_s, {u"ActionID"_s}));
-    t.setActiveIndex(u"cdsPCTouchReactIndexActionID"_s);
+    defineReactionTable(t, u"PCTouchModuleID"_s, u"cdsPCTouchReactIndexActionID"_s);
 }
 
-struct Definition {
-    QString name;
-    void (*define)(Table&);
-};
-
-const QList<Definition>& definitions() {
-    static const QList<Definition> list = {
+const QList<TableDefinition>& definitions() {
+    static const QList<TableDefinition> list = {
         {u"cdsPCTouchNav"_s, defineNavigation}, {u"cdsPCTouchBut"_s, defineButtons},
         {u"cdsPCTouchAct"_s, defineActions},    {u"cdsPCTouchReact"_s, defineReactions},
         {u"cdsLookup1"_s, defineMemberView},
@@ -81,30 +56,15 @@ const QList<Definition>& definitions() {
     return list;
 }
 
-Table* makeTable(const Definition& definition, QObject* parent) {
-    auto* table = new Table(definition.name, parent);
-    definition.define(*table);
-    return table;
-}
-
 } // namespace
 
 const QStringList& pcTouchTableNames() {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const Definition& d : definitions())
-            list << d.name;
-        return list;
-    }();
+    static const QStringList names = tableNames(definitions());
     return names;
 }
 
 std::unique_ptr<Table> createPCTouchTableDefinition(const QString& componentName) {
-    for (const Definition& d : definitions()) {
-        if (d.name == componentName)
-            return std::unique_ptr<Table>(makeTable(d, nullptr));
-    }
-    return nullptr;
+    return createTableDefinition(definitions(), componentName);
 }
 
 bool navigationHasIndexer(const Table& navigation) {
@@ -121,9 +81,9 @@ bool ensureNavigationIndexer(Table& navigation) {
 }
 
 PCTouchTables::PCTouchTables(const data::TextTables* texts, QObject* parent)
-    : QObject(parent), m_texts(texts), m_nav(makeTable(definitions()[0], this)),
-      m_but(makeTable(definitions()[1], this)), m_act(makeTable(definitions()[2], this)),
-      m_react(makeTable(definitions()[3], this)), m_lookup1(makeTable(definitions()[4], this)) {
+    : QObject(parent), m_texts(texts), m_nav(createTable(definitions()[0], this)),
+      m_but(createTable(definitions()[1], this)), m_act(createTable(definitions()[2], this)),
+      m_react(createTable(definitions()[3], this)), m_lookup1(createTable(definitions()[4], this)) {
     (void)m_but->setMasterLink(m_nav, {u"Screen"_s});
     (void)m_act->setMasterLink(m_nav, {u"Screen"_s});
 
@@ -154,11 +114,7 @@ PCTouchTables::PCTouchTables(const data::TextTables* texts, QObject* parent)
 PCTouchTables::~PCTouchTables() = default;
 
 Table* PCTouchTables::table(const QString& componentName) const {
-    for (Table* t : tables()) {
-        if (t->componentName() == componentName)
-            return t;
-    }
-    return nullptr;
+    return findTable(tables(), componentName);
 }
 
 QList<Table*> PCTouchTables::tables() const {

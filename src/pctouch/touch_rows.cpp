@@ -164,6 +164,63 @@ void fillNewActionRow(const Table& navigation, const Table& buttons, Table& acti
     }
 }
 
+QList<Column> actionColumns() {
+    return {Column::text(u"Name"_s),      Column::text(u"Button"_s),
+            Column::text(u"Screen"_s),    Column::integer(u"Register"_s),
+            Column::text(u"ActionID"_s),  Column::integer(u"Function"_s),
+            Column::integer(u"Flank"_s),  Column::boolean(u"On_Off"_s),
+            Column::integer(u"DataAd"_s), Column::integer(u"DataGr"_s),
+            Column::text(u"DataName"_s)};
+}
+
+QList<Column> targetColumns(const QString& aadColumn) {
+    return {Column::integer(aadColumn).derived(), Column::integer(u"Agr"_s).derived(),
+            Column::text(u"AName"_s, 100).derived(), Column::text(u"AFct"_s).derived(),
+            Column::text(u"AFlank"_s, 40).derived()};
+}
+
+void defineReactionTable(Table& t, const QString& moduleIdColumn, const QString& indexName) {
+    t.addColumns(
+        {Column::text(moduleIdColumn), Column::text(u"ActionID"_s), Column::integer(u"Function"_s),
+         Column::integer(u"Flank"_s), Column::boolean(u"On_Off"_s), Column::integer(u"DataAd"_s),
+         Column::integer(u"DataGr"_s), Column::text(u"DataName"_s), Column::text(u"PCFunct"_s),
+         Column::text(u"StartIt1"_s, 100), Column::text(u"StartIt2"_s, 100),
+         Column::text(u"StartIt3"_s, 100), Column::text(u"StartIt4"_s, 100)});
+    t.addColumns(targetColumns(u"Aad"_s));
+    t.addIndex(IndexDef::over(indexName, {u"ActionID"_s}));
+    t.setActiveIndex(indexName);
+}
+
+Table* createTable(const TableDefinition& definition, QObject* parent) {
+    auto* table = new Table(definition.name, parent);
+    definition.define(*table);
+    return table;
+}
+
+QStringList tableNames(const QList<TableDefinition>& definitions) {
+    QStringList names;
+    for (const TableDefinition& d : definitions)
+        names << d.name;
+    return names;
+}
+
+std::unique_ptr<Table> createTableDefinition(const QList<TableDefinition>& definitions,
+                                             const QString& componentName) {
+    for (const TableDefinition& d : definitions) {
+        if (d.name == componentName)
+            return std::unique_ptr<Table>(createTable(d, nullptr));
+    }
+    return nullptr;
+}
+
+Table* findTable(const QList<Table*>& tables, const QString& componentName) {
+    for (Table* table : tables) {
+        if (table->componentName() == componentName)
+            return table;
+    }
+    return nullptr;
+}
+
 const data::TextTables& defaultTextTables() {
     static const data::TextTables texts;
     return texts;

@@ -12,9 +12,11 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace zvr::pctouch {
@@ -90,6 +92,32 @@ Status appendButtonRows(data::Table& navigation, data::Table& buttons, data::Tab
 // left as it is).
 void fillNewActionRow(const data::Table& navigation, const data::Table& buttons,
                       data::Table& actions);
+
+// --- Definitions ---------------------------------------------------------------------
+
+// The stored columns of an action row, Name to DataName (the telegrams of a button).
+QList<data::Column> actionColumns();
+// The calculated Aad (under aadColumn), Agr, AName, AFct, AFlank.
+QList<data::Column> targetColumns(const QString& aadColumn);
+// A reaction table: moduleIdColumn (kept, not used), ActionID, Function, Flank, On_Off,
+// DataAd, DataGr, DataName, PCFunct, StartIt1 to StartIt4 and the calculated target
+// columns; ordered by ActionID through the index indexName.
+void defineReactionTable(data::Table& table, const QString& moduleIdColumn,
+                         const QString& indexName);
+
+// A table's component name and the function that adds its columns and indexes.
+struct TableDefinition {
+    QString name;
+    void (*define)(data::Table&);
+};
+
+data::Table* createTable(const TableDefinition& definition, QObject* parent);
+QStringList tableNames(const QList<TableDefinition>& definitions);
+// A parentless table of the definition with that name; null when there is none.
+std::unique_ptr<data::Table> createTableDefinition(const QList<TableDefinition>& definitions,
+                                                   const QString& componentName);
+// The table with that component name; null when there is none.
+data::Table* findTable(const QList<data::Table*>& tables, const QString& componentName);
 
 // The one text tables object used when a data module is given none.
 const data::TextTables& defaultTextTables();

@@ -11,14 +11,9 @@ using data::Table;
 using pctouch::kAadCalc;
 using pctouch::kActionCaptCalc;
 using pctouch::kActiveCalc;
+using pctouch::TableDefinition;
 
 namespace {
-
-QList<Column> targetColumns(const QString& aadColumn) {
-    return {Column::integer(aadColumn).derived(), Column::integer(u"Agr"_s).derived(),
-            Column::text(u"AName"_s, 100).derived(), Column::text(u"AFct"_s).derived(),
-            Column::text(u"AFlank"_s, 40).derived()};
-}
 
 void defineNavigation(Table& t) {
     t.addColumns({Column::text(u"Name"_s), Column::text(u"Screen"_s),
@@ -43,30 +38,16 @@ void defineButtons(Table& t) {
 }
 
 void defineActions(Table& t) {
-    t.addColumns({Column::text(u"Name"_s), Column::text(u"Button"_s), Column::text(u"Screen"_s),
-                  Column::integer(u"Register"_s), Column::text(u"ActionID"_s),
-                  Column::integer(u"Function"_s), Column::integer(u"Flank"_s),
-                  Column::boolean(u"On_Off"_s), Column::integer(u"DataAd"_s),
-                  Column::integer(u"DataGr"_s), Column::text(u"DataName"_s),
-                  Column::integer(u"lsb"_s), Column::integer(u"msb"_s),
-                  // Kept in the file, always empty; the target address is AadCalc.
-                  Column::integer(u"Aad"_s)});
-    t.addColumns(targetColumns(kAadCalc));
+    t.addColumns(pctouch::actionColumns());
+    // Aad is kept in the file, always empty; the target address is AadCalc.
+    t.addColumns({Column::integer(u"lsb"_s), Column::integer(u"msb"_s), Column::integer(u"Aad"_s)});
+    t.addColumns(pctouch::targetColumns(kAadCalc));
     t.addIndex(IndexDef::over(u"cdsIPhoneActIndexScreen"_s, {u"Screen"_s, u"Register"_s}));
     t.setActiveIndex(u"cdsIPhoneActIndexScreen"_s);
 }
 
 void defineReactions(Table& t) {
-    t.addColumns({Column::text(u"IPhoneModuleID"_s), Column::text(u"ActionID"_s),
-                  Column::integer(u"Function"_s), Column::integer(u"Flank"_s),
-                  Column::boolean(u"On_Off"_s), Column::integer(u"DataAd"_s),
-                  Column::integer(u"DataGr"_s), Column::text(u"DataName"_s),
-                  Column::text(u"PCFunct"_s), Column::text(u"StartIt1"_s, 100),
-                  Column::text(u"StartIt2"_s, 100), Column::text(u"StartIt3"_s, 100),
-                  Column::text(u"StartIt4"_s, 100)});
-    t.addColumns(targetColumns(u"Aad"_s));
-    t.addIndex(IndexDef::over(u"cdsIPhoneReactIndexActionID"_s, {u"ActionID"_s}));
-    t.setActiveIndex(u"cdsIPhoneReactIndexActionID"_s);
+    pctouch::defineReactionTable(t, u"IPhoneModuleID"_s, u"cdsIPhoneReactIndexActionID"_s);
 }
 
 void defineSettings(Table& t) {
@@ -75,51 +56,39 @@ void defineSettings(Table& t) {
                   Column::text(u"Comfort4"_s)});
 }
 
-struct Definition {
-    QString name;
-    void (*define)(Table&);
-};
-
-const QList<Definition>& definitions() {
-    static const QList<Definition> list = {
-        {u"cdsIPhoneNav"_s, defineNavigation}, {u"cdsIPhoneBut"_s, defineButtons},
-        {u"cdsIPhoneAct"_s, defineActions},    {u"cdsIPhoneReact"_s, defineReactions},
-        {u"cdsSettings"_s, defineSettings},    {u"cdsLookup1"_s, pctouch::defineMemberView},
-    };
-    return list;
+// The phone module only reads its view of the members.
+void defineMemberView(Table& t) {
+    pctouch::defineMemberView(t);
+    t.setReadOnly(true);
 }
 
-Table* makeTable(const Definition& definition, QObject* parent) {
-    auto* table = new Table(definition.name, parent);
-    definition.define(*table);
-    return table;
+const QList<TableDefinition>& definitions() {
+    static const QList<TableDefinition> list = {
+        {u"cdsIPhoneNav"_s, defineNavigation}, {u"cdsIPhoneBut"_s, defineButtons},
+        {u"cdsIPhoneAct"_s, defineActions},    {u"cdsIPhoneReact"_s, defineReactions},
+        {u"cdsSettings"_s, defineSettings},    {u"cdsLookup1"_s, defineMemberView},
+    };
+    return list;
 }
 
 } // namespace
 
 const QStringList& phoneTableNames() {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const Definition& d : definitions())
-            list << d.name;
-        return list;
-    }();
+    static const QStringList names = pctouch::tableNames(definitions());
     return names;
 }
 
 std::unique_ptr<Table> createPhoneTableDefinition(const QString& componentName) {
-    for (const Definition& d : definitions()) {
-        if (d.name == componentName)
-            return std::unique_ptr<Table>(makeTable(d, nullptr));
-    }
-    return nullptr;
+    return pctouch::createTableDefinition(definitions(), componentName);
 }
 
 PhoneTables::PhoneTables(const data::TextTables* texts, QObject* parent)
-    : QObject(parent), m_texts(texts), m_nav(makeTable(definitions()[0], this)),
-      m_but(makeTable(definitions()[1], this)), m_act(makeTable(definitions()[2], this)),
-      m_react(makeTable(definitions()[3], this)), m_settings(makeTable(definitions()[4], this)),
-      m_lookup1(makeTable(definitions()[5], this)) {
+    : QObject(parent), m_texts(texts), m_nav(pctouch::createTable(definitions()[0], this)),
+      m_but(pctouch::createTable(definitions()[1], this)),
+      m_act(pctouch::createTable(definitions()[2], this)),
+      m_react(pctouch::createTable(definitions()[3], this)),
+      m_settings(pctouch::createTable(definitions()[4], this)),
+      m_lookup1(pctouch::createTable(definitions()[5], this)) {
     (void)m_but->setMasterLink(m_nav, {u"Screen"_s});
     (void)m_act->setMasterLink(m_nav, {u"Screen"_s});
 
@@ -150,11 +119,7 @@ PhoneTables::PhoneTables(const data::TextTables* texts, QObject* parent)
 PhoneTables::~PhoneTables() = default;
 
 Table* PhoneTables::table(const QString& componentName) const {
-    for (Table* t : tables()) {
-        if (t->componentName() == componentName)
-            return t;
-    }
-    return nullptr;
+    return pctouch::findTable(tables(), componentName);
 }
 
 QList<Table*> PhoneTables::tables() const {

@@ -24,7 +24,7 @@ namespace zvr::phone {
 //                                       on Screen, ordered by Screen, Register
 //   cdsIPhoneReact  iPhoneReact.xml     reactions, by ActionID (kept, never edited here)
 //   cdsSettings     iPhoneSettings.xml  one row: project name and the four comfort names
-//   cdsLookup1      Members.xml         this module's own view on the members
+//   cdsLookup1      Members.xml         this module's own view on the members (read-only)
 //
 // Events: a new action row takes Screen from the current navigation row, Button from the
 // current button and Name = Screen + Button; before an action row is stored, when its

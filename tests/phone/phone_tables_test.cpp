@@ -164,6 +164,10 @@ TEST_F(PhoneTablesTest, ReactionRowShowsItsTarget) {
     EXPECT_EQ(react.value("Agr"), 1);
     EXPECT_EQ(react.value("AName"), "Garage");
     EXPECT_EQ(react.value("AFct"), "Reset");
+
+    // The phone's view of the members is only read.
+    EXPECT_FALSE(t.cdsLookup1()->append());
+    EXPECT_FALSE(t.cdsLookup1()->setValue("Name", "Keuken 2"));
 }
 
 } // namespace
