@@ -147,15 +147,17 @@ TConfig::TConfig(AppContext& context, QWidget* parent) : QDialog(parent), m_cont
     program->addStretch(1);
 
     auto* actions = new QHBoxLayout;
-    QToolButton* manual = makePicture(this, QStringLiteral("imgManual"), QString(),
-                                      style()->standardIcon(QStyle::SP_DialogHelpButton));
+    QToolButton* manual =
+        makePicture(this, QStringLiteral("imgManual"), QString(),
+                    QIcon(tilePixmap(QStringLiteral("?"), QColor(0x23, 0x52, 0x80), 32)));
     connect(manual, &QToolButton::clicked, this, [this] {
         if (auto* main = m_context.windows.get<TMainForm>(WindowId::MainForm))
             main->ShowHelp();
     });
-    QToolButton* keyboards = makePicture(this, QStringLiteral("btnKeyboards"), QString(),
-                                         style()->standardIcon(QStyle::SP_DesktopIcon),
-                                         QStringLiteral("Gebruik de Touchscreenklavieren"));
+    QToolButton* keyboards =
+        makePicture(this, QStringLiteral("btnKeyboards"), QString(),
+                    QIcon(tilePixmap(QStringLiteral("\u2328"), QColor(0x55, 0x55, 0x55), 32)),
+                    QStringLiteral("Gebruik de Touchscreenklavieren"));
     connect(keyboards, &QToolButton::clicked, this, &TConfig::toggleKeyboards);
     auto* save = new QPushButton(QStringLiteral("Opslaan en afsluiten"), this);
     save->setObjectName(QStringLiteral("btnSave"));

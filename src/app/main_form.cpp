@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -49,23 +50,7 @@ const QString kReportsMissingMessage =
 
 // The picture that opens the start menu.
 QPixmap startMenuPixmap(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(0, 0, 0, size);
-    gradient.setColorAt(0, QColor(0x2f, 0x6f, 0xb0));
-    gradient.setColorAt(1, QColor(0x17, 0x32, 0x4d));
-    painter.setBrush(gradient);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 6.0, size / 6.0);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(size * 2 / 3);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("Z"));
-    return pixmap;
+    return tilePixmap(QStringLiteral("Z"), QColor(0x23, 0x52, 0x80), size);
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
@@ -107,6 +92,7 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent)
     middle->setSpacing(4);
     middle->addWidget(buildLeftPanel());
     auto* centre = makePanel(central, QStringLiteral("pnlCentre"));
+    m_centrePanel = centre;
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
     // The members grid (grdMembers1) is put here by the members window code; until then
@@ -129,10 +115,10 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent)
     connect(m_startMenu, &GraphicalStartMenu::windowChosen, this, &TMainForm::showWindow);
     connect(m_startMenu, &GraphicalStartMenu::exitChosen, this, [this] { close(); });
     // Moving over the background or the top panel hides the start menu.
+    // Moves over controls without mouse tracking reach only the application's filters.
     central->setMouseTracking(true);
     m_topPanel->setMouseTracking(true);
-    central->installEventFilter(this);
-    m_topPanel->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
 
     connect(&m_context.bus, &bus::BusConnection::connectionNoticeVisibleChanged, this,
             &TMainForm::showConnectionNotice);
@@ -469,6 +455,7 @@ QWidget* TMainForm::buildTopPanel() {
     layout->setContentsMargins(6, 4, 6, 4);
 
     auto* startPicture = new QToolButton(top);
+    m_startPicture = startPicture;
     startPicture->setObjectName(QStringLiteral("imgStartMenu"));
     startPicture->setIcon(QIcon(startMenuPixmap(56)));
     startPicture->setIconSize(QSize(56, 56));
@@ -567,11 +554,11 @@ QWidget* TMainForm::buildLeftPanel() {
     QFrame* left = makePanel(nullptr, QStringLiteral("pnlLeft"));
     auto* layout = new QVBoxLayout(left);
     layout->setContentsMargins(4, 4, 4, 4);
-    QStyle* s = style();
+    const QColor green(0x2e, 0x7d, 0x32), blue(0x23, 0x52, 0x80), orange(0xe0, 0x7a, 0x10);
 
     QToolButton* newMember =
         makePicture(left, QStringLiteral("imgNewMember"), QStringLiteral("Nieuwe Member"),
-                    s->standardIcon(QStyle::SP_FileIcon));
+                    QIcon(tilePixmap(QStringLiteral("+"), green, 32)));
     connect(newMember, &QToolButton::clicked, this, [this] {
         if (auto* dialog = m_context.windows.get<QDialog>(WindowId::CreateMember))
             m_context.runModal(*dialog);
@@ -581,22 +568,22 @@ QWidget* TMainForm::buildLeftPanel() {
     requireWindow(newMember, WindowId::CreateMember);
     QToolButton* changeMember =
         makePicture(left, QStringLiteral("imgChangeMember"), QStringLiteral("Wizjig Member"),
-                    s->standardIcon(QStyle::SP_FileDialogDetailedView));
+                    QIcon(tilePixmap(QStringLiteral("\u270E"), green, 32)));
     connect(changeMember, &QToolButton::clicked, this,
             [this] { showWindow(WindowId::ChangeMember); });
     requireWindow(changeMember, WindowId::ChangeMember);
     QToolButton* settings =
         makePicture(left, QStringLiteral("imgSettings"), QStringLiteral("Software instellingen"),
-                    s->standardIcon(QStyle::SP_ComputerIcon));
+                    QIcon(tilePixmap(QStringLiteral("\u2699"), blue, 32)));
     connect(settings, &QToolButton::clicked, this, [this] { ShowConfig(false); });
     requireWindow(settings, WindowId::Config);
     QToolButton* versions =
         makePicture(left, QStringLiteral("imgModuleVersions"), QStringLiteral("Module versies"),
-                    s->standardIcon(QStyle::SP_FileDialogInfoView));
+                    QIcon(tilePixmap(QStringLiteral("i"), blue, 32)));
     connect(versions, &QToolButton::clicked, this, &TMainForm::ShowModuleVersions);
     QToolButton* upgrade =
         makePicture(left, QStringLiteral("imgUpgrade"), QStringLiteral("Upgrade"),
-                    s->standardIcon(QStyle::SP_ArrowUp));
+                    QIcon(tilePixmap(QStringLiteral("\u2191"), orange, 32)));
     connect(upgrade, &QToolButton::clicked, this, [this] { showWindow(WindowId::Updater); });
     requireWindow(upgrade, WindowId::Updater);
     for (QToolButton* picture : {newMember, changeMember, settings, versions, upgrade}) {
@@ -733,12 +720,21 @@ void TMainForm::ResetMenuColors() {
     m_startMenu->resetColours();
 }
 
+bool TMainForm::isStartMenuHidingArea(const QWidget* widget) const {
+    // The window background, the top panel and the centre, with what lies on them, but
+    // not the boxes themselves nor the picture that opens them.
+    if (!widget || m_startMenu->contains(widget) || widget == m_startPicture)
+        return false;
+    if (widget == centralWidget())
+        return true;
+    return widget == m_topPanel || m_topPanel->isAncestorOf(widget) || widget == m_centrePanel ||
+           m_centrePanel->isAncestorOf(widget);
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && m_startMenu && m_startMenu->isAnyBoxVisible()) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && !m_startMenu->contains(widget))
-            m_startMenu->hideBoxes();
-    }
+    if (event->type() == QEvent::MouseMove && m_startMenu && m_startMenu->isAnyBoxVisible() &&
+        isStartMenuHidingArea(qobject_cast<QWidget*>(watched)))
+        m_startMenu->hideBoxes();
     return QMainWindow::eventFilter(watched, event);
 }
 

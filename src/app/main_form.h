@@ -107,6 +107,7 @@ private:
     void bindToWindow(QAction* action, WindowId id, bool modal = false);
     void requireWindow(QObject* control, WindowId id);
     void updateAvailability();
+    bool isStartMenuHidingArea(const QWidget* widget) const;
     void setRecentCaptions(const QStringList& dirs);
     void openDocument(const QString& path, const QString& missingMessage);
     void speedButtonClicked(int slot);
@@ -132,6 +133,8 @@ private:
 
     GraphicalStartMenu* m_startMenu = nullptr;
     QWidget* m_topPanel = nullptr;
+    QWidget* m_centrePanel = nullptr;
+    QWidget* m_startPicture = nullptr;
     QWidget* m_membersGridArea = nullptr;
     QFrame* m_connectionNotice = nullptr;
     QLabel* m_hintText = nullptr;

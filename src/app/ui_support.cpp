@@ -2,6 +2,8 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace zvr::app {
@@ -16,6 +18,26 @@ QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& tex
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
     return label;
+}
+
+QPixmap tilePixmap(const QString& sign, const QColor& colour, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, size);
+    gradient.setColorAt(0, colour.lighter(140));
+    gradient.setColorAt(1, colour.darker(130));
+    painter.setBrush(gradient);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), size / 6.0, size / 6.0);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(size * 5 / 8);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, sign);
+    return pixmap;
 }
 
 QToolButton* makePicture(QWidget* parent, const QString& objectName, const QString& caption,

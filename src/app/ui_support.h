@@ -2,8 +2,10 @@
 
 #include <QString>
 
+class QColor;
 class QIcon;
 class QLabel;
+class QPixmap;
 class QToolButton;
 class QWidget;
 
@@ -17,6 +19,9 @@ constexpr int kHintHideDelayMs = 10000;
 void setHint(QWidget* widget, const QString& hint);
 
 QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text);
+
+// A picture: a rounded tile in colour with a sign on it.
+QPixmap tilePixmap(const QString& sign, const QColor& colour, int size);
 
 // A picture with its caption beneath, clickable.
 QToolButton* makePicture(QWidget* parent, const QString& objectName, const QString& caption,

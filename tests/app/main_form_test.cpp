@@ -239,12 +239,22 @@ TEST(StartMenu, HoverPaintsTheEntryAndOpensItsSubmenu) {
     EXPECT_EQ(textColour(exit), QColor(Qt::cyan));
     EXPECT_EQ(textColour(entry3), QColor(Qt::white));
 
-    // Moving over the background hides every box.
-    QMouseEvent move(QEvent::MouseMove, QPointF(600, 400), QPointF(600, 400), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(f.main->centralWidget(), &move);
+    // Moving over the left panel keeps the boxes; over the top panel (or the background)
+    // hides every box.
+    const auto moveOver = [](QWidget* widget) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    };
+    moveOver(f.child<QWidget>(QStringLiteral("imgSettings")));
+    moveOver(logic);
+    EXPECT_TRUE(mainBox->isVisible());
+    moveOver(f.child<QWidget>(QStringLiteral("edFilterName")));
     EXPECT_FALSE(mainBox->isVisible());
     EXPECT_FALSE(subs[2]->isVisible());
+    f.main->StartMenu();
+    moveOver(f.main->centralWidget());
+    EXPECT_FALSE(mainBox->isVisible());
 
     // The hint panel's picture opens the menu when the mouse comes over it.
     hover(f.child<QLabel>(QStringLiteral("imgHint")));
