@@ -146,9 +146,38 @@ bool Column::isTextual() const {
     return type == ColumnType::Text || type == ColumnType::Memo;
 }
 
+bool holdsColumnValue(const Column& column, const QVariant& value, TextWidth textWidth) {
+    const int id = value.metaType().id();
+    switch (column.type) {
+    case ColumnType::Text:
+        return id == QMetaType::QString &&
+               (textWidth == TextWidth::Keep || column.width <= 0 ||
+                static_cast<const QString*>(value.constData())->size() <= column.width);
+    case ColumnType::Memo:
+        return id == QMetaType::QString;
+    case ColumnType::Integer:
+        return id == QMetaType::Int;
+    case ColumnType::SmallInt: {
+        if (id != QMetaType::Int)
+            return false;
+        const int number = *static_cast<const int*>(value.constData());
+        return number >= std::numeric_limits<qint16>::min() &&
+               number <= std::numeric_limits<qint16>::max();
+    }
+    case ColumnType::Boolean:
+        return id == QMetaType::Bool;
+    case ColumnType::Float:
+        return id == QMetaType::Double &&
+               std::isfinite(*static_cast<const double*>(value.constData()));
+    }
+    return false;
+}
+
 Result<QVariant> toColumnValue(const Column& column, const QVariant& value, TextWidth textWidth) {
     if (!value.isValid() || value.isNull())
         return QVariant();
+    if (holdsColumnValue(column, value, textWidth))
+        return value;
     switch (column.type) {
     case ColumnType::Text:
     case ColumnType::Memo: {

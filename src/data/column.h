@@ -63,6 +63,12 @@ enum class TextWidth {
     Keep,     // as read from a file: nothing read is ever lost
 };
 
+// True when the value is already what toColumnValue() would make of it (a QString in a text
+// column short enough, an int in an integer column ...): no conversion is needed. An
+// invalid value is not a column value here.
+bool holdsColumnValue(const Column& column, const QVariant& value,
+                      TextWidth textWidth = TextWidth::Truncate);
+
 // Converts a value to the representation of the column's type: numbers and booleans from
 // their texts ("12", " 12 ", "TRUE", "false", "1", "0"), integers from whole doubles,
 // booleans from numbers (non-zero is true). An empty text is no value in a numeric or

@@ -3,6 +3,7 @@
 #include "common/log.h"
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 namespace zvr::data {
@@ -267,31 +268,67 @@ void Table::replaceRows(std::vector<std::unique_ptr<Row>> rows) {
 }
 
 Status Table::loadRows(const QList<QList<QVariant>>& rows) {
-    if (auto status = definitionStatus(); !status)
-        return status;
-    std::vector<std::unique_ptr<Row>> loaded;
-    loaded.reserve(rows.size());
     const int stored = int(m_storedColumns.size());
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QList<QVariant>& source = rows[r];
-        if (source.size() > stored)
+        if (rows[r].size() > stored)
             return makeError(QStringLiteral("%1: row %2 has %3 values for %4 columns")
                                  .arg(m_componentName)
                                  .arg(r + 1)
-                                 .arg(source.size())
+                                 .arg(rows[r].size())
                                  .arg(stored));
+    }
+    QList<int> identity(stored);
+    for (int i = 0; i < stored; ++i)
+        identity[i] = i;
+    return loadMapped(rows, identity);
+}
+
+Status Table::loadMapped(QList<QList<QVariant>> rows, const QList<int>& sourceOf) {
+    if (auto status = definitionStatus(); !status)
+        return status;
+    const int stored = int(m_storedColumns.size());
+    // The usual file: its fields are the table's stored columns, in order, and these come
+    // before the derived ones. Its rows become the table's rows as they are.
+    bool inPlace = true;
+    for (int i = 0; inPlace && i < stored; ++i)
+        inPlace = sourceOf[i] == i && m_storedColumns[i] == i;
+    const auto convert = [&](qsizetype r, int column, QVariant& value) -> Status {
+        if (!value.isValid() || holdsColumnValue(m_columns.at(column), value, TextWidth::Keep))
+            return {};
+        auto converted = toColumnValue(m_columns.at(column), value, TextWidth::Keep);
+        if (!converted)
+            return makeError(QStringLiteral("%1, row %2: %3")
+                                 .arg(m_componentName)
+                                 .arg(r + 1)
+                                 .arg(converted.errorText()));
+        value = std::move(converted).value();
+        return {};
+    };
+
+    std::vector<std::unique_ptr<Row>> loaded;
+    loaded.reserve(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        QList<QVariant>& source = rows[r];
         auto row = std::make_unique<Row>();
         row->id = m_nextId++;
-        row->values.resize(m_columns.size());
-        for (int i = 0; i < source.size(); ++i) {
-            const int column = m_storedColumns[i];
-            auto value = toColumnValue(m_columns.at(column), source[i], TextWidth::Keep);
-            if (!value)
-                return makeError(QStringLiteral("%1, row %2: %3")
-                                     .arg(m_componentName)
-                                     .arg(r + 1)
-                                     .arg(value.errorText()));
-            row->values[column] = std::move(value).value();
+        if (inPlace && source.size() <= stored) {
+            row->values = std::move(source);
+            row->values.resize(m_columns.size());
+            for (int column = 0; column < stored; ++column) {
+                if (Status status = convert(r, column, row->values[column]); !status)
+                    return status;
+            }
+        } else {
+            row->values.resize(m_columns.size());
+            for (int i = 0; i < stored; ++i) {
+                const int from = sourceOf[i];
+                if (from < 0 || from >= source.size())
+                    continue;
+                const int column = m_storedColumns[i];
+                row->values[column] = source[from];
+                if (Status status = convert(r, column, row->values[column]); !status)
+                    return status;
+            }
         }
         loaded.push_back(std::move(row));
     }
@@ -481,16 +518,99 @@ int Table::compareKey(const Index& index, const Row* row, const QVariantList& ke
     return 0;
 }
 
+namespace {
+
+// One field of one row, read once for sorting: text as a view, numbers as numbers.
+struct SortField {
+    QStringView text;
+    // The first four UTF-16 units of a case-sensitive text, in code unit order: most
+    // comparisons end here, without reaching for the text itself.
+    quint64 prefix = 0;
+    double number = 0;
+    bool valid = false;
+};
+
+quint64 textPrefix(QStringView text) {
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        prefix = (prefix << 16) | (i < text.size() ? text[i].unicode() : 0u);
+    return prefix;
+}
+
+} // namespace
+
+// Sorts every row in index order. The fields are read out of their variants once, so that
+// the comparisons (n log n of them) compare plain values; the order is compareRows'.
 const std::vector<Table::Row*>& Table::sortedRows(Index& index) const {
-    if (!index.built) {
-        index.sorted.clear();
-        index.sorted.reserve(m_storage.size());
-        for (const auto& row : m_storage)
-            index.sorted.push_back(row.get());
-        std::sort(index.sorted.begin(), index.sorted.end(),
-                  [&](const Row* a, const Row* b) { return compareRows(index, a, b) < 0; });
-        index.built = true;
+    if (index.built)
+        return index.sorted;
+    const size_t count = m_storage.size();
+    const qsizetype width = index.columns.size();
+    std::vector<SortField> fields(count * size_t(width));
+    std::deque<QString> texts; // texts held in a variant of another type (none normally)
+    std::vector<bool> textual;
+    for (int column : index.columns)
+        textual.push_back(m_columns.at(column).isTextual());
+    for (size_t r = 0; r < count; ++r) {
+        const Row* row = m_storage[r].get();
+        for (qsizetype i = 0; i < width; ++i) {
+            const int column = index.columns[i];
+            const QVariant& value = row->values[column];
+            SortField& field = fields[r * size_t(width) + size_t(i)];
+            field.valid = value.isValid();
+            if (!field.valid)
+                continue;
+            switch (m_columns.at(column).type) {
+            case ColumnType::Text:
+            case ColumnType::Memo:
+                if (value.metaType().id() == QMetaType::QString) {
+                    field.text = *static_cast<const QString*>(value.constData());
+                } else {
+                    texts.push_back(value.toString());
+                    field.text = texts.back();
+                }
+                if (index.textCase[i] == Qt::CaseSensitive)
+                    field.prefix = textPrefix(field.text);
+                break;
+            case ColumnType::Boolean:
+                field.number = value.toBool() ? 1 : 0;
+                break;
+            default:
+                field.number = value.toDouble();
+                break;
+            }
+        }
     }
+    std::vector<qsizetype> order(count);
+    for (size_t r = 0; r < count; ++r)
+        order[r] = qsizetype(r);
+    const auto less = [&](qsizetype a, qsizetype b) {
+        const SortField* x = &fields[size_t(a * width)];
+        const SortField* y = &fields[size_t(b * width)];
+        for (qsizetype i = 0; i < width; ++i) {
+            int c = 0;
+            if (!x[i].valid || !y[i].valid) {
+                c = int(x[i].valid) - int(y[i].valid);
+            } else if (textual[size_t(i)]) {
+                // Equal prefixes when the text is compared without regard to case (both 0).
+                if (x[i].prefix != y[i].prefix)
+                    c = x[i].prefix < y[i].prefix ? -1 : 1;
+                else
+                    c = x[i].text.compare(y[i].text, index.textCase[i]);
+            } else {
+                c = x[i].number < y[i].number ? -1 : (x[i].number > y[i].number ? 1 : 0);
+            }
+            if (c != 0)
+                return index.descending[i] ? c > 0 : c < 0;
+        }
+        return m_storage[size_t(a)]->id < m_storage[size_t(b)]->id;
+    };
+    std::sort(order.begin(), order.end(), less);
+    index.sorted.clear();
+    index.sorted.reserve(count);
+    for (qsizetype r : order)
+        index.sorted.push_back(m_storage[size_t(r)].get());
+    index.built = true;
     return index.sorted;
 }
 

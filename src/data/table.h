@@ -328,6 +328,11 @@ private:
     bool fail(const QString& message) const;
     bool refuseReadOnly() const;
     Status definitionStatus() const;
+    // Replaces the rows: stored column i of row r takes rows[r][sourceOf[i]] (none when
+    // sourceOf[i] is -1 or past the row's end).
+    // Rows that are not shared with the caller are taken over without a copy.
+    Status loadMapped(QList<QList<QVariant>> rows, const QList<int>& sourceOf);
+    Status loadPacketRows(datapacket::Packet packet);
 
     Index* findIndex(const QString& name) const;
     const std::vector<Row*>& sortedRows(Index& index) const;

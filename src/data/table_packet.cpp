@@ -28,6 +28,10 @@ datapacket::FieldType fieldType(ColumnType type) {
 } // namespace
 
 Status Table::loadPacket(const datapacket::Packet& packet) {
+    return loadPacketRows(packet);
+}
+
+Status Table::loadPacketRows(datapacket::Packet packet) {
     QList<int> fileFields; // per stored column, its field in the file
     for (int column : std::as_const(m_storedColumns)) {
         const int field = packet.fieldIndex(m_columns.at(column).name);
@@ -36,16 +40,7 @@ Status Table::loadPacket(const datapacket::Packet& packet) {
                 datapacket::missingFieldMessage(m_componentName, m_columns.at(column).name));
         fileFields.append(field);
     }
-    QList<QList<QVariant>> rows;
-    rows.reserve(packet.rows.size());
-    for (const QList<QVariant>& fileRow : packet.rows) {
-        QList<QVariant> row;
-        row.reserve(fileFields.size());
-        for (int field : std::as_const(fileFields))
-            row.append(field < fileRow.size() ? fileRow[field] : QVariant());
-        rows.append(std::move(row));
-    }
-    return loadRows(rows);
+    return loadMapped(std::move(packet.rows), fileFields);
 }
 
 datapacket::Packet Table::toPacket() const {
@@ -63,7 +58,7 @@ Status Table::loadFromFile(const QString& path) {
     auto packet = datapacket::readFile(path);
     if (!packet)
         return packet.error();
-    return loadPacket(packet.value());
+    return loadPacketRows(std::move(packet).value());
 }
 
 Status Table::saveToFile(const QString& path) const {

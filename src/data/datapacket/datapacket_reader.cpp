@@ -79,6 +79,24 @@ std::optional<FieldType> typeFromNames(QStringView typeName, QStringView subtype
     return std::nullopt;
 }
 
+// Decimal digits with an optional minus sign, as files hold their integers, read without
+// the general number parser; anything else (blanks, a plus sign, ten or more digits) is
+// left to it.
+std::optional<int> plainDecimal(QStringView text) {
+    qsizetype i = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - i;
+    if (digits < 1 || digits > 9)
+        return std::nullopt;
+    int value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + int(c - u'0');
+    }
+    return text[0] == u'-' ? -value : value;
+}
+
 class Reader {
 public:
     explicit Reader(const QString& fileName) : m_fileName(fileName) {}
@@ -93,7 +111,7 @@ private:
     bool readParams();
     bool readRowData();
     bool readRow();
-    bool convert(QStringView text, const FieldDef& field, QVariant& value);
+    bool convert(QStringView text, int fieldIndex, QVariant& value);
     int matchField(QStringView name, int guess) const;
     bool applyRowStates();
     bool fail(const QString& message);
@@ -103,6 +121,9 @@ private:
     QXmlStreamReader m_xml;
     Packet m_packet;
     QStringList m_rowNames; // each field's name as a ROW attribute
+    // Each field's text in the row before: rows of one member follow each other and repeat
+    // its MemberID, so an equal text is shared instead of allocated again.
+    QList<QVariant> m_previousText;
     bool m_haveFields = false;
     std::vector<int> m_rowStates; // filled once a row carries a RowState
     bool m_haveRowStates = false;
@@ -344,7 +365,7 @@ bool Reader::readRow() {
         const QStringView name = attribute.name();
         const int index = matchField(name, guess);
         if (index >= 0) {
-            if (!convert(attribute.value(), m_packet.fields[index], values[index]))
+            if (!convert(attribute.value(), index, values[index]))
                 return false;
             guess = index + 1;
         } else if (equalsIgnoringCase(name, u"RowState")) {
@@ -370,14 +391,26 @@ bool Reader::readRow() {
     return !m_xml.hasError();
 }
 
-bool Reader::convert(QStringView text, const FieldDef& field, QVariant& value) {
+bool Reader::convert(QStringView text, int fieldIndex, QVariant& value) {
+    const FieldDef& field = m_packet.fields[fieldIndex];
     switch (field.type) {
     case FieldType::String:
-    case FieldType::Memo:
-        value = text.toString();
+    case FieldType::Memo: {
+        if (m_previousText.size() <= fieldIndex)
+            m_previousText.resize(m_packet.fields.size());
+        QVariant& previous = m_previousText[fieldIndex];
+        if (!previous.isValid() ||
+            QStringView(*static_cast<const QString*>(previous.constData())) != text)
+            previous = text.toString();
+        value = previous;
         return true;
+    }
     case FieldType::Integer:
     case FieldType::SmallInt: {
+        if (const std::optional<int> plain = plainDecimal(text)) {
+            value = *plain;
+            return true;
+        }
         if (text.trimmed().isEmpty())
             return true;
         bool ok = false;
