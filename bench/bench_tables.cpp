@@ -1,0 +1,188 @@
+// The project tables with a large project: 4,096 members and 100,000 relay action rows.
+// Times loading and saving the action file against a bare XML pass over the same file, and
+// computing the derived columns of every row through the tables (targets found in the
+// member view by MemberID). Prints the times and the ratios.
+#include "data/project_tables.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+using namespace zvr;
+using namespace zvr::data;
+
+namespace {
+
+constexpr int kMembers = 4096;
+constexpr int kActionRows = 100000;
+constexpr int kRounds = 5;
+
+// The best time of a few rounds, in milliseconds: the machine is shared, and the best round
+// is the one least disturbed.
+double measure(const std::function<void()>& run, int rounds = kRounds) {
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+
+void require(const Status& status, const char* what) {
+    if (!status) {
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(status.errorText()));
+        std::exit(1);
+    }
+}
+
+QString memberId(int i) {
+    const int group = i / 256;
+    const int address = i % 256;
+    return QStringLiteral("%1%2Me").arg(group * 1000 + address).arg(i % 60);
+}
+
+// Every attribute of every ROW, read as a reader of the file must read it.
+qint64 bareXmlPass(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader xml(file.readAll());
+    qint64 characters = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"ROW") {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes)
+                characters += attribute.name().size() + attribute.value().size();
+        }
+    }
+    return xml.hasError() ? -1 : characters;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("zvr.*.info=false"));
+    QTemporaryDir dir;
+    const QString membersFile = dir.filePath(QStringLiteral("Members.xml"));
+    const QString actionFile = dir.filePath(QStringLiteral("KXW.xml"));
+    const QString savedFile = dir.filePath(QStringLiteral("KXW-saved.xml"));
+
+    ProjectTables tables{TextTables()};
+    Table* members = tables.cdsMembers();
+    Table* kxw = tables.cdsKXW();
+
+    // A synthetic project: members on every group and address, each with a few dozen slots.
+    QList<QList<QVariant>> memberRows;
+    for (int i = 0; i < kMembers; ++i)
+        memberRows.append({memberId(i), QStringLiteral("Member %1").arg(i), i / 256, i % 256,
+                           QStringLiteral("KXW_3")});
+    require(members->loadRows(memberRows), "members");
+    require(members->saveToFile(membersFile), "save members");
+    require(tables.reloadMemberViews(membersFile), "member views");
+
+    QList<QList<QVariant>> actionRows;
+    actionRows.reserve(kActionRows);
+    const QVariant none;
+    // Rows in the order the program adds them: a member's slots together, as its window
+    // creates them, members one after the other.
+    for (int r = 0; r < kActionRows; ++r) {
+        const int owner = int(qint64(r) * kMembers / kActionRows);
+        const int slot = 3 + r - int((qint64(owner) * kActionRows + kMembers - 1) / kMembers);
+        QVariant target = memberId((r * 7919) % kMembers);
+        QVariant dataName = none;
+        switch (r % 10) {
+        case 0:
+            target = QStringLiteral("RELTIM60");
+            break;
+        case 1:
+            target = QStringLiteral("PAUZE130");
+            break;
+        case 2:
+            target = QStringLiteral("DATAW");
+            dataName = QStringLiteral("Tijd in seconden");
+            break;
+        case 3:
+            target = QString();
+            break;
+        default:
+            break;
+        }
+        // KXWModuleID, MemberID, ActionID, Function, On_Off, ActionNr, DataAd, DataGr, DataName
+        actionRows.append({(owner / 256) * 100 + owner % 256 + slot, memberId(owner), target,
+                           (r % 16) * 16, r % 3 != 0, slot, r % 256, r % 16, dataName});
+    }
+    require(kxw->loadRows(actionRows), "action rows");
+    require(kxw->saveToFile(actionFile), "write action file");
+    actionRows.clear();
+
+    const double bare = measure([&] {
+        if (bareXmlPass(actionFile) < 0)
+            std::exit(1);
+    });
+    const double load = measure([&] { require(kxw->loadFromFile(actionFile), "load"); });
+    const double save = measure([&] { require(kxw->saveToFile(savedFile), "save"); });
+    if (kxw->totalRowCount() != kActionRows) {
+        std::fprintf(stderr, "loaded %d rows\n", kxw->totalRowCount());
+        return 1;
+    }
+
+    // Every row, member by member as the relay window shows them: the stored slot number
+    // only, then the derived columns as well (recalculated from scratch each round).
+    const int actionNr = kxw->columnIndex(QStringLiteral("ActionNr"));
+    const QList<int> derived = {
+        kxw->columnIndex(QStringLiteral("Aad")), kxw->columnIndex(QStringLiteral("Agr")),
+        kxw->columnIndex(QStringLiteral("AName")), kxw->columnIndex(QStringLiteral("Afct")),
+        kxw->columnIndex(QStringLiteral("AActionNr"))};
+    qint64 seen = 0;
+    const auto walk = [&](const QList<int>& columns) {
+        kxw->refreshCalculated();
+        seen = 0;
+        for (int m = 0; m < members->recordCount(); ++m) {
+            members->moveTo(m);
+            for (int pos = 0; pos < kxw->recordCount(); ++pos) {
+                for (int column : columns)
+                    seen += kxw->valueAt(pos, column).isValid() ? 1 : 0;
+            }
+        }
+    };
+    const double walkStored = measure([&] { walk({actionNr}); });
+    const double walkDerived = measure([&] { walk(derived); });
+    const qint64 derivedValues = seen;
+
+    // The same rows without the member walk: the member search's view of the whole file.
+    Table* view = tables.cdsLOKXW();
+    require(view->loadFromFile(actionFile), "search view");
+    const int afct = view->columnIndex(QStringLiteral("Afct"));
+    const double searchView = measure([&] {
+        view->refreshCalculated();
+        for (int pos = 0; pos < view->recordCount(); ++pos)
+            seen += view->valueAt(pos, afct).isValid() ? 1 : 0;
+    });
+
+    const qint64 size = QFile(actionFile).size();
+    std::printf("project: %d members, %d cdsKXW rows, KXW.xml %.1f MB\n", kMembers, kActionRows,
+                double(size) / 1e6);
+    std::printf("bare QXmlStreamReader pass     %8.1f ms\n", bare);
+    std::printf("cdsKXW load from file          %8.1f ms   ratio to bare pass %.2f (aim <= 2)\n",
+                load, load / bare);
+    std::printf("cdsKXW save to file            %8.1f ms   ratio to bare pass %.2f\n", save,
+                save / bare);
+    std::printf("member walk, stored column     %8.1f ms\n", walkStored);
+    std::printf("member walk, derived columns   %8.1f ms   derived alone %.1f ms for %d rows "
+                "(%lld values)\n",
+                walkDerived, walkDerived - walkStored, kActionRows, derivedValues);
+    std::printf("cdsLOKXW Afct of every row     %8.1f ms\n", searchView);
+    return 0;
+}
