@@ -63,9 +63,11 @@ std::unique_ptr<Table> createProjectTableDefinition(const QString& componentName
 //   Members.xml and reloads the member views. Derived ScreenAddress, ScreenGroup, ScreenName
 //   of the partner member named by ScreenID.
 // - cdsLookup, cdsLookup1: read-only views of Members.xml, loaded (never saved) by the store
-//   through reloadMemberViews(). Every derivation that turns a MemberID into a member finds
-//   it in cdsLookup1 through its index cdsLookup1IndexMemberID; the derived columns of the
-//   members and the action tables are refreshed whenever cdsLookup1 is reloaded.
+//   through reloadMemberViews(). cdsLookup opens ordered by Version, Group, Address (its
+//   index "Version;Group;Address"); cdsLookup1 on cdsLookup1IndexMemberID. Every derivation that
+//   turns a MemberID into a member finds it in cdsLookup1 through its index
+//   cdsLookup1IndexMemberID; the derived columns of the members and the action tables are refreshed
+//   whenever cdsLookup1 is reloaded.
 // - Action tables (cdsKXW ... cdsGPNBut, cdsGPNText): details of cdsMembers on MemberID; a
 //   new row takes the current member's MemberID; every post writes the row number from the
 //   owning member's Group and Address; derived target, function and edge columns.
