@@ -41,11 +41,12 @@ build-asan: deps $(BUILD_ASAN)/build.ninja
 run: build
 	./tools/run-demo $(BUILD)
 
-# Qt keeps some process-wide allocations alive until exit; the leak checker reports them
-# as leaks, so leak detection is off. Address and undefined-behaviour errors stay fatal.
+# Address, leak and undefined-behaviour errors fail the tests. Leaks inside Qt's or the
+# system's own libraries, should any show, go into tests/lsan.supp with a reason.
 test: build-asan
 	cd $(BUILD_ASAN) && ZVR_NO_SYSTEM_ACTIONS=1 QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
