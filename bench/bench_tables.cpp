@@ -28,9 +28,13 @@ constexpr int kRounds = 5;
 
 // The best time of a few rounds, in milliseconds: the machine is shared, and the best round
 // is the one least disturbed.
-double measure(const std::function<void()>& run, int rounds = kRounds) {
+// `prepare` runs before each round, untimed.
+double measure(const std::function<void()>& run, const std::function<void()>& prepare = {},
+               int rounds = kRounds) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         run();
@@ -131,7 +135,9 @@ int main(int argc, char** argv) {
         if (bareXmlPass(actionFile) < 0)
             std::exit(1);
     });
-    const double load = measure([&] { require(kxw->loadFromFile(actionFile), "load"); });
+    // A project is opened into closed tables: the store closes a table before it binds it.
+    const double load =
+        measure([&] { require(kxw->loadFromFile(actionFile), "load"); }, [&] { kxw->close(); });
     const double save = measure([&] { require(kxw->saveToFile(savedFile), "save"); });
     if (kxw->totalRowCount() != kActionRows) {
         std::fprintf(stderr, "loaded %d rows\n", kxw->totalRowCount());

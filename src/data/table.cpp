@@ -258,6 +258,7 @@ void Table::replaceRows(std::vector<std::unique_ptr<Row>> rows) {
     m_editRow = 0;
     m_storage = std::move(rows);
     m_byId.clear();
+    m_byId.reserve(qsizetype(m_storage.size()));
     for (const auto& row : m_storage)
         m_byId.insert(row->id, row.get());
     invalidateIndexes();
