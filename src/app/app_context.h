@@ -14,8 +14,9 @@ namespace bus {
 class BusConnection;
 }
 namespace project {
+class ProjectData;
 class ProjectStore;
-}
+} // namespace project
 } // namespace zvr
 
 namespace zvr::app {
@@ -36,6 +37,9 @@ struct AppContext {
     project::ProjectStore& project;
     WindowRegistry& windows;
     ModalRunner runModal = execModal;
+    // The data modules (project, PC touch, phone and conversion tables); null in tests of
+    // windows that need no tables.
+    project::ProjectData* data = nullptr;
 
     QString zvrIniPath() const { return joinPath(appDir, QStringLiteral("zvr.ini")); }
 };

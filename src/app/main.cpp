@@ -2,6 +2,7 @@
 // every window in order; runs until the main window closes.
 
 #include "app/app_context.h"
+#include "app/config_form.h"
 #include "app/main_form.h"
 #include "app/program_windows.h"
 #include "app/window_registry.h"
@@ -9,6 +10,7 @@
 #include "bus/connection.h"
 #include "common/app_dir.h"
 #include "platform/widget_platform.h"
+#include "project/project_data.h"
 #include "project/project_store.h"
 
 int main(int argc, char** argv) {
@@ -24,14 +26,26 @@ int main(int argc, char** argv) {
     zvr::WidgetPlatform platform;
     const zvr::ScopedPlatform installed(platform);
 
-    // The data modules (the project tables and the PC touch tables) are made here, before
-    // any window, once they exist; the project store binds them.
+    // The data modules come before any window; the project store binds them to the files.
+    zvr::project::ProjectData data(appDir);
     zvr::bus::BusConnection bus;
-    zvr::project::ProjectStore project(appDir, platform, nullptr, &bus);
+    zvr::project::ProjectStore project(appDir, platform, &data, &bus);
+    data.connectStore(project);
 
     zvr::app::WindowRegistry windows;
     zvr::app::AppContext context{appDir, platform, bus, project, windows};
+    context.data = &data;
     zvr::app::TMainForm* main = zvr::app::createProgramWindows(context);
+    if (auto* config = windows.get<zvr::app::TConfig>(zvr::app::WindowId::Config)) {
+        QObject::connect(config, &zvr::app::TConfig::dailyLogRequested, &project,
+                         &zvr::project::ProjectStore::SetTheBusMonitor);
+        QObject::connect(config, &zvr::app::TConfig::navigationFolderChanged, &project,
+                         [&project, &platform] {
+                             if (const zvr::Status s = project.bindNavigationFiles(); !s)
+                                 platform.showMessage(zvr::MessageKind::Error, s.errorText(),
+                                                      zvr::MessageButtons::Ok);
+                         });
+    }
     QObject::connect(main, &zvr::app::TMainForm::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     main->show();

@@ -5,6 +5,7 @@
 #include "common/ini_file.h"
 #include "common/log.h"
 #include "data/datapacket/datapacket.h"
+#include "data/project_tables.h"
 #include "data/table.h"
 #include "platform/platform.h"
 
@@ -261,11 +262,6 @@ bool ProjectStore::NameDatasets() {
         return true;
 
     // Step 3: one protected block; the first error ends it.
-    const IniFile zvrIni(zvrIniPath());
-    const bool useLocalNav =
-        zvrIni.readBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false);
-    const QString localNavPath =
-        zvrIni.readString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"));
     const auto protectedBlock = [&]() -> Status {
         const QString membersFile =
             resolveFileIgnoringCase(m_projDir, QStringLiteral("Members.xml"));
@@ -283,16 +279,24 @@ bool ProjectStore::NameDatasets() {
             data::Table* table = m_tables->projectTable(f.component);
             if (!table)
                 continue;
-            const bool local = useLocalNav && !localNavPath.isEmpty() &&
-                               (f.component == QLatin1String("cdsPCTouchNav") ||
-                                f.component == QLatin1String("cdsPCTouchReact"));
-            const QString path = resolveFileIgnoringCase(local ? localNavPath : m_projDir, f.file);
+            const QString path = resolveFileIgnoringCase(tableFolder(f.component), f.file);
             if (const Status s = bind(table, path, f.created, f.opened); !s)
                 return s;
         }
         return {};
     };
     const Status bound = protectedBlock();
+
+    // The search views read the files of their action tables; they are opened by the member
+    // search when it needs them.
+    for (const data::ProjectTableInfo& info : data::projectTableInfos()) {
+        if (info.kind != data::TableKind::SearchView)
+            continue;
+        if (data::Table* view = m_tables->projectTable(info.componentName)) {
+            view->close();
+            m_files.insert(view, resolveFileIgnoringCase(m_projDir, info.fileName));
+        }
+    }
 
     // Step 4: the legacy conversion files, errors ignored.
     for (const TableFile& f : conversionTableFiles()) {
@@ -307,6 +311,38 @@ bool ProjectStore::NameDatasets() {
         return false;
     }
     return true;
+}
+
+QString ProjectStore::tableFolder(const QString& component) const {
+    if (component != QLatin1String("cdsPCTouchNav") &&
+        component != QLatin1String("cdsPCTouchReact"))
+        return m_projDir;
+    const IniFile zvrIni(zvrIniPath());
+    const QString localPath =
+        zvrIni.readString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"));
+    if (zvrIni.readBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false) &&
+        !localPath.isEmpty())
+        return cleanFolder(localPath);
+    return m_projDir;
+}
+
+Status ProjectStore::bindNavigationFiles() {
+    if (!m_tables || m_projDir.isEmpty())
+        return {};
+    for (const QString& component :
+         {QStringLiteral("cdsPCTouchNav"), QStringLiteral("cdsPCTouchReact")}) {
+        data::Table* table = m_tables->projectTable(component);
+        if (!table)
+            continue;
+        const QString name = component == QLatin1String("cdsPCTouchNav")
+                                 ? QStringLiteral("PCTouchNav.xml")
+                                 : QStringLiteral("PCTouchReact.xml");
+        if (const Status s =
+                bind(table, resolveFileIgnoringCase(tableFolder(component), name), true, true);
+            !s)
+            return s;
+    }
+    return {};
 }
 
 Status ProjectStore::bind(data::Table* table, const QString& path, bool create, bool open) {
@@ -335,6 +371,44 @@ void ProjectStore::SetTheBusMonitor() {
     const QString path = joinPath(m_projDir, busMonitorFileName(m_platform.now().date()));
     if (const Status s = bind(log, path, true, true); !s)
         qCWarning(lcProject) << "bus log:" << s.errorText();
+    // The monitor's second cursor reads the same file when the monitor asks for it.
+    if (data::Table* look = m_tables->projectTable(QStringLiteral("cdsLookBusm"))) {
+        look->close();
+        m_files.insert(look, path);
+    }
+}
+
+QList<ProjectStore::FileCheck> ProjectStore::checkProject(const QString& dir) {
+    QList<FileCheck> lines;
+    if (!m_tables)
+        return lines;
+    const QString folder = cleanFolder(dir);
+    QList<TableFile> files = {
+        {QStringLiteral("Members.xml"), QStringLiteral("cdsMembers"), true, true}};
+    files += projectTableFiles();
+    for (const TableFile& f : files) {
+        data::Table* table = m_tables->projectTable(f.component);
+        if (!table)
+            continue;
+        const QString path = resolveFileIgnoringCase(folder, f.file);
+        FileCheck line{QDir(folder).relativeFilePath(path), QStringLiteral("ok"), true};
+        if (!QFileInfo::exists(path)) {
+            datapacket::Packet empty;
+            table->close();
+            empty.fields = table->toPacket().fields;
+            if (const Status s = datapacket::writeFile(path, empty); !s) {
+                lines << FileCheck{line.file, s.errorText(), false};
+                continue;
+            }
+            line.status = QStringLiteral("created");
+        }
+        table->close();
+        if (const Status s = table->loadFromFile(path); !s)
+            line = FileCheck{line.file, s.errorText(), false};
+        table->close();
+        lines << line;
+    }
+    return lines;
 }
 
 QString ProjectStore::boundFile(const data::Table* table) const {

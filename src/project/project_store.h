@@ -107,6 +107,10 @@ public:
     void SaveTheMembers();
     // (Re)binds the bus log table to today's file when logging is on.
     void SetTheBusMonitor();
+    // Binds the PC touch navigation and reaction tables again to the folder zvr.ini names
+    // (UseLocalNav, UseLocalNavPath) or to the project folder, creating missing files, and
+    // opens them (after the settings window changed the folder).
+    Status bindNavigationFiles();
 
     // The file a table is bound to in the open project; empty when it is not bound.
     QString boundFile(const data::Table* table) const;
@@ -114,6 +118,17 @@ public:
     Status openTable(data::Table* table);
     // Writes a bound table to its file.
     Status saveTable(data::Table* table);
+
+    // One line of a project check: the file and "ok", "created" or the error.
+    struct FileCheck {
+        QString file;
+        QString status;
+        bool ok = true;
+    };
+    // Binds every table of the project in dir as opening does (creating missing files),
+    // reads every file into its table to see that it fits, and closes the tables again.
+    // Neither zvr.ini, the project settings nor the backup folders are touched.
+    QList<FileCheck> checkProject(const QString& dir);
 
     // Menu commands.
     void saveCommand();       // "O&pslaan Project": save, then bind again
@@ -138,6 +153,7 @@ Q_SIGNALS:
 private:
     void SetLastProj(const QString& dir);
     Status bind(data::Table* table, const QString& path, bool create, bool open);
+    QString tableFolder(const QString& component) const;
     void handleBindingFailure(const Error& error);
     void reportUnrecognisedFailure();
     QString supportMail() const;

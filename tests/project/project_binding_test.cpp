@@ -288,3 +288,27 @@ TEST(ProjectBinding, BusMonitorFileOfTheDay) {
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/BusMon201315.xml")));
     EXPECT_TRUE(f.tables[QStringLiteral("cdsBusMonitor")].isOpen());
 }
+
+TEST(ProjectBinding, LocalNavigationFolderHoldsTheNavigationAndReactionFiles) {
+    Fixture f;
+    TempDir local;
+    IniFile zvrIni(f.store.zvrIniPath());
+    ASSERT_TRUE(zvrIni.writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), true).ok());
+    ASSERT_TRUE(
+        zvrIni.writeString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"), local.path())
+            .ok());
+    const QString dir = f.project(QStringLiteral("Gedeeld"));
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    EXPECT_TRUE(QFileInfo::exists(local.file(QStringLiteral("PCTouchNav.xml"))));
+    EXPECT_TRUE(QFileInfo::exists(local.file(QStringLiteral("PCTouchReact.xml"))));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/PCTouchNav.xml")));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/PCTouchBut.xml")));
+
+    ASSERT_TRUE(
+        zvrIni.writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false).ok());
+    ASSERT_TRUE(f.store.bindNavigationFiles().ok());
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/PCTouchNav.xml")));
+    EXPECT_EQ(f.store.boundFile(&f.tables[QStringLiteral("cdsPCTouchReact")]),
+              dir + QStringLiteral("/PCTouchReact.xml"));
+    EXPECT_TRUE(f.tables[QStringLiteral("cdsPCTouchNav")].isOpen());
+}

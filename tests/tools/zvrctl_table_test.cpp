@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,4 +63,52 @@ TEST(ZvrctlTableDump, MalformedOrMissingFileFails) {
     EXPECT_NE(zvrctl({"table", "dump", dir.file(QStringLiteral("none.xml"))}).exitCode, 0);
     EXPECT_NE(zvrctl({"table", "dump", bad, "--format", "xml"}).exitCode, 0);
     EXPECT_NE(zvrctl({"table", "list"}).exitCode, 0);
+}
+
+TEST(ZvrctlTableDump, ReadsIntoANamedTableDefinition) {
+    zvr::test::TempDir dir;
+    const QString project = dir.file(QStringLiteral("Huis"));
+    ASSERT_EQ(zvrctl({"project", "new", project}).exitCode, 0);
+    const Output dump = zvrctl(
+        {"table", "dump", project + QStringLiteral("/PCTouchNav.xml"), "--table", "cdsPCTouchNav"});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    EXPECT_TRUE(dump.out.startsWith("Name,Screen,Caption,")) << dump.out.toStdString();
+
+    const Output missing =
+        zvrctl({"table", "dump", testDataPath(QStringLiteral("tools/legacy_export.xml")), "--table",
+                "cdsPCTouchBut"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("cdsPCTouchBut: Field 'Name' not found"))
+        << missing.err.toStdString();
+    EXPECT_EQ(zvrctl({"table", "dump", project + QStringLiteral("/KXW.xml"), "--table", "cdsNope"})
+                  .exitCode,
+              2);
+}
+
+TEST(ZvrctlProject, NewThenCheckSaysOkForEveryFileAndCheckFindsAMissingColumn) {
+    zvr::test::TempDir dir;
+    const QString project = dir.file(QStringLiteral("Nieuw"));
+    const Output made = zvrctl({"project", "new", project});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.out.startsWith("Members.xml: created\n")) << made.out.toStdString();
+    EXPECT_EQ(zvrctl({"project", "new", project}).exitCode, 1); // exists already
+
+    const Output checked = zvrctl({"project", "check", project});
+    ASSERT_EQ(checked.exitCode, 0) << checked.out.toStdString();
+    const QList<QByteArray> lines = checked.out.trimmed().split('\n');
+    EXPECT_EQ(lines.size(), 34);
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.endsWith(": ok")) << line.toStdString();
+
+    zvr::test::writeFileBytes(
+        project + QStringLiteral("/PCTouchBut.xml"),
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"Name\" fieldtype=\"string\" WIDTH=\"20\"/></FIELDS><PARAMS/>"
+        "</METADATA><ROWDATA/></DATAPACKET>");
+    QFile::remove(project + QStringLiteral("/KXW.xml"));
+    const Output broken = zvrctl({"project", "check", project});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.out.contains("PCTouchBut.xml: cdsPCTouchBut: Field 'Screen' not found"))
+        << broken.out.toStdString();
+    EXPECT_TRUE(broken.out.contains("KXW.xml: created")) << broken.out.toStdString();
 }

@@ -1,4 +1,5 @@
 // zvrctl: the command-line face of the configuration tool.
+#include "project_command.h"
 #include "send_command.h"
 #include "table_command.h"
 
@@ -14,6 +15,7 @@ void printUsage(QTextStream& out) {
     out << "zvrctl: command-line tool for the bus and the project files\n\n";
     zvrctl::printSendUsage(out);
     zvrctl::printTableUsage(out);
+    zvrctl::printProjectUsage(out);
 }
 
 } // namespace
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
         return zvrctl::runSend(args, out, err);
     if (command == QLatin1String("table"))
         return zvrctl::runTable(args, out, err);
+    if (command == QLatin1String("project"))
+        return zvrctl::runProject(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;

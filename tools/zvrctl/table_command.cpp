@@ -1,6 +1,8 @@
 #include "table_command.h"
 
 #include "data/datapacket/datapacket.h"
+#include "data/table.h"
+#include "project/project_data.h"
 
 #include <cstdio>
 
@@ -50,14 +52,25 @@ int runTable(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "zvrctl table dump: --format is csv or json, not " << format << '\n';
         return kUsageError;
     }
-    if (!table.isEmpty()) {
-        err << "zvrctl table dump: unknown table " << table << '\n';
-        return kUsageError;
-    }
-    const zvr::Result<zvr::datapacket::Packet> packet = zvr::datapacket::readFile(file);
+    zvr::Result<zvr::datapacket::Packet> packet = zvr::datapacket::readFile(file);
     if (!packet) {
         err << "zvrctl: " << packet.errorText() << '\n';
         return kFileError;
+    }
+    if (!table.isEmpty()) {
+        // Read into the table's own definition: its stored columns, in its order, and the
+        // error of a column the file lacks.
+        const std::unique_ptr<zvr::data::Table> definition =
+            zvr::project::createTableDefinition(table);
+        if (!definition) {
+            err << "zvrctl table dump: unknown table " << table << '\n';
+            return kUsageError;
+        }
+        if (const zvr::Status loaded = definition->loadPacket(*packet); !loaded) {
+            err << "zvrctl: " << file << ": " << loaded.errorText() << '\n';
+            return kFileError;
+        }
+        packet = definition->toPacket();
     }
     out.flush();
     const QByteArray bytes = format == QLatin1String("json") ? zvr::datapacket::toJson(*packet)
