@@ -12,6 +12,7 @@ namespace zvr {
 class Platform;
 namespace bus {
 class BusConnection;
+class MonitorLines;
 }
 namespace project {
 class ProjectData;
@@ -40,6 +41,8 @@ struct AppContext {
     // The data modules (project, PC touch, phone and conversion tables); null in tests of
     // windows that need no tables.
     project::ProjectData* data = nullptr;
+    // The bus monitor list; null in tests that need none.
+    bus::MonitorLines* monitor = nullptr;
 
     QString zvrIniPath() const { return joinPath(appDir, QStringLiteral("zvr.ini")); }
 };

@@ -8,6 +8,7 @@
 #include "app/window_registry.h"
 #include "app/zvr_application.h"
 #include "bus/connection.h"
+#include "bus/monitor_lines.h"
 #include "common/app_dir.h"
 #include "platform/widget_platform.h"
 #include "project/project_data.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     zvr::app::WindowRegistry windows;
     zvr::app::AppContext context{appDir, platform, bus, project, windows};
     context.data = &data;
+    zvr::bus::MonitorLines monitor;
+    context.monitor = &monitor;
     zvr::app::TMainForm* main = zvr::app::createProgramWindows(context);
     if (auto* config = windows.get<zvr::app::TConfig>(zvr::app::WindowId::Config)) {
         QObject::connect(config, &zvr::app::TConfig::dailyLogRequested, &project,
