@@ -1,5 +1,7 @@
 #include "project/project_store.h"
 
+#include "project/project_settings.h"
+
 #include "bus/connection.h"
 #include "common/app_dir.h"
 #include "common/ini_file.h"
@@ -237,25 +239,15 @@ bool ProjectStore::InitOpenProject(const QString& dir) {
 }
 
 bool ProjectStore::NameDatasets() {
-    IniFile sett(projSettPath());
-    const QString comforts = QStringLiteral("Comforts");
-    m_comfortTexts = {
-        sett.readString(comforts, QStringLiteral("Comfort1"), QStringLiteral("Nacht")),
-        sett.readString(comforts, QStringLiteral("Comfort2"), QStringLiteral("Dag")),
-        sett.readString(comforts, QStringLiteral("Comfort3"), QStringLiteral("Afwezig")),
-        sett.readString(comforts, QStringLiteral("Comfort4"), QStringLiteral("Standby")),
-    };
-    const QString backup = QStringLiteral("Backup");
-    m_buOrigin = sett.readString(backup, QStringLiteral("Origin"), m_projDir);
+    ProjectSettings settings = ProjectSettings::read(projSettPath(), m_appDir, m_projDir);
+    m_comfortTexts = settings.comforts;
+    m_buOrigin = settings.backupOrigin;
     const QString backupRoot = joinPath(m_appDir, QStringLiteral("backup/"));
-    const QString target =
-        sett.readString(backup, QStringLiteral("Target"), backupRoot + m_projDir);
-    if (!QFileInfo(cleanFolder(target)).isDir())
+    if (!QFileInfo(cleanFolder(settings.backupTarget)).isDir())
         QDir().mkpath(backupRoot + ProjName());
     m_buTarget = backupRoot;
-    if (const Status s = sett.writeString(backup, QStringLiteral("Origin"), m_buOrigin); !s)
-        qCWarning(lcProject) << s.errorText();
-    if (const Status s = sett.writeString(backup, QStringLiteral("Target"), m_buTarget); !s)
+    settings.backupTarget = m_buTarget;
+    if (const Status s = settings.writeBackup(projSettPath()); !s)
         qCWarning(lcProject) << s.errorText();
 
     if (!m_tables)
@@ -588,33 +580,29 @@ void ProjectStore::reportUnrecognisedFailure() {
     line(QString());
     body += percent(m_projDir);
 
-    const IniFile sett(projSettPath());
-    const auto client = [&](const char* key) {
-        return sett.readString(QStringLiteral("Client"), QString::fromLatin1(key));
-    };
-    const auto inst = [&](const char* key) {
-        return sett.readString(QStringLiteral("Inst"), QString::fromLatin1(key));
-    };
+    const ProjectSettings settings = ProjectSettings::read(projSettPath(), m_appDir, m_projDir);
+    const ProjectSettings::Client& c = settings.client;
+    const ProjectSettings::Installer& i = settings.installer;
     body += br + percent(QStringLiteral(" ")) + br + percent(QStringLiteral(" Klantgegevens"));
-    line(QStringLiteral(" Naam: ") + client("naam"));
-    line(QStringLiteral(" Straat: ") + client("straat"));
-    body += percent(QStringLiteral(" Nr: ") + client("nr"));
-    line(QStringLiteral(" Postnr: ") + client("pc"));
-    body += percent(QStringLiteral(" Gemeente: ") + client("gemeente"));
-    line(QStringLiteral(" Land: ") + client("land"));
-    line(QStringLiteral(" Tel: ") + client("tel"));
-    line(QStringLiteral(" Fax: ") + client("fax"));
-    line(QStringLiteral(" Mobiel: ") + client("gsm"));
-    line(QStringLiteral(" E-mail: ") + client("email"));
+    line(QStringLiteral(" Naam: ") + c.naam);
+    line(QStringLiteral(" Straat: ") + c.straat);
+    body += percent(QStringLiteral(" Nr: ") + c.nr);
+    line(QStringLiteral(" Postnr: ") + c.pc);
+    body += percent(QStringLiteral(" Gemeente: ") + c.gemeente);
+    line(QStringLiteral(" Land: ") + c.land);
+    line(QStringLiteral(" Tel: ") + c.tel);
+    line(QStringLiteral(" Fax: ") + c.fax);
+    line(QStringLiteral(" Mobiel: ") + c.gsm);
+    line(QStringLiteral(" E-mail: ") + c.email);
     line(QStringLiteral(" Installateurgegevens"));
-    line(QStringLiteral(" Naam: ") + inst("inaam"));
-    line(QStringLiteral(" Straat: ") + inst("istraat"));
-    body += percent(QStringLiteral(" Nr: ") + inst("inr"));
-    line(QStringLiteral(" Postnr: ") + inst("ipc"));
-    body += percent(QStringLiteral("Gemeente: ") + inst("igemeente"));
-    line(QStringLiteral(" Tel: ") + inst("itel"));
-    line(QStringLiteral(" Fax: ") + inst("ifax"));
-    line(QStringLiteral(" E-mail: ") + inst("iemail"));
+    line(QStringLiteral(" Naam: ") + i.inaam);
+    line(QStringLiteral(" Straat: ") + i.istraat);
+    body += percent(QStringLiteral(" Nr: ") + i.inr);
+    line(QStringLiteral(" Postnr: ") + i.ipc);
+    body += percent(QStringLiteral("Gemeente: ") + i.igemeente);
+    line(QStringLiteral(" Tel: ") + i.itel);
+    line(QStringLiteral(" Fax: ") + i.ifax);
+    line(QStringLiteral(" E-mail: ") + i.iemail);
 
     const QString link = QStringLiteral("mailto:") +
                          percent(address).replace(QStringLiteral("%40"), QStringLiteral("@")) +

@@ -1,4 +1,5 @@
 #include "common/ini_file.h"
+#include "project/project_settings.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
 #include "support/test_support.h"
@@ -103,4 +104,42 @@ TEST(ProjectStore, ProjectSettingsAreReadAndBackupFoldersWritten) {
     EXPECT_EQ(sett.readString(QStringLiteral("Backup"), QStringLiteral("Target")),
               f.store.BUTarget());
     EXPECT_TRUE(QFileInfo(f.appDir.file(QStringLiteral("backup/Huis"))).isDir());
+}
+
+TEST(ProjectSettings, EveryKeyHasItsDefaultAndEachWriterKeepsTheRest) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("ProjSett.ini"));
+    const project::ProjectSettings defaults = project::ProjectSettings::read(
+        path, QStringLiteral("/opt/zvr/"), QStringLiteral("/p/Huis"));
+    EXPECT_EQ(defaults.comforts.size(), 4);
+    EXPECT_EQ(defaults.backupOrigin, QStringLiteral("/p/Huis"));
+    EXPECT_EQ(defaults.backupTarget, QStringLiteral("/opt/zvr/backup//p/Huis"));
+    EXPECT_EQ(defaults.pctouch.nw, 100);
+    EXPECT_EQ(defaults.pctouch.ah, 50);
+    EXPECT_EQ(defaults.pctouch.ButVOL, 10);
+    EXPECT_EQ(defaults.pctouch.ButFontH, 15);
+    EXPECT_EQ(defaults.pctouch.NavWidth, 220);
+    EXPECT_TRUE(defaults.pctouch.ScreenSaver);
+    EXPECT_EQ(defaults.pctouch.ScreenSaveT, 240);
+    EXPECT_FALSE(defaults.pctouch.ButSound);
+    EXPECT_EQ(defaults.pctouch.TopImage, QStringLiteral("/opt/zvr/Picture/Touch/Touch.gif"));
+
+    test::writeFileBytes(path, "[Com]\r\nLanHost=h\r\n[Client]\r\nnaam=Caf\xE9 Jan\r\n");
+    project::ProjectSettings s = project::ProjectSettings::read(path, QStringLiteral("/opt/zvr/"),
+                                                                QStringLiteral("/p/Huis"));
+    EXPECT_EQ(s.client.naam, QString::fromUtf8("Café Jan"));
+    s.installer.inaam = QStringLiteral("Installateur");
+    s.pctouch.ButSound = true;
+    s.pctouch.nw = 120;
+    ASSERT_TRUE(s.writeDossier(path).ok());
+    ASSERT_TRUE(s.writePCTouch(path).ok());
+    const project::ProjectSettings again = project::ProjectSettings::read(
+        path, QStringLiteral("/opt/zvr/"), QStringLiteral("/p/Huis"));
+    EXPECT_EQ(again.client.naam, QString::fromUtf8("Café Jan"));
+    EXPECT_EQ(again.installer.inaam, QStringLiteral("Installateur"));
+    EXPECT_TRUE(again.pctouch.ButSound);
+    EXPECT_EQ(again.pctouch.nw, 120);
+    EXPECT_EQ(IniFile(path).readString(QStringLiteral("Com"), QStringLiteral("LanHost")),
+              QStringLiteral("h"));
+    EXPECT_TRUE(test::readFileBytes(path).contains("naam=Caf\xE9 Jan\r\n"));
 }

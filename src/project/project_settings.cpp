@@ -1,0 +1,134 @@
+#include "project/project_settings.h"
+
+#include "common/app_dir.h"
+#include "common/ini_file.h"
+
+#include <utility>
+#include <vector>
+
+namespace zvr::project {
+
+namespace {
+
+const QString kComforts = QStringLiteral("Comforts");
+const QString kBackup = QStringLiteral("Backup");
+const QString kClient = QStringLiteral("Client");
+const QString kInst = QStringLiteral("Inst");
+const QString kPCTouch = QStringLiteral("PCTouch");
+
+// The text keys of a section, each bound to its field.
+template <class T> using TextKeys = std::vector<std::pair<const char*, QString T::*>>;
+
+const TextKeys<ProjectSettings::Client>& clientKeys() {
+    using C = ProjectSettings::Client;
+    static const TextKeys<C> keys = {
+        {"naam", &C::naam},         {"straat", &C::straat}, {"nr", &C::nr},   {"pc", &C::pc},
+        {"gemeente", &C::gemeente}, {"land", &C::land},     {"tel", &C::tel}, {"fax", &C::fax},
+        {"gsm", &C::gsm},           {"email", &C::email}};
+    return keys;
+}
+
+const TextKeys<ProjectSettings::Installer>& installerKeys() {
+    using I = ProjectSettings::Installer;
+    static const TextKeys<I> keys = {
+        {"inaam", &I::inaam}, {"istraat", &I::istraat},     {"inr", &I::inr},
+        {"ipc", &I::ipc},     {"igemeente", &I::igemeente}, {"itel", &I::itel},
+        {"ifax", &I::ifax},   {"iemail", &I::iemail}};
+    return keys;
+}
+
+using P = ProjectSettings::PCTouch;
+const std::vector<std::pair<const char*, int P::*>>& pctouchNumbers() {
+    static const std::vector<std::pair<const char*, int P::*>> keys = {
+        {"nw", &P::nw},
+        {"aw", &P::aw},
+        {"nh", &P::nh},
+        {"ah", &P::ah},
+        {"NavHOL", &P::NavHOL},
+        {"NavVOL", &P::NavVOL},
+        {"ButHOL", &P::ButHOL},
+        {"ButVOL", &P::ButVOL},
+        {"NavFontH", &P::NavFontH},
+        {"ButFontH", &P::ButFontH},
+        {"NavWidth", &P::NavWidth},
+        {"ScreenSaveT", &P::ScreenSaveT}};
+    return keys;
+}
+
+Status writeAll(IniFile& ini, const std::vector<std::pair<QString, QString>>& entries,
+                const QString& section) {
+    for (const auto& [key, value] : entries) {
+        if (const Status s = ini.writeString(section, key, value); !s)
+            return s;
+    }
+    return {};
+}
+
+} // namespace
+
+ProjectSettings ProjectSettings::read(const QString& projSettPath, const QString& appDir,
+                                      const QString& projDir) {
+    const IniFile ini(projSettPath);
+    ProjectSettings s;
+    for (int i = 0; i < 4; ++i)
+        s.comforts[i] =
+            ini.readString(kComforts, QStringLiteral("Comfort%1").arg(i + 1), s.comforts[i]);
+    s.backupOrigin = ini.readString(kBackup, QStringLiteral("Origin"), projDir);
+    s.backupTarget = ini.readString(kBackup, QStringLiteral("Target"),
+                                    joinPath(appDir, QStringLiteral("backup/")) + projDir);
+    for (const auto& [key, field] : clientKeys())
+        s.client.*field = ini.readString(kClient, QString::fromLatin1(key));
+    for (const auto& [key, field] : installerKeys())
+        s.installer.*field = ini.readString(kInst, QString::fromLatin1(key));
+    for (const auto& [key, field] : pctouchNumbers())
+        s.pctouch.*field = ini.readInteger(kPCTouch, QString::fromLatin1(key), s.pctouch.*field);
+    s.pctouch.ScreenSaver = ini.readBool(kPCTouch, QStringLiteral("ScreenSaver"), true);
+    s.pctouch.ButSound = ini.readBool(kPCTouch, QStringLiteral("ButSound"), false);
+    s.pctouch.TopImage =
+        ini.readString(kPCTouch, QStringLiteral("TopImage"),
+                       joinPath(appDir, QStringLiteral("Picture/Touch/Touch.gif")));
+    return s;
+}
+
+Status ProjectSettings::writeComforts(const QString& projSettPath) const {
+    IniFile ini(projSettPath);
+    std::vector<std::pair<QString, QString>> entries;
+    for (int i = 0; i < 4; ++i)
+        entries.emplace_back(QStringLiteral("Comfort%1").arg(i + 1), comforts.value(i));
+    return writeAll(ini, entries, kComforts);
+}
+
+Status ProjectSettings::writeBackup(const QString& projSettPath) const {
+    IniFile ini(projSettPath);
+    return writeAll(
+        ini, {{QStringLiteral("Origin"), backupOrigin}, {QStringLiteral("Target"), backupTarget}},
+        kBackup);
+}
+
+Status ProjectSettings::writeDossier(const QString& projSettPath) const {
+    IniFile ini(projSettPath);
+    std::vector<std::pair<QString, QString>> clientEntries;
+    for (const auto& [key, field] : clientKeys())
+        clientEntries.emplace_back(QString::fromLatin1(key), client.*field);
+    if (const Status s = writeAll(ini, clientEntries, kClient); !s)
+        return s;
+    std::vector<std::pair<QString, QString>> installerEntries;
+    for (const auto& [key, field] : installerKeys())
+        installerEntries.emplace_back(QString::fromLatin1(key), installer.*field);
+    return writeAll(ini, installerEntries, kInst);
+}
+
+Status ProjectSettings::writePCTouch(const QString& projSettPath) const {
+    IniFile ini(projSettPath);
+    std::vector<std::pair<QString, QString>> entries;
+    for (const auto& [key, field] : pctouchNumbers())
+        entries.emplace_back(QString::fromLatin1(key), QString::number(pctouch.*field));
+    entries.emplace_back(QStringLiteral("ScreenSaver"),
+                         pctouch.ScreenSaver ? QStringLiteral("1") : QStringLiteral("0"));
+    entries.emplace_back(QStringLiteral("ButSound"),
+                         pctouch.ButSound ? QStringLiteral("1") : QStringLiteral("0"));
+    entries.emplace_back(QStringLiteral("TopImage"), pctouch.TopImage);
+    return writeAll(ini, entries, kPCTouch);
+}
+
+} // namespace zvr::project

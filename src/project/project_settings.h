@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zvr::project {
+
+// ProjSett.ini, the settings that travel with a project: every key with its default. The
+// connection keys of section Com are read by the bus connection (bus/connection.h) and
+// written by the settings window.
+struct ProjectSettings {
+    // [Comforts] Comfort1..4: the thermostats' comfort-level names.
+    QStringList comforts = {QStringLiteral("Nacht"), QStringLiteral("Dag"),
+                            QStringLiteral("Afwezig"), QStringLiteral("Standby")};
+
+    // [Backup] Origin, Target.
+    QString backupOrigin;
+    QString backupTarget;
+
+    // [Client] and [Inst]: the dossier data of the customer and of the installer.
+    struct Client {
+        QString naam, straat, nr, pc, gemeente, land, tel, fax, gsm, email;
+    } client;
+    struct Installer {
+        QString inaam, istraat, inr, ipc, igemeente, itel, ifax, iemail;
+    } installer;
+
+    // [PCTouch]: the PC touch panel's layout and behaviour.
+    struct PCTouch {
+        int nw = 100, aw = 100, nh = 50, ah = 50;
+        int NavHOL = 10, NavVOL = 10, ButHOL = 10, ButVOL = 10;
+        int NavFontH = 15, ButFontH = 15;
+        int NavWidth = 220;
+        bool ScreenSaver = true;
+        int ScreenSaveT = 240;
+        bool ButSound = false;
+        QString TopImage; // default: AppDir + "Picture/Touch/Touch.gif"
+    } pctouch;
+
+    // Reads the file; absent keys take their defaults. The backup defaults depend on the
+    // program and project folders: Origin the project folder, Target AppDir + "backup/" +
+    // the project folder.
+    static ProjectSettings read(const QString& projSettPath, const QString& appDir,
+                                const QString& projDir);
+
+    // Each writer writes its own section's keys, at once; other keys stay as they are.
+    Status writeComforts(const QString& projSettPath) const;
+    Status writeBackup(const QString& projSettPath) const;
+    Status writeDossier(const QString& projSettPath) const;
+    Status writePCTouch(const QString& projSettPath) const;
+};
+
+} // namespace zvr::project
