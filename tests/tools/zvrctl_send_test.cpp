@@ -1,5 +1,6 @@
 #include "bus/bus_peer.h"
 #include "support/test_support.h"
+#include "zvrctl_runner.h"
 
 #include <QProcess>
 
@@ -8,29 +9,8 @@
 using zvr::test::BusPeer;
 using zvr::test::waitUntil;
 
-namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs zvrctl while the event loop keeps serving the test's loopback peer.
-CliRun zvrctl(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ZVRCTL_PATH), args);
-    CliRun r;
-    if (!p.waitForStarted(5000))
-        return r;
-    waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-} // namespace
+using zvr::test::CliRun;
+using zvr::test::zvrctl;
 
 TEST(ZvrctlSend, DryRunPrintsTelegramsAsHexLines) {
     const CliRun r = zvrctl({"send", "version", "--group", "3", "--address", "10", "--dry-run"});

@@ -1,4 +1,5 @@
 #include "support/test_support.h"
+#include "zvrctl_runner.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -10,27 +11,8 @@
 
 using zvr::test::testDataPath;
 
-namespace {
-
-struct Output {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Output zvrctl(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ZVRCTL_PATH), args);
-    Output r;
-    if (!p.waitForFinished(30000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
-} // namespace
+using Output = zvr::test::CliRun;
+using zvr::test::zvrctl;
 
 TEST(ZvrctlTableDump, PrintsTheTableAsItWasWritten) {
     const QString file = testDataPath(QStringLiteral("tools/legacy_export.xml"));
