@@ -1,0 +1,190 @@
+#include "reports/pdf_text.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace zvr::test {
+
+namespace {
+
+QByteArray inflate(const QByteArray& data);
+
+struct PdfObject {
+    QString dictionary; // Latin-1 text of what comes before the stream
+    QByteArray raw;     // the stream as stored
+
+    QByteArray stream() const {
+        return dictionary.contains(QLatin1String("/FlateDecode")) ? inflate(raw) : raw;
+    }
+};
+
+QByteArray inflate(const QByteArray& data) {
+    // qUncompress wants the expected length in front; it grows its buffer when needed.
+    QByteArray framed(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size() * 8 + 4096), framed.data());
+    framed += data;
+    return qUncompress(framed);
+}
+
+QHash<int, PdfObject> readObjects(const QByteArray& pdf) {
+    QHash<int, PdfObject> objects;
+    const QString text = QString::fromLatin1(pdf); // one character per byte
+    static const QRegularExpression start(QStringLiteral("(\\d+) 0 obj"));
+    auto it = start.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype begin = m.capturedEnd();
+        const qsizetype end = text.indexOf(QLatin1String("endobj"), begin);
+        if (end < 0)
+            break;
+        PdfObject object;
+        const qsizetype streamAt = text.indexOf(QLatin1String("stream"), begin);
+        if (streamAt >= 0 && streamAt < end) {
+            object.dictionary = text.mid(begin, streamAt - begin);
+            qsizetype dataStart = streamAt + 6;
+            if (text.mid(dataStart, 2) == QLatin1String("\r\n"))
+                dataStart += 2;
+            else if (text.mid(dataStart, 1) == QLatin1String("\n"))
+                ++dataStart;
+            const qsizetype dataEnd = text.indexOf(QLatin1String("endstream"), dataStart);
+            object.raw = pdf.mid(dataStart, dataEnd - dataStart);
+            while (object.raw.endsWith('\n') || object.raw.endsWith('\r'))
+                object.raw.chop(1);
+        } else {
+            object.dictionary = text.mid(begin, end - begin);
+        }
+        objects.insert(m.captured(1).toInt(), object);
+    }
+    return objects;
+}
+
+int reference(const QString& dictionary, const QString& key) {
+    const QRegularExpression re(QRegularExpression::escape(key) + QStringLiteral("\\s+(\\d+) 0 R"));
+    const QRegularExpressionMatch m = re.match(dictionary);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString hexText(const QString& hex) {
+    QString out;
+    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
+        out += QChar(char16_t(hex.mid(i, 4).toUShort(nullptr, 16)));
+    return out;
+}
+
+// Glyph code -> text, from a ToUnicode CMap.
+QHash<quint16, QString> readCMap(const QByteArray& cmap) {
+    QHash<quint16, QString> map;
+    const QString text = QString::fromLatin1(cmap);
+    static const QRegularExpression chars(QStringLiteral("beginbfchar(.*?)endbfchar"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ranges(QStringLiteral("beginbfrange(.*?)endbfrange"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression pair(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>"));
+    static const QRegularExpression range(QStringLiteral(
+        "<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(?:<([0-9A-Fa-f]+)>|\\[([^\\]]*)\\])"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    for (auto block = chars.globalMatch(text); block.hasNext();) {
+        const QString body = block.next().captured(1);
+        for (auto p = pair.globalMatch(body); p.hasNext();) {
+            const auto m = p.next();
+            map.insert(m.captured(1).toUShort(nullptr, 16), hexText(m.captured(2)));
+        }
+    }
+    for (auto block = ranges.globalMatch(text); block.hasNext();) {
+        const QString body = block.next().captured(1);
+        for (auto r = range.globalMatch(body); r.hasNext();) {
+            const auto m = r.next();
+            const quint16 low = m.captured(1).toUShort(nullptr, 16);
+            const quint16 high = m.captured(2).toUShort(nullptr, 16);
+            if (!m.captured(3).isEmpty()) {
+                const QString first = hexText(m.captured(3));
+                for (quint32 code = low; code <= high; ++code) {
+                    QString t = first;
+                    if (!t.isEmpty())
+                        t.back() = QChar(char16_t(t.back().unicode() + (code - low)));
+                    map.insert(quint16(code), t);
+                }
+            } else {
+                quint32 code = low;
+                for (auto h = hex.globalMatch(m.captured(4)); h.hasNext() && code <= high; ++code)
+                    map.insert(quint16(code), hexText(h.next().captured(1)));
+            }
+        }
+    }
+    return map;
+}
+
+QString pageText(const QByteArray& content, const QHash<QString, QHash<quint16, QString>>& fonts) {
+    const QString text = QString::fromLatin1(content);
+    static const QRegularExpression token(QStringLiteral(
+        "(/[A-Za-z0-9]+)\\s+[-0-9.]+\\s+Tf|<([0-9A-Fa-f]*)>\\s*Tj|\\bBT\\b|\\bET\\b"));
+    QStringList runs;
+    QString run;
+    const QHash<quint16, QString>* font = nullptr;
+    for (auto it = token.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString whole = m.captured(0);
+        if (whole == QLatin1String("BT")) {
+            run.clear();
+        } else if (whole == QLatin1String("ET")) {
+            if (!run.isEmpty())
+                runs << run;
+            run.clear();
+        } else if (!m.captured(1).isEmpty()) {
+            const auto f = fonts.constFind(m.captured(1).mid(1));
+            font = f == fonts.cend() ? nullptr : &f.value();
+        } else if (font) {
+            const QString hex = m.captured(2);
+            for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) {
+                QString glyph = font->value(hex.mid(i, 4).toUShort(nullptr, 16));
+                glyph.replace(QLatin1Char('\t'), QLatin1Char(' '));
+                run += glyph;
+            }
+        }
+    }
+    return runs.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+PdfText readPdfText(const QByteArray& pdf) {
+    PdfText result;
+    result.isPdf = pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF");
+    if (!result.isPdf)
+        return result;
+    const QHash<int, PdfObject> objects = readObjects(pdf);
+
+    QList<int> pages;
+    static const QRegularExpression kids(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"));
+    static const QRegularExpression ref(QStringLiteral("(\\d+) 0 R"));
+    for (const PdfObject& o : objects) {
+        if (!o.dictionary.contains(QLatin1String("/Type /Pages")))
+            continue;
+        const QRegularExpressionMatch k = kids.match(o.dictionary);
+        for (auto r = ref.globalMatch(k.captured(1)); r.hasNext();)
+            pages << r.next().captured(1).toInt();
+    }
+
+    static const QRegularExpression fontEntry(QStringLiteral("/([A-Za-z0-9]+)\\s+(\\d+) 0 R"));
+    static const QRegularExpression fontDict(QStringLiteral("/Font\\s*<<([^>]*)>>"));
+    for (int pageNumber : pages) {
+        const PdfObject page = objects.value(pageNumber);
+        QString resources = page.dictionary;
+        if (const int r = reference(page.dictionary, QStringLiteral("/Resources")); r >= 0)
+            resources = objects.value(r).dictionary;
+        QHash<QString, QHash<quint16, QString>> fonts;
+        const QRegularExpressionMatch fm = fontDict.match(resources);
+        for (auto f = fontEntry.globalMatch(fm.captured(1)); f.hasNext();) {
+            const auto m = f.next();
+            const int toUnicode = reference(objects.value(m.captured(2).toInt()).dictionary,
+                                            QStringLiteral("/ToUnicode"));
+            fonts.insert(m.captured(1), readCMap(objects.value(toUnicode).stream()));
+        }
+        const int contents = reference(page.dictionary, QStringLiteral("/Contents"));
+        result.pages << pageText(objects.value(contents).stream(), fonts);
+    }
+    return result;
+}
+
+} // namespace zvr::test
