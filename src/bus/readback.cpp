@@ -1,0 +1,442 @@
+#include "bus/readback.h"
+
+#include "common/log.h"
+#include "data/table.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+namespace zvr::bus {
+
+namespace {
+
+using When = RouteCase::When;
+
+RouteStep write(const char* field) {
+    return {StepKind::WriteByte, QString::fromLatin1(field)};
+}
+RouteStep writeGroup(const char* field) {
+    return {StepKind::WriteGroup, QString::fromLatin1(field)};
+}
+RouteStep setTrue(const char* field) {
+    return {StepKind::SetTrue, QString::fromLatin1(field)};
+}
+RouteStep untick() {
+    return {StepKind::Untick, {}};
+}
+RouteStep call(const char* operation) {
+    return {StepKind::Call, QString::fromLatin1(operation)};
+}
+RouteStep appendReadOut(const char* column) {
+    return {StepKind::AppendReadOut, QString::fromLatin1(column)};
+}
+RouteStep setReadOut(const char* column) {
+    return {StepKind::SetReadOut, QString::fromLatin1(column)};
+}
+
+RouteCase always(QList<RouteStep> steps) {
+    return {When::Always, {}, std::move(steps)};
+}
+RouteCase at(QList<int> counts, QList<RouteStep> steps) {
+    return {When::ReadDataIn, std::move(counts), std::move(steps)};
+}
+RouteCase inGroup(int group, QList<RouteStep> steps) {
+    return {When::GroupIs, {group}, std::move(steps)};
+}
+
+constexpr int kSystem = 11;
+constexpr int kReadout = 9;
+constexpr int kValue = 7;
+constexpr int kPager = 12;
+constexpr int kAnyGroup = -1;
+
+RouteRow row(int function, int group, const char* wait, QList<RouteCase> cases) {
+    return {function, group, QString::fromLatin1(wait), std::move(cases)};
+}
+// A reply that writes one field and ends its wait.
+RouteRow single(int group, const char* wait, const char* field) {
+    return row(kSystem, group, wait, {always({write(field), untick()})});
+}
+
+QList<RouteRow> makeRoutes() {
+    return {
+        // System, group 2.
+        single(2, "TBTQ.chPinsCheck", "edPinsResp"),
+        single(2, "TBTQ.cbAskIO", "edAskIO"),
+        single(2, "TBTQ.cbAskOC", "edAskOC"),
+        // System, group 0.
+        single(0, "TOldLogic.cbAskAndIn", "edAskAndIn"),
+        single(0, "TOldLogic.cbAskOrIn", "edAskOrIn"),
+        // System, group 15.
+        single(15, "TBTQ.cbAskBlock", "edAskBlock"),
+        single(15, "TPXR.cbAskAndIn", "edAskAndin"),
+        single(15, "TPXR.cbAskAnd", "edAskAnd"),
+        single(15, "TVDT.cbAskAndIn", "edAskAndin"),
+        single(15, "TVDT.cbAskAnd", "edAskAnd"),
+        row(kSystem, 15, "TKXW.cbAskParam916", {always({untick(), write("edAskParam916")})}),
+        // AskParameter916 arms cbAskParam916 and asks for parameters 9 to 16, so the next
+        // reply lands in the row above.
+        row(kSystem, 15, "TKXW.cbAskParam18",
+            {always({untick(), write("edAskParam18"), call("AskParameter916")})}),
+        single(15, "TKXW.cbAskTimSec", "lblAskTimeSec"),
+        single(15, "TKXW.cbAskTimMin", "lblAskTimeMin"),
+        single(15, "TKXW.cbAskLoopTyp", "edLoopTyp"),
+        single(15, "TKXW.cbAskLoopPos", "lblLoopPos"),
+        single(15, "TKXW.cbAskLoopTimSec", "lblLoopTimSec"),
+        single(15, "TKXW.cbAskLoopTimMin", "lblLoopTimMin"),
+        single(15, "TKXW.cbAskAnd", "edAskAnd"),
+        row(kSystem, 15, "TKXW.cbAskAndIn",
+            {always({write("edAskAndIn"), untick(), call("AskAnd")})}),
+        single(15, "TKXW.cbAskOr", "edAskOr"),
+        row(kSystem, 15, "TKXW.cbAskOrIn", {always({write("edAskOrIn"), untick(), call("AskOr")})}),
+        row(kSystem, 15, "THVQ.askVW", {always({untick(), write("edAskVW")})}),
+        row(kSystem, 15, "TPCTouchHVQ.askVW", {always({untick(), write("edAskVW")})}),
+        // System, any group.
+        row(kSystem, kAnyGroup, "THVQ.CheckVal",
+            {always({writeGroup("edValGr"), write("edValAd"), call("ShowTemp")})}),
+        row(kSystem, kAnyGroup, "TPCTouchHVQ.CheckVal",
+            {always({writeGroup("edValGr"), write("edValAd"), call("ShowTemp")})}),
+        row(kSystem, kAnyGroup, "TCQW.cbAskValues", {always({call("ProcessAskVal")})}),
+        // Readout, any group.
+        row(kReadout, kAnyGroup, "TBTQ.cbReadOutBlock",
+            {at({2}, {write("edReadOutBlockAd")}), at({4}, {write("edReadOutBloCkGr"), untick()})}),
+        row(kReadout, kAnyGroup, "TBTQ.cbReadOut",
+            {at({2, 10, 18, 26}, {appendReadOut("LSB")}), at({4, 12, 20, 28}, {setReadOut("MSB")}),
+             at({6, 14, 22, 30}, {setReadOut("LSB1")}),
+             at({32}, {untick(), call("CheckReadout")})}),
+        row(kReadout, kAnyGroup, "TAGD.cbReadOut",
+            {at({2, 6, 10, 14, 18}, {appendReadOut("LSB")}),
+             at({4, 8, 12, 16}, {setReadOut("MSB")}), at({20}, {untick(), call("CheckReadOut")})}),
+        row(kReadout, kAnyGroup, "TKXW.cbReadOut", {always({{StepKind::RelayReadOut, {}}})}),
+        row(kReadout, kAnyGroup, "TAGD.cbAskPulsTimer",
+            {always({{StepKind::MemberModInfo1, QStringLiteral("ModInfo1")}, untick()})}),
+        row(kReadout, kAnyGroup, "TAGD.cbAskTime",
+            {at({2}, {write("edAGDSEC")}), at({3}, {write("edAGDMIN")}),
+             at({4}, {write("edAGDHRS")}), at({5}, {write("edAGDDOW")}),
+             at({6}, {write("edAGDDAY")}),
+             at({7}, {write("edAGDMON"), untick(), setTrue("ModTime")})}),
+        // Value, any group.
+        row(kValue, kAnyGroup, "TPHQ.cbAskVal",
+            {always({write("edAskValA"), writeGroup("edAskValG"), untick()})}),
+        row(kValue, kAnyGroup, "THVQ.CheckVal",
+            {always({writeGroup("edValMsb"), write("edValLsb")})}),
+        row(kValue, kAnyGroup, "TPCTouchHVQ.CheckVal",
+            {always({writeGroup("edValMsb"), write("edValLsb")})}),
+        row(kValue, kAnyGroup, "TCQW.cbAskValues",
+            {inGroup(1, {write("AskRed")}), inGroup(2, {write("AskGreen")}),
+             inGroup(3, {write("AskBlue")}), inGroup(4, {write("AskWhite")})}),
+        // Pager, any group.
+        row(kPager, kAnyGroup, "THVQ.CheckVal",
+            {always({writeGroup("edSettMsb"), write("edSettLsb")})}),
+        row(kPager, kAnyGroup, "TPCTouchHVQ.CheckVal",
+            {always({writeGroup("edSettMsb"), write("edSettLsb")})}),
+    };
+}
+
+WaitKind kindOf(const QString& wait) {
+    static const QStringList readOuts = {
+        QStringLiteral("TBTQ.cbReadOutBlock"), QStringLiteral("TBTQ.cbReadOut"),
+        QStringLiteral("TAGD.cbReadOut"),      QStringLiteral("TKXW.cbReadOut"),
+        QStringLiteral("TAGD.cbAskTime"),      QStringLiteral("TCQW.cbAskValues")};
+    static const QStringList live = {QStringLiteral("THVQ.CheckVal"),
+                                     QStringLiteral("TPCTouchHVQ.CheckVal")};
+    if (readOuts.contains(wait))
+        return WaitKind::ReadOut;
+    if (live.contains(wait))
+        return WaitKind::Live;
+    return WaitKind::Single;
+}
+
+bool applies(const RouteCase& c, int group, int readData) {
+    switch (c.when) {
+    case When::Always:
+        return true;
+    case When::ReadDataIn:
+        return c.values.contains(readData);
+    case When::GroupIs:
+        return c.values.contains(group);
+    }
+    return false;
+}
+
+constexpr int kExpiryCheckMs = 250;
+
+} // namespace
+
+const QList<RouteRow>& readBackRoutes() {
+    static const QList<RouteRow> routes = makeRoutes();
+    return routes;
+}
+
+const QList<WaitDef>& readBackWaits() {
+    static const QList<WaitDef> waits = [] {
+        QList<WaitDef> list;
+        QStringList seen;
+        for (const RouteRow& r : readBackRoutes()) {
+            if (seen.contains(r.wait))
+                continue;
+            seen << r.wait;
+            list.append({r.wait, kindOf(r.wait)});
+        }
+        return list;
+    }();
+    return waits;
+}
+
+// --- ReadBackWait ---------------------------------------------------------------------
+
+ReadBackWait::ReadBackWait(QString name, WaitKind kind, ReadBackTarget* owner,
+                           ReadBackRouter& router)
+    : QObject(&router), m_name(std::move(name)), m_kind(kind), m_owner(owner), m_router(router) {}
+
+void ReadBackWait::arm() {
+    m_deadline = m_router.now() + kReadBackTimeoutMs;
+    setArmed(true);
+    m_router.waitArmed();
+}
+
+void ReadBackWait::disarm() {
+    setArmed(false);
+}
+
+void ReadBackWait::setArmed(bool armed) {
+    if (armed == m_armed)
+        return;
+    m_armed = armed;
+    Q_EMIT armedChanged(armed);
+}
+
+void ReadBackWait::touch() {
+    if (m_kind == WaitKind::ReadOut)
+        m_deadline = m_router.now() + kReadBackTimeoutMs;
+}
+
+// --- ReadBackRouter -------------------------------------------------------------------
+
+ReadBackRouter::ReadBackRouter(QObject* parent) : QObject(parent) {
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    m_clock = [started] { return started->elapsed(); };
+
+    const QList<RouteRow>& routes = readBackRoutes();
+    m_rowWaits.assign(routes.size(), nullptr);
+    m_rowsOfFunction.resize(16);
+    for (int i = 0; i < routes.size(); ++i)
+        m_rowsOfFunction[routes[i].function & 0x0F].push_back(i);
+
+    m_expiryTimer.setInterval(kExpiryCheckMs);
+    connect(&m_expiryTimer, &QTimer::timeout, this, &ReadBackRouter::checkExpiry);
+}
+
+ReadBackRouter::~ReadBackRouter() = default;
+
+void ReadBackRouter::setClock(Clock clock) {
+    m_clock = std::move(clock);
+}
+
+void ReadBackRouter::setTables(data::Table* readOut, data::Table* members) {
+    m_readOut = readOut;
+    m_members = members;
+}
+
+ReadBackWait* ReadBackRouter::registerWait(const QString& name, ReadBackTarget* owner) {
+    const QList<WaitDef>& defs = readBackWaits();
+    const auto def =
+        std::find_if(defs.begin(), defs.end(), [&](const WaitDef& d) { return d.name == name; });
+    if (def == defs.end()) {
+        qCWarning(lcBus) << "read-back: no route waits for" << name;
+        return nullptr;
+    }
+    if (m_waits.contains(name)) {
+        qCWarning(lcBus) << "read-back:" << name << "is registered already";
+        return nullptr;
+    }
+    auto* wait = new ReadBackWait(name, def->kind, owner, *this);
+    m_waits.insert(name, wait);
+    const QList<RouteRow>& routes = readBackRoutes();
+    for (int i = 0; i < routes.size(); ++i) {
+        if (routes[i].wait == name)
+            m_rowWaits[i] = wait;
+    }
+    return wait;
+}
+
+void ReadBackRouter::unregisterOwner(ReadBackTarget* owner) {
+    for (auto it = m_waits.begin(); it != m_waits.end();) {
+        ReadBackWait* wait = it.value();
+        if (wait->owner() != owner) {
+            ++it;
+            continue;
+        }
+        std::replace(m_rowWaits.begin(), m_rowWaits.end(), wait,
+                     static_cast<ReadBackWait*>(nullptr));
+        it = m_waits.erase(it);
+        delete wait;
+    }
+}
+
+ReadBackWait* ReadBackRouter::wait(const QString& name) const {
+    return m_waits.value(name);
+}
+
+void ReadBackRouter::waitArmed() {
+    if (!m_expiryTimer.isActive())
+        m_expiryTimer.start();
+}
+
+void ReadBackRouter::checkExpiry() {
+    const qint64 now = m_clock();
+    bool anyArmed = false;
+    // Collected first: an owner told of its expiry may arm or register waits.
+    QList<ReadBackWait*> expired;
+    for (ReadBackWait* wait : std::as_const(m_waits)) {
+        if (!wait->isArmed() || wait->kind() == WaitKind::Live)
+            continue;
+        if (now >= wait->m_deadline)
+            expired << wait;
+        else
+            anyArmed = true;
+    }
+    for (ReadBackWait* wait : expired) {
+        qCInfo(lcBus) << "read-back:" << wait->name() << "got no reply in time";
+        wait->disarm();
+        Q_EMIT wait->expired();
+        if (wait->owner())
+            wait->owner()->readBackExpired(wait->name());
+    }
+    if (!anyArmed)
+        m_expiryTimer.stop();
+}
+
+void ReadBackRouter::route(int function, int group, int byte0, ReadBackRegisters& registers) {
+    const std::vector<int>& rows = m_rowsOfFunction[function & 0x0F];
+    if (rows.empty() || m_waits.isEmpty())
+        return;
+    checkExpiry();
+    const QList<RouteRow>& routes = readBackRoutes();
+    for (int i : rows) {
+        const RouteRow& r = routes[i];
+        if (r.group >= 0 && r.group != group)
+            continue;
+        ReadBackWait* wait = m_rowWaits[i];
+        if (!wait || !wait->isArmed())
+            continue;
+        wait->touch();
+        for (const RouteCase& c : r.cases) {
+            if (!wait->isArmed())
+                break;
+            if (applies(c, group, registers.ReadData)) {
+                for (const RouteStep& step : c.steps)
+                    runStep(step, *wait, group, byte0, registers);
+            }
+        }
+    }
+}
+
+void ReadBackRouter::runStep(const RouteStep& step, ReadBackWait& wait, int group, int byte0,
+                             ReadBackRegisters& registers) {
+    ReadBackTarget* owner = wait.owner();
+    switch (step.kind) {
+    case StepKind::WriteByte:
+        if (owner)
+            owner->writeField(step.name, byte0);
+        break;
+    case StepKind::WriteGroup:
+        if (owner)
+            owner->writeField(step.name, group);
+        break;
+    case StepKind::SetTrue:
+        if (owner)
+            owner->writeField(step.name, 1);
+        break;
+    case StepKind::Untick:
+        wait.disarm();
+        break;
+    case StepKind::Call:
+        if (owner)
+            owner->runOperation(step.name);
+        break;
+    case StepKind::AppendReadOut:
+        appendReadOut(step.name, byte0);
+        break;
+    case StepKind::SetReadOut:
+        setReadOut(step.name, byte0);
+        break;
+    case StepKind::MemberModInfo1:
+        if (!m_members || !m_members->hasCurrentRow()) {
+            qCWarning(lcBus) << "read-back:" << wait.name() << "has no current member";
+            break;
+        }
+        if (!m_members->setValue(step.name, byte0) || !m_members->post()) {
+            qCWarning(lcBus) << "read-back: the member's" << step.name
+                             << "was not stored:" << m_members->errorString();
+            m_members->cancel();
+        }
+        break;
+    case StepKind::RelayReadOut:
+        relayReadOut(wait, byte0, registers);
+        break;
+    }
+}
+
+void ReadBackRouter::relayReadOut(ReadBackWait& wait, int byte0, ReadBackRegisters& r) {
+    const int count = r.ReadData;
+    const bool even = count % 2 == 0;
+    ReadBackTarget* owner = wait.owner();
+    if (!r.ReadData01) {
+        if (even && count != 0) {
+            r.ReadData01 = true;
+            appendReadOut(QStringLiteral("LSB"), byte0);
+            if (owner)
+                owner->runOperation(QStringLiteral("StepProgress"));
+        }
+        return;
+    }
+    if (even && count != 0) {
+        r.ReadData01 = false;
+        setReadOut(QStringLiteral("MSB"), byte0);
+    } else if (!even && count != 1) {
+        setReadOut(QStringLiteral("LSB2"), byte0);
+    }
+    if (count == r.ReadDataNr) {
+        wait.disarm();
+        if (owner) {
+            owner->runOperation(QStringLiteral("HideProgress"));
+            owner->runOperation(QStringLiteral("CheckReadout"));
+        }
+    }
+}
+
+void ReadBackRouter::appendReadOut(const QString& column, int value) {
+    if (!m_readOut || !m_readOut->isOpen()) {
+        qCWarning(lcBus) << "read-back: the read-out table is not open";
+        return;
+    }
+    if (!m_readOut->append() || !m_readOut->setValue(column, value)) {
+        qCWarning(lcBus) << "read-back: no read-out row:" << m_readOut->errorString();
+        m_readOut->cancel();
+        return;
+    }
+    if (const Status s = m_readOut->post(); !s) {
+        qCWarning(lcBus) << "read-back: read-out row not stored:" << s.errorText();
+        m_readOut->cancel();
+    }
+}
+
+void ReadBackRouter::setReadOut(const QString& column, int value) {
+    if (!m_readOut || !m_readOut->hasCurrentRow()) {
+        qCWarning(lcBus) << "read-back: no current read-out row for" << column;
+        return;
+    }
+    if (!m_readOut->setValue(column, value)) {
+        qCWarning(lcBus) << "read-back:" << column << "not set:" << m_readOut->errorString();
+        return;
+    }
+    if (const Status s = m_readOut->post(); !s) {
+        qCWarning(lcBus) << "read-back: read-out row not stored:" << s.errorText();
+        m_readOut->cancel();
+    }
+}
+
+} // namespace zvr::bus

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace zvr::data {
+class Table;
+}
+
+namespace zvr::bus {
+
+// Read-back: a module window asks a module for a value and waits for the reply. The
+// window's "ask" check boxes are wait objects here, registered by the window under their
+// names ("TKXW.cbAskParam18"); the interpreter routes every reply through one ordered
+// table (readBackRoutes()) and writes the value into the window that waits for it.
+//
+// Unlike a plain check box a wait does not stay armed for ever: a wait that gets no reply
+// would otherwise catch a later, unrelated telegram of the same kind and write a wrong
+// value into its window. A wait for one reply expires kReadBackTimeoutMs after it was
+// armed; a read-out of several telegrams expires when its telegrams stop coming for that
+// long. Either way the owner is told (ReadBackTarget::readBackExpired).
+
+// How long a wait may go without its reply.
+constexpr int kReadBackTimeoutMs = 5000;
+
+enum class WaitKind {
+    Single,  // one reply ends the wait
+    ReadOut, // several telegrams; the last one ends the wait
+    Live,    // stays armed while the window shows live values; never expires
+};
+
+// The window that waits: where the replies land. Module windows implement it (every
+// control has the name used here, so writeField can find it by objectName).
+class ReadBackTarget {
+public:
+    virtual ~ReadBackTarget() = default;
+    // Puts the value, as decimal text, into the edit or label with this name ("edAskParam18",
+    // "lblAskTimeSec"), or into the window field of that name ("AskRed"; "ModTime" gets 1
+    // for true).
+    virtual void writeField(const QString& field, int value) = 0;
+    // Runs the window's operation ("AskParameter916", "CheckReadout", "ShowTemp",
+    // "ProcessAskVal"; the relay read-out's "StepProgress" and "HideProgress").
+    virtual void runOperation(const QString& operation) = 0;
+    // The wait got no (further) reply in time and has ended.
+    virtual void readBackExpired(const QString& waitName) = 0;
+};
+
+// The read-out counters of the main window. `ReadData` counts every interpreted telegram;
+// a window that starts a read-out of several telegrams sets it to 0 (and `ReadDataNr`,
+// `ReadData01` where its read-out uses them) before it sends its request.
+struct ReadBackRegisters {
+    int ReadData = 0;
+    int ReadDataNr = 0;
+    bool ReadData01 = false;
+};
+
+// --- The route table, as data ---------------------------------------------------------
+
+enum class StepKind {
+    WriteByte,      // field `name` := byte 0
+    WriteGroup,     // field `name` := the group
+    SetTrue,        // field `name` := 1 (a flag of the window: ModTime)
+    Untick,         // the wait ends
+    Call,           // the window's operation `name`
+    AppendReadOut,  // a new row in the read-out table with column `name` := byte 0, stored
+    SetReadOut,     // column `name` := byte 0 in the read-out table's current row, stored
+    MemberModInfo1, // ModInfo1 := byte 0 in the members table's current row, stored
+    RelayReadOut,   // the relay module read-out (ReadData01, ReadDataNr; below)
+};
+
+struct RouteStep {
+    StepKind kind;
+    QString name;
+};
+
+// When a step list applies: always, when `ReadData` is one of the values, or when the
+// group is the value.
+struct RouteCase {
+    enum class When { Always, ReadDataIn, GroupIs };
+    When when = When::Always;
+    QList<int> values;
+    QList<RouteStep> steps;
+};
+
+// One row of the route table: the reply's function and group (-1: any group), the wait
+// that must be armed, and what is done.
+struct RouteRow {
+    int function = 0;
+    int group = -1;
+    QString wait;
+    QList<RouteCase> cases;
+};
+
+struct WaitDef {
+    QString name;
+    WaitKind kind;
+};
+
+// Every row, in the order they are tried: System (11) in group 2, group 0 and group 15,
+// then System in any group, Readout (9), Value (7) and Pager (12). Several rows can apply
+// to one telegram; a row sees the waits as the rows before it left them.
+//
+// The relay module read-out (TKXW.cbReadOut) reads records of three values:
+// - ReadData01 false: when ReadData is even and not 0, ReadData01 := true, a new read-out
+//   row with LSB := byte 0, and the window's progress bar one step ("StepProgress").
+// - ReadData01 true: when ReadData is even and not 0, ReadData01 := false and MSB := byte
+//   0; otherwise, when ReadData is odd and not 1, LSB2 := byte 0; then, when ReadData
+//   equals ReadDataNr, the wait ends, "HideProgress" and "CheckReadout".
+const QList<RouteRow>& readBackRoutes();
+// Every wait named in the table and its kind.
+const QList<WaitDef>& readBackWaits();
+
+// --- Waits and the router ---------------------------------------------------------------
+
+class ReadBackRouter;
+
+// One "ask" check box of a module window. The window arms it just before it sends its
+// request (after setting the read-out counters); the router writes the reply and ends it.
+class ReadBackWait : public QObject {
+    Q_OBJECT
+public:
+    const QString& name() const { return m_name; }
+    WaitKind kind() const { return m_kind; }
+    ReadBackTarget* owner() const { return m_owner; }
+    bool isArmed() const { return m_armed; }
+
+    // Ticks the box: from now on the reply lands here. Arming an armed wait starts its
+    // time again.
+    void arm();
+    // Clears the box.
+    void disarm();
+
+Q_SIGNALS:
+    void armedChanged(bool armed);
+    // No reply came in time; the wait has ended (its owner was told).
+    void expired();
+
+private:
+    friend class ReadBackRouter;
+    ReadBackWait(QString name, WaitKind kind, ReadBackTarget* owner, ReadBackRouter& router);
+    void setArmed(bool armed);
+    // A telegram of this wait's kind arrived: a read-out gets its time again.
+    void touch();
+
+    QString m_name;
+    WaitKind m_kind;
+    ReadBackTarget* m_owner;
+    ReadBackRouter& m_router;
+    bool m_armed = false;
+    qint64 m_deadline = 0;
+};
+
+// Routes replies into the waits that the module windows registered.
+class ReadBackRouter : public QObject {
+    Q_OBJECT
+public:
+    // Milliseconds of a clock that never goes back.
+    using Clock = std::function<qint64()>;
+
+    explicit ReadBackRouter(QObject* parent = nullptr);
+    ~ReadBackRouter() override;
+
+    void setClock(Clock clock);
+    qint64 now() const { return m_clock(); }
+
+    // The read-out buffer (cdsReadOut) and the members table (cdsMembers) that some rows
+    // write into; either may be null (those rows then only log that they could not).
+    void setTables(data::Table* readOut, data::Table* members);
+
+    // A window registers one of the waits of the table under its name. Null, with a
+    // warning, for a name that is not in the table or that is already registered.
+    ReadBackWait* registerWait(const QString& name, ReadBackTarget* owner);
+    // Removes every wait of this owner (a window that goes away).
+    void unregisterOwner(ReadBackTarget* owner);
+    ReadBackWait* wait(const QString& name) const;
+
+    // Routes one telegram (function, group, byte 0) through the table, in order. The
+    // registers are the interpreter's; the relay read-out changes ReadData01.
+    void route(int function, int group, int byte0, ReadBackRegisters& registers);
+
+    // Ends the waits whose time is up and tells their owners. Runs on a timer while a wait
+    // is armed, and before every telegram is routed.
+    void checkExpiry();
+
+private:
+    friend class ReadBackWait;
+    void waitArmed();
+    bool runCase(const RouteCase& routeCase, ReadBackWait& wait, int group, int byte0,
+                 ReadBackRegisters& registers);
+    void runStep(const RouteStep& step, ReadBackWait& wait, int group, int byte0,
+                 ReadBackRegisters& registers);
+    void relayReadOut(ReadBackWait& wait, int byte0, ReadBackRegisters& registers);
+    void appendReadOut(const QString& column, int value);
+    void setReadOut(const QString& column, int value);
+
+    Clock m_clock;
+    data::Table* m_readOut = nullptr;
+    data::Table* m_members = nullptr;
+    QHash<QString, ReadBackWait*> m_waits;
+    // The wait of each row of readBackRoutes() (null while not registered), and the rows of
+    // each function.
+    std::vector<ReadBackWait*> m_rowWaits;
+    std::vector<std::vector<int>> m_rowsOfFunction;
+    QTimer m_expiryTimer;
+};
+
+} // namespace zvr::bus
