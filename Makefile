@@ -38,7 +38,9 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
-run: build
+# Only the programs of the demo session are built, not the tests: a first run is quicker.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvr-sim zvrctl
 	./tools/run-demo $(BUILD)
 
 # Address, leak and undefined-behaviour errors fail the tests. Leaks inside Qt's or the
