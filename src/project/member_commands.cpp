@@ -1,0 +1,104 @@
+#include "project/member_commands.h"
+
+#include "bus/sequences.h"
+#include "common/log.h"
+#include "data/table.h"
+#include "data/text_tables.h"
+
+#include <array>
+
+namespace zvr::project {
+
+namespace {
+
+QString paramColumn(int number) {
+    return QStringLiteral("Param%1").arg(number);
+}
+
+using SingleCommand = bus::Sequence (*)(int address, int group);
+
+// The buttons that send one fixed sequence to the member's address and group.
+constexpr std::array<std::pair<PanelButton, SingleCommand>, 9> kCommands = {{
+    {PanelButton::Set, &bus::seq::set},
+    {PanelButton::Reset, &bus::seq::reset},
+    {PanelButton::Toggle, &bus::seq::toggle},
+    {PanelButton::Status, &bus::seq::status},
+    {PanelButton::Timer, &bus::seq::timer},
+    {PanelButton::Dimmer, &bus::seq::dimmer},
+    {PanelButton::Versie, &bus::seq::version},
+    {PanelButton::Reboot, &bus::seq::reboot},
+    {PanelButton::Initialiseer, &bus::seq::initialise},
+}};
+
+} // namespace
+
+std::optional<CurrentMember> currentMember(const data::Table& members) {
+    if (!members.hasCurrentRow())
+        return std::nullopt;
+    CurrentMember m;
+    m.memberId = members.value(QStringLiteral("MemberID")).toString();
+    m.name = members.value(QStringLiteral("Name")).toString();
+    m.version = members.value(QStringLiteral("Version")).toString();
+    m.group = members.value(QStringLiteral("Group")).toInt();
+    m.address = members.value(QStringLiteral("Address")).toInt();
+    m.memberType = members.value(QStringLiteral("MemberType")).toInt();
+    for (int n = 1; n <= kParameterCount; ++n)
+        m.params.at(n - 1) = members.value(paramColumn(n)).toBool();
+    return m;
+}
+
+bus::Sequence memberCommandSequence(PanelButton button, const CurrentMember& member) {
+    if (button == PanelButton::Parameters) {
+        return bus::seq::parameters(member.address, member.group, member.params,
+                                    bus::seq::parameterLocation(member.version));
+    }
+    for (const auto& [command, sequence] : kCommands) {
+        if (command == button)
+            return sequence(member.address, member.group);
+    }
+    return {};
+}
+
+Status switchAllParametersOff(data::Table& members) {
+    if (!members.hasCurrentRow())
+        return makeError(QStringLiteral("Geen member geselecteerd."));
+    for (int n = 1; n <= kParameterCount; ++n) {
+        if (!members.setValue(paramColumn(n), false))
+            return makeError(members.errorString());
+    }
+    return members.post();
+}
+
+MemberTypesFilled fillMemberTypes(data::Table& members, const data::VersionsFile& versions) {
+    MemberTypesFilled result;
+    members.setFiltered(false);
+    members.first();
+    const int count = members.recordCount();
+    for (int i = 0; i < count && members.hasCurrentRow(); ++i) {
+        const QString version = members.value(QStringLiteral("Version")).toString();
+        members.setValue(QStringLiteral("MemberType"), versions.convertOld(version));
+        if (const Status posted = members.post(); posted) {
+            ++result.filled;
+        } else {
+            result.refused << QStringLiteral("%1 (%2/%3): %4")
+                                  .arg(members.value(QStringLiteral("Name")).toString())
+                                  .arg(members.value(QStringLiteral("Group")).toInt())
+                                  .arg(members.value(QStringLiteral("Address")).toInt())
+                                  .arg(posted.errorText());
+            qCWarning(lcProject).noquote() << "member type not filled:" << result.refused.last();
+            members.cancel();
+        }
+        members.next();
+    }
+    return result;
+}
+
+MemberChangeFields memberChangeFields(const CurrentMember& member) {
+    return {member.version, member.address, member.group, member.address, member.group};
+}
+
+MemberRemovalFields memberRemovalFields(const CurrentMember& member) {
+    return {member.memberId, member.version, member.address, member.group, member.name};
+}
+
+} // namespace zvr::project
