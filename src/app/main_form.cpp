@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/arrange_speed_buttons.h"
 #include "app/config_form.h"
+#include "app/members_window.h"
 #include "app/read_me.h"
 #include "app/start_menu.h"
 #include "app/ui_support.h"
@@ -110,6 +111,8 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent)
     layout->addWidget(buildBottomPanel());
     layout->addWidget(buildHintPanel());
     setCentralWidget(central);
+    if (m_context.data)
+        m_members = new MembersWindow(m_context, *this);
 
     m_startMenu = new GraphicalStartMenu(central);
     connect(m_startMenu, &GraphicalStartMenu::windowChosen, this, &TMainForm::showWindow);
@@ -558,19 +561,21 @@ QWidget* TMainForm::buildLeftPanel() {
 
     QToolButton* newMember =
         makePicture(left, QStringLiteral("imgNewMember"), QStringLiteral("Nieuwe Member"),
-                    QIcon(tilePixmap(QStringLiteral("+"), green, 32)));
-    connect(newMember, &QToolButton::clicked, this, [this] {
-        if (auto* dialog = m_context.windows.get<QDialog>(WindowId::CreateMember))
-            m_context.runModal(*dialog);
-        else
-            showWindow(WindowId::CreateMember);
-    });
+                    QIcon(tilePixmap(QStringLiteral("+"), green, 32)),
+                    QStringLiteral("Maak een nieuwe member aan"));
+    connect(newMember, &QToolButton::clicked, this, &TMainForm::ShowCreateMember);
     requireWindow(newMember, WindowId::CreateMember);
     QToolButton* changeMember =
         makePicture(left, QStringLiteral("imgChangeMember"), QStringLiteral("Wizjig Member"),
-                    QIcon(tilePixmap(QStringLiteral("\u270E"), green, 32)));
-    connect(changeMember, &QToolButton::clicked, this,
-            [this] { showWindow(WindowId::ChangeMember); });
+                    QIcon(tilePixmap(QStringLiteral("\u270E"), green, 32)),
+                    QStringLiteral("Wijzig de membergegevens"));
+    // Prefilled with the current member, as the members window's popup does.
+    connect(changeMember, &QToolButton::clicked, this, [this] {
+        if (m_members)
+            m_members->changeMember();
+        else
+            showWindow(WindowId::ChangeMember);
+    });
     requireWindow(changeMember, WindowId::ChangeMember);
     QToolButton* settings =
         makePicture(left, QStringLiteral("imgSettings"), QStringLiteral("Software instellingen"),
@@ -767,6 +772,13 @@ bool TMainForm::ShowReadMe() {
     if (exitRequested)
         endProgram();
     return !exitRequested;
+}
+
+void TMainForm::ShowCreateMember() {
+    if (auto* dialog = m_context.windows.get<QDialog>(WindowId::CreateMember))
+        m_context.runModal(*dialog);
+    else
+        showWindow(WindowId::CreateMember);
 }
 
 void TMainForm::ShowAbout() {

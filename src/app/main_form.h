@@ -21,11 +21,12 @@ class QToolButton;
 namespace zvr::app {
 
 class GraphicalStartMenu;
+class MembersWindow;
 
 // The main window: menus, the graphical start menu, the side panels, the speed buttons,
 // and the start-up sequence. It holds the program's settings (AppDir, ProjDir, AppTouch
 // ...); the connection settings are the bus link's. The members grid and the controls
-// bound to the current member are filled in by the members window code.
+// bound to the current member belong to the members window (members_window.h).
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -79,6 +80,11 @@ public:
 
     // Where the members grid goes.
     QWidget* membersGridArea() const { return m_membersGridArea; }
+    // The members window in the centre; null when the program has no tables (tests of the
+    // shell alone).
+    MembersWindow* members() const { return m_members; }
+    // Member creation, modally ("Maak &Nieuwe Member", the picture in the left panel).
+    void ShowCreateMember();
     // Shows a window when it exists; the start menu and speed buttons call this.
     void showWindow(WindowId id);
 
@@ -136,6 +142,7 @@ private:
     QWidget* m_centrePanel = nullptr;
     QWidget* m_startPicture = nullptr;
     QWidget* m_membersGridArea = nullptr;
+    MembersWindow* m_members = nullptr;
     QFrame* m_connectionNotice = nullptr;
     QLabel* m_hintText = nullptr;
     QList<QPushButton*> m_speedButtons;

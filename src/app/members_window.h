@@ -1,0 +1,144 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "app/window_id.h"
+#include "data/table.h"
+#include "project/member_commands.h"
+#include "project/member_dispatch.h"
+#include "project/member_panel_rules.h"
+#include "reports/member_lists.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace zvr::data {
+class TableBinder;
+class TableModel;
+} // namespace zvr::data
+
+namespace zvr::app {
+
+class TMainForm;
+
+// The members window: the grid grdMembers1 in the main window's centre and everything
+// around it that follows the current member of cdsMembers: the filter fields, the detail
+// strip, the parameter panel with its command buttons, the member menu items (F4 to F9,
+// the Extra menu's member commands, the printed lists) and the grid's popup menu.
+//
+// The controls are the main window's, found by their names; this object binds them to
+// the members table and the rules of project/member_*.h, and sends through the bus link.
+//
+// Configuration windows join the double click as they are built: after creating the
+// window, the program entry calls
+//
+//     members->registerMemberWindow(WindowId::KXW, [kxw](const QString& memberId) {
+//         kxw->RememberID = memberId;
+//     });
+//
+// and a double click on a member of the window's types (project::memberWindowTypes())
+// sets RememberID and shows the window. Types without a registered window open nothing.
+class MembersWindow : public QObject {
+    Q_OBJECT
+public:
+    MembersWindow(AppContext& context, TMainForm& main);
+    ~MembersWindow() override;
+
+    data::Table& members() const { return *m_members; }
+    QTableView* grid() const { return m_grid; }
+    project::MemberWindowDispatch& dispatch() { return m_dispatch; }
+
+    // A configuration window takes its slot of the double-click table: false when the
+    // table names no such window. setRememberID runs before the window is shown.
+    bool registerMemberWindow(WindowId id, std::function<void(const QString&)> setRememberID);
+
+    // The member windows, once they exist, take what the popup hands over before they are
+    // shown: the change window, the removal window, and the search window (which starts
+    // its search with the MemberID at once).
+    void setMemberChangeHandler(std::function<void(const project::MemberChangeFields&)> handler);
+    void setMemberRemovalHandler(std::function<void(const project::MemberRemovalFields&)> handler);
+    void setMemberSearchHandler(std::function<void(const QString& memberId)> handler);
+
+    // The commands, as the buttons, menus and popup run them.
+    void sendCommand(project::PanelButton button);
+    void openMemberWindow(); // the double click
+    void sortByColumn(int gridColumn);
+    void StopFilter();
+    void FillMemberTypes();
+    void ParametersOff();
+    void EmptyModule();
+    void makeGridEditable();
+    void printList(reports::MemberList list);
+    void newMember();
+    void changeMember();
+    void removeMember();
+    void searchMember();
+
+    // Rebuilds the parameter panel and the member type label for the current member
+    // (unless StopParams is set).
+    void SetParameters();
+
+private:
+    template <class T> T* control(const QString& name) const;
+    void buildGrid();
+    void buildPopup();
+    void bindDetails();
+    void connectControls();
+    void membersChanged();
+    void updateAvailability();
+    void applyPanel(const project::ParameterPanel& panel, bool hasMember);
+    void switchOnParam15Later(data::RowId row);
+    void applyFilter(const QString& expression);
+    void filterNameChanged();
+    void filterGroupChanged();
+    void filterVersionChanged();
+    void postPendingEdit();
+    void clearMonitor();
+    void showWarning(const QString& text);
+
+    AppContext& m_context;
+    TMainForm& m_main;
+    data::Table* m_members = nullptr;
+    project::MemberWindowDispatch m_dispatch;
+    std::function<void(const project::MemberChangeFields&)> m_changeHandler;
+    std::function<void(const project::MemberRemovalFields&)> m_removalHandler;
+    std::function<void(const QString&)> m_searchHandler;
+
+    data::TableBinder* m_binder = nullptr;
+    data::TableModel* m_model = nullptr;
+    QTableView* m_grid = nullptr;
+    QMenu* m_popup = nullptr;
+    QLineEdit* m_filterName = nullptr;
+    QLineEdit* m_filterGroup = nullptr;
+    QLineEdit* m_filterVersion = nullptr;
+    QList<QPair<project::PanelButton, QPushButton*>> m_buttons;
+    QList<QCheckBox*> m_parameters;
+    QLabel* m_memberType = nullptr;
+    QLabel* m_upgrade = nullptr;
+    QList<QWidget*> m_details;
+
+    // What the panel was last built for; it is built again when any of it changes.
+    struct PanelKey {
+        data::RowId row = 0;
+        QString version;
+        int memberType = 0;
+        project::ParameterValues params{};
+        bool operator==(const PanelKey&) const = default;
+    };
+    std::optional<PanelKey> m_panelKey;
+    project::ParameterPanel m_panel;
+    bool m_building = false;
+};
+
+} // namespace zvr::app
