@@ -51,7 +51,7 @@ QString logDateText(const QDate& date);
 // project save) pauses logging until it is bound again.
 //
 // Each row's Date is the day it was interpreted: the file name alone does not tell the
-// days apart (1 December and 12 January 2012 both give BusMon2012121.xml), and a run past
+// days apart (1 December and 21 January 2012 both give BusMon2012121.xml), and a run past
 // midnight keeps writing to the file of the day it was bound.
 class DailyLog : public QObject {
     Q_OBJECT

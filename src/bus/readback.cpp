@@ -4,7 +4,9 @@
 #include "data/table.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace zvr::bus {
@@ -254,6 +256,7 @@ ReadBackWait* ReadBackRouter::registerWait(const QString& name, ReadBackTarget* 
     }
     auto* wait = new ReadBackWait(name, def->kind, owner, *this);
     m_waits.insert(name, wait);
+    m_registered.append(wait);
     const QList<RouteRow>& routes = readBackRoutes();
     for (int i = 0; i < routes.size(); ++i) {
         if (routes[i].wait == name)
@@ -272,6 +275,7 @@ void ReadBackRouter::unregisterOwner(ReadBackTarget* owner) {
         std::replace(m_rowWaits.begin(), m_rowWaits.end(), wait,
                      static_cast<ReadBackWait*>(nullptr));
         it = m_waits.erase(it);
+        m_registered.removeOne(wait);
         delete wait;
     }
 }
@@ -287,24 +291,27 @@ void ReadBackRouter::waitArmed() {
 
 void ReadBackRouter::checkExpiry() {
     const qint64 now = m_clock();
-    bool anyArmed = false;
-    // Collected first: an owner told of its expiry may arm or register waits.
-    QList<ReadBackWait*> expired;
-    for (ReadBackWait* wait : std::as_const(m_waits)) {
-        if (!wait->isArmed() || wait->kind() == WaitKind::Live)
-            continue;
-        if (now >= wait->m_deadline)
+    // Collected first: an owner told of its expiry may arm, register or remove waits.
+    QList<QPointer<ReadBackWait>> expired;
+    for (ReadBackWait* wait : std::as_const(m_registered)) {
+        if (wait->isArmed() && wait->kind() != WaitKind::Live && now >= wait->m_deadline)
             expired << wait;
-        else
-            anyArmed = true;
     }
-    for (ReadBackWait* wait : expired) {
+    for (const QPointer<ReadBackWait>& wait : expired) {
+        if (!wait)
+            continue;
         qCInfo(lcBus) << "read-back:" << wait->name() << "got no reply in time";
+        const QString name = wait->name();
+        ReadBackTarget* owner = wait->owner();
         wait->disarm();
         Q_EMIT wait->expired();
-        if (wait->owner())
-            wait->owner()->readBackExpired(wait->name());
+        // Unless the wait went away with its owner meanwhile.
+        if (owner && wait)
+            owner->readBackExpired(name);
     }
+    const bool anyArmed = std::any_of(m_registered.begin(), m_registered.end(), [](auto* w) {
+        return w->isArmed() && w->kind() != WaitKind::Live;
+    });
     if (!anyArmed)
         m_expiryTimer.stop();
 }

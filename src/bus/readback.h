@@ -203,6 +203,7 @@ private:
     data::Table* m_readOut = nullptr;
     data::Table* m_members = nullptr;
     QHash<QString, ReadBackWait*> m_waits;
+    QList<ReadBackWait*> m_registered; // in the order of registering
     // The wait of each row of readBackRoutes() (null while not registered), and the rows of
     // each function.
     std::vector<ReadBackWait*> m_rowWaits;

@@ -88,17 +88,14 @@ Result<Sequence> buildTestTelegrams(const TestLines& lines) {
         for (int i = 0; i < 3; ++i) {
             const Field& f = fields[i];
             const std::optional<int> value = wholeNumber(f.text);
+            const QString field = QString::fromLatin1(f.name) + QString::number(n);
             if (!value)
-                return makeError(QStringLiteral("Lijn %1: \"%2\" in %3%1 is geen geheel getal.")
-                                     .arg(n)
-                                     .arg(f.text, QString::fromLatin1(f.name)));
+                return makeError(QStringLiteral("Lijn %1: \"%2\" in %3 is geen geheel getal.")
+                                     .arg(QString::number(n), f.text, field));
             if (*value < f.min || *value > f.max)
-                return makeError(QStringLiteral("Lijn %1: %2 in %3%1 ligt niet tussen %4 en %5.")
-                                     .arg(n)
-                                     .arg(*value)
-                                     .arg(QString::fromLatin1(f.name))
-                                     .arg(f.min)
-                                     .arg(f.max));
+                return makeError(QStringLiteral("Lijn %1: %2 in %3 ligt niet tussen %4 en %5.")
+                                     .arg(QString::number(n), QString::number(*value), field,
+                                          QString::number(f.min), QString::number(f.max)));
             values[i] = *value;
         }
         const int byte1 = int((unsigned(values[0]) * 16u + unsigned(values[1])) & 0xFFu);

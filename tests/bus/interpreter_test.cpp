@@ -1,0 +1,197 @@
+#include "bus/receive_fixture.h"
+
+#include "data/text_tables.h"
+#include "project/project_store.h"
+
+#include <QSignalSpy>
+
+using namespace zvr;
+using bus::Function;
+using zvr::test::ReceiveFixture;
+
+namespace {
+
+// The log rows as "Nr|Date|Time|Aad|Agr|AName|AFct".
+QStringList rowsOf(const data::Table& table) {
+    QStringList out;
+    for (const QList<QVariant>& row : table.storedRows()) {
+        QStringList cells;
+        for (const QVariant& v : row)
+            cells << v.toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TranslateData, NamesTheTelegramInTheMonitorLineAndTheLog) {
+    struct Case {
+        const char* what;
+        Function f;
+        int group;
+        int byte0;
+        const char* line;
+        const char* idMon;
+        const char* logRow; // Date|Time|Aad|Agr|AName|AFct
+    };
+    const Case cases[] = {
+        {"member", Function::Set, 3, 25, "Set 3 25 - Keuken (14:5:9)", "3025Ke",
+         "1-12-2012|14:5:9|25|3|Keuken|Set"},
+        {"no member at that address", Function::Set, 3, 26, "Set 3 26 -   (14:5:9)", " ",
+         "1-12-2012|14:5:9|26|3| |Set"},
+        {"same address, other group", Function::Reset, 2, 25, "Reset 2 25 -   (14:5:9)", " ",
+         "1-12-2012|14:5:9|25|2| |Reset"},
+        {"data-carrying function from a member's address", Function::Value, 3, 25,
+         "Value 3 25 -   (14:5:9)", " ", "1-12-2012|14:5:9|25|3| |Value"},
+        {"Data", Function::Data, 3, 25, "Data 3 25 -   (14:5:9)", " ",
+         "1-12-2012|14:5:9|25|3| |Data"},
+        {"System names its sender", Function::System, 15, 255, "System 15 255 - Garage (14:5:9)",
+         "15255Ga", "1-12-2012|14:5:9|255|15|Garage|System"},
+        {"Null, group 0", Function::Null, 0, 1, "Null 0 1 - Hal (14:5:9)", "0001Hal",
+         "1-12-2012|14:5:9|1|0|Hal|Null"},
+    };
+    ReceiveFixture f;
+    f.interpreter.setLogging(true);
+    int nr = 0;
+    for (const Case& c : cases) {
+        f.receive(c.f, c.group, c.byte0);
+        ++nr;
+        EXPECT_EQ(f.lines.lines().constLast(), QString::fromUtf8(c.line)) << c.what;
+        EXPECT_EQ(f.interpreter.functionMon(), f.interpreter.lastInterpretation().functionName);
+        EXPECT_EQ(f.interpreter.IDMon(), QString::fromUtf8(c.idMon)) << c.what;
+        EXPECT_EQ(f.interpreter.Msb(), c.group) << "Msb is reduced to the group";
+        EXPECT_EQ(rowsOf(*f.log).constLast(),
+                  QString::number(nr) + QLatin1Char('|') + QString::fromUtf8(c.logRow))
+            << c.what;
+    }
+    EXPECT_EQ(f.interpreter.ReadData(), nr);
+}
+
+TEST(TranslateData, FunctionNamesComeFromTheTextTable) {
+    test::TempDir appDir;
+    test::writeFileBytes(appDir.file("Functions.ini"), "[FunctionText]\n3=Aan\n");
+    const data::TextTables texts = data::TextTables::load(appDir.pathWithSeparator());
+    ReceiveFixture f;
+    f.interpreter.setTables({&texts, f.members.get(), nullptr, nullptr, nullptr});
+    f.receive(Function::Set, 3, 25);
+    f.receive(Function::Reset, 3, 25);
+    EXPECT_EQ(f.lines.lines(),
+              (QStringList{"Aan 3 25 - Keuken (14:5:9)", "Reset 3 25 - Keuken (14:5:9)"}));
+}
+
+TEST(TranslateData, ListIsClearedPast200LinesOnlyWithLoggingOff) {
+    for (const bool logging : {false, true}) {
+        ReceiveFixture f;
+        f.interpreter.setLogging(logging);
+        for (int i = 0; i < 200; ++i)
+            f.receive(Function::Status, 1, i);
+        EXPECT_EQ(f.lines.count(), 200);
+        f.receive(Function::Status, 1, 200);
+        EXPECT_EQ(f.lines.count(), logging ? 201 : 0) << "logging " << logging;
+        EXPECT_EQ(f.log->totalRowCount(), logging ? 201 : 0);
+    }
+}
+
+TEST(TranslateData, NothingIsLoggedWhileTheLogTableIsClosed) {
+    ReceiveFixture f;
+    f.interpreter.setLogging(true);
+    f.receive(Function::Set, 3, 25);
+    ASSERT_TRUE(f.dailyLog.close().ok());
+    f.receive(Function::Set, 3, 25);
+    EXPECT_EQ(f.lines.count(), 2);
+    ASSERT_TRUE(f.log->loadFromFile(f.store.boundFile(nullptr)).ok());
+    EXPECT_EQ(f.log->totalRowCount(), 1);
+}
+
+TEST(TranslateData, SetAndResetKeepTheTouchStateWhileTheButtonTableIsOpen) {
+    ReceiveFixture f;
+    // Closed button table: On_Off stays, the panel is still told.
+    f.receive(Function::Set, 3, 25);
+    EXPECT_TRUE(f.memberOn("3025Ke"));
+    ASSERT_TRUE(f.buttons.open().ok());
+    ASSERT_TRUE(f.members->locate("MemberID", "15255Ga"));
+    // Set clears the flag, Reset sets it; other functions leave it.
+    f.receive(Function::Set, 3, 25);
+    EXPECT_FALSE(f.memberOn("3025Ke"));
+    f.receive(Function::Toggle, 3, 25);
+    EXPECT_FALSE(f.memberOn("3025Ke"));
+    f.receive(Function::Reset, 3, 25);
+    EXPECT_TRUE(f.memberOn("3025Ke"));
+    f.receive(Function::Reset, 0, 1);
+    EXPECT_TRUE(f.memberOn("0001Hal"));
+    // A non-member changes nothing; the view's cursor stays where it was.
+    f.receive(Function::Set, 9, 9);
+    EXPECT_EQ(f.members->value("MemberID").toString(), QStringLiteral("15255Ga"));
+    EXPECT_EQ(f.panel.told,
+              (QStringList{"Set 3025Ke", "Set 3025Ke", "Reset 3025Ke", "Reset 0001Hal", "Set  "}));
+    EXPECT_EQ(f.panel.comingIn, 5);
+}
+
+TEST(TranslateData, TelegramsHandedOverDuringInterpretationWaitTheirTurn) {
+    ReceiveFixture f;
+    test::WindowStandIn window;
+    bus::ReadBackWait* wait = f.interpreter.router().registerWait("TKXW.cbAskAnd", &window);
+    bus::ReadBackWait* andIn = f.interpreter.router().registerWait("TKXW.cbAskAndIn", &window);
+    // The window's operation lets events run, and another telegram arrives meanwhile.
+    window.operations["AskAnd"] = [&] {
+        wait->arm();
+        f.receive(Function::System, 15, 77);
+        EXPECT_EQ(f.lines.count(), 1) << "not interpreted inside the first";
+    };
+    andIn->arm();
+    f.receive(Function::System, 15, 5);
+    EXPECT_EQ(f.lines.lines(),
+              (QStringList{"System 15 5 -   (14:5:9)", "System 15 77 -   (14:5:9)"}));
+    EXPECT_EQ(window.events, (QStringList{"edAskAndIn=5", "call AskAnd", "edAskAnd=77"}));
+    EXPECT_EQ(f.interpreter.ReadData(), 2);
+}
+
+TEST(DailyLog, DateTellsTwoDaysSharingOneFileApartAndTheFileIsWritten) {
+    // 1 December and 21 January give the same file name; the rows carry their date.
+    EXPECT_EQ(project::busMonitorFileName(QDate(2012, 12, 1)), QStringLiteral("BusMon2012121.xml"));
+    EXPECT_EQ(project::busMonitorFileName(QDate(2012, 1, 21)), QStringLiteral("BusMon2012121.xml"));
+    EXPECT_EQ(project::busMonitorFileName(QDate(2012, 3, 5)), QStringLiteral("BusMon201235.xml"));
+
+    ReceiveFixture f;
+    f.interpreter.setLogging(true);
+    f.dailyLog.setFlushIntervalMs(0);
+    QSignalSpy written(&f.dailyLog, &bus::DailyLog::written);
+    f.now = QDateTime(QDate(2012, 1, 21), QTime(9, 5, 7));
+    f.receive(Function::Set, 3, 25);
+    f.now = QDateTime(QDate(2012, 12, 1), QTime(23, 59, 59));
+    f.receive(Function::Reset, 15, 255);
+    f.receive(Function::Value, 4, 200);
+    EXPECT_EQ(f.store.saves, 0) << "written when events run, not per row";
+    ASSERT_TRUE(written.wait(5000));
+    EXPECT_EQ(f.store.saves, 1);
+
+    auto read = data::createProjectTableDefinition("cdsBusMonitor");
+    ASSERT_TRUE(read->loadFromFile(f.store.boundFile(nullptr)).ok());
+    EXPECT_EQ(rowsOf(*read), (QStringList{"1|21-1-2012|9:5:7|25|3|Keuken|Set",
+                                          "2|1-12-2012|23:59:59|255|15|Garage|Reset",
+                                          "3|1-12-2012|23:59:59|200|4| |Value"}));
+    // Nothing new: no write.
+    EXPECT_TRUE(f.dailyLog.flush().ok());
+    EXPECT_EQ(f.store.saves, 1);
+}
+
+TEST(DailyLog, AFailedWriteIsTriedAgainAndCloseClosesEvenWhenItFails) {
+    ReceiveFixture f;
+    f.interpreter.setLogging(true);
+    f.store.failing = true;
+    QSignalSpy failed(&f.dailyLog, &bus::DailyLog::writeFailed);
+    f.receive(Function::Set, 3, 25);
+    EXPECT_FALSE(f.dailyLog.flush().ok());
+    EXPECT_TRUE(f.dailyLog.hasUnwrittenRows());
+    f.store.failing = false;
+    EXPECT_TRUE(f.dailyLog.flush().ok());
+    EXPECT_FALSE(f.dailyLog.hasUnwrittenRows());
+
+    f.store.failing = true;
+    f.receive(Function::Set, 3, 25);
+    EXPECT_FALSE(f.dailyLog.close().ok());
+    EXPECT_FALSE(f.log->isOpen());
+    EXPECT_EQ(failed.count(), 2);
+    EXPECT_EQ(failed.first().first().toString(), QStringLiteral("disk full"));
+}
