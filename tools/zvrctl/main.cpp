@@ -1,13 +1,17 @@
 // zvrctl: the command-line face of the configuration tool.
+#include "print_command.h"
 #include "project_command.h"
 #include "send_command.h"
 #include "table_command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -16,18 +20,26 @@ void printUsage(QTextStream& out) {
     zvrctl::printSendUsage(out);
     zvrctl::printTableUsage(out);
     zvrctl::printProjectUsage(out);
+    zvrctl::printPrintUsage(out);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Printing lays out text with the fonts of a GUI application; it never shows a window,
+    // so it needs no display.
+    const bool printing = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        printing ? std::make_unique<QGuiApplication>(argc, argv)
+                 : std::make_unique<QCoreApplication>(argc, argv);
     // Progress lines of the libraries only with ZVR_VERBOSE set; errors are said on stderr.
     if (qEnvironmentVariableIsEmpty("ZVR_VERBOSE"))
         QLoggingCategory::setFilterRules(QStringLiteral("zvr.*.info=false\nzvr.*.debug=false"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") ||
         args.first() == QLatin1String("-h") || args.first() == QLatin1String("help")) {
         printUsage(out);
@@ -40,6 +52,8 @@ int main(int argc, char** argv) {
         return zvrctl::runTable(args, out, err);
     if (command == QLatin1String("project"))
         return zvrctl::runProject(args, out, err);
+    if (command == QLatin1String("print"))
+        return zvrctl::runPrint(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;

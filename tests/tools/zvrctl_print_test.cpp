@@ -1,0 +1,88 @@
+#include "data/project_tables.h"
+#include "reports/pdf_text.h"
+#include "zvrctl_runner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using zvr::test::zvrctl;
+
+namespace {
+
+// A project folder whose Members.xml holds an input, a relay and a motion member.
+QString makeProject(const zvr::test::TempDir& dir) {
+    const QString project = dir.file(QStringLiteral("Villa"));
+    EXPECT_TRUE(QDir().mkpath(project));
+    auto members = zvr::data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    EXPECT_TRUE(members->open().ok());
+    const struct {
+        int group, address;
+        const char* name;
+        const char* version;
+    } rows[] = {{1, 1, "Knop voordeur", "BTQ_23"},
+                {2, 2, "Relais 's nachts", "KXW_3"},
+                {3, 3, "Beweging tuin", "PXR_2"}};
+    for (const auto& r : rows) {
+        EXPECT_TRUE(members->append());
+        members->setValue(QStringLiteral("MemberID"), QString::fromUtf8(r.name));
+        members->setValue(QStringLiteral("Name"), QString::fromUtf8(r.name));
+        members->setValue(QStringLiteral("Group"), r.group);
+        members->setValue(QStringLiteral("Address"), r.address);
+        members->setValue(QStringLiteral("Version"), QString::fromUtf8(r.version));
+        EXPECT_TRUE(members->post().ok());
+    }
+    EXPECT_TRUE(members->saveToFile(project + QStringLiteral("/Members.xml")).ok());
+    return project;
+}
+
+} // namespace
+
+TEST(ZvrctlPrint, WritesEachListAsTheMenuDoes) {
+    zvr::test::TempDir dir;
+    const QString project = makeProject(dir);
+    const struct {
+        const char* list;
+        const char* file;
+        QStringList in;
+        QStringList out;
+    } cases[] = {
+        {"inputs", "MembersIN.PDF", {"Knop voordeur"}, {"Relais 's nachts", "Beweging tuin"}},
+        {"logic", "MembersLogic.PDF", {"Relais 's nachts"}, {"Knop voordeur", "Beweging tuin"}},
+        {"complete", "MembersOS.PDF", {"Knop voordeur", "Relais 's nachts", "Beweging tuin"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const auto run = zvrctl({"print", c.list, "--project", project});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString path = project + QLatin1Char('/') + QLatin1String(c.file);
+        EXPECT_TRUE(run.out.contains(path.toUtf8())) << run.out.toStdString();
+        const auto pdf = zvr::test::readPdfText(zvr::test::readFileBytes(path));
+        ASSERT_TRUE(pdf.isPdf);
+        EXPECT_TRUE(pdf.all().contains(QStringLiteral("Villa")));
+        for (const QString& name : c.in)
+            EXPECT_TRUE(pdf.all().contains(name)) << name.toStdString();
+        for (const QString& name : c.out)
+            EXPECT_FALSE(pdf.all().contains(name)) << name.toStdString();
+    }
+
+    const QString elsewhere = dir.file(QStringLiteral("overdracht.pdf"));
+    const auto run = zvrctl({"print", "complete", "--project", project, "--out", elsewhere});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(zvr::test::readPdfText(zvr::test::readFileBytes(elsewhere))
+                    .all()
+                    .contains(QStringLiteral("Beweging tuin")));
+}
+
+TEST(ZvrctlPrint, WrongListOrMissingProjectFails) {
+    zvr::test::TempDir dir;
+    EXPECT_EQ(zvrctl({"print", "outputs", "--project", dir.path()}).exitCode, 2);
+    EXPECT_EQ(zvrctl({"print", "inputs"}).exitCode, 2);
+    const auto missing = zvrctl({"print", "inputs", "--project", dir.file(QStringLiteral("geen"))});
+    EXPECT_EQ(missing.exitCode, 1);
+    // A folder without Members.xml.
+    const auto empty = zvrctl({"print", "complete", "--project", dir.path()});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("MembersOS.PDF"))));
+}
