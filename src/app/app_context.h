@@ -12,8 +12,10 @@ namespace zvr {
 class Platform;
 namespace bus {
 class BusConnection;
+class DailyLog;
 class MonitorLines;
-}
+class TelegramInterpreter;
+} // namespace bus
 namespace project {
 class ProjectData;
 class ProjectStore;
@@ -43,6 +45,10 @@ struct AppContext {
     project::ProjectData* data = nullptr;
     // The bus monitor list; null in tests that need none.
     bus::MonitorLines* monitor = nullptr;
+    // The receive side (interpreter with its read-back routes, the daily bus log); null
+    // until the program entry makes it (app/receive_path.h).
+    bus::TelegramInterpreter* interpreter = nullptr;
+    bus::DailyLog* busLog = nullptr;
 
     QString zvrIniPath() const { return joinPath(appDir, QStringLiteral("zvr.ini")); }
 };

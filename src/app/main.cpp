@@ -5,6 +5,7 @@
 #include "app/config_form.h"
 #include "app/main_form.h"
 #include "app/program_windows.h"
+#include "app/receive_path.h"
 #include "app/window_registry.h"
 #include "app/zvr_application.h"
 #include "bus/connection.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     context.data = &data;
     zvr::bus::MonitorLines monitor;
     context.monitor = &monitor;
+    // Telegrams are interpreted from here on; the windows find the interpreter in the context.
+    const zvr::app::ReceivePath receivePath(context);
     zvr::app::TMainForm* main = zvr::app::createProgramWindows(context);
     if (auto* config = windows.get<zvr::app::TConfig>(zvr::app::WindowId::Config)) {
         QObject::connect(config, &zvr::app::TConfig::dailyLogRequested, &project,

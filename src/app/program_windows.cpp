@@ -3,6 +3,7 @@
 #include "app/arrange_speed_buttons.h"
 #include "app/config_form.h"
 #include "app/main_form.h"
+#include "app/receive_path.h"
 #include "app/window_registry.h"
 
 #include <QDialog>
@@ -21,13 +22,16 @@ TMainForm* createProgramWindows(AppContext& context) {
     windows.add(WindowId::MainForm, main);
     // Each window in its place; the ones not built yet are left out, which keeps their
     // menu items, start-menu entries and speed buttons disabled:
-    // TLookup, TBusMonitor, TDataBox, TAutoProg, TPCTouchscreen, TInsertOld, TBTQ, TInOld,
+    // TLookup,
+    addBusMonitor(context);
+    // TDataBox, TAutoProg, TPCTouchscreen, TInsertOld, TBTQ, TInOld,
     // TInsertOldIn, TKXW, TPCTouchConfig, TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,
     // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting, TDosGeg,
     // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ, TPCTouchIndexer, TPCTouchReact,
-    // TTestStrings, TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
+    addTestStrings(context);
+    // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
     // (the phone data module), TIPhoneConfig,
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
     // TUpdater, TBackUp, TGWX, TInsertOldGPNBut, TAVQ, THVW, TiPhoneIndexer, TCQW,
