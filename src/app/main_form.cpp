@@ -268,6 +268,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (m_members)
+        m_members->postPendingEdit();
     m_context.bus.ResetConnection();
     if (m_saveOnClose)
         m_context.project.SaveProject();

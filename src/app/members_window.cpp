@@ -496,31 +496,34 @@ void MembersWindow::newMember() {
     m_main.ShowCreateMember();
 }
 
-void MembersWindow::changeMember() {
+void MembersWindow::showMemberWindow(
+    WindowId id, const std::function<void(const project::CurrentMember&)>& handOver) {
     const auto member = project::currentMember(*m_members);
-    if (!member || !m_context.windows.has(WindowId::ChangeMember))
+    if (!member || !m_context.windows.has(id))
         return;
-    if (m_changeHandler)
-        m_changeHandler(project::memberChangeFields(*member));
-    m_main.showWindow(WindowId::ChangeMember);
+    handOver(*member);
+    m_main.showWindow(id);
+}
+
+void MembersWindow::changeMember() {
+    showMemberWindow(WindowId::ChangeMember, [this](const project::CurrentMember& m) {
+        if (m_changeHandler)
+            m_changeHandler(project::memberChangeFields(m));
+    });
 }
 
 void MembersWindow::removeMember() {
-    const auto member = project::currentMember(*m_members);
-    if (!member || !m_context.windows.has(WindowId::RemoveMember))
-        return;
-    if (m_removalHandler)
-        m_removalHandler(project::memberRemovalFields(*member));
-    m_main.showWindow(WindowId::RemoveMember);
+    showMemberWindow(WindowId::RemoveMember, [this](const project::CurrentMember& m) {
+        if (m_removalHandler)
+            m_removalHandler(project::memberRemovalFields(m));
+    });
 }
 
 void MembersWindow::searchMember() {
-    const auto member = project::currentMember(*m_members);
-    if (!member || !m_context.windows.has(WindowId::SearchMember))
-        return;
-    if (m_searchHandler)
-        m_searchHandler(member->memberId);
-    m_main.showWindow(WindowId::SearchMember);
+    showMemberWindow(WindowId::SearchMember, [this](const project::CurrentMember& m) {
+        if (m_searchHandler)
+            m_searchHandler(m.memberId);
+    });
 }
 
 void MembersWindow::setMemberChangeHandler(

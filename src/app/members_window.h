@@ -88,6 +88,9 @@ public:
     // Rebuilds the parameter panel and the member type label for the current member
     // (unless StopParams is set).
     void SetParameters();
+    // Stores what the installer typed into the current member (and so writes Members.xml);
+    // a refusal is shown.
+    void postPendingEdit();
 
 private:
     template <class T> T* control(const QString& name) const;
@@ -103,7 +106,9 @@ private:
     void filterNameChanged();
     void filterGroupChanged();
     void filterVersionChanged();
-    void postPendingEdit();
+    // Shows a member window once it exists, after handing it the current member.
+    void showMemberWindow(WindowId id,
+                          const std::function<void(const project::CurrentMember&)>& handOver);
     void clearMonitor();
     void showWarning(const QString& text);
 
