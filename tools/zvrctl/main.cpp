@@ -1,4 +1,5 @@
 // zvrctl: the command-line face of the configuration tool.
+#include "monitor_command.h"
 #include "print_command.h"
 #include "project_command.h"
 #include "send_command.h"
@@ -18,6 +19,7 @@ namespace {
 void printUsage(QTextStream& out) {
     out << "zvrctl: command-line tool for the bus and the project files\n\n";
     zvrctl::printSendUsage(out);
+    zvrctl::printMonitorUsage(out);
     zvrctl::printTableUsage(out);
     zvrctl::printProjectUsage(out);
     zvrctl::printPrintUsage(out);
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("send"))
         return zvrctl::runSend(args, out, err);
+    if (command == QLatin1String("monitor"))
+        return zvrctl::runMonitor(args, out, err);
     if (command == QLatin1String("table"))
         return zvrctl::runTable(args, out, err);
     if (command == QLatin1String("project"))
