@@ -1,5 +1,7 @@
+#include "bus/bus_peer.h"
 #include "bus/connection.h"
 #include "bus/daily_log.h"
+#include "bus/interpreter.h"
 #include "bus/monitor_lines.h"
 #include "bus/ui/bus_monitor.h"
 #include "data/project_tables.h"
@@ -212,4 +214,29 @@ TEST(TBusMonitor, ClosingWritesTheDaysLogAndPausesLogging) {
     // The list keeps its lines and goes on receiving while hidden.
     f.lines.addLine("Set 1 1 -   (11:0:0)");
     EXPECT_EQ(f.lines.count(), 1);
+}
+
+TEST(TBusMonitor, KeepsUpWithABurstFromTheLink) {
+    MonitorFixture f;
+    bus::TelegramInterpreter interpreter;
+    interpreter.setMonitor(&f.lines);
+    interpreter.setDailyLog(&f.dailyLog);
+    interpreter.setLogging(true);
+    f.bus.setReceiver(&interpreter);
+    test::BusPeer peer;
+    f.bus.tcp().connectTo(QStringLiteral("127.0.0.1"), peer.port());
+    ASSERT_TRUE(test::waitUntil([&] { return peer.hasClient() && f.bus.isTcpUp(); }));
+
+    QByteArray burst;
+    for (int i = 0; i < 10000; ++i)
+        burst.append(char(i % 256)).append(char(0x50 + (i / 256) % 16));
+    peer.sendSegment(burst);
+    auto* list = f.child<QListView>("lbBusMonitor");
+    ASSERT_TRUE(test::waitUntil([&] { return list->model()->rowCount() == 10000; }, 20000));
+    for (const int i : {0, 255, 256, 9999})
+        EXPECT_TRUE(list->model()->index(i, 0).data().toString().startsWith(
+            QStringLiteral("Status %1 %2 -   (").arg((i / 256) % 16).arg(i % 256)))
+            << i;
+    EXPECT_EQ(f.log->totalRowCount(), 4 + 10000);
+    f.bus.setReceiver(nullptr);
 }
