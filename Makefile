@@ -40,7 +40,7 @@ build-asan: deps $(BUILD_ASAN)/build.ninja
 
 # Only the programs of the demo session are built, not the tests: a first run is quicker.
 run: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target zvr zvr-sim zvrctl
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvr-sim zvrctl zvr-demo-gen
 	./tools/run-demo $(BUILD)
 
 # Address, leak and undefined-behaviour errors fail the tests. Leaks inside Qt's or the

@@ -1,6 +1,7 @@
 // zvr-demo-gen: writes the demo installation (Files/VoorbeeldProject) from its readable
 // description, through the program's own tables, or checks that a folder holds it.
 #include "demo_project.h"
+#include "program_folder.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,7 +12,10 @@ void printUsage(QTextStream& out) {
     out << "zvr-demo-gen: the demo installation from its description\n\n"
            "  zvr-demo-gen DESCRIPTION DIR          writes the project's files into DIR\n"
            "  zvr-demo-gen --check DESCRIPTION DIR  says whether DIR holds exactly what\n"
-           "                                        DESCRIPTION makes (exit 1 when not)\n\n"
+           "                                        DESCRIPTION makes (exit 1 when not)\n"
+           "  zvr-demo-gen --settings APPDIR PROJECT PORT\n"
+           "      writes APPDIR/zvr.ini: the tool opens PROJECT and connects to the virtual\n"
+           "      bus on 127.0.0.1:PORT, nowhere else\n\n"
            "The demo's description is tools/demo/demo_house.txt; its files are committed in\n"
            "examples/VoorbeeldProject.\n";
 }
@@ -26,6 +30,19 @@ int main(int argc, char** argv) {
     if (!args.isEmpty() &&
         (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
         printUsage(out);
+        return 0;
+    }
+    if (!args.isEmpty() && args.first() == QLatin1String("--settings")) {
+        bool ok = false;
+        const int port = args.value(3).toInt(&ok);
+        if (args.size() != 4 || !ok) {
+            printUsage(err);
+            return 2;
+        }
+        if (const zvr::Status s = zvr::demo::writeVirtualBusSettings(args[1], args[2], port); !s) {
+            err << "zvr-demo-gen: " << s.errorText() << Qt::endl;
+            return 1;
+        }
         return 0;
     }
     const bool check = !args.isEmpty() && args.first() == QLatin1String("--check");

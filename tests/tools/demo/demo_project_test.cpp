@@ -1,7 +1,11 @@
 #include "demo_description.h"
 #include "demo_project.h"
+#include "program_folder.h"
 #include "project_members.h"
 
+#include "app/app_settings.h"
+#include "bus/connection.h"
+#include "common/ini_file.h"
 #include "data/table.h"
 #include "platform/core_platform.h"
 #include "project/project_data.h"
@@ -279,6 +283,42 @@ TEST(DemoDescription, MistakesAreRefusedNamingTheLine) {
         }
         EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << error.toStdString();
     }
+}
+
+// --- The program folder of a session on the virtual bus ------------------------------------
+
+TEST(VirtualBusSettings, TheToolOpensTheProjectAndConnectsOnlyToTheLocalPort) {
+    TempDir appDir;
+    TempDir project;
+    // A project that names a LAN interface of its own: the local endpoint wins.
+    zvr::IniFile projSett(project.file(QStringLiteral("ProjSett.ini")));
+    ASSERT_TRUE(
+        projSett.writeString(QStringLiteral("Com"), QStringLiteral("LanCon"), QStringLiteral("1")));
+    ASSERT_TRUE(projSett.writeString(QStringLiteral("Com"), QStringLiteral("LanHost"),
+                                     QStringLiteral("192.168.1.151")));
+
+    const zvr::Status written = writeVirtualBusSettings(appDir.path(), project.path(), 41234);
+    ASSERT_TRUE(written) << written.errorText().toStdString();
+
+    const QString zvrIni = appDir.file(QStringLiteral("zvr.ini"));
+    zvr::bus::ConnectionSettings connection;
+    zvr::bus::readStartupComSettings(connection, zvrIni);
+    zvr::bus::readConnectionSettings(connection, project.file(QStringLiteral("ProjSett.ini")),
+                                     zvrIni);
+    EXPECT_TRUE(connection.UseLocalIP);
+    EXPECT_FALSE(connection.UseComPort);
+    EXPECT_FALSE(connection.LanCon);
+    EXPECT_EQ(connection.tcpHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(connection.tcpPort, 41234);
+
+    const auto app = zvr::app::readAppSettings(zvrIni, QStringLiteral("elsewhere"));
+    EXPECT_EQ(app.ProjDir, QDir(project.path()).absolutePath());
+    EXPECT_FALSE(app.AutoUpdate) << "an update check would go to the internet";
+    EXPECT_FALSE(app.Logging);
+    EXPECT_FALSE(zvr::app::readMeNeeded(zvrIni));
+
+    EXPECT_FALSE(writeVirtualBusSettings(appDir.path(), project.path(), 0));
+    EXPECT_FALSE(writeVirtualBusSettings(appDir.path(), project.path(), 70000));
 }
 
 } // namespace
