@@ -1125,7 +1125,8 @@ void Table::storeEdit(Row* row, const QList<int>& changed) {
 // Puts a stored row where it belongs among the visible rows and makes it current; a row
 // that is not visible leaves the cursor on its neighbour.
 void Table::placeInView(Row* row, bool isNew, bool insertedInside) {
-    const auto old = std::find(m_view.begin(), m_view.end(), row);
+    // A new row is in no view yet: looking for it would make every append scan the view.
+    const auto old = isNew ? m_view.end() : std::find(m_view.begin(), m_view.end(), row);
     const int oldPos = old != m_view.end() ? int(old - m_view.begin()) : -1;
     if (old != m_view.end())
         m_view.erase(old);
