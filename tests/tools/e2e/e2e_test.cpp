@@ -1,0 +1,197 @@
+// The program, the virtual bus and zvrctl together: the windows as the program entry makes
+// them (the receive side included), on a project whose settings select a zvr-sim bus on a
+// free loopback port, with every telegram read back from the bus itself.
+
+#include "../../app/members_fixture.h"
+#include "../sim/sim_support.h"
+
+#include "app/receive_path.h"
+#include "bus/ui/bus_monitor.h"
+#include "simulator.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using zvr::test::FixtureMember;
+using zvr::test::waitUntil;
+
+namespace {
+
+const QList<FixtureMember> kHouse = {
+    {0, 5, "Drukknop hal", "BTQ_23", 3},
+    {3, 25, "Keuken", "KXW_3", 12},
+};
+
+// A telegram on the virtual bus and who put it there (a client id, or the simulator).
+struct OnBus {
+    int sender;
+    bus::Telegram telegram;
+    friend bool operator==(const OnBus&, const OnBus&) = default;
+};
+
+// zvr-sim in this process with a state file, and the program opened on a project whose
+// ProjSett.ini selects it (LanCon, LanHost 127.0.0.1, LanPort).
+struct EndToEnd {
+    test::MembersFixture f;
+    app::ReceivePath receive{f.context}; // after the fixture put the tables and list in
+    test::TempDir simDir;
+    QString stateFile = simDir.file(QStringLiteral("state.json"));
+    sim::Simulator simulator{[this] {
+        sim::SimulatorOptions o;
+        o.port = 0;
+        o.stateFile = stateFile;
+        return o;
+    }()};
+    QList<OnBus> onBus;
+    int clients = 0;
+
+    // Starts the bus, opens the project and waits until the program is connected.
+    void start() {
+        QObject::connect(&simulator.bus(), &sim::VirtualBus::telegramOnBus,
+                         [this](int sender, bus::Telegram t) {
+                             onBus << OnBus{sender, t};
+                         });
+        QObject::connect(&simulator.bus(), &sim::VirtualBus::clientJoined, [this] { ++clients; });
+        QObject::connect(&simulator.bus(), &sim::VirtualBus::clientLeft, [this] { --clients; });
+        const Status started = simulator.start();
+        ASSERT_TRUE(started.ok()) << started.errorText().toStdString();
+        const QString projSett = f.projects.file(QStringLiteral("Huis/ProjSett.ini"));
+        ASSERT_TRUE(QDir().mkpath(f.projects.file(QStringLiteral("Huis"))));
+        IniFile ini(projSett);
+        const QString com = QStringLiteral("Com");
+        ASSERT_TRUE(ini.writeString(com, QStringLiteral("LanCon"), QStringLiteral("1")).ok());
+        ASSERT_TRUE(
+            ini.writeString(com, QStringLiteral("LanHost"), QStringLiteral("127.0.0.1")).ok());
+        ASSERT_TRUE(
+            ini.writeString(com, QStringLiteral("LanPort"), QString::number(simulator.port()))
+                .ok());
+        f.open(kHouse);
+        ASSERT_TRUE(waitUntil([&] { return f.bus.isTcpUp() && clients == 1; }))
+            << "the program did not connect to the virtual bus";
+    }
+
+    QString tcp() const { return QStringLiteral("127.0.0.1:%1").arg(simulator.port()); }
+
+    // The lines of the bus monitor window's list, as shown.
+    QStringList monitorList() {
+        auto* window = f.windows.get<bus::TBusMonitor>(app::WindowId::BusMonitor);
+        EXPECT_NE(window, nullptr) << "no bus monitor window";
+        if (!window)
+            return {};
+        auto* list = test::requireChild<QListView>(window, QStringLiteral("lbBusMonitor"));
+        QStringList lines;
+        for (int row = 0; list && row < list->model()->rowCount(); ++row)
+            lines << list->model()->index(row, 0).data().toString();
+        return lines;
+    }
+    bool monitorListHas(const QString& start) {
+        const QStringList lines = monitorList();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& l) { return l.startsWith(start); });
+    }
+
+    QJsonObject moduleInStateFile(const char* at) {
+        return test::modulesInStateFile(stateFile).value(QLatin1String(at)).toObject();
+    }
+};
+
+// zvrctl running beside the test, which keeps serving the event loop meanwhile.
+struct ZvrctlProcess {
+    QProcess process;
+    explicit ZvrctlProcess(const QStringList& args) {
+        process.start(QStringLiteral(ZVRCTL_PATH), args);
+    }
+    ~ZvrctlProcess() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    bool finished() {
+        return waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000) &&
+               process.exitStatus() == QProcess::NormalExit;
+    }
+};
+
+} // namespace
+
+TEST(EndToEnd, SetGoesOnTheVirtualBusAndItsEchoIsShownWithTheMemberName) {
+    EndToEnd e;
+    ASSERT_NO_FATAL_FAILURE(e.start());
+    e.f.select(QStringLiteral("Keuken"));
+    e.f.monitor.addLine(QStringLiteral("oude lijn"));
+    e.f.child<QPushButton>(QStringLiteral("btnSet"))->click();
+
+    ASSERT_TRUE(waitUntil([&] { return e.monitorListHas(QStringLiteral("Set 3 25 - Keuken (")); }))
+        << e.monitorList().join(QLatin1Char('|')).toStdString();
+    // Exactly the one telegram, from the program's connection; the list was cleared first.
+    EXPECT_EQ(e.onBus, (QList<OnBus>{{1, bus::Telegram::raw(25, 0x33)}}));
+    EXPECT_EQ(e.monitorList().size(), 1);
+}
+
+TEST(EndToEnd, ProgrammedSlotShowsInTheStateFileAndEmptyingKeepsOnlySlot1) {
+    EndToEnd e;
+    ASSERT_NO_FATAL_FAILURE(e.start());
+    e.f.select(QStringLiteral("Keuken"));
+    // Parameter 1 on, then "Parameters" programs slot 126 of the module.
+    e.f.child<QCheckBox>(QStringLiteral("cbParameter1"))->click();
+    e.f.child<QPushButton>(QStringLiteral("btnParameters"))->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return test::slotInStateFile(e.moduleInStateFile("3/25"), 126) == QJsonArray{1, 0};
+    })) << test::readFileBytes(e.stateFile).left(400).toStdString();
+
+    e.f.platform.queueAnswer(MessageAnswer::Yes);
+    e.f.child<QAction>(QStringLiteral("mEmptyModule"))->trigger();
+    const auto emptied = [&] {
+        const QJsonArray memory =
+            e.moduleInStateFile("3/25").value(QStringLiteral("slots")).toArray();
+        if (memory.size() != 128)
+            return false;
+        for (int slot = 0; slot < 128; ++slot) {
+            const QJsonArray expected = slot == 1 ? QJsonArray{25, 0xB3} : QJsonArray{0, 0};
+            if (memory.at(slot).toArray() != expected)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(emptied, 20000))
+        << test::readFileBytes(e.stateFile).left(600).toStdString();
+    EXPECT_EQ(e.onBus.size(), 3 + 384);
+    // The module stayed where it was, and nothing else was made.
+    EXPECT_EQ(test::modulesInStateFile(e.stateFile).keys(), QStringList{"3/25"});
+}
+
+TEST(EndToEnd, ZvrctlSendReachesTheWindowAndZvrctlMonitorNamesTheWindowsSet) {
+    EndToEnd e;
+    ASSERT_NO_FATAL_FAILURE(e.start());
+    ZvrctlProcess monitor(
+        {"monitor", "--tcp", e.tcp(), "--project", e.f.projectDir, "--count", "2"});
+    ASSERT_TRUE(waitUntil([&] { return e.clients == 2; }, 10000))
+        << monitor.process.readAllStandardError().toStdString();
+
+    ZvrctlProcess send({"send", "reset", "--group", "0", "--address", "5", "--tcp", e.tcp()});
+    ASSERT_TRUE(send.finished());
+    EXPECT_EQ(send.process.exitCode(), 0) << send.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return e.monitorListHas(QStringLiteral("Reset 0 5 - Drukknop hal ("));
+    })) << e.monitorList().join(QLatin1Char('|')).toStdString();
+
+    e.f.select(QStringLiteral("Keuken"));
+    e.f.child<QPushButton>(QStringLiteral("btnSet"))->click();
+    ASSERT_TRUE(monitor.finished()) << monitor.process.readAllStandardError().toStdString();
+    EXPECT_EQ(monitor.process.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(monitor.process.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Reset 0 5 - Drukknop hal (")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Set 3 25 - Keuken (")))
+        << lines[1].toStdString();
+    EXPECT_EQ(e.onBus.size(), 2);
+}
