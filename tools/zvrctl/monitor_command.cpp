@@ -1,4 +1,5 @@
 #include "monitor_command.h"
+#include "cli_args.h"
 
 #include "bus/interpreter.h"
 #include "bus/serial_link.h"
@@ -33,12 +34,6 @@ struct MonitorOptions {
     QString project;
     std::optional<qint64> count;
     Format format = Format::Text;
-};
-
-class UsageError {
-public:
-    explicit UsageError(QString text) : message(std::move(text)) {}
-    QString message;
 };
 
 MonitorOptions parseOptions(const QStringList& args) {
@@ -83,15 +78,6 @@ MonitorOptions parseOptions(const QStringList& args) {
     if (o.tcp.isEmpty() == o.serial.isEmpty())
         throw UsageError(QStringLiteral("give one of --tcp HOST:PORT or --serial DEVICE"));
     return o;
-}
-
-std::pair<QString, quint16> parseEndpoint(const QString& text) {
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int port = colon > 0 ? text.mid(colon + 1).toInt(&ok) : 0;
-    if (!ok || port < 1 || port > 65535)
-        throw UsageError(QStringLiteral("--tcp needs HOST:PORT, not '%1'").arg(text));
-    return {text.left(colon), quint16(port)};
 }
 
 // ISO 8601 local time with milliseconds and the offset from UTC.

@@ -1,4 +1,5 @@
 #include "send_command.h"
+#include "cli_args.h"
 
 #include "bus/sequences.h"
 #include "bus/serial_link.h"
@@ -32,28 +33,6 @@ struct SendOptions {
     QString params;
     QString version;
 };
-
-class UsageError {
-public:
-    explicit UsageError(QString text) : message(std::move(text)) {}
-    QString message;
-};
-
-int parseNumber(const QString& text, int min, int max, const QString& what) {
-    bool ok = false;
-    int value = 0;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = text.mid(2).toInt(&ok, 16);
-    else
-        value = text.toInt(&ok, 10);
-    if (!ok || value < min || value > max)
-        throw UsageError(QStringLiteral("%1 must be a number from %2 to %3, not '%4'")
-                             .arg(what)
-                             .arg(min)
-                             .arg(max)
-                             .arg(text));
-    return value;
-}
 
 SendOptions parseOptions(const QStringList& args) {
     SendOptions o;
@@ -149,14 +128,6 @@ Sequence buildSequence(const SendOptions& o) {
         return s;
     }
     throw UsageError(QStringLiteral("unknown command '%1'").arg(o.command));
-}
-
-std::pair<QString, quint16> parseEndpoint(const QString& text) {
-    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0)
-        throw UsageError(QStringLiteral("--tcp needs HOST:PORT, not '%1'").arg(text));
-    const int port = parseNumber(text.mid(colon + 1), 1, 65535, QStringLiteral("port"));
-    return {text.left(colon), quint16(port)};
 }
 
 // Runs the event loop until the condition holds or the deadline passes.

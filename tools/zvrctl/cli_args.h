@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+namespace zvrctl {
+
+// A command line that cannot be followed; the commands print it and exit with status 2.
+class UsageError {
+public:
+    explicit UsageError(QString text) : message(std::move(text)) {}
+    QString message;
+};
+
+// A decimal or 0x-hex number in [min, max]; `what` names it in the error.
+int parseNumber(const QString& text, int min, int max, const QString& what);
+// "HOST:PORT" of --tcp.
+std::pair<QString, quint16> parseEndpoint(const QString& text);
+
+} // namespace zvrctl
