@@ -46,7 +46,7 @@ run: deps $(BUILD)/build.ninja
 # Address, leak and undefined-behaviour errors fail the tests. Leaks inside Qt's or the
 # system's own libraries, should any show, go into tests/lsan.supp with a reason.
 test: build-asan
-	cd $(BUILD_ASAN) && ZVR_NO_SYSTEM_ACTIONS=1 QT_QPA_PLATFORM=offscreen \
+	cd $(BUILD_ASAN) && ZVR_NO_SYSTEM_ACTIONS=1 ZVR_LOOPBACK_ONLY=1 QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -25,6 +25,6 @@ function(zvr_test name)
   endif()
   zvr_defaults(${name})
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZVR_NO_SYSTEM_ACTIONS=1"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZVR_NO_SYSTEM_ACTIONS=1;ZVR_LOOPBACK_ONLY=1"
     DISCOVERY_TIMEOUT 60)
 endfunction()

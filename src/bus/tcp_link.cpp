@@ -2,7 +2,19 @@
 
 #include "common/log.h"
 
+#include <QHostAddress>
+
 namespace zvr::bus {
+
+bool isAllowedHost(const QString& host) {
+    if (!qEnvironmentVariableIsSet("ZVR_LOOPBACK_ONLY"))
+        return true;
+    const QString h = host.trimmed().toLower();
+    if (h == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(h);
+    return !address.isNull() && address.isLoopback();
+}
 
 TcpLink::TcpLink(QObject* parent) : Link(parent) {
     m_connectTimer.setSingleShot(true);
@@ -28,6 +40,13 @@ void TcpLink::connectTo(const QString& host, quint16 port, int timeoutMs) {
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
         m_socket.abort(); // still closing an earlier connection
     m_closingOnPurpose = false;
+    if (!isAllowedHost(host)) {
+        // Tests and CI run with ZVR_LOOPBACK_ONLY set: nothing but this machine is reached.
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT connectFailed(QStringLiteral("only loopback is allowed here")); },
+            Qt::QueuedConnection);
+        return;
+    }
     if (host.trimmed().isEmpty()) {
         // Reported after returning, like every other failure.
         QMetaObject::invokeMethod(

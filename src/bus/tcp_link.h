@@ -7,6 +7,10 @@
 
 namespace zvr::bus {
 
+// False for a host that is not this machine while ZVR_LOOPBACK_ONLY is set (tests and CI
+// set it, so that no test can reach a real bus interface or any other address).
+bool isAllowedHost(const QString& host);
+
 // The TCP transport: two-byte telegrams over a plain IPv4 connection, no framing.
 class TcpLink : public Link {
     Q_OBJECT

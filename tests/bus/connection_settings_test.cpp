@@ -79,3 +79,17 @@ TEST(ConnectionSettings, MissingFilesGiveTheDefaultsAndNoTransport) {
     EXPECT_EQ(bus.state(), BusConnection::State::Down);
     EXPECT_FALSE(failed);
 }
+
+TEST(ConnectionSettings, TestsReachOnlyThisMachine) {
+    // The test main sets ZVR_LOOPBACK_ONLY; a link to any other address fails at once.
+    EXPECT_TRUE(isAllowedHost(QStringLiteral("127.0.0.1")));
+    EXPECT_TRUE(isAllowedHost(QStringLiteral("localhost")));
+    EXPECT_FALSE(isAllowedHost(kDefaultBusHost));
+    EXPECT_FALSE(isAllowedHost(QStringLiteral("example.invalid")));
+    TcpLink link;
+    bool failed = false;
+    QObject::connect(&link, &TcpLink::connectFailed, [&] { failed = true; });
+    link.connectTo(kDefaultBusHost, kDefaultBusPort);
+    EXPECT_FALSE(link.isConnecting());
+    ASSERT_TRUE(test::waitUntil([&] { return failed; }));
+}

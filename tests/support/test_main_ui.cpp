@@ -4,6 +4,7 @@
 
 int main(int argc, char** argv) {
     qputenv("ZVR_NO_SYSTEM_ACTIONS", "1");
+    qputenv("ZVR_LOOPBACK_ONLY", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
