@@ -4,6 +4,7 @@
 #include "app/speed_buttons.h"
 #include "app/start_menu_entries.h"
 #include "app/window_id.h"
+#include "bus/connection.h"
 #include "common/ini_file.h"
 #include "support/test_support.h"
 
@@ -151,7 +152,7 @@ namespace {
 
 ConfigValues localEndpoint() {
     ConfigValues v;
-    v.LanHost = QStringLiteral("192.168.1.151");
+    v.LanHost = QStringLiteral("lan.invalid");
     v.LanPort = QStringLiteral("10001");
     v.WanHost = QStringLiteral("wan.example");
     v.WanPort = QStringLiteral("10002");
@@ -179,7 +180,7 @@ TEST(ConfigSettings, SavingWritesEveryKeyInOrderAndCopiesTheFields) {
     EXPECT_TRUE(saveConfigValues(v, proj, zvr, c, app).isEmpty());
 
     EXPECT_EQ(test::readFileBytes(proj).toStdString(),
-              std::string("[Com]\nLanHost=192.168.1.151\nLanPort=10001\nWanHost=wan.example\n"
+              std::string("[Com]\nLanHost=lan.invalid\nLanPort=10001\nWanHost=wan.example\n"
                           "WanPort=10002\nLanCon=0\nWanCon=0\n"));
     EXPECT_EQ(test::readFileBytes(zvr).toStdString(),
               std::string("[Path]\nAppTouch=1\nAppTouchCode=0\nAutoUpdate=0\nLogging=1\n"
@@ -269,15 +270,16 @@ TEST(ConfigSettings, PortsMustBeWholeNumbers) {
 
 TEST(ConfigSettings, TelnetGoesToTheChosenInterface) {
     ConfigValues v;
-    v.LanHost = QStringLiteral("10.0.0.5");
-    EXPECT_EQ(telnetHost(v), QStringLiteral("10.0.0.5"));
+    v.LanHost = QStringLiteral("lan.invalid");
+    EXPECT_EQ(telnetHost(v), QStringLiteral("lan.invalid"));
     v.WanCon = true;
     v.WanHost = QStringLiteral("wan.example");
     EXPECT_EQ(telnetHost(v), QStringLiteral("wan.example"));
     v.UseLocalIP = true;
-    v.LocalIP = QStringLiteral("10.0.0.9");
-    EXPECT_EQ(telnetHost(v), QStringLiteral("10.0.0.9"));
-    EXPECT_EQ(telnetHost(ConfigValues{}), QStringLiteral("192.168.1.151"));
+    v.LocalIP = QStringLiteral("local.invalid");
+    EXPECT_EQ(telnetHost(v), QStringLiteral("local.invalid"));
+    // Without a chosen interface: the design's default bus address (never connected to).
+    EXPECT_EQ(telnetHost(ConfigValues{}), bus::kDefaultBusHost);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "bus/connection.h"
 
 #include "app/config_form.h"
 
@@ -40,7 +41,8 @@ struct ConfigFixture : AppFixture {
 TEST(Config, ShowingDropsTheLinkAndFillsTheControls) {
     ConfigFixture f;
     f.platform.setSerialPorts({QStringLiteral("ttyS0"), QStringLiteral("ttyUSB0")});
-    f.writeZvrIni(QStringLiteral("Com"), QStringLiteral("LocalIP"), QStringLiteral("10.1.2.3"));
+    f.writeZvrIni(QStringLiteral("Com"), QStringLiteral("LocalIP"),
+                  QStringLiteral("local.invalid"));
     f.writeZvrIni(QStringLiteral("Com"), QStringLiteral("Comport"), QStringLiteral("ttyUSB0"));
     f.bus.settings().ComportPort = QStringLiteral("ttyUSB0");
     QSignalSpy made(&f.bus, &bus::BusConnection::linkMadeChanged);
@@ -49,10 +51,10 @@ TEST(Config, ShowingDropsTheLinkAndFillsTheControls) {
     EXPECT_FALSE(made.at(0).at(0).toBool());
     EXPECT_EQ(f.config->windowTitle(), QStringLiteral("Configuration Settings"));
     EXPECT_EQ(f.config->height(), TConfig::kHeight);
-    EXPECT_EQ(f.control<QLineEdit>("edLanHost")->text(), QStringLiteral("192.168.1.151"));
+    EXPECT_EQ(f.control<QLineEdit>("edLanHost")->text(), bus::kDefaultBusHost);
     EXPECT_EQ(f.control<QLineEdit>("edLanPort")->text(), QStringLiteral("10001"));
     EXPECT_EQ(f.control<QLineEdit>("edWANPort")->text(), QStringLiteral("10001"));
-    EXPECT_EQ(f.control<QLineEdit>("edLocalIP")->text(), QStringLiteral("10.1.2.3"));
+    EXPECT_EQ(f.control<QLineEdit>("edLocalIP")->text(), QStringLiteral("local.invalid"));
     auto* ports = f.control<QComboBox>("cbComPortPort");
     EXPECT_EQ(ports->count(), 2);
     EXPECT_EQ(ports->currentText(), QStringLiteral("ttyUSB0"));

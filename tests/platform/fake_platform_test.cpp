@@ -28,7 +28,7 @@ TEST(FakePlatform, RecordsEveryCallInOrderWithItsArguments) {
                 "mailto:support@example.org?Subject=DataSet Exception 1.0.0.20&body=%0D%0A Naam:")
             .ok());
     EXPECT_TRUE(fake.startProgram("notepad", {"/p/logboek.doc"}, ShowMode::Maximised).ok());
-    EXPECT_TRUE(fake.openTelnet("192.168.1.151", 9999).ok());
+    EXPECT_TRUE(fake.openTelnet("bus.invalid", 9999).ok());
     EXPECT_TRUE(fake.closeBrowserWindow().ok());
     EXPECT_TRUE(fake.shutDown().ok());
     EXPECT_TRUE(fake.restart().ok());
@@ -42,7 +42,7 @@ TEST(FakePlatform, RecordsEveryCallInOrderWithItsArguments) {
         {K::OpenMail,
          {"mailto:support@example.org?Subject=DataSet Exception 1.0.0.20&body=%0D%0A Naam:"}},
         {K::StartProgram, {"notepad", "Maximised", "/p/logboek.doc"}},
-        {K::OpenTelnet, {"192.168.1.151", "9999"}},
+        {K::OpenTelnet, {"bus.invalid", "9999"}},
         {K::CloseBrowserWindow, {}},
         {K::ShutDown, {}},
         {K::Restart, {}},

@@ -67,9 +67,9 @@ TEST(SystemActionGuard, RefusesWhileTheVariableIsSetEvenEmpty) {
 
 TEST(SystemCommands, TelnetRunsInTheFirstTerminalPresent) {
     const auto call = [](const QStringList& present) {
-        return telnetTerminalCommand(QStringLiteral("192.168.1.151"), 9999, installed(present));
+        return telnetTerminalCommand(QStringLiteral("bus.invalid"), 9999, installed(present));
     };
-    const QStringList telnetArgs{QStringLiteral("/usr/bin/telnet"), QStringLiteral("192.168.1.151"),
+    const QStringList telnetArgs{QStringLiteral("/usr/bin/telnet"), QStringLiteral("bus.invalid"),
                                  QStringLiteral("9999")};
 
     Result<ProgramCall> debian = call({"telnet", "xterm", "x-terminal-emulator"});

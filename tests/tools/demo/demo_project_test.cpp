@@ -295,7 +295,7 @@ TEST(VirtualBusSettings, TheToolOpensTheProjectAndConnectsOnlyToTheLocalPort) {
     ASSERT_TRUE(
         projSett.writeString(QStringLiteral("Com"), QStringLiteral("LanCon"), QStringLiteral("1")));
     ASSERT_TRUE(projSett.writeString(QStringLiteral("Com"), QStringLiteral("LanHost"),
-                                     QStringLiteral("192.168.1.151")));
+                                     QStringLiteral("lan.invalid")));
 
     const zvr::Status written = writeVirtualBusSettings(appDir.path(), project.path(), 41234);
     ASSERT_TRUE(written) << written.errorText().toStdString();
