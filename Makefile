@@ -4,7 +4,7 @@
 
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev \
             libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
-            fonts-dejavu-core
+            fonts-dejavu-core ccache
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 

@@ -16,6 +16,9 @@ class DailyLog;
 class MonitorLines;
 class TelegramInterpreter;
 } // namespace bus
+namespace members {
+class ActionHandOver;
+} // namespace members
 namespace project {
 class ProjectData;
 class ProjectStore;
@@ -49,6 +52,9 @@ struct AppContext {
     // until the program entry makes it (app/receive_path.h).
     bus::TelegramInterpreter* interpreter = nullptr;
     bus::DailyLog* busLog = nullptr;
+    // The action table the choosers and the target lookup write into (`SelDataSet`); null
+    // in tests of windows that need none.
+    members::ActionHandOver* handOver = nullptr;
 
     QString zvrIniPath() const { return joinPath(appDir, QStringLiteral("zvr.ini")); }
 };

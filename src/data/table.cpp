@@ -245,6 +245,7 @@ void Table::close() {
     replaceRows({});
     m_open = false;
     rebuildView(false);
+    emit closed();
 }
 
 void Table::clear() {

@@ -312,6 +312,8 @@ signals:
     void contentChanged();
     // An operation that returns no result was refused (a post on a cursor move).
     void errorOccurred(const QString& message);
+    // The table was closed: its rows are gone until it opens again.
+    void closed();
 
 public:
     struct Row;
