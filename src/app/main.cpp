@@ -11,6 +11,7 @@
 #include "bus/connection.h"
 #include "bus/monitor_lines.h"
 #include "common/app_dir.h"
+#include "members/action_handover.h"
 #include "platform/widget_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     context.data = &data;
     zvr::bus::MonitorLines monitor;
     context.monitor = &monitor;
+    // `SelDataSet`: the action table the choosers and the target lookup write into.
+    zvr::members::ActionHandOver handOver;
+    context.handOver = &handOver;
     // Telegrams are interpreted from here on; the windows find the interpreter in the context.
     const zvr::app::ReceivePath receivePath(context);
     zvr::app::TMainForm* main = zvr::app::createProgramWindows(context);
