@@ -5,7 +5,9 @@
 #include "app/window_registry.h"
 #include "bus/connection.h"
 #include "bus/ui/bus_monitor.h"
+#include "members/ui/auto_prog_window.h"
 #include "members/ui/chooser_context.h"
+#include "members/ui/data_box_window.h"
 #include "members/ui/lookup_window.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
@@ -56,6 +58,17 @@ void addLookup(AppContext& context) {
             }
             main->members()->searchMemberId(picked.memberId);
         });
+}
+
+void addChoosers(AppContext& context) {
+    auto* lookup = context.windows.get<members::TLookup>(WindowId::Lookup);
+    if (!lookup)
+        return;
+    auto* dataBox = new members::TDataBox(chooserContext(context));
+    context.windows.add(WindowId::DataBox, dataBox);
+    auto* autoProg = new members::TAutoProg(chooserContext(context), lookup, dataBox);
+    context.windows.add(WindowId::AutoProg, autoProg);
+    members::linkChoosers(*lookup, *dataBox, *autoProg);
 }
 
 void linkLookupToBusMonitor(AppContext& context) {

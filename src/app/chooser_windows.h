@@ -9,6 +9,8 @@ namespace zvr::app {
 // (lookup mode 20) and the bus monitor's member filter (mode 21, "Zoek een member om te
 // filteren"). Left out (their entries stay disabled) without a hand-over or tables.
 void addLookup(AppContext& context);
+// The data chooser and the function chooser, linked to the lookup.
+void addChoosers(AppContext& context);
 // After the bus monitor: the monitor's member search goes through the lookup.
 void linkLookupToBusMonitor(AppContext& context);
 

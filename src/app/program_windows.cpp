@@ -26,7 +26,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     addLookup(context);
     addBusMonitor(context);
     linkLookupToBusMonitor(context);
-    // TDataBox, TAutoProg, TPCTouchscreen, TInsertOld, TBTQ, TInOld,
+    addChoosers(context);
+    // TPCTouchscreen, TInsertOld, TBTQ, TInOld,
     // TInsertOldIn, TKXW, TPCTouchConfig, TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,

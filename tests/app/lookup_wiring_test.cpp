@@ -1,9 +1,11 @@
 #include "app/receive_path.h"
 #include "bus/ui/bus_monitor.h"
 #include "members/action_handover.h"
+#include "members/ui/auto_prog_window.h"
 #include "members/ui/lookup_window.h"
 #include "members_fixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QTableView>
 
@@ -58,4 +60,25 @@ TEST_F(LookupWiring, MemberSearchModeSaysSoWhileTheSearchWindowIsMissing) {
     ASSERT_EQ(f.platform.messages().size(), 1);
     EXPECT_EQ(f.platform.messages().front().text,
               QStringLiteral("Het zoekvenster is niet beschikbaar."));
+}
+
+TEST_F(LookupWiring, TheChoosersJoinTheWindowsAndOpenTheLookup) {
+    ASSERT_TRUE(f.windows.has(app::WindowId::DataBox));
+    auto* autoProg = f.windows.get<members::TAutoProg>(app::WindowId::AutoProg);
+    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+    ASSERT_TRUE(autoProg);
+    data::Table* kxw = f.data.project().cdsKXW();
+    ASSERT_TRUE(f.project.openTable(kxw).ok());
+    ASSERT_TRUE(f.members().locate(QStringLiteral("Name"), QStringLiteral("Lamp hal")));
+    ASSERT_TRUE(kxw->append());
+    kxw->setValue(QStringLiteral("ActionNr"), 42);
+    ASSERT_TRUE(kxw->post().ok());
+    handOver.setTable(kxw);
+
+    autoProg->SelectSetReset();
+    f.windows.show(app::WindowId::AutoProg);
+    test::requireChild<QAbstractButton>(autoProg, QStringLiteral("btnSet"))->click();
+    EXPECT_TRUE(lookup->isVisible());
+    EXPECT_EQ(lookup->RetVal, members::kLookupModeTarget);
+    EXPECT_EQ(kxw->value(QStringLiteral("Function")).toInt(), 48);
 }
