@@ -1,3 +1,4 @@
+#include "members/action_fill.h"
 #include "members/data_values.h"
 #include "members/function_buttons.h"
 #include "members/project_fixture.h"
@@ -348,4 +349,29 @@ TEST_F(Choosers, ValueButtonWritesTheFirstRowOfThePairOrIsRefusedAtTheMembersLas
     const auto before = kxw->storedRows();
     EXPECT_FALSE(applyValueButton(loop4, f.handOver).ok());
     EXPECT_TRUE(kxw->storedRows() == before);
+}
+
+TEST_F(Choosers, FillActionGoesFromTheButtonThroughTheLookupToTheDataChooser) {
+    ActionFill music;
+    music.button = FunctionButton::Music;
+    music.target = f.picked(QStringLiteral("Multiroom"));
+    music.valueCaption = QStringLiteral("mute");
+    f.moveToSlot(*kxw, 40);
+    ASSERT_TRUE(fillAction(music, f.handOver, f.tables()).ok());
+    EXPECT_EQ(at(*kxw, 40, "Function").toInt(), 64);
+    EXPECT_EQ(at(*kxw, 40, "DataName").toString(), QStringLiteral("Multiroom Mute"));
+    EXPECT_EQ(at(*kxw, 41, "Function").toInt(), 208);
+    EXPECT_EQ(at(*kxw, 41, "ActionID").toString(), f.ids["Multiroom"]);
+
+    ActionFill follow;
+    follow.button = FunctionButton::Follow;
+    follow.target = f.picked(QStringLiteral("Lamp hal"));
+    f.moveToSlot(*kxw, 42);
+    EXPECT_FALSE(fillAction(follow, f.handOver, f.tables()).ok()) << "the follower is missing";
+    follow.follower = f.picked(QStringLiteral("Relais keuken"));
+    f.moveToSlot(*kxw, 42);
+    ASSERT_TRUE(fillAction(follow, f.handOver, f.tables()).ok());
+    EXPECT_EQ(at(*kxw, 42, "ActionID").toString(), f.ids["Lamp hal"]);
+    EXPECT_EQ(at(*kxw, 43, "ActionID").toString(), f.ids["Relais keuken"]);
+    EXPECT_EQ(at(*kxw, 44, "ActionID").toString(), f.ids["Relais keuken"]);
 }
