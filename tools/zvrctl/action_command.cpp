@@ -3,7 +3,9 @@
 #include "cli_args.h"
 #include "members/action_fill.h"
 #include "members/action_handover.h"
+#include "members/default_rows.h"
 #include "platform/core_platform.h"
+#include "project/member_dispatch.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
 
@@ -20,20 +22,13 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kActionError = 1;
 
-// The action table of a member's module type.
+// The action table of a member's module type: the table of the window its type opens.
 QString actionTableFor(const QString& version) {
-    static const QList<QPair<QString, QString>> tables = {
-        {"KXW", "cdsKXW"},      {"GLO2P", "cdsGlo2P"},    {"BTQ", "cdsBtq"},
-        {"BT6", "cdsBtq"},      {"PXR", "cdsPXR"},        {"AVQ", "cdsAVQ"},
-        {"HVQ", "cdsHVQ"},      {"HVW", "cdsHVW"},        {"PHQ", "cdsPHQ"},
-        {"AGD", "cdsAGD"},      {"AYR", "cdsAYR"},        {"VDT", "cdsVDT"},
-        {"CQW", "cdsCQW"},      {"kb_", "cdsInOld"},      {"hc_", "cdsOldRC5"},
-        {"cw_", "cdsOldKlok"},  {"av_", "cdsOldDisplay"}, {"hv_", "cdsOldDisplay"},
-        {"Q_1", "cdsOldLogic"}, {"cs_", "cdsOldHVQ"},
-    };
-    for (const auto& [prefix, table] : tables) {
-        if (version.startsWith(prefix))
-            return table;
+    for (const zvr::project::MemberWindowType& type : zvr::project::memberWindowTypes()) {
+        if (!type.matches(version))
+            continue;
+        if (const zvr::members::DefaultRows* rows = zvr::members::defaultRowsFor(type.window))
+            return rows->actionTable;
     }
     return {};
 }
