@@ -35,13 +35,14 @@ int main(int argc, char** argv) {
     zvr::project::ProjectStore project(appDir, platform, &data, &bus);
     data.connectStore(project);
 
+    // `SelDataSet`: the action table the choosers and the target lookup write into; it
+    // outlives the windows that lend it receivers.
+    zvr::members::ActionHandOver handOver;
     zvr::app::WindowRegistry windows;
     zvr::app::AppContext context{appDir, platform, bus, project, windows};
     context.data = &data;
     zvr::bus::MonitorLines monitor;
     context.monitor = &monitor;
-    // `SelDataSet`: the action table the choosers and the target lookup write into.
-    zvr::members::ActionHandOver handOver;
     context.handOver = &handOver;
     // Telegrams are interpreted from here on; the windows find the interpreter in the context.
     const zvr::app::ReceivePath receivePath(context);

@@ -16,8 +16,8 @@ using namespace zvr;
 // The program's windows with the hand-over and the receive side, as the program entry
 // makes them.
 struct LookupWiring : ::testing::Test {
+    members::ActionHandOver handOver; // outlives the windows
     test::MembersFixture f;
-    members::ActionHandOver handOver;
     std::unique_ptr<app::ReceivePath> receive;
 
     void SetUp() override {
