@@ -7,6 +7,7 @@
 #include "pctouch/ui/pctouch_config.h"
 #include "pctouch/ui/pctouch_indexer.h"
 #include "pctouch/ui/pctouch_react.h"
+#include "pctouch/ui/touch_ui_support.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
 
@@ -32,6 +33,14 @@ pctouch::TouchWindowHooks touchHooks(AppContext& context) {
         context.windows.show(WindowId::AutoProg);
     };
     hooks.relink = [&context] { context.bus.SetConnection(); };
+    hooks.saveTables = [&context](const QList<data::Table*>& tables) {
+        for (data::Table* table : tables) {
+            if (!table->isOpen() || context.project.boundFile(table).isEmpty())
+                continue;
+            if (const Status s = context.project.saveTable(table); !s)
+                pctouch::reportFailure(context.platform, s);
+        }
+    };
     hooks.makeKeyboards = [](QWidget* parent) {
         auto* keyboards = new QWidget(parent);
         auto* layout = new QVBoxLayout(keyboards);
@@ -57,7 +66,7 @@ void addPCTouchIndexer(AppContext& context) {
         return;
     context.windows.add(WindowId::PCTouchIndexer,
                         new pctouch::TPCTouchIndexer(pctouch::touchTables(context.data->pctouch()),
-                                                     context.platform));
+                                                     context.platform, touchHooks(context)));
 }
 
 void addPCTouchReact(AppContext& context) {

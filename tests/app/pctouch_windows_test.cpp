@@ -68,7 +68,7 @@ TEST(PCTouchWindows, AButtonThatSetsKeukenReachesTheProjectFiles) {
     ASSERT_EQ(relinked.size(), 1); // closing made the link again
     EXPECT_TRUE(relinked.first().first().toBool());
 
-    f.project.SaveProject();
+    // Closing wrote the button and its rows.
     const auto buttons =
         readFile(QStringLiteral("cdsPCTouchBut"), f.projectDir + QStringLiteral("/PCTouchBut.xml"));
     ASSERT_EQ(buttons->totalRowCount(), 1);

@@ -56,6 +56,12 @@ struct WindowsFixture {
                           .arg(table->value("Register").toInt());
         };
         hooks.relink = [this] { hooked << QStringLiteral("relink"); };
+        hooks.saveTables = [this](const QList<Table*>& tables) {
+            QStringList names;
+            for (const Table* table : tables)
+                names << table->componentName();
+            hooked << QStringLiteral("save ") + names.join(' ');
+        };
     }
     Table& but() { return *t.cdsPCTouchBut(); }
     Table& act() { return *t.cdsPCTouchAct(); }
@@ -120,10 +126,11 @@ TEST(TPCTouchConfig, OpensOnTheButtonAndItsFourActionRows) {
     EXPECT_EQ(child<QLineEdit>(window, "edActionID")->text(), "NoAction");
     EXPECT_EQ(child<QLineEdit>(window, "edAutoCaption")->text(), "");
 
-    // Closing gives back the action table as it was and makes the link again.
+    // Closing gives back the action table as it was, writes the tables and makes the link
+    // again.
     window.close();
     EXPECT_FALSE(f.act().isFiltered());
-    EXPECT_EQ(f.hooked, QStringList({"relink"}));
+    EXPECT_EQ(f.hooked, QStringList({"save cdsPCTouchBut cdsPCTouchAct", "relink"}));
 }
 
 TEST(TPCTouchConfig, InsertAndClearWorkOnTheSelectedRow) {
@@ -202,7 +209,7 @@ TEST(TPCTouchConfig, SaveKeepsTheStoredStartFileWhenTheFieldsAreEmptied) {
     EXPECT_EQ(reread->value("GlyphOn"), "lamp.bmp");
     EXPECT_EQ(reread->value("ButCap"), "Bel");
     EXPECT_EQ(reread->value("ActionID"), "NoAction");
-    EXPECT_EQ(f.hooked, QStringList({"relink"}));
+    EXPECT_EQ(f.hooked, QStringList({"save cdsPCTouchBut cdsPCTouchAct", "relink"}));
 }
 
 TEST(TPCTouchConfig, EmptyPositionAndSaveAndNext) {
@@ -234,7 +241,7 @@ TEST(TPCTouchConfig, EmptyPositionAndSaveAndNext) {
 TEST(TPCTouchIndexer, ButtonsMoveRowsAndCloseTellsThePanel) {
     WindowsFixture f;
     ASSERT_TRUE(f.t.appendButton(QTime(8, 0, 0, 3)).ok());
-    TPCTouchIndexer window(touchTables(f.t), f.platform);
+    TPCTouchIndexer window(touchTables(f.t), f.platform, f.hooks);
     window.setPanel(&f.panel);
     window.show();
     auto* grid = child<QTableView>(window, "dbgButtons");
@@ -254,6 +261,7 @@ TEST(TPCTouchIndexer, ButtonsMoveRowsAndCloseTellsThePanel) {
     EXPECT_TRUE(f.platform.messages().isEmpty());
     click(window, "btnClose");
     EXPECT_EQ(f.panel.told, QStringList({"editingWindowClosed"}));
+    EXPECT_EQ(f.hooked, QStringList({"save cdsPCTouchNav cdsPCTouchBut"}));
 }
 
 TEST(TPCTouchReact, InsertEditAndDeleteReactions) {
@@ -280,6 +288,7 @@ TEST(TPCTouchReact, InsertEditAndDeleteReactions) {
     EXPECT_EQ(f.react().value("PCFunct"), "Herstarten");
     EXPECT_EQ(f.react().value("StartIt4"), "http://");
     EXPECT_EQ(f.panel.told, QStringList({"editingWindowClosed"}));
+    EXPECT_EQ(f.hooked.last(), "save cdsPCTouchReact");
 
     // Every delete asks.
     window.show();

@@ -215,6 +215,8 @@ void TPCTouchConfig::closeEvent(QCloseEvent* event) {
         reportFailure(m_platform, actions.post());
     restoreActionFilter();
     QWidget::closeEvent(event);
+    if (m_hooks.saveTables)
+        m_hooks.saveTables({m_tables.buttons, m_tables.actions});
     if (m_hooks.relink)
         m_hooks.relink();
 }

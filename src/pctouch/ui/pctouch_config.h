@@ -27,7 +27,8 @@ namespace zvr::pctouch {
 //
 // The caption, picture, member and start-file edits are not bound to the row: they are
 // filled when the configurator opens and written only by a save, so emptying them after
-// the save leaves the stored values alone.
+// the save leaves the stored values alone. Closing writes the button and action tables to
+// their files and makes the bus link again.
 class TPCTouchConfig : public QWidget {
     Q_OBJECT
 public:

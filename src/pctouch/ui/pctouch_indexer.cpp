@@ -17,9 +17,10 @@ using namespace Qt::StringLiterals;
 using data::ModelColumn;
 using data::Table;
 
-TPCTouchIndexer::TPCTouchIndexer(TouchTables tables, Platform& platform,
+TPCTouchIndexer::TPCTouchIndexer(TouchTables tables, Platform& platform, TouchWindowHooks hooks,
                                  QList<ModelColumn> navigationColumns, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_tables(tables), m_platform(platform) {
+    : QWidget(parent, Qt::Window), m_tables(tables), m_platform(platform),
+      m_hooks(std::move(hooks)) {
     setObjectName(u"TPCTouchIndexer"_s);
     setWindowTitle(u"Knoppen indexeren"_s);
     if (navigationColumns.isEmpty())
@@ -83,6 +84,8 @@ QWidget* TPCTouchIndexer::makeGroup(const QString& title, const QString& name, T
 
 void TPCTouchIndexer::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
+    if (m_hooks.saveTables)
+        m_hooks.saveTables({m_tables.navigation, m_tables.buttons});
     if (m_panel)
         m_panel->editingWindowClosed();
 }

@@ -166,6 +166,8 @@ void TPCTouchReact::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
+    if (m_hooks.saveTables)
+        m_hooks.saveTables({m_reactions});
     if (m_panel)
         m_panel->editingWindowClosed();
 }

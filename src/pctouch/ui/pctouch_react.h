@@ -20,7 +20,8 @@ namespace zvr::pctouch {
 // chooser on it, "Wis actie" deletes the current one (asked first). The current row's PC
 // action ("Directe actie naar de PC", `cbPCFunct`) and its four start files
 // (`edStartIt1` .. `edStartIt4`) are bound to the row. "Opslaan en afsluiten" stores the
-// row and closes; closing tells the panel. On show the reactions are unfiltered.
+// row and closes; closing writes the reactions to their file and tells the panel. On show
+// the reactions are unfiltered.
 class TPCTouchReact : public QWidget {
     Q_OBJECT
 public:

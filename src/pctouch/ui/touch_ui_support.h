@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "pctouch/touch_config.h"
 
+#include <QList>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -32,6 +33,8 @@ struct TouchWindowHooks {
     std::function<void(data::Table*, ChooserForm)> insertData;
     // Makes the bus link again (the configurator's closing).
     std::function<void()> relink;
+    // Writes these tables to their files (a window that changed them closes).
+    std::function<void(const QList<data::Table*>&)> saveTables;
     // The two on-screen keyboards, in one widget made for this parent.
     std::function<QWidget*(QWidget*)> makeKeyboards;
 };
