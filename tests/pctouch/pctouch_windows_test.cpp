@@ -241,23 +241,32 @@ TEST(TPCTouchConfig, EmptyPositionAndSaveAndNext) {
 TEST(TPCTouchIndexer, ButtonsMoveRowsAndCloseTellsThePanel) {
     WindowsFixture f;
     ASSERT_TRUE(f.t.appendButton(QTime(8, 0, 0, 3)).ok());
+    ASSERT_TRUE(f.t.appendNavigation("Living", "", QTime(8, 0, 0, 4)).ok());
+    // The panel left both tables restricted to what it showed last.
+    ASSERT_TRUE(f.t.cdsPCTouchNav()->applyFilter("Screen = 'Nav1001'").ok());
+    ASSERT_TRUE(f.but().applyFilter("Name = 'bt1002'").ok());
     TPCTouchIndexer window(touchTables(f.t), f.platform, f.hooks);
     window.setPanel(&f.panel);
     window.show();
+    EXPECT_EQ(child<QTableView>(window, "dbgNav")->model()->rowCount(), 2);
     auto* grid = child<QTableView>(window, "dbgButtons");
     ASSERT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), "Automatische omschrijving");
     EXPECT_EQ(child<QPushButton>(window, "btnNavUp")->toolTip(),
               "Beweeg de geselecteerde lijn een plaats omhoog.");
-    ASSERT_EQ(f.but().value("Name"), "bt2003");
+    ASSERT_TRUE(f.t.cdsPCTouchNav()->locate("Caption", "Keuken"));
+    ASSERT_TRUE(f.but().locate("Name", "bt2003"));
     click(window, "btnButtonsUp");
     ASSERT_TRUE(f.but().first());
     EXPECT_EQ(f.but().value("Name"), "bt2003");
     click(window, "btnButtonsReset");
     EXPECT_EQ(f.but().value("Indexer"), 0);
-    click(window, "btnNavDown"); // one screen: nothing to move
+    click(window, "btnNavDown"); // Keuken below Living
+    EXPECT_EQ(f.t.cdsPCTouchNav()->position(), 1);
+    click(window, "btnNavDown"); // at the bottom: nothing moves
     click(window, "btnNavReset");
-    EXPECT_EQ(f.t.cdsPCTouchNav()->value("Indexer"), 0);
+    EXPECT_EQ(f.t.cdsPCTouchNav()->value("Indexer"), 1);
+    EXPECT_EQ(f.t.cdsPCTouchNav()->value("Caption"), "Keuken");
     EXPECT_TRUE(f.platform.messages().isEmpty());
     click(window, "btnClose");
     EXPECT_EQ(f.panel.told, QStringList({"editingWindowClosed"}));

@@ -2,6 +2,7 @@
 #include "bus/telegram.h"
 #include "pctouch/pctouch_tables.h"
 #include "pctouch/touch_config.h"
+#include "pctouch/touch_fixture.h"
 #include "pctouch/touch_rows.h"
 #include "support/test_support.h"
 
@@ -19,13 +20,9 @@ namespace {
 class TouchConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(t.cdsLookup1()
-                        ->loadRows({{"3025Ke", 3, 25, "Keuken", "KXW_3", true},
-                                    {"1201Ga", 1, 201, "Garage", "BTQ_1", false}})
-                        .ok());
-        for (Table* table :
-             {t.cdsPCTouchNav(), t.cdsPCTouchBut(), t.cdsPCTouchAct(), t.cdsPCTouchReact()})
-            ASSERT_TRUE(table->open().ok());
+        test::openWithTwoMembers(t);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(t.appendNavigation("Keuken", "", QTime(8, 0, 0, 1)).ok());
         ASSERT_TRUE(t.appendButton(QTime(8, 0, 0, 2)).ok());
         ASSERT_TRUE(act().applyFilter("Button = 'bt1002'").ok());

@@ -304,27 +304,8 @@ TEST(ProjectBinding, LocalNavigationFolderHoldsTheNavigationAndReactionFiles) {
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/PCTouchNav.xml")));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/PCTouchBut.xml")));
 
-    ASSERT_TRUE(
-        zvrIni.writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false).ok());
-    ASSERT_TRUE(f.store.bindNavigationFiles().ok());
-    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/PCTouchNav.xml")));
-    EXPECT_EQ(f.store.boundFile(&f.tables[QStringLiteral("cdsPCTouchReact")]),
-              dir + QStringLiteral("/PCTouchReact.xml"));
-    EXPECT_TRUE(f.tables[QStringLiteral("cdsPCTouchNav")].isOpen());
-}
-
-namespace {
-
-TEST(ProjectBinding, LocalNavigationKeepsTheScreensAndReactionsButNotTheButtons) {
-    Fixture f;
-    TempDir local;
-    IniFile zvrIni(f.store.zvrIniPath());
-    ASSERT_TRUE(zvrIni.writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), true).ok());
-    ASSERT_TRUE(
-        zvrIni.writeString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"), local.path())
-            .ok());
-    const QString dir = f.project(QStringLiteral("Gedeeld"));
-    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    // Rows are written to and read from the same folders: the screens and reactions
+    // locally, the buttons and their actions in the project.
     const QStringList components = {
         QStringLiteral("cdsPCTouchNav"), QStringLiteral("cdsPCTouchBut"),
         QStringLiteral("cdsPCTouchAct"), QStringLiteral("cdsPCTouchReact")};
@@ -355,6 +336,12 @@ TEST(ProjectBinding, LocalNavigationKeepsTheScreensAndReactionsButNotTheButtons)
         ASSERT_TRUE(table.first()) << component.toStdString();
         EXPECT_EQ(table.value(QStringLiteral("MemberID")).toString(), component);
     }
-}
 
-} // namespace
+    ASSERT_TRUE(
+        zvrIni.writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false).ok());
+    ASSERT_TRUE(f.store.bindNavigationFiles().ok());
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/PCTouchNav.xml")));
+    EXPECT_EQ(f.store.boundFile(&f.tables[QStringLiteral("cdsPCTouchReact")]),
+              dir + QStringLiteral("/PCTouchReact.xml"));
+    EXPECT_TRUE(f.tables[QStringLiteral("cdsPCTouchNav")].isOpen());
+}

@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,11 +55,7 @@ void TPCTouchConfig::buildLayout() {
     auto* actions = new QGroupBox(u"Acties van de knop"_s, this);
     actions->setObjectName(u"gbActions"_s);
     auto* actionLayout = new QHBoxLayout(actions);
-    m_grid = new QTableView(actions);
-    m_grid->setObjectName(u"dbgActions"_s);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setVisible(false);
+    m_grid = makeGrid(actions, u"dbgActions"_s);
     m_actionBinder = new data::TableBinder(m_tables.actions, this);
     data::TableModel* model = m_actionBinder->bindGrid(m_grid, {{u"Agr"_s, u"G"_s},
                                                                 {u"Aad"_s, u"A"_s},

@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -54,11 +53,7 @@ QWidget* TPCTouchIndexer::makeGroup(const QString& title, const QString& name, T
     auto* group = new QGroupBox(title, this);
     group->setObjectName(u"gb"_s + name);
     auto* layout = new QHBoxLayout(group);
-    auto* grid = new QTableView(group);
-    grid->setObjectName(u"dbg"_s + name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->setVisible(false);
+    auto* grid = makeGrid(group, u"dbg"_s + name);
     auto* binder = new data::TableBinder(table, group);
     binder->bindGrid(grid, columns)->setReadOnly(true);
     layout->addWidget(grid, 1);
@@ -80,6 +75,12 @@ QWidget* TPCTouchIndexer::makeGroup(const QString& title, const QString& name, T
     buttons->addStretch();
     layout->addLayout(buttons);
     return group;
+}
+
+void TPCTouchIndexer::showEvent(QShowEvent* event) {
+    m_tables.navigation->setFiltered(false);
+    m_tables.buttons->setFiltered(false);
+    QWidget::showEvent(event);
 }
 
 void TPCTouchIndexer::closeEvent(QCloseEvent* event) {

@@ -31,6 +31,9 @@ public:
     void setPanel(TouchPanel* panel) { m_panel = panel; }
 
 protected:
+    // Shows every screen and every button of the current screen: the panel restricts both
+    // tables to what it shows.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,11 +28,7 @@ TPCTouchReact::TPCTouchReact(Table* reactions, Platform& platform, TouchWindowHo
     m_binder = new data::TableBinder(reactions, this);
     auto* layout = new QVBoxLayout(this);
 
-    auto* grid = new QTableView(this);
-    grid->setObjectName(u"dbgReact"_s);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->setVisible(false);
+    auto* grid = makeGrid(this, u"dbgReact"_s);
     m_binder
         ->bindGrid(grid, {{u"Agr"_s, u"G"_s},
                           {u"Aad"_s, u"A"_s},

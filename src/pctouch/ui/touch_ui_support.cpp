@@ -3,7 +3,9 @@
 #include "platform/platform.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(lcPCTouch, "zvr.pctouch")
@@ -21,6 +23,15 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
         button->setStatusTip(hint);
     }
     return button;
+}
+
+QTableView* makeGrid(QWidget* parent, const QString& objectName) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(objectName);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setVisible(false);
+    return grid;
 }
 
 void reportFailure(Platform& platform, const Status& status) {

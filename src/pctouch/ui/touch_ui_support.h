@@ -10,6 +10,7 @@
 #include <functional>
 
 class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace zvr {
@@ -42,6 +43,9 @@ struct TouchWindowHooks {
 // A push button with its objectName, caption and hint.
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& text,
                         const QString& hint = {});
+
+// A grid that selects whole rows, one at a time, and has no row headers.
+QTableView* makeGrid(QWidget* parent, const QString& objectName);
 
 // A failed store: logged, and shown (the user's input did not reach the table).
 void reportFailure(Platform& platform, const Status& status);
