@@ -64,16 +64,19 @@ void TPCTouchConfig::buildLayout() {
                                                                 {u"AFlank"_s, u"Flank"_s},
                                                                 {u"On_Off"_s, u"On_Off"_s}});
     model->setReadOnly(true);
+    fitTargetColumns(m_grid);
     connect(m_grid, &QTableView::doubleClicked, this, &TPCTouchConfig::actionDoubleClicked);
     actionLayout->addWidget(m_grid, 1);
 
     // One "<-" per action row: the button stands for that row's member.
     auto* arrows = new QVBoxLayout;
     for (int n = 1; n <= 4; ++n) {
-        auto* arrow = makeButton(actions, u"btnUseRow"_s + QString::number(n), u"<-"_s);
+        auto* arrow = makeButton(actions, u"btnUseRow"_s + QString::number(n), u"<-"_s,
+                                 u"De knop staat voor de uitgang van actielijn %1."_s.arg(n));
         connect(arrow, &QPushButton::clicked, this, [this, n] { takeMember(n); });
         arrows->addWidget(arrow);
     }
+    arrows->addStretch();
     actionLayout->addLayout(arrows);
     layout->addWidget(actions, 1);
 
@@ -113,7 +116,8 @@ void TPCTouchConfig::buildLayout() {
     auto* choosePicture = makeButton(fields, u"btnGlyph"_s, u"..."_s,
                                      u"Gebruik deze knop om een tekening te zoeken."_s);
     connect(choosePicture, &QPushButton::clicked, this, &TPCTouchConfig::choosePicture);
-    grid->addWidget(choosePicture, row++, 2);
+    choosePicture->setMaximumWidth(40);
+    grid->addWidget(choosePicture, row++, 2, Qt::AlignLeft);
     grid->addWidget(makeLabel(fields, u"lblStartIt"_s, u"Bestanden activeren"_s), row, 0);
     grid->addWidget(m_startIt, row, 1);
     auto* startButtons = new QHBoxLayout;
@@ -124,7 +128,9 @@ void TPCTouchConfig::buildLayout() {
         makeButton(fields, u"btnHelpStartIt"_s, u"?"_s, u"Help - Externe acties starten."_s);
     connect(help, &QPushButton::clicked, this, [this] { showStartFileHelp(m_platform); });
     startButtons->addWidget(help);
+    startButtons->addStretch();
     grid->addLayout(startButtons, row++, 2);
+    grid->setColumnStretch(1, 1);
     layout->addWidget(fields);
 
     auto* bottom = new QHBoxLayout;

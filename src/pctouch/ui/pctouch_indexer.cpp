@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ TPCTouchIndexer::TPCTouchIndexer(TouchTables tables, Platform& platform, TouchWi
       m_hooks(std::move(hooks)) {
     setObjectName(u"TPCTouchIndexer"_s);
     setWindowTitle(u"Knoppen indexeren"_s);
+    resize(1000, 450);
     if (navigationColumns.isEmpty())
         navigationColumns = {{u"Indexer"_s, u"Indexer"_s},
                              {u"Caption"_s, u"Caption"_s},
@@ -56,6 +58,9 @@ QWidget* TPCTouchIndexer::makeGroup(const QString& title, const QString& name, T
     auto* grid = makeGrid(group, u"dbg"_s + name);
     auto* binder = new data::TableBinder(table, group);
     binder->bindGrid(grid, columns)->setReadOnly(true);
+    grid->resizeColumnsToContents();
+    grid->setColumnWidth(0, 60);
+    grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(grid, 1);
 
     auto* buttons = new QVBoxLayout;

@@ -38,6 +38,7 @@ TPCTouchReact::TPCTouchReact(Table* reactions, Platform& platform, TouchWindowHo
                           {u"PCFunct"_s, u"PCFunct"_s},
                           {u"On_Off"_s, u"On_Off"_s}})
         ->setReadOnly(true);
+    fitTargetColumns(grid);
     layout->addWidget(grid, 1);
 
     auto* moves = new QHBoxLayout;

@@ -34,6 +34,12 @@ QTableView* makeGrid(QWidget* parent, const QString& objectName) {
     return grid;
 }
 
+void fitTargetColumns(QTableView* grid) {
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setColumnWidth(0, 40);
+    grid->setColumnWidth(1, 50);
+}
+
 void reportFailure(Platform& platform, const Status& status) {
     if (status)
         return;
@@ -54,6 +60,7 @@ QWidget* makeStartFileButtons(QWidget* parent, const QString& suffix, Platform& 
     layout->setContentsMargins(0, 0, 0, 0);
     const QString chooseHint = u"Zoek een bestand dat moet gestart worden."_s;
     auto* choose = makeButton(row, u"btnStartIt"_s + suffix, u"..."_s, chooseHint);
+    choose->setMaximumWidth(40);
     auto* clear =
         makeButton(row, u"btnClearStartIt"_s + suffix, u"Wis"_s, u"Wis alle ingevoerde lijnen."_s);
     auto* http = makeButton(row, u"btnHttp"_s + suffix, u"http://"_s);

@@ -47,6 +47,10 @@ QPushButton* makeButton(QWidget* parent, const QString& objectName, const QStrin
 // A grid that selects whole rows, one at a time, and has no row headers.
 QTableView* makeGrid(QWidget* parent, const QString& objectName);
 
+// Narrows the "G" and "A" columns (the first two) of a target grid and lets the last one
+// take the rest of the width.
+void fitTargetColumns(QTableView* grid);
+
 // A failed store: logged, and shown (the user's input did not reach the table).
 void reportFailure(Platform& platform, const Status& status);
 
