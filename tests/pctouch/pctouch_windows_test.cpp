@@ -214,15 +214,22 @@ TEST(TPCTouchConfig, SaveKeepsTheStoredStartFileWhenTheFieldsAreEmptied) {
 
 TEST(TPCTouchConfig, EmptyPositionAndSaveAndNext) {
     WindowsFixture f;
+    f.hooks.makeKeyboards = [](QWidget* parent) { return new QWidget(parent); };
     TPCTouchConfig window(touchTables(f.t), f.platform, f.hooks);
     window.setPanel(&f.panel);
     window.editCurrentButton();
+    // The keyboard button shows and hides the keyboards; a save hides them.
+    auto* keyboards = child<QWidget>(window, "pnlKeyboards");
+    EXPECT_FALSE(keyboards->isVisible());
+    click(window, "btnKeyboard");
+    EXPECT_TRUE(keyboards->isVisible());
     click(window, "btnEmptyPosition");
     EXPECT_EQ(f.but().value("ButCap"), "EmptyButton");
     EXPECT_EQ(f.but().value("ActionID"), "EmptyButton");
     click(window, "btnSaveNext");
     EXPECT_EQ(f.but().value("ActionID"), "EmptyButton");
     EXPECT_EQ(f.panel.told, QStringList({"SetButtons", "leaveChangeMode", "CreateNewButton"}));
+    EXPECT_FALSE(keyboards->isVisible());
     EXPECT_TRUE(window.isVisible());
 
     // The start-file buttons and the help box.
