@@ -74,7 +74,10 @@ TEST(PCTouchWindows, AButtonThatSetsKeukenReachesTheProjectFiles) {
     ASSERT_EQ(buttons->totalRowCount(), 1);
     ASSERT_TRUE(buttons->first());
     EXPECT_EQ(buttons->value(QStringLiteral("ActionID")).toString(), keuken);
-    EXPECT_TRUE(buttons->value(QStringLiteral("ActionCapt")).isNull());
+    // The member's name and state are shown, never stored.
+    const QByteArray file = test::readFileBytes(f.projectDir + QStringLiteral("/PCTouchBut.xml"));
+    EXPECT_FALSE(file.contains("ActionCapt=")) << file.toStdString();
+    EXPECT_FALSE(file.contains("Active=")) << file.toStdString();
     const auto rows =
         readFile(QStringLiteral("cdsPCTouchAct"), f.projectDir + QStringLiteral("/PCTouchAct.xml"));
     ASSERT_EQ(rows->totalRowCount(), 4);
