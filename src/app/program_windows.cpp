@@ -4,6 +4,7 @@
 #include "app/chooser_windows.h"
 #include "app/config_form.h"
 #include "app/main_form.h"
+#include "app/pctouch_windows.h"
 #include "app/receive_path.h"
 #include "app/window_registry.h"
 
@@ -28,11 +29,15 @@ TMainForm* createProgramWindows(AppContext& context) {
     linkLookupToBusMonitor(context);
     addChoosers(context);
     // TPCTouchscreen, TInsertOld, TBTQ, TInOld,
-    // TInsertOldIn, TKXW, TPCTouchConfig, TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
+    // TInsertOldIn, TKXW,
+    addPCTouchConfig(context);
+    // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,
     // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting, TDosGeg,
-    // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ, TPCTouchIndexer, TPCTouchReact,
+    // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ,
+    addPCTouchIndexer(context);
+    addPCTouchReact(context);
     addTestStrings(context);
     // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
     // (the phone data module), TIPhoneConfig,
