@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "members/table_files.h"
 
 #include <QList>
 #include <QPair>
@@ -88,6 +89,9 @@ Result<int> appendMissingDefaultRows(data::Table& table, const DefaultRows& rows
 // that table to its file through the store. The table is opened from its file first when
 // it is closed. The member must exist in cdsMembers.
 Status createDefaultRows(project::ProjectTableSet& tables, project::ProjectStore& store,
+                         const DefaultRows& rows, const QString& memberId);
+// The same through other table files (the command line writes the project folder directly).
+Status createDefaultRows(project::ProjectTableSet& tables, TableFiles& files,
                          const DefaultRows& rows, const QString& memberId);
 
 } // namespace zvr::members
