@@ -104,6 +104,7 @@ TEST(CreateMemberWindow, ARollShutterEntryShowsTheSecondMemberAndNamesThePair) {
     w.choose("Rolluik");
     EXPECT_TRUE(w.child<QGroupBox>("gbSecondMember")->isVisibleTo(w.dialog));
     EXPECT_EQ(w.dialog->width(), members::TCreateMember::kPairWidth);
+    EXPECT_EQ(w.child<QComboBox>("cbMemberVersion")->count(), 2); // the relay versions
     EXPECT_EQ(w.child<QComboBox>("cbRolMemberVersion")->currentText(), QStringLiteral("KXW_3"));
     w.type("edMemberName", "Keuken");
     w.child<QPushButton>("btnMakeTexts")->click();

@@ -259,8 +259,12 @@ void TCreateMember::chooseEntry(const QString& entry, bool deprecated) {
         return;
     m_version->clear();
     QStringList choices = versions.versionsOf(entry);
-    if (choices.isEmpty())
-        choices = versions.versionsOf(versions.memberVersionName(m_type->code));
+    if (choices.isEmpty()) {
+        // The roll-shutter pair is made of relays: their versions.
+        const QString code = m_type->code == QLatin1String("Roll") ? QStringLiteral("KXW")
+                                                                   : m_type->code;
+        choices = versions.versionsOf(versions.memberVersionName(code));
+    }
     m_version->addItems(choices);
     const QString current =
         deprecated ? versions.deprecatedVersion(entry) : versions.currentVersion(entry);
