@@ -261,8 +261,8 @@ void TCreateMember::chooseEntry(const QString& entry, bool deprecated) {
     QStringList choices = versions.versionsOf(entry);
     if (choices.isEmpty()) {
         // The roll-shutter pair is made of relays: their versions.
-        const QString code = m_type->code == QLatin1String("Roll") ? QStringLiteral("KXW")
-                                                                   : m_type->code;
+        const QString code =
+            m_type->code == QLatin1String("Roll") ? QStringLiteral("KXW") : m_type->code;
         choices = versions.versionsOf(versions.memberVersionName(code));
     }
     m_version->addItems(choices);
