@@ -80,6 +80,7 @@ TEST(CreateMemberWindow, ARelayIsCreatedFromTheFieldsAndARepeatIsRefused) {
     EXPECT_EQ(w.members().totalRowCount(), 1);
     EXPECT_EQ(w.readBack(QStringLiteral("KXW.xml")).rows.size(), 126);
     EXPECT_TRUE(w.dialog->isVisible());
+    EXPECT_EQ(w.child<QLabel>("lblCreated")->text(), QStringLiteral("Aangemaakt: Keuken"));
 
     w.platform.advanceNow(1000);
     w.child<QPushButton>("btnCreate")->click();

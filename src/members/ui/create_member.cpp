@@ -169,10 +169,18 @@ TCreateMember::TCreateMember(QString appDir, Platform& platform, project::Projec
     auto* createClose = button(this, "btnCreateAndClose", QStringLiteral("Aanmaken en sluiten"));
     connect(create, &QPushButton::clicked, this, [this] { createMember(); });
     connect(createClose, &QPushButton::clicked, this, &TCreateMember::createAndClose);
+    create->setDefault(true);
+    for (QPushButton* other : findChildren<QPushButton*>()) {
+        if (other != create)
+            other->setAutoDefault(false);
+    }
     auto* actions = new QHBoxLayout;
     actions->addWidget(create);
     actions->addWidget(createClose);
     left->addLayout(actions);
+    m_created = new QLabel(this);
+    m_created->setObjectName(QStringLiteral("lblCreated"));
+    left->addWidget(m_created);
 
     // The second member of a pair.
     m_second = new QGroupBox(QStringLiteral("2e module = omgekeerde richting"), this);
@@ -328,6 +336,10 @@ bool TCreateMember::createMember() {
         warn(created.errorText());
         return false;
     }
+    const qsizetype more = created->memberIds.size() - 1;
+    m_created->setText(
+        QStringLiteral("Aangemaakt: ") + created->names.first() +
+        (more > 0 ? QStringLiteral(" en %1 bijhorende members").arg(more) : QString()));
     return true;
 }
 

@@ -77,6 +77,7 @@ private:
     QComboBox* m_newDeprecated = nullptr;
     QComboBox* m_version = nullptr;
     QLabel* m_willCreate = nullptr;
+    QLabel* m_created = nullptr; // what the last "Aanmaken" made
     QLineEdit* m_name = nullptr;
     QLineEdit* m_group = nullptr;
     QLineEdit* m_address = nullptr;
