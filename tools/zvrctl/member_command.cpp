@@ -57,15 +57,6 @@ QString forTerminal(QString message) {
     return message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 int add(const QStringList& args, QTextStream& out, QTextStream& err) {
     const auto options = parseOptions(
         args, {QStringLiteral("project"), QStringLiteral("name"), QStringLiteral("version"),
