@@ -573,6 +573,17 @@ Result<CreatedMembers> createMember(project::ProjectTableSet& tables, TableFiles
         return planned.error();
     }
 
+    // The action tables are read before anything is added, so that a table file that
+    // cannot be read refuses the creation instead of leaving members without their rows.
+    for (const PlannedMember& m : *planned) {
+        const DefaultRows* rows = m.window.isEmpty() ? nullptr : defaultRowsFor(m.window);
+        data::Table* table = rows ? tables.projectTable(rows->actionTable) : nullptr;
+        if (!table)
+            continue;
+        if (Status opened = files.openTable(*table); !opened)
+            return makeError(opened.errorText() + kAborted);
+    }
+
     // 6 to 9: append every member; the rows are visible while they are added.
     members->setFiltered(false);
     QList<data::RowId> added;

@@ -347,3 +347,16 @@ TEST(MemberCreation, RollShutterNamesFollowTheChosenDirection) {
     EXPECT_EQ(rollShutterNames(QStringLiteral("Keuken"), false),
               std::pair(QStringLiteral("Keuken Neer"), QStringLiteral("Keuken Op")));
 }
+
+TEST(MemberCreation, AnActionTableThatCannotBeReadRefusesTheWholeCreation) {
+    Creation p;
+    p.store.SaveProject(); // the action tables are closed until a window needs them
+    test::writeFileBytes(p.file(QStringLiteral("KXW.xml")), "<DATAPACKET>broken");
+    const QByteArray members = test::readFileBytes(p.file(QStringLiteral("Members.xml")));
+    const auto created = p.create(request("KXW", "Keuken", "1", "17", "KXW_3"));
+    ASSERT_FALSE(created.ok());
+    EXPECT_TRUE(created.errorText().endsWith(QLatin1String("Het aanmaken wordt afgebroken.")))
+        << created.errorText().toStdString();
+    EXPECT_EQ(p.members().totalRowCount(), 0);
+    EXPECT_EQ(test::readFileBytes(p.file(QStringLiteral("Members.xml"))), members);
+}
