@@ -7,6 +7,7 @@
 #include "app/pctouch_windows.h"
 #include "app/receive_path.h"
 #include "app/window_registry.h"
+#include "members/ui/create_member.h"
 
 #include <QDialog>
 
@@ -33,7 +34,12 @@ TMainForm* createProgramWindows(AppContext& context) {
     addPCTouchConfig(context);
     // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
-    // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,
+    // TChangeMember, TGWR, TGWM,
+    if (context.data)
+        windows.add(WindowId::CreateMember,
+                    new members::TCreateMember(context.appDir, context.platform, *context.data,
+                                               context.project));
+    // TRemoveMember, TGPNText, TOldDisplay,
     // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting, TDosGeg,
     // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ,
     addPCTouchIndexer(context);

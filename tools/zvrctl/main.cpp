@@ -1,5 +1,6 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
+#include "member_command.h"
 #include "monitor_command.h"
 #include "pctouch_command.h"
 #include "print_command.h"
@@ -27,6 +28,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printPCTouchUsage(out);
     zvrctl::printPrintUsage(out);
     zvrctl::printActionUsage(out);
+    zvrctl::printMemberUsage(out);
 }
 
 } // namespace
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
         return zvrctl::runPrint(args, out, err);
     if (command == QLatin1String("action"))
         return zvrctl::runAction(args, out, err);
+    if (command == QLatin1String("member"))
+        return zvrctl::runMember(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;
