@@ -1,9 +1,12 @@
 #include "app/program_windows.h"
 
 #include "app/arrange_speed_buttons.h"
+#include "app/backup_window.h"
 #include "app/config_form.h"
+#include "app/dossier_window.h"
 #include "app/main_form.h"
 #include "app/receive_path.h"
+#include "app/updater_window.h"
 #include "app/window_registry.h"
 
 #include <QDialog>
@@ -28,14 +31,16 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TInsertOldIn, TKXW, TPCTouchConfig, TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,
-    // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting, TDosGeg,
+    // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting,
+    windows.add(WindowId::DosGeg, new TDosGeg(context));
     // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ, TPCTouchIndexer, TPCTouchReact,
     addTestStrings(context);
     // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
     // (the phone data module), TIPhoneConfig,
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
-    // TUpdater, TBackUp, TGWX, TInsertOldGPNBut, TAVQ, THVW, TiPhoneIndexer, TCQW,
-    // TPCTouchRGB.
+    windows.add(WindowId::Updater, new TUpdater(context));
+    windows.add(WindowId::BackUp, new TBackUp(context));
+    // TGWX, TInsertOldGPNBut, TAVQ, THVW, TiPhoneIndexer, TCQW, TPCTouchRGB.
     return main;
 }
 

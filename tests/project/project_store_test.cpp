@@ -98,7 +98,8 @@ TEST(ProjectStore, ProjectSettingsAreReadAndBackupFoldersWritten) {
               (QStringList{QStringLiteral("Nacht"), QStringLiteral("Overdag"),
                            QStringLiteral("Afwezig"), QStringLiteral("Standby")}));
     EXPECT_EQ(f.store.BUOrigin(), dir);
-    EXPECT_EQ(f.store.BUTarget(), f.appDir.pathWithSeparator() + QStringLiteral("backup/"));
+    // Each project has its own backup folder: the shared one would mix the projects' files.
+    EXPECT_EQ(f.store.BUTarget(), QDir::cleanPath(f.appDir.file(QStringLiteral("backup/Huis"))));
     sett.reload();
     EXPECT_EQ(sett.readString(QStringLiteral("Backup"), QStringLiteral("Origin")), dir);
     EXPECT_EQ(sett.readString(QStringLiteral("Backup"), QStringLiteral("Target")),
