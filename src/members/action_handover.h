@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/table.h"
+
 #include <QObject>
 #include <QPointer>
 
