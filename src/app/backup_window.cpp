@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -123,6 +124,11 @@ TBackUp::TBackUp(AppContext& context, QWidget* parent) : QDialog(parent), m_cont
 }
 
 void TBackUp::showEvent(QShowEvent* event) {
+    // Restored from the task bar: nothing to do again.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     m_context.bus.ResetConnection();
     m_context.project.SaveProject();
     m_originFiles->clear();

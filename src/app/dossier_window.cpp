@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -136,7 +137,9 @@ QLineEdit* TDosGeg::field(const QString& key) const {
 }
 
 void TDosGeg::showEvent(QShowEvent* event) {
-    loadData();
+    // Restored from the task bar, the window keeps what is being typed.
+    if (!event->spontaneous())
+        loadData();
     QDialog::showEvent(event);
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace zvr::app {
@@ -94,6 +95,10 @@ TUpdater::TUpdater(AppContext& context, QWidget* parent)
 }
 
 void TUpdater::showEvent(QShowEvent* event) {
+    if (event->spontaneous()) { // restored from the task bar
+        QDialog::showEvent(event);
+        return;
+    }
     m_check.reset();
     const auto* main = m_context.windows.get<TMainForm>(WindowId::MainForm);
     m_autoUpdate->setChecked(main ? main->settings().AutoUpdate : true);
