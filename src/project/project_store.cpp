@@ -241,7 +241,13 @@ bool ProjectStore::InitOpenProject(const QString& dir) {
 bool ProjectStore::NameDatasets() {
     ProjectSettings settings = ProjectSettings::read(projSettPath(), m_appDir, m_projDir);
     m_comfortTexts = settings.comforts;
-    m_buOrigin = settings.backupOrigin;
+    // The origin is the open project: a project folder copied from another one still names
+    // the other folder in its settings, and a restore would overwrite that project.
+    m_buOrigin = m_projDir;
+    if (cleanFolder(settings.backupOrigin) != m_projDir)
+        qCInfo(lcProject) << "backup origin" << settings.backupOrigin << "is not the project; using"
+                          << m_projDir;
+    settings.backupOrigin = m_buOrigin;
     // Every project backs up into its own folder below the program's "backup" folder; the
     // shared folder itself would mix the files of all projects, and a restore from it would
     // copy the other projects' backups into this one.
