@@ -83,6 +83,11 @@ Result<RestoreOutcome> restoreBackup(Platform& platform, const QString& origin,
         return makeError(QStringLiteral("De map %1 bestaat niet").arg(target));
     if (Status s = notTheSameFolder(origin, target); !s)
         return s.error();
+    // A folder chosen by mistake is not copied over the project.
+    if (!QFileInfo(resolveFileIgnoringCase(target, QStringLiteral("Members.xml"))).isFile())
+        return makeError(
+            QStringLiteral("De map %1 bevat geen backup van een project (geen Members.xml)")
+                .arg(target));
 
     RestoreOutcome outcome;
     if (QFileInfo(origin).isDir()) {

@@ -45,8 +45,9 @@ struct RestoreOutcome {
 };
 
 // The restore: keeps a dated copy of origin beside it (the platform's clock names it),
-// then copies every entry of target into origin. Nothing is overwritten when the dated
-// copy fails; the error says where it stands.
+// then copies every entry of target into origin. Nothing is overwritten when target holds
+// no project (no Members.xml) or the dated copy fails; when the copy itself fails the error
+// says where the dated copy is.
 Result<RestoreOutcome> restoreBackup(Platform& platform, const QString& origin,
                                      const QString& target);
 

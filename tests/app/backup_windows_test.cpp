@@ -177,6 +177,17 @@ TEST(DossierWindow, FieldsAreReadWhenShownAndWrittenOnClose) {
               QStringLiteral("info@installateur.example"));
 
     dossier.show();
+    // "Opties" / "Uw gegevens hier?" and the keyboards.
+    QWidget* panel = requireChild<QWidget>(&dossier, QStringLiteral("pnlYourDetails"));
+    EXPECT_FALSE(panel->isVisible());
+    requireChild<QAction>(&dossier, QStringLiteral("mYourDetails"))->trigger();
+    EXPECT_TRUE(panel->isVisible());
+    click(&dossier, QStringLiteral("btnCloseYourDetails"));
+    EXPECT_FALSE(panel->isVisible());
+    click(&dossier, QStringLiteral("btnKeyboards"));
+    EXPECT_TRUE(requireChild<QWidget>(&dossier, QStringLiteral("kbFull"))->isVisible());
+    EXPECT_TRUE(requireChild<QWidget>(&dossier, QStringLiteral("kbNumeric"))->isVisible());
+
     click(&dossier, QStringLiteral("btnOpenLog"));
     const QString logBook = f.projectDir + QStringLiteral("/logboek.doc");
     EXPECT_EQ(f.platform.calls(PlatformCallKind::OpenDocument).last().arguments,

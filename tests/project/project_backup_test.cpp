@@ -115,6 +115,7 @@ TEST(ProjectBackup, NothingIsCopiedOrOverwrittenWhenACopyCannotBeMade) {
         const char* name;
         QString origin;
         QString target;
+        bool backupFails = true; // a restore fails in every case
     };
     BackupFixture f;
     const QString backup = f.temp.file("Backup/Demo");
@@ -124,12 +125,16 @@ TEST(ProjectBackup, NothingIsCopiedOrOverwrittenWhenACopyCannotBeMade) {
         {"no target", f.project, "  "},
         {"same folder", f.project, f.project + "/."},
         {"missing folder", f.temp.file("Files/Weg"), f.temp.file("Backup/Weg")},
+        {"no project in the backup", f.project, f.project + "/Pics", false},
     };
     for (const Case& c : cases) {
         f.platform.clearCalls();
-        EXPECT_FALSE(backItUp(f.platform, c.origin, c.target).ok()) << c.name;
         EXPECT_FALSE(restoreBackup(f.platform, c.origin, c.target).ok()) << c.name;
         EXPECT_EQ(f.platform.count(PlatformCallKind::CopyFolderTree), 0) << c.name;
+        if (c.backupFails) {
+            EXPECT_FALSE(backItUp(f.platform, c.origin, c.target).ok()) << c.name;
+            EXPECT_EQ(f.platform.count(PlatformCallKind::CopyFolderTree), 0) << c.name;
+        }
     }
     EXPECT_EQ(readFileBytes(f.project + "/Members.xml"), QByteArray("members as they are"));
 
