@@ -28,6 +28,13 @@ namespace zvr::app {
 namespace {
 const QString kProjectNote = QStringLiteral("(Gegevens opgeslagen in de projectdirectory)");
 const QString kLocalNote = QStringLiteral("(Gegevens lokaal opgeslagen in de programmadirectory)");
+const QString kNoProjectForLanWan =
+    QStringLiteral("Er is geen project geopend: de LAN en WAN verbinding worden in het project "
+                   "opgeslagen en kunnen nu niet gekozen worden.\r"
+                   "Open eerst een project, of kies het lokale IP adres of de compoort.");
+const QString kNoProjectForLogging =
+    QStringLiteral("Er is geen project geopend: het busverkeer wordt in de projectdirectory "
+                   "gelogd en kan pas gelogd worden als een project open is.");
 } // namespace
 
 TConfig::TConfig(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context) {
@@ -204,6 +211,10 @@ void TConfig::showEvent(QShowEvent* event) {
     setFont(f);
     m_context.bus.ResetConnection();
     fill(configValuesFrom(m_context.bus.settings(), app, m_context.zvrIniPath()));
+    // The daily log is written into the project folder: not without a project.
+    const bool hasProject = m_context.project.hasProject();
+    m_logging->setEnabled(hasProject);
+    setHint(m_logging, hasProject ? QString() : kNoProjectForLogging);
     QDialog::showEvent(event);
 }
 
@@ -291,9 +302,16 @@ void TConfig::saveAndClose() {
         m_context.platform.showMessage(MessageKind::Warning, problem, MessageButtons::Ok);
         return;
     }
+    project::ProjectStore& project = m_context.project;
+    if (!project.hasProject() && (v.LanCon || v.WanCon)) {
+        // They are kept in the project's ProjSett.ini, which does not exist: the choice
+        // would be forgotten at once.
+        m_context.platform.showMessage(MessageKind::Warning, kNoProjectForLanWan,
+                                       MessageButtons::Ok);
+        return;
+    }
     auto* main = m_context.windows.get<TMainForm>(WindowId::MainForm);
     AppSettings& app = main ? main->settings() : m_ownSettings;
-    project::ProjectStore& project = m_context.project;
     bus::ConnectionSettings& connection = m_context.bus.settings();
     const QString projSett = project.ProjDir().isEmpty() ? QString() : project.projSettPath();
     if (projSett.isEmpty())
@@ -301,7 +319,7 @@ void TConfig::saveAndClose() {
 
     const QStringList failures =
         saveConfigValues(v, projSett, m_context.zvrIniPath(), connection, app);
-    if (v.Logging)
+    if (v.Logging && project.hasProject())
         Q_EMIT dailyLogRequested();
     Q_EMIT navigationFolderChanged(v.UseLocalNav ? v.UseLocalNavPath : project.ProjDir());
     if (connection.UseComPort)

@@ -48,6 +48,10 @@ constexpr int kRecentCount = 5;
 const QString kMissingProjectMessage =
     QStringLiteral("Het project dat de laatste keer gebruikt werd,is niet meer terug te vinden.\r"
                    "Selecteer het op een nieuwe locatie of maak een nieuw project aan.");
+const QString kCloseUnsavedQuestion =
+    QStringLiteral("Niet alle gegevens konden opgeslagen worden.\r"
+                   "Wil je het programma toch afsluiten? De gegevens die niet opgeslagen werden, "
+                   "gaan dan verloren.");
 const QString kReportsMissingMessage =
     QStringLiteral("Rapportlijsten Members zijn niet teruggevonden.");
 
@@ -273,8 +277,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (m_members)
         m_members->postPendingEdit();
     m_context.bus.ResetConnection();
-    if (m_saveOnClose)
-        m_context.project.SaveProject();
+    if (m_saveOnClose && !m_context.project.SaveProject() &&
+        m_context.platform.showMessage(MessageKind::Confirmation, kCloseUnsavedQuestion,
+                                       MessageButtons::YesNo) != MessageAnswer::Yes) {
+        // The rows that could not be written stay, so that a later save can keep them.
+        m_ending = false;
+        event->ignore();
+        return;
+    }
     event->accept();
     Q_EMIT closed();
 }
@@ -313,9 +323,13 @@ void TMainForm::buildMenus() {
     connect(addItem(file, QStringLiteral("mOpenProject"), QStringLiteral("&Open Project"),
                     QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, &store, &project::ProjectStore::openProjectCommand);
-    connect(addItem(file, QStringLiteral("mSaveProject"), QStringLiteral("O&pslaan Project"),
-                    QKeySequence(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, &store, &project::ProjectStore::saveCommand);
+    QAction* save = addItem(file, QStringLiteral("mSaveProject"),
+                            QStringLiteral("O&pslaan Project"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, &store, &project::ProjectStore::saveCommand);
+    // Nothing to save, and no folder to save into, until a project is open.
+    save->setEnabled(store.hasProject());
+    connect(&store, &project::ProjectStore::projectOpened, save,
+            [save] { save->setEnabled(true); });
     // The hidden item: not in the menu, but its shortcut works on the window. The backup
     // window connects its BackItup here.
     QAction* backupRun = addItem(nullptr, QStringLiteral("mBackupRun"),

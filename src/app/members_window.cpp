@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ const QString kEmptyModuleQuestion =
                    "Wil je deze module leegmaken?");
 const QString kMemberTypesRefused =
     QStringLiteral("Van deze members kon het member type niet aangevuld worden:\r%1");
+// "Maak &Nieuwe Member" on the grid; elsewhere the key is the main menu's new project.
+const QKeySequence kNewMemberKey(Qt::CTRL | Qt::Key_N);
 const QString kNoProjectFolder =
     QStringLiteral("Er is geen project geopend: de lijst kan niet opgeslagen worden.");
 
@@ -119,7 +122,7 @@ void MembersWindow::buildPopup() {
         void (MembersWindow::*run)();
     };
     const Item items[] = {
-        {"pmNewMember", QStringLiteral("Maak &Nieuwe Member"), QKeySequence(Qt::CTRL | Qt::Key_N),
+        {"pmNewMember", QStringLiteral("Maak &Nieuwe Member"), kNewMemberKey,
          &MembersWindow::newMember},
         {"pmChangeMember", QStringLiteral("Wijzig &Member Details"),
          QKeySequence(Qt::CTRL | Qt::Key_M), &MembersWindow::changeMember},
@@ -134,16 +137,39 @@ void MembersWindow::buildPopup() {
         auto* action = new QAction(item.caption, m_popup);
         action->setObjectName(QString::fromLatin1(item.name));
         action->setShortcut(item.shortcut);
-        // Only while the popup is open: Ctrl+N is the main menu's new project as well.
+        // The keys work on the members: in the popup and on the grid while it has the focus.
         action->setShortcutContext(Qt::WidgetShortcut);
         connect(action, &QAction::triggered, this, item.run);
         m_popup->addAction(action);
+        // Ctrl+N is the main menu's "&Nieuw Project" as well, and two actions on one key
+        // fire neither: the grid takes that key itself (eventFilter).
+        if (item.shortcut != kNewMemberKey)
+            m_grid->addAction(action);
     }
+    m_grid->installEventFilter(this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         updateAvailability();
         m_popup->popup(m_grid->viewport()->mapToGlobal(at));
     });
+}
+
+bool MembersWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_grid ||
+        (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (QKeySequence(key->keyCombination()) != kNewMemberKey)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The grid with the focus makes a new member; the main menu's shortcut stands back.
+        event->accept();
+        return true;
+    }
+    if (auto* action = m_popup->findChild<QAction*>(QStringLiteral("pmNewMember"));
+        action && action->isEnabled())
+        action->trigger();
+    return true;
 }
 
 void MembersWindow::bindDetails() {
@@ -259,7 +285,13 @@ void MembersWindow::SetParameters() {
     m_memberType->setText(
         member ? data::VersionsFile(m_context.appDir).memberTypeDutch(member->memberType)
                : QString());
-    if (member && m_panel.switchOnParam15 && !member->params.at(14))
+    // Param15 is switched on when such a member becomes current or gets such a Version, not
+    // on every rebuild: the installer can still switch it off.
+    const MemberShown shown =
+        member ? MemberShown{member->memberId, member->version} : MemberShown{};
+    const bool newMemberOrVersion = shown != m_memberShown;
+    m_memberShown = shown;
+    if (member && newMemberOrVersion && m_panel.switchOnParam15 && !member->params.at(14))
         switchOnParam15Later(m_members->currentRowId());
     m_building = false;
     updateAvailability();
@@ -292,8 +324,16 @@ void MembersWindow::switchOnParam15Later(data::RowId row) {
             const bool browsing = !m_members->isEditing();
             if (!m_members->setValue(QStringLiteral("Param15"), true))
                 return;
-            if (browsing)
-                postPendingEdit();
+            if (!browsing)
+                return; // it goes with the installer's own edit
+            // Refused (a row of an older file the table no longer accepts): the automatic
+            // change is dropped rather than left in edit, where every move would retry it.
+            if (const Status s = m_members->post(); !s) {
+                qCWarning(lcApp).noquote()
+                    << "Param15 of" << m_members->value(QStringLiteral("Name")).toString()
+                    << "not switched on:" << s.errorText();
+                m_members->cancel();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -334,11 +374,14 @@ void MembersWindow::updateAvailability() {
 // ---------------------------------------------------------------------------------------
 // Commands
 
-void MembersWindow::postPendingEdit() {
+bool MembersWindow::postPendingEdit() {
     if (!m_members->isEditing())
-        return;
-    if (const Status s = m_members->post(); !s)
+        return true;
+    if (const Status s = m_members->post(); !s) {
         showWarning(s.errorText());
+        return false;
+    }
+    return true;
 }
 
 void MembersWindow::clearMonitor() {
@@ -354,9 +397,10 @@ void MembersWindow::sendCommand(PanelButton button) {
     if (!m_members->hasCurrentRow())
         return;
     if (button == PanelButton::Parameters) {
-        // What the installer ticked is stored and the members file written first.
-        postPendingEdit();
-        m_context.project.SaveTheMembers();
+        // What the installer ticked is stored and the members file written first; what the
+        // file does not hold is not sent (the refusal has been shown).
+        if (!postPendingEdit() || !m_context.project.SaveTheMembers())
+            return;
     }
     const auto member = project::currentMember(*m_members);
     clearMonitor();

@@ -91,8 +91,12 @@ public:
     // (unless StopParams is set).
     void SetParameters();
     // Stores what the installer typed into the current member (and so writes Members.xml);
-    // a refusal is shown.
-    void postPendingEdit();
+    // a refusal is shown and gives false.
+    bool postPendingEdit();
+
+protected:
+    // The grid's own key: Ctrl+N makes a new member there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class T> T* control(const QString& name) const;
@@ -144,6 +148,10 @@ private:
         bool operator==(const PanelKey&) const = default;
     };
     std::optional<PanelKey> m_panelKey;
+    // The member (MemberID) and Version the panel last showed: Param15 is switched on only
+    // when either changes.
+    using MemberShown = std::pair<QString, QString>;
+    MemberShown m_memberShown;
     project::ParameterPanel m_panel;
     bool m_building = false;
 };

@@ -3,37 +3,67 @@
 #include "common/ini_file.h"
 #include "common/log.h"
 
+#include <optional>
+
 namespace zvr::bus {
 
 namespace {
 const QString kCom = QStringLiteral("Com");
+
+// A port of a settings file: the default when the key is absent or empty; none when its
+// text is no port number (not a number, or outside 1 to 65535), which is then named in
+// `problem` (a port cut to 16 bits would connect to another port).
+std::optional<int> readPort(const IniFile& ini, const QString& key, QString& problem) {
+    const QString text = ini.readString(kCom, key).trimmed();
+    if (text.isEmpty())
+        return kDefaultBusPort;
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (ok && port >= 1 && port <= 65535)
+        return port;
+    problem =
+        QStringLiteral("%1 [%2] %3 is not a port number: '%4'").arg(ini.path(), kCom, key, text);
+    return std::nullopt;
 }
+
+} // namespace
 
 void readConnectionSettings(ConnectionSettings& s, const QString& projSettPath,
                             const QString& zvrIniPath) {
     const IniFile proj(projSettPath);
+    QString lanProblem;
+    QString wanProblem;
+    const std::optional<int> lanPort = readPort(proj, QStringLiteral("LanPort"), lanProblem);
+    const std::optional<int> wanPort = readPort(proj, QStringLiteral("WanPort"), wanProblem);
     s.LanHost = proj.readString(kCom, QStringLiteral("LanHost"), kDefaultBusHost);
-    s.LanPort = proj.readInteger(kCom, QStringLiteral("LanPort"), kDefaultBusPort);
+    s.LanPort = lanPort.value_or(kDefaultBusPort);
     s.WanHost = proj.readString(kCom, QStringLiteral("WanHost"), QString());
-    s.WanPort = proj.readInteger(kCom, QStringLiteral("WanPort"), kDefaultBusPort);
+    s.WanPort = wanPort.value_or(kDefaultBusPort);
     s.LanCon = proj.readBool(kCom, QStringLiteral("LanCon"), false);
     s.WanCon = proj.readBool(kCom, QStringLiteral("WanCon"), false);
+    s.portProblem.clear();
 
     if (s.LanCon) {
         s.tcpHost = s.LanHost;
         s.tcpPort = s.LanPort;
+        s.portProblem = lanProblem;
         s.WanCon = false;
     } else if (s.WanCon) {
         s.tcpHost = s.WanHost;
         s.tcpPort = s.WanPort;
+        s.portProblem = wanProblem;
     }
 
     const IniFile zvr(zvrIniPath);
     if (s.UseLocalIP) {
+        QString localProblem;
+        const std::optional<int> localPort =
+            readPort(zvr, QStringLiteral("LocalPort"), localProblem);
         s.LocalIP = zvr.readString(kCom, QStringLiteral("LocalIP"), kDefaultBusHost);
-        s.LocalPort = zvr.readInteger(kCom, QStringLiteral("LocalPort"), kDefaultBusPort);
+        s.LocalPort = localPort.value_or(kDefaultBusPort);
         s.tcpHost = s.LocalIP;
         s.tcpPort = s.LocalPort;
+        s.portProblem = localProblem;
         s.LanCon = false;
         s.WanCon = false;
     }
@@ -73,6 +103,8 @@ void BusConnection::setSettingsFiles(const QString& projSettPath, const QString&
 
 Status BusConnection::GetTcpInfo() {
     readConnectionSettings(m_settings, m_projSettPath, m_zvrIniPath);
+    if (m_settings.wantsTcp() && !m_settings.portProblem.isEmpty())
+        return makeError(m_settings.portProblem);
     if (m_settings.UseComPort) {
         m_serial.setPortParameters(m_settings.ComportPort, m_settings.ComportType);
         return m_serial.open();

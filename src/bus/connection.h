@@ -41,14 +41,18 @@ struct ConnectionSettings {
     // The TCP client's endpoint as the settings resolve it.
     QString tcpHost = kDefaultBusHost;
     int tcpPort = kDefaultBusPort;
+    // Why the port of the chosen TCP endpoint, as read from its settings file, cannot be
+    // used (not a number, or outside 1 to 65535), naming the file and key; empty when it
+    // can. Such a link is refused rather than made to another port.
+    QString portProblem;
 
     bool wantsTcp() const { return LanCon || WanCon || UseLocalIP; }
 };
 
 // `GetTcpInfo` on plain settings: reads the project's and the computer's files and
-// resolves the TCP endpoint. The local endpoint wins over LAN, and LAN over WAN (WanCon
-// reads false afterwards when LanCon is set). UseComPort is the caller's (read at
-// start-up); with it, the port name and generation are read from zvr.ini.
+// resolves the TCP endpoint (a port that is no port number sets portProblem). The local endpoint
+// wins over LAN, and LAN over WAN (WanCon reads false afterwards when LanCon is set). UseComPort is
+// the caller's (read at start-up); with it, the port name and generation are read from zvr.ini.
 void readConnectionSettings(ConnectionSettings& settings, const QString& projSettPath,
                             const QString& zvrIniPath);
 

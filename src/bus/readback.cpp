@@ -276,8 +276,19 @@ void ReadBackRouter::unregisterOwner(ReadBackTarget* owner) {
                      static_cast<ReadBackWait*>(nullptr));
         it = m_waits.erase(it);
         m_registered.removeOne(wait);
-        delete wait;
+        // The wait may be the one being routed or told of its expiry, or the sender of the
+        // signal that brought the owner here: it no longer reaches its owner, and goes once
+        // the routing is done.
+        wait->m_owner = nullptr;
+        if (m_busy > 0)
+            wait->deleteLater();
+        else
+            delete wait;
     }
+}
+
+bool ReadBackRouter::isRegistered(const QPointer<ReadBackWait>& wait) const {
+    return wait && m_waits.value(wait->name()) == wait.data();
 }
 
 ReadBackWait* ReadBackRouter::wait(const QString& name) const {
@@ -290,6 +301,7 @@ void ReadBackRouter::waitArmed() {
 }
 
 void ReadBackRouter::checkExpiry() {
+    const Busy busy(m_busy);
     const qint64 now = m_clock();
     // Collected first: an owner told of its expiry may arm, register or remove waits.
     QList<QPointer<ReadBackWait>> expired;
@@ -298,16 +310,16 @@ void ReadBackRouter::checkExpiry() {
             expired << wait;
     }
     for (const QPointer<ReadBackWait>& wait : expired) {
-        if (!wait)
+        if (!isRegistered(wait))
             continue;
         qCInfo(lcBus) << "read-back:" << wait->name() << "got no reply in time";
         const QString name = wait->name();
-        ReadBackTarget* owner = wait->owner();
         wait->disarm();
-        Q_EMIT wait->expired();
+        if (isRegistered(wait))
+            Q_EMIT wait->expired();
         // Unless the wait went away with its owner meanwhile.
-        if (owner && wait)
-            owner->readBackExpired(name);
+        if (isRegistered(wait) && wait->owner())
+            wait->owner()->readBackExpired(name);
     }
     const bool anyArmed = std::any_of(m_registered.begin(), m_registered.end(), [](auto* w) {
         return w->isArmed() && w->kind() != WaitKind::Live;
@@ -321,28 +333,35 @@ void ReadBackRouter::route(int function, int group, int byte0, ReadBackRegisters
     if (rows.empty() || m_waits.isEmpty())
         return;
     checkExpiry();
+    const Busy busy(m_busy);
     const QList<RouteRow>& routes = readBackRoutes();
     for (int i : rows) {
         const RouteRow& r = routes[i];
         if (r.group >= 0 && r.group != group)
             continue;
-        ReadBackWait* wait = m_rowWaits[i];
+        // What the owner runs may unregister this wait or register others: the wait is
+        // checked again before every step, and a wait that left is not served further.
+        const QPointer<ReadBackWait> wait = m_rowWaits[i];
         if (!wait || !wait->isArmed())
             continue;
         wait->touch();
         for (const RouteCase& c : r.cases) {
-            if (!wait->isArmed())
+            if (!isRegistered(wait) || !wait->isArmed())
                 break;
-            if (applies(c, group, registers.ReadData)) {
-                for (const RouteStep& step : c.steps)
-                    runStep(step, *wait, group, byte0, registers);
+            if (!applies(c, group, registers.ReadData))
+                continue;
+            for (const RouteStep& step : c.steps) {
+                if (!isRegistered(wait))
+                    break;
+                runStep(step, wait, group, byte0, registers);
             }
         }
     }
 }
 
-void ReadBackRouter::runStep(const RouteStep& step, ReadBackWait& wait, int group, int byte0,
-                             ReadBackRegisters& registers) {
+void ReadBackRouter::runStep(const RouteStep& step, const QPointer<ReadBackWait>& waitGuard,
+                             int group, int byte0, ReadBackRegisters& registers) {
+    ReadBackWait& wait = *waitGuard;
     ReadBackTarget* owner = wait.owner();
     switch (step.kind) {
     case StepKind::WriteByte:
@@ -382,15 +401,16 @@ void ReadBackRouter::runStep(const RouteStep& step, ReadBackWait& wait, int grou
         }
         break;
     case StepKind::RelayReadOut:
-        relayReadOut(wait, byte0, registers);
+        relayReadOut(waitGuard, byte0, registers);
         break;
     }
 }
 
-void ReadBackRouter::relayReadOut(ReadBackWait& wait, int byte0, ReadBackRegisters& r) {
+void ReadBackRouter::relayReadOut(const QPointer<ReadBackWait>& wait, int byte0,
+                                  ReadBackRegisters& r) {
     const int count = r.ReadData;
     const bool even = count % 2 == 0;
-    ReadBackTarget* owner = wait.owner();
+    ReadBackTarget* owner = wait->owner();
     if (!r.ReadData01) {
         if (even && count != 0) {
             r.ReadData01 = true;
@@ -407,11 +427,11 @@ void ReadBackRouter::relayReadOut(ReadBackWait& wait, int byte0, ReadBackRegiste
         setReadOut(QStringLiteral("LSB2"), byte0);
     }
     if (count == r.ReadDataNr) {
-        wait.disarm();
-        if (owner) {
+        wait->disarm();
+        if (owner && isRegistered(wait))
             owner->runOperation(QStringLiteral("HideProgress"));
+        if (owner && isRegistered(wait))
             owner->runOperation(QStringLiteral("CheckReadout"));
-        }
     }
 }
 

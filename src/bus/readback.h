@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -176,7 +177,9 @@ public:
     // A window registers one of the waits of the table under its name. Null, with a
     // warning, for a name that is not in the table or that is already registered.
     ReadBackWait* registerWait(const QString& name, ReadBackTarget* owner);
-    // Removes every wait of this owner (a window that goes away).
+    // Removes every wait of this owner (a window that goes away). Also from within the
+    // owner's own writeField, runOperation or readBackExpired: the routing under way serves
+    // that wait no further.
     void unregisterOwner(ReadBackTarget* owner);
     ReadBackWait* wait(const QString& name) const;
 
@@ -190,12 +193,21 @@ public:
 
 private:
     friend class ReadBackWait;
+    // Counts the routings and expiry checks under way (they may nest: an owner's operation
+    // can send, and a reply be routed, before it returns).
+    struct Busy {
+        explicit Busy(int& depth) : m_depth(depth) { ++m_depth; }
+        ~Busy() { --m_depth; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        int& m_depth;
+    };
     void waitArmed();
-    bool runCase(const RouteCase& routeCase, ReadBackWait& wait, int group, int byte0,
+    // Still registered under its name: not gone with its owner, nor replaced.
+    bool isRegistered(const QPointer<ReadBackWait>& wait) const;
+    void runStep(const RouteStep& step, const QPointer<ReadBackWait>& wait, int group, int byte0,
                  ReadBackRegisters& registers);
-    void runStep(const RouteStep& step, ReadBackWait& wait, int group, int byte0,
-                 ReadBackRegisters& registers);
-    void relayReadOut(ReadBackWait& wait, int byte0, ReadBackRegisters& registers);
+    void relayReadOut(const QPointer<ReadBackWait>& wait, int byte0, ReadBackRegisters& registers);
     void appendReadOut(const QString& column, int value);
     void setReadOut(const QString& column, int value);
 
@@ -209,6 +221,7 @@ private:
     std::vector<ReadBackWait*> m_rowWaits;
     std::vector<std::vector<int>> m_rowsOfFunction;
     QTimer m_expiryTimer;
+    int m_busy = 0;
 };
 
 } // namespace zvr::bus

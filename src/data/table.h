@@ -197,10 +197,16 @@ public:
     // Rows in the table, visible or not.
     int totalRowCount() const { return int(m_storage.size()); }
 
-    // The data-packet files. Columns are matched by name without regard to case; a stored
-    // column missing from the file is the error "<component>: Field '<column>' not found";
-    // columns of the file that the table does not have are ignored. Derived and transient
+    // The data-packet files. Columns are matched by name without regard to case; columns of
+    // the file that the table does not have are ignored. A stored column missing from the
+    // file (a file of an earlier revision) is read as empty in every row and written with
+    // the next save; loading a file says once which columns it lacked. Derived and transient
     // columns are never read or written.
+    // A table whose outdated files are repaired another way refuses them instead: a stored
+    // column missing from the file is then the error "<component>: Field '<column>' not
+    // found".
+    void setMissingColumnsRefused(bool refused) { m_refuseMissingColumns = refused; }
+    bool refusesMissingColumns() const { return m_refuseMissingColumns; }
     Status loadPacket(const datapacket::Packet& packet);
     datapacket::Packet toPacket() const;
     Status loadFromFile(const QString& path);
@@ -334,7 +340,8 @@ private:
     // sourceOf[i] is -1 or past the row's end).
     // Rows that are not shared with the caller are taken over without a copy.
     Status loadMapped(QList<QList<QVariant>> rows, const QList<int>& sourceOf);
-    Status loadPacketRows(datapacket::Packet packet);
+    // addedColumns: where the stored columns the packet lacks are named (may be null).
+    Status loadPacketRows(datapacket::Packet packet, QStringList* addedColumns);
 
     Index* findIndex(const QString& name) const;
     const std::vector<Row*>& sortedRows(Index& index) const;
@@ -372,6 +379,7 @@ private:
     RowId m_nextId = 1;
     bool m_open = false;
     bool m_readOnly = false;
+    bool m_refuseMissingColumns = false;
 
     std::vector<Row*> m_view; // visible rows in order
     int m_pos = -1;

@@ -1,7 +1,11 @@
 // The table's rows to and from the data-packet files.
 
+#include "common/log.h"
 #include "data/datapacket/datapacket.h"
 #include "data/table.h"
+
+#include <QMutex>
+#include <QSet>
 
 namespace zvr::data {
 
@@ -25,19 +29,40 @@ datapacket::FieldType fieldType(ColumnType type) {
     return datapacket::FieldType::String;
 }
 
+// Says once per file and table which columns a file of an earlier revision lacked: they
+// are read as empty and written with the next save.
+void logAddedColumns(const QString& path, const QString& table, const QStringList& columns) {
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        const QMutexLocker lock(&mutex);
+        const QString key = table + QLatin1Char('|') + path;
+        if (told.contains(key))
+            return;
+        told.insert(key);
+    }
+    qCInfo(lcData).noquote() << path << "lacks the columns" << columns.join(QStringLiteral(", "))
+                             << "of" << table
+                             << "(read as empty; they are written with the next save)";
+}
+
 } // namespace
 
 Status Table::loadPacket(const datapacket::Packet& packet) {
-    return loadPacketRows(packet);
+    return loadPacketRows(packet, nullptr);
 }
 
-Status Table::loadPacketRows(datapacket::Packet packet) {
-    QList<int> fileFields; // per stored column, its field in the file
+Status Table::loadPacketRows(datapacket::Packet packet, QStringList* addedColumns) {
+    QList<int> fileFields; // per stored column, its field in the file (-1: none)
     for (int column : std::as_const(m_storedColumns)) {
-        const int field = packet.fieldIndex(m_columns.at(column).name);
-        if (field < 0)
-            return makeError(
-                datapacket::missingFieldMessage(m_componentName, m_columns.at(column).name));
+        const QString& name = m_columns.at(column).name;
+        const int field = packet.fieldIndex(name);
+        if (field < 0) {
+            if (m_refuseMissingColumns)
+                return makeError(datapacket::missingFieldMessage(m_componentName, name));
+            if (addedColumns)
+                addedColumns->append(name);
+        }
         fileFields.append(field);
     }
     return loadMapped(std::move(packet.rows), fileFields);
@@ -58,7 +83,11 @@ Status Table::loadFromFile(const QString& path) {
     auto packet = datapacket::readFile(path);
     if (!packet)
         return packet.error();
-    return loadPacketRows(std::move(packet).value());
+    QStringList added;
+    const Status loaded = loadPacketRows(std::move(packet).value(), &added);
+    if (loaded && !added.isEmpty())
+        logAddedColumns(path, m_componentName, added);
+    return loaded;
 }
 
 Status Table::saveToFile(const QString& path) const {

@@ -20,6 +20,8 @@ void defineNavigation(Table& t) {
                   Column::text(u"Image"_s, 150), Column::integer(u"Indexer"_s)});
     t.addIndex(IndexDef::over(u"cdsPCTouchNavIndexer"_s, {u"Indexer"_s}));
     t.setActiveIndex(u"cdsPCTouchNavIndexer"_s);
+    // An outdated file is refused: the project store sets it aside and a new one is made.
+    t.setMissingColumnsRefused(true);
 }
 
 void defineButtons(Table& t) {
@@ -34,6 +36,8 @@ void defineButtons(Table& t) {
          Column::text(kActionCaptCalc, 50).derived(), Column::boolean(kActiveCalc).derived()});
     t.addIndex(IndexDef::over(u"cdsPCTouchButIndexer"_s, {u"Screen"_s, u"Indexer"_s}));
     t.setActiveIndex(u"cdsPCTouchButIndexer"_s);
+    // An outdated file is refused: the project store sets it aside and a new one is made.
+    t.setMissingColumnsRefused(true);
 }
 
 void defineActions(Table& t) {

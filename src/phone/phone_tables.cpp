@@ -35,6 +35,8 @@ void defineButtons(Table& t) {
          Column::text(kActionCaptCalc, 50).derived(), Column::boolean(kActiveCalc).derived()});
     t.addIndex(IndexDef::over(u"cdsIPhoneButIndexer"_s, {u"Screen"_s, u"Indexer"_s}));
     t.setActiveIndex(u"cdsIPhoneButIndexer"_s);
+    // An outdated file is refused: the project store sets it aside with the action file.
+    t.setMissingColumnsRefused(true);
 }
 
 void defineActions(Table& t) {
@@ -44,6 +46,8 @@ void defineActions(Table& t) {
     t.addColumns(pctouch::targetColumns(kAadCalc));
     t.addIndex(IndexDef::over(u"cdsIPhoneActIndexScreen"_s, {u"Screen"_s, u"Register"_s}));
     t.setActiveIndex(u"cdsIPhoneActIndexScreen"_s);
+    // An outdated file is refused: the project store sets it aside with the button file.
+    t.setMissingColumnsRefused(true);
 }
 
 void defineReactions(Table& t) {

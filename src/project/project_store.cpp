@@ -51,6 +51,14 @@ const QStringList kPhoneFailures = {
 };
 const QString kPCTouchNavFailure = QStringLiteral("cdsPCTouchNav: Field 'Indexer' not found");
 
+const QString kNoProjectToSave =
+    QStringLiteral("Er is geen project geopend: er kan niets opgeslagen worden.\r"
+                   "Maak een nieuw project of open een bestaand project.");
+const QString kUnsavedTitle = QStringLiteral("Niet alle gegevens konden opgeslagen worden:");
+const QString kProjectStaysOpen =
+    QStringLiteral("Het project blijft open tot deze gegevens opgeslagen zijn. Kijk na of de "
+                   "bestanden beschreven kunnen worden en sla het project opnieuw op.");
+
 // Keeps an outdated file as a dated backup beside it instead of deleting it:
 // "PCTouchBut.xml.20261212-1305.bak".
 void moveAside(const QString& path, const QDateTime& now) {
@@ -219,9 +227,15 @@ void ProjectStore::SetLastProj(const QString& dir) {
 }
 
 bool ProjectStore::InitOpenProject(const QString& dir) {
+    const QString folder = cleanFolder(dir);
+    if (!m_unsaved.isEmpty() && folder != m_projDir) {
+        // Their rows would be bound to the other project's files or lost.
+        qCWarning(lcProject) << "not opening" << folder << ": tables of" << m_projDir
+                             << "are not saved";
+        return false;
+    }
     if (m_bus)
         m_bus->ResetConnection();
-    const QString folder = cleanFolder(dir);
     if (!QFileInfo(folder).isDir()) {
         qCWarning(lcProject) << "project folder missing:" << folder;
         return false;
@@ -239,6 +253,10 @@ bool ProjectStore::InitOpenProject(const QString& dir) {
 }
 
 bool ProjectStore::NameDatasets() {
+    if (!hasProject()) {
+        qCWarning(lcProject) << "no project open: no table is bound";
+        return false;
+    }
     ProjectSettings settings = ProjectSettings::read(projSettPath(), m_appDir, m_projDir);
     m_comfortTexts = settings.comforts;
     // The origin is the open project: a project folder copied from another one still names
@@ -264,23 +282,29 @@ bool ProjectStore::NameDatasets() {
         return true;
 
     // Step 3: one protected block; the first error ends it.
+    QSet<const data::Table*> reached; // the tables the block bound (or failed on)
     const auto protectedBlock = [&]() -> Status {
         const QString membersFile =
             resolveFileIgnoringCase(m_projDir, QStringLiteral("Members.xml"));
         if (data::Table* members = m_tables->projectTable(QStringLiteral("cdsMembers"))) {
+            reached.insert(members);
             if (const Status s = bind(members, membersFile, true, true); !s)
                 return s;
         }
         for (data::Table* view : m_tables->memberViews()) {
+            reached.insert(view);
             view->setFiltered(false);
             if (const Status s = bind(view, membersFile, false, true); !s)
                 return s;
         }
+        for (const char* log : {"cdsBusMonitor", "cdsLookBusm"})
+            reached.insert(m_tables->projectTable(QString::fromLatin1(log)));
         SetTheBusMonitor();
         for (const TableFile& f : projectTableFiles()) {
             data::Table* table = m_tables->projectTable(f.component);
             if (!table)
                 continue;
+            reached.insert(table);
             const QString path = resolveFileIgnoringCase(tableFolder(f.component), f.file);
             if (const Status s = bind(table, path, f.created, f.opened); !s)
                 return s;
@@ -288,6 +312,18 @@ bool ProjectStore::NameDatasets() {
         return {};
     };
     const Status bound = protectedBlock();
+    if (!bound) {
+        // The tables after the failing one are bound to no file rather than left on the
+        // files of the project bound before: none is read from or written into another
+        // project's folder. A table whose rows are not saved keeps them (and its file,
+        // which is in this project: another project is not opened while one is unsaved).
+        for (data::Table* table : boundTogether()) {
+            if (reached.contains(table) || m_unsaved.contains(table))
+                continue;
+            table->close();
+            m_files.remove(table);
+        }
+    }
 
     // The search views read the files of their action tables; they are opened by the member
     // search when it needs them.
@@ -356,7 +392,32 @@ Status ProjectStore::bindNavigationFiles() {
     return {};
 }
 
+QList<data::Table*> ProjectStore::boundTogether() const {
+    QList<data::Table*> tables;
+    if (!m_tables)
+        return tables;
+    const auto add = [&](const QString& component) {
+        if (data::Table* table = m_tables->projectTable(component))
+            tables << table;
+    };
+    add(QStringLiteral("cdsMembers"));
+    tables += m_tables->memberViews();
+    add(QStringLiteral("cdsBusMonitor"));
+    add(QStringLiteral("cdsLookBusm"));
+    for (const TableFile& f : projectTableFiles())
+        add(f.component);
+    return tables;
+}
+
 Status ProjectStore::bind(data::Table* table, const QString& path, bool create, bool open) {
+    if (m_unsaved.contains(table)) {
+        // Its rows are not in its file: it is neither closed nor read again until a save
+        // succeeds.
+        if (boundFile(table) != path)
+            qCWarning(lcProject) << table->componentName() << "stays on" << boundFile(table)
+                                 << "until its rows are saved";
+        return {};
+    }
     table->close();
     m_files.insert(table, path);
     if (create && !QFileInfo::exists(path)) {
@@ -373,6 +434,10 @@ Status ProjectStore::bind(data::Table* table, const QString& path, bool create, 
 void ProjectStore::SetTheBusMonitor() {
     if (!m_tables)
         return;
+    if (!hasProject()) {
+        qCInfo(lcProject) << "no project open: the bus traffic is not logged";
+        return;
+    }
     const IniFile zvrIni(zvrIniPath());
     if (!zvrIni.readBool(QStringLiteral("Path"), QStringLiteral("Logging"), false))
         return;
@@ -439,12 +504,40 @@ Status ProjectStore::saveTable(data::Table* table) {
     const QString path = boundFile(table);
     if (path.isEmpty())
         return makeError(QStringLiteral("%1: no file bound").arg(table->componentName()));
-    return table->saveToFile(path);
+    const Status written = table->saveToFile(path);
+    noteWritten(table, written);
+    return written;
 }
 
-void ProjectStore::SaveProject() {
-    if (!m_tables)
-        return;
+void ProjectStore::noteWritten(const data::Table* table, const Status& written) {
+    if (written)
+        m_unsaved.remove(table);
+    else
+        m_unsaved.insert(table);
+}
+
+bool ProjectStore::SaveProject() {
+    const QStringList failures = writeOpenTables();
+    if (!failures.isEmpty())
+        warnUnsaved(failures);
+    return failures.isEmpty();
+}
+
+bool ProjectStore::saveBeforeLeaving() {
+    const QStringList failures = writeOpenTables();
+    if (failures.isEmpty())
+        return true;
+    warnUnsaved(failures, kProjectStaysOpen);
+    return false;
+}
+
+QStringList ProjectStore::writeOpenTables() {
+    QStringList failures;
+    // A table closed since its write failed holds no rows that could still be saved.
+    for (auto it = m_unsaved.begin(); it != m_unsaved.end();)
+        it = (*it)->isOpen() ? std::next(it) : m_unsaved.erase(it);
+    if (!m_tables || !hasProject())
+        return failures;
     static const QStringList order = {
         QStringLiteral("cdsBusMonitor"),   QStringLiteral("cdsMembers"),
         QStringLiteral("cdsBtq"),          QStringLiteral("cdsInOld"),
@@ -463,11 +556,14 @@ void ProjectStore::SaveProject() {
         QStringLiteral("cdsGPNKlok"),      QStringLiteral("cdsGPNDisp"),
         QStringLiteral("cdsGPNText"),      QStringLiteral("cdsGPNBut"),
         QStringLiteral("cdsGPNSettings")};
-    QStringList failures;
     for (const QString& name : order) {
         data::Table* table = m_tables->projectTable(name);
         if (!table || !table->isOpen())
             continue;
+        if (boundFile(table).isEmpty()) {
+            qCWarning(lcProject) << name << "is bound to no file: not saved";
+            continue;
+        }
         if (table->isEditing()) {
             if (const Status posted = table->post(); !posted)
                 table->cancel();
@@ -485,29 +581,30 @@ void ProjectStore::SaveProject() {
     }
     if (data::Table* readOut = m_tables->projectTable(QStringLiteral("cdsReadOut")))
         readOut->close();
-    if (!failures.isEmpty())
-        warnUnsaved(failures);
+    return failures;
 }
 
-void ProjectStore::warnUnsaved(const QStringList& failures) {
-    m_platform.showMessage(MessageKind::Error,
-                           QStringLiteral("Niet alle gegevens konden opgeslagen worden:\n%1")
-                               .arg(failures.join(QLatin1Char('\n'))),
-                           MessageButtons::Ok);
+void ProjectStore::warnUnsaved(const QStringList& failures, const QString& consequence) {
+    QString text = kUnsavedTitle + QLatin1Char('\n') + failures.join(QLatin1Char('\n'));
+    if (!consequence.isEmpty())
+        text += QLatin1Char('\n') + consequence;
+    m_platform.showMessage(MessageKind::Error, text, MessageButtons::Ok);
 }
 
-void ProjectStore::SaveTheMembers() {
+bool ProjectStore::SaveTheMembers() {
     if (!m_tables)
-        return;
+        return false;
     data::Table* members = m_tables->projectTable(QStringLiteral("cdsMembers"));
     if (!members)
-        return;
+        return false;
     const QString path = boundFile(members);
-    if (path.isEmpty())
-        return;
-    if (const Status s = members->saveToFile(path); !s) {
+    if (path.isEmpty()) {
+        qCWarning(lcProject) << "the members are bound to no file: not saved";
+        return false;
+    }
+    if (const Status s = saveTable(members); !s) {
         warnUnsaved({s.errorText()});
-        return;
+        return false;
     }
     if (!members->isOpen())
         (void)members->loadFromFile(path);
@@ -518,6 +615,7 @@ void ProjectStore::SaveTheMembers() {
         if (const Status s = view->loadFromFile(path); !s)
             qCWarning(lcProject) << s.errorText();
     }
+    return true;
 }
 
 void ProjectStore::handleBindingFailure(const Error& error) {
@@ -640,6 +738,10 @@ void ProjectStore::reportUnrecognisedFailure() {
 }
 
 void ProjectStore::saveCommand() {
+    if (!hasProject()) {
+        m_platform.showMessage(MessageKind::Warning, kNoProjectToSave, MessageButtons::Ok);
+        return;
+    }
     SaveProject();
     NameDatasets();
 }
@@ -651,7 +753,8 @@ void ProjectStore::newProjectCommand() {
 }
 
 void ProjectStore::NewProject() {
-    SaveProject();
+    if (!saveBeforeLeaving())
+        return;
     const QString chosen =
         m_platform.chooseSaveFile(QStringLiteral("Geef een naam op voor het nieuwe project"),
                                   newProjectStartDir() + QStringLiteral("/NewProject"));
@@ -677,7 +780,8 @@ void ProjectStore::NewProject() {
 void ProjectStore::openProjectCommand() {
     if (m_bus)
         m_bus->ResetConnection();
-    SaveProject();
+    if (!saveBeforeLeaving())
+        return;
     const QString chosen =
         m_platform.chooseFolder(QStringLiteral("Selecteer een project"), m_projDir);
     if (chosen.isEmpty())
@@ -704,7 +808,8 @@ void ProjectStore::StartLastProject(const QString& dir) {
             MessageButtons::Ok);
         return;
     }
-    SaveProject();
+    if (!saveBeforeLeaving())
+        return;
     if (!InitOpenProject(dir)) {
         m_platform.showMessage(MessageKind::Error,
                                QStringLiteral("Het geselecteerde project kan niet geopend worden\r "

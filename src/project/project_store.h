@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -73,7 +74,10 @@ public:
     ~ProjectStore() override;
 
     const QString& AppDir() const { return m_appDir; }
+    // Empty while no project is open (the last project was missing and none was chosen):
+    // then nothing is bound, saved or logged.
     const QString& ProjDir() const { return m_projDir; }
+    bool hasProject() const { return !m_projDir.isEmpty(); }
     QString ProjName() const;
     QString zvrIniPath() const;
     QString projSettPath() const;
@@ -97,17 +101,23 @@ public:
 
     // Opens the project in dir: drops the link, remembers the project (zvr.ini ProjDir
     // and the recent list), binds the tables, connects again. False when the folder
-    // cannot be opened; a failure while binding is handled where it happens.
+    // cannot be opened, or when tables of the open project whose rows could not be written
+    // would be left behind; a failure while binding is handled where it happens.
     bool InitOpenProject(const QString& dir);
     // Binds every table to its file in ProjDir, creating missing files. False when a
-    // table could not be bound (the failure has been reported as the program does).
+    // table could not be bound (the failure has been reported as the program does; the
+    // tables after it are bound to no file) or when no project is open. A table whose rows
+    // could not be written keeps its rows and its file.
     bool NameDatasets();
     // Writes every open table to its file and closes it; the members stay open and the
-    // read-out buffer is emptied.
-    void SaveProject();
-    // Writes the members and reloads the member views.
-    void SaveTheMembers();
-    // (Re)binds the bus log table to today's file when logging is on.
+    // read-out buffer is emptied. A table that cannot be written stays open with its rows
+    // until a save succeeds; the user is told which files failed. True when every table
+    // was written.
+    bool SaveProject();
+    // Writes the members and reloads the member views. False (the user was told) when the
+    // file could not be written or no project is open.
+    bool SaveTheMembers();
+    // (Re)binds the bus log table to today's file when logging is on and a project is open.
     void SetTheBusMonitor();
     // Binds the PC touch navigation and reaction tables again to the folder zvr.ini names
     // (UseLocalNav, UseLocalNavPath) or to the project folder, creating missing files, and
@@ -120,6 +130,9 @@ public:
     Status openTable(data::Table* table);
     // Writes a bound table to its file.
     Status saveTable(data::Table* table);
+    // The tables whose rows are not in their files: their last write failed.
+    bool hasUnsavedTables() const { return !m_unsaved.isEmpty(); }
+    bool isUnsaved(const data::Table* table) const { return m_unsaved.contains(table); }
 
     // One line of a project check: the file and "ok", "created" or the error.
     struct FileCheck {
@@ -159,12 +172,22 @@ private:
     void handleBindingFailure(const Error& error);
     void reportUnrecognisedFailure();
     QString supportMail() const;
-    void warnUnsaved(const QStringList& failures);
+    void warnUnsaved(const QStringList& failures, const QString& consequence = {});
+    // Writes every open table (SaveProject without the message): the failures.
+    QStringList writeOpenTables();
+    // SaveProject before another project is opened: false (and the user told that the
+    // project stays open) when a table could not be written.
+    bool saveBeforeLeaving();
+    // Notes whether a table's rows are in its file.
+    void noteWritten(const data::Table* table, const Status& written);
+    // The tables of the protected binding block, in binding order.
+    QList<data::Table*> boundTogether() const;
 
     QString m_appDir;
     Platform& m_platform;
     ProjectTableSet* m_tables;
     QHash<const data::Table*, QString> m_files;
+    QSet<const data::Table*> m_unsaved;
     bus::BusConnection* m_bus;
     QString m_projDir;
     QStringList m_comfortTexts;

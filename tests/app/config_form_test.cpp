@@ -3,8 +3,11 @@
 
 #include "app/config_form.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -220,4 +223,44 @@ TEST(Config, KeyboardsTypeIntoTheFocusedEditAndChangeTheHeight) {
     EXPECT_FALSE(f.control<QWidget>("kbFull")->isVisible());
     EXPECT_EQ(f.config->height(), TConfig::kHeight);
     f.config->close();
+}
+
+TEST(Config, WithoutAProjectLanWanAndLoggingSayWhyTheyCannotBeChosenAndSaveIsOff) {
+    AppFixture f;
+    // The last project is missing and the new-project dialog is cancelled.
+    f.writeZvrIni(QStringLiteral("Path"), QStringLiteral("ProjDir"),
+                  f.appDir.file(QStringLiteral("Weg")));
+    f.start();
+    ASSERT_TRUE(f.project.ProjDir().isEmpty());
+    EXPECT_FALSE(f.child<QAction>(QStringLiteral("mSaveProject"))->isEnabled());
+    auto* config = f.window<TConfig>(WindowId::Config);
+    config->show();
+    auto* logging = requireChild<QCheckBox>(config, QStringLiteral("cbLogging"));
+    EXPECT_FALSE(logging->isEnabled());
+    EXPECT_TRUE(logging->toolTip().startsWith(QStringLiteral("Er is geen project geopend")));
+    QSignalSpy dailyLog(config, &TConfig::dailyLogRequested);
+    f.platform.clearCalls();
+
+    for (const char* box : {"cbLanCon", "cbWanCon"}) {
+        SCOPED_TRACE(box);
+        requireChild<QCheckBox>(config, QString::fromLatin1(box))->click();
+        requireChild<QPushButton>(config, QStringLiteral("btnSave"))->click();
+        EXPECT_TRUE(config->isVisible());
+        ASSERT_EQ(f.platform.messages().size(), 1);
+        EXPECT_TRUE(f.platform.messages()[0].text.startsWith(
+            QStringLiteral("Er is geen project geopend: de LAN en WAN verbinding")))
+            << f.platform.messages()[0].text.toStdString();
+        f.platform.clearCalls();
+    }
+    requireChild<QCheckBox>(config, QStringLiteral("cbWanCon"))->click(); // no transport
+    requireChild<QPushButton>(config, QStringLiteral("btnSave"))->click();
+    EXPECT_FALSE(config->isVisible());
+    EXPECT_TRUE(dailyLog.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(f.appDir.file(QStringLiteral("Weg"))));
+
+    // A project opened: saving it is possible.
+    const QString dir = f.appDir.file(QStringLiteral("Huis"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(f.project.InitOpenProject(dir));
+    EXPECT_TRUE(f.child<QAction>(QStringLiteral("mSaveProject"))->isEnabled());
 }

@@ -48,7 +48,8 @@ TEST(MainMenu, CaptionsShortcutsAndWhatIsAvailable) {
     const Item items[] = {
         {"mNewProject", "&Nieuw Project", QKeySequence(Qt::CTRL | Qt::Key_N), true},
         {"mOpenProject", "&Open Project", QKeySequence(Qt::CTRL | Qt::Key_O), true},
-        {"mSaveProject", "O&pslaan Project", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+        // No project is open yet: nothing to save.
+        {"mSaveProject", "O&pslaan Project", QKeySequence(Qt::CTRL | Qt::Key_S), false},
         {"mBackupRun", "Backup uitvoeren", QKeySequence(Qt::Key_F11), true},
         {"mBackupWindow", "Backup/Restore venster openen", {}, true},
         {"mSettings", "Software &Instellingen", {}, true},

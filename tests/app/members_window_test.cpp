@@ -565,3 +565,104 @@ TEST(MembersWindow, AFewHundredMembersSortFilterSelectAndPrintComplete) {
         EXPECT_TRUE(text.contains(QStringLiteral("Member %1").arg(i, 3, 10, QLatin1Char('0'))))
             << i;
 }
+
+TEST(MembersPopup, ItsKeysWorkOnTheFocusedGridAndCtrlNElsewhereStaysNewProject) {
+    MembersFixture f;
+    f.open(kHouse);
+    QWidget* change = f.registerStandIn(WindowId::ChangeMember);
+    QWidget* search = f.registerStandIn(WindowId::SearchMember);
+    auto* create = new QDialog;
+    create->setObjectName(QStringLiteral("TCreateMember"));
+    f.windows.add(WindowId::CreateMember, create);
+    project::MemberChangeFields changed;
+    QString searched;
+    f.window().setMemberChangeHandler([&](const auto& fields) { changed = fields; });
+    f.window().setMemberSearchHandler([&](const QString& id) { searched = id; });
+    // Shown as at start-up (its first activation runs now), then a member chosen.
+    f.main->show();
+    f.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.main));
+    QCoreApplication::processEvents();
+    f.modals.clear();
+    f.platform.clearCalls();
+    f.select(QStringLiteral("Dimmer living"));
+    // Pressed as the installer does: the main window active, the focus where it types.
+    const auto press = [&](QWidget* focus, Qt::Key key) {
+        for (QWidget* w : {change, search})
+            w->hide();
+        f.main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.main));
+        focus->setFocus();
+        ASSERT_TRUE(focus->hasFocus());
+        QTest::keyClick(focus, key, Qt::ControlModifier);
+    };
+
+    press(f.grid(), Qt::Key_M);
+    EXPECT_TRUE(change->isVisible());
+    EXPECT_EQ(changed.version, QStringLiteral("GLO2P_13"));
+    press(f.grid(), Qt::Key_Z);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(searched, QStringLiteral("3020Di"));
+    press(f.grid(), Qt::Key_N);
+    EXPECT_EQ(f.modals, QStringList{"TCreateMember"});
+    EXPECT_TRUE(f.platform.calls(PlatformCallKind::ChooseSaveFile).isEmpty());
+
+    // Away from the grid Ctrl+N is the main menu's new project (its dialog, cancelled).
+    press(f.child<QLineEdit>(QStringLiteral("edFilterName")), Qt::Key_N);
+    EXPECT_EQ(f.modals, QStringList{"TCreateMember"});
+    EXPECT_EQ(f.platform.calls(PlatformCallKind::ChooseSaveFile).size(), 1);
+}
+
+TEST(MembersPanel, Param15IsSwitchedOnForANewMemberOrVersionOnlyAndCanBeCleared) {
+    MembersFixture f;
+    f.open(kHouse);
+    const QString member = QStringLiteral("Oude logica");
+    f.select(member);
+    ASSERT_TRUE(test::waitUntil([&] { return parameter(f, 15)->isChecked(); }));
+    EXPECT_EQ(f.savedValue(member, QStringLiteral("Param15")), QVariant(true));
+
+    // Unticked by the installer, and by "Alle parameters uitschakelen": it stays off.
+    parameter(f, 15)->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(parameter(f, 15)->isChecked());
+    EXPECT_EQ(f.savedValue(member, QStringLiteral("Param15")), QVariant(false));
+    parameter(f, 15)->click();
+    f.child<QAction>(QStringLiteral("mParametersOff"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(parameter(f, 15)->isChecked());
+    EXPECT_EQ(f.savedValue(member, QStringLiteral("Param15")), QVariant(false));
+    EXPECT_EQ(f.members().state(), data::Table::State::Browse);
+
+    // Another Version of the member, and the member chosen again: on again.
+    ASSERT_TRUE(f.members().setValue(QStringLiteral("Version"), QStringLiteral("Q_1.121")));
+    ASSERT_TRUE(f.members().post().ok());
+    ASSERT_TRUE(test::waitUntil([&] { return parameter(f, 15)->isChecked(); }));
+    parameter(f, 15)->click();
+    f.select(QStringLiteral("Poort"));
+    f.select(member);
+    ASSERT_TRUE(test::waitUntil([&] { return parameter(f, 15)->isChecked(); }));
+    EXPECT_EQ(f.savedValue(member, QStringLiteral("Param15")), QVariant(true));
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+}
+
+TEST(MembersPanel, ARefusedAutomaticPostIsDroppedAndARefusedEditStopsParameters) {
+    MembersFixture f;
+    // Group 16: a row of an older file that the members table no longer accepts.
+    f.open({{16, 1, "Oud bestand", "Q_1.125"}, {1, 10, "Relais keuken", "KXW_3"}});
+    f.select(QStringLiteral("Oud bestand"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.members().state(), data::Table::State::Browse);
+    EXPECT_FALSE(parameter(f, 15)->isChecked());
+    f.select(QStringLiteral("Relais keuken"));
+    f.select(QStringLiteral("Oud bestand"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.platform.messages().isEmpty()) << "nothing the installer did was refused";
+
+    // The installer's own change is refused: shown, and "Parameters" sends nothing.
+    parameter(f, 1)->click();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    f.child<QPushButton>(QStringLiteral("btnParameters"))->click();
+    EXPECT_EQ(f.platform.messages().size(), 2);
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_EQ(f.savedValue(QStringLiteral("Oud bestand"), QStringLiteral("Param1")), QVariant());
+}

@@ -93,3 +93,72 @@ TEST(ConnectionSettings, TestsReachOnlyThisMachine) {
     EXPECT_FALSE(link.isConnecting());
     ASSERT_TRUE(test::waitUntil([&] { return failed; }));
 }
+
+namespace {
+QStringList g_busLog;
+void collectBusLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (QLatin1String(context.category) == QLatin1String("zvr.bus"))
+        g_busLog << message;
+}
+} // namespace
+
+TEST(ConnectionSettings, APortThatIsNoPortNumberIsRefusedNotCutTo16Bits) {
+    struct Case {
+        const char* file; // "proj" or "zvr"
+        const char* key;
+        const char* value;
+        const char* chosen; // the key that selects the endpoint
+        bool refused;
+    };
+    const Case cases[] = {
+        {"proj", "LanPort", "70000", "LanCon", true}, // 70000 & 0xFFFF is 4464
+        {"proj", "LanPort", "65536", "LanCon", true}, // would be port 0
+        {"proj", "WanPort", "tien", "WanCon", true},  // not a number
+        {"proj", "LanPort", "-1", "LanCon", true},    // 65535 when cut
+        {"zvr", "LocalPort", "99999", "UseLocalIP", true},
+        {"proj", "WanPort", "70000", "LanCon", false}, // not the endpoint in use
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        Files f;
+        IniFile proj(f.proj());
+        IniFile zvr(f.zvr());
+        const QString com = QStringLiteral("Com");
+        for (const char* host : {"LanHost", "WanHost"})
+            ASSERT_TRUE(
+                proj.writeString(com, QString::fromLatin1(host), QStringLiteral("bus.invalid"))
+                    .ok());
+        ASSERT_TRUE(
+            zvr.writeString(com, QStringLiteral("LocalIP"), QStringLiteral("bus.invalid")).ok());
+        IniFile& file = QLatin1String(c.file) == QLatin1String("proj") ? proj : zvr;
+        ASSERT_TRUE(
+            file.writeString(com, QString::fromLatin1(c.key), QString::fromLatin1(c.value)).ok());
+        const bool local = QLatin1String(c.chosen) == QLatin1String("UseLocalIP");
+        if (!local) {
+            ASSERT_TRUE(proj.writeBool(com, QString::fromLatin1(c.chosen), true).ok());
+        }
+
+        if (!c.refused) {
+            ConnectionSettings s;
+            readConnectionSettings(s, f.proj(), f.zvr());
+            EXPECT_EQ(s.tcpPort, 10001);
+            continue;
+        }
+        // Refused before any link is tried (and a tried link could reach no host here).
+        BusConnection bus;
+        bus.settings().UseLocalIP = local;
+        bus.setSettingsFiles(f.proj(), f.zvr());
+        QStringList failures;
+        QObject::connect(&bus, &BusConnection::connectionFailed,
+                         [&](const QString& message) { failures << message; });
+        g_busLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectBusLog);
+        bus.SetConnection();
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(bus.state(), BusConnection::State::Down);
+        EXPECT_EQ(failures, QStringList{kConnectFailedMessage});
+        EXPECT_TRUE(g_busLog.join(u'\n').contains(QString::fromLatin1(c.key)))
+            << g_busLog.join(u'\n').toStdString();
+        bus.ResetConnection();
+    }
+}

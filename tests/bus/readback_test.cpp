@@ -272,3 +272,93 @@ TEST(ReadBackWaits, OnlyTheTablesNamesRegisterAndOnlyOnce) {
     EXPECT_EQ(other.events, (QStringList{"edAskAnd=1"}));
     EXPECT_TRUE(r.window.events.isEmpty());
 }
+
+namespace {
+
+// A window that goes away, or is opened again, from within one of its own callbacks.
+class LeavingWindow : public WindowStandIn {
+public:
+    void writeField(const QString& field, int value) override {
+        WindowStandIn::writeField(field, value);
+        if (field == leaveOn)
+            std::exchange(leave, {})();
+    }
+    QString leaveOn;
+    std::function<void()> leave;
+};
+
+} // namespace
+
+TEST(ReadBackWaits, AnOwnerThatLeavesDuringItsCallbackIsServedNoFurther) {
+    // Each case: the wait, what arms it, where the owner leaves, and what it was told.
+    struct Case {
+        const char* wait;
+        const char* leaveOn; // a field written, or an operation called
+        bool registerAgain;  // the window is opened again at once under the same names
+        bus::Function function;
+        int group;
+        int readData; // the read-out counter before the telegram
+        QStringList told;
+    };
+    const Case cases[] = {
+        // write edAskAndIn, untick, call AskAnd: it leaves at the write.
+        {"TKXW.cbAskAndIn", "edAskAndIn", false, Function::System, 15, 0, {"edAskAndIn=5"}},
+        {"TKXW.cbAskAndIn", "edAskAndIn", true, Function::System, 15, 0, {"edAskAndIn=5"}},
+        // The relay read-out's last telegram: HideProgress, then CheckReadout.
+        {"TKXW.cbReadOut", "HideProgress", false, Function::Readout, 0, 3, {"call HideProgress"}},
+        {"TKXW.cbReadOut", "HideProgress", true, Function::Readout, 0, 3, {"call HideProgress"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.wait) + (c.registerAgain ? " again" : ""));
+        Routing r;
+        LeavingWindow window;
+        WindowStandIn reopened;
+        bus::ReadBackRouter& router = r.interpreter.router();
+        const auto leave = [&] {
+            router.unregisterOwner(&window);
+            if (c.registerAgain) {
+                ASSERT_TRUE(router.registerWait(QString::fromLatin1(c.wait), &reopened));
+            }
+        };
+        window.leaveOn = QString::fromLatin1(c.leaveOn);
+        window.leave = leave;
+        window.operations.insert(QString::fromLatin1(c.leaveOn), leave);
+        ReadBackWait* wait = router.registerWait(QString::fromLatin1(c.wait), &window);
+        ASSERT_TRUE(wait);
+        r.interpreter.setReadData(c.readData);
+        r.interpreter.setReadData01(true);
+        r.interpreter.setReadDataNr(c.readData);
+        wait->arm();
+        r.receive(c.function, c.group, 5);
+        EXPECT_EQ(window.takeEvents(), c.told);
+        EXPECT_TRUE(reopened.events.isEmpty());
+        if (c.registerAgain) {
+            ReadBackWait* again = router.wait(QString::fromLatin1(c.wait));
+            ASSERT_TRUE(again);
+            EXPECT_FALSE(again->isArmed());
+        } else {
+            EXPECT_EQ(router.wait(QString::fromLatin1(c.wait)), nullptr);
+        }
+        // The next telegram of the kind passes by.
+        r.receive(c.function, c.group, 6);
+        EXPECT_TRUE(window.events.isEmpty());
+    }
+}
+
+TEST(ReadBackWaits, AnOwnerThatLeavesWhenToldOfTheExpiryIsToldOnce) {
+    Routing r;
+    LeavingWindow window;
+    bus::ReadBackRouter& router = r.interpreter.router();
+    ReadBackWait* wait = router.registerWait(QStringLiteral("TKXW.cbAskAnd"), &window);
+    ASSERT_TRUE(wait);
+    // It leaves as soon as the wait tells it has ended.
+    QObject::connect(wait, &ReadBackWait::armedChanged, [&](bool armed) {
+        if (!armed)
+            router.unregisterOwner(&window);
+    });
+    wait->arm();
+    r.monotonicMs += bus::kReadBackTimeoutMs;
+    router.checkExpiry();
+    EXPECT_TRUE(window.events.isEmpty());
+    EXPECT_EQ(router.wait(QStringLiteral("TKXW.cbAskAnd")), nullptr);
+}

@@ -1,3 +1,4 @@
+#include "common/log.h"
 #include "data/datapacket/datapacket.h"
 #include "data/project_tables.h"
 #include "support/test_support.h"
@@ -257,23 +258,68 @@ TEST(ProjectTableDefinitions, TypesWidthsAndIndexes) {
               QStringLiteral("cdsKXW"));
 }
 
-TEST(ProjectTableDefinitions, AFileWithoutAColumnIsRefusedWithTheTablesName) {
+namespace {
+QStringList g_dataLog;
+void collectDataLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (QLatin1String(context.category) == QLatin1String(lcData().categoryName()))
+        g_dataLog << message;
+}
+} // namespace
+
+TEST(ProjectTableDefinitions, AFileOfAnEarlierRevisionReadsTheMissingColumnAsEmptyAndGetsIt) {
     test::TempDir dir;
     const struct {
         const char* table;
         const char* dropped;
-    } cases[] = {{"cdsKXW", "DataName"}, {"cdsMembers", "ModInfo20"}, {"cdsLOKXW", "ActionNr"}};
+        const char* kept; // a column whose value must survive
+        QVariant keptValue;
+    } cases[] = {{"cdsKXW", "DataName", "ActionNr", 7},
+                 {"cdsMembers", "ModInfo20", "Name", QStringLiteral("Keuken")},
+                 {"cdsMembers", "Pins", "Address", 12},
+                 {"cdsLOKXW", "ActionNr", "MemberID", QStringLiteral("1012Ke")}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.table);
+        SCOPED_TRACE(std::string(c.table) + " without " + c.dropped);
+        const QString dropped = QString::fromLatin1(c.dropped);
+        const QString kept = QString::fromLatin1(c.kept);
         auto table = createProjectTableDefinition(QString::fromLatin1(c.table));
+        // An older revision's file: the column is not in its fields, and a column this
+        // revision does not know is.
         datapacket::Packet packet = table->toPacket();
-        packet.fields.removeAt(
-            packet.fieldIndex(QString::fromLatin1(c.dropped))); // an older revision's file
-        const QString file = dir.file(QStringLiteral("old.xml"));
+        const int field = packet.fieldIndex(dropped);
+        ASSERT_GE(field, 0);
+        packet.fields.removeAt(field);
+        packet.fields.append({QStringLiteral("Retired"), datapacket::FieldType::String, 10, false});
+        QList<QVariant> row(packet.fields.size());
+        row[packet.fieldIndex(kept)] = c.keptValue;
+        row.last() = QStringLiteral("weg");
+        packet.rows = {row, row};
+        const QString file =
+            dir.file(QStringLiteral("%1-%2.xml").arg(QLatin1String(c.table), dropped));
         ASSERT_TRUE(datapacket::writeFile(file, packet).ok());
+
+        g_dataLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectDataLog);
         const Status loaded = table->loadFromFile(file);
-        EXPECT_EQ(loaded.errorText(),
-                  QStringLiteral("%1: Field '%2' not found").arg(c.table, c.dropped));
+        const Status again = table->loadFromFile(file);
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(loaded.ok()) << loaded.errorText().toStdString();
+        ASSERT_TRUE(again.ok());
+        ASSERT_EQ(table->recordCount(), 2);
+        EXPECT_EQ(table->rowValue(table->rowIdAt(0), kept), c.keptValue);
+        EXPECT_FALSE(table->rowValue(table->rowIdAt(0), dropped).isValid());
+        ASSERT_EQ(g_dataLog.size(), 1) << "once per file: " << g_dataLog.join(u'\n').toStdString();
+        EXPECT_TRUE(g_dataLog.first().contains(dropped)) << g_dataLog.first().toStdString();
+        EXPECT_TRUE(g_dataLog.first().contains(file)) << g_dataLog.first().toStdString();
+
+        // The next save writes the column; the file reads back the same.
+        ASSERT_TRUE(table->saveToFile(file).ok());
+        const auto saved = datapacket::readFile(file);
+        ASSERT_TRUE(saved.ok());
+        EXPECT_GE(saved->fieldIndex(dropped), 0);
+        EXPECT_LT(saved->fieldIndex(QStringLiteral("Retired")), 0);
+        auto reread = createProjectTableDefinition(QString::fromLatin1(c.table));
+        ASSERT_TRUE(reread->loadFromFile(file).ok());
+        EXPECT_EQ(reread->storedRows(), table->storedRows());
     }
 }
 

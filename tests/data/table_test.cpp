@@ -624,9 +624,14 @@ TEST(TableRows, FilesRoundTripAndAMissingColumnIsNamed) {
     EXPECT_EQ(texts.storedRows().at(0), QList<QVariant>{"keuken"});
     EXPECT_EQ(texts.toPacket().fields.size(), 1);
 
+    // A stored column the file lacks reads as empty, unless the table refuses such files.
     Table buttons(QStringLiteral("cdsPCTouchBut"));
     buttons.addColumns(
         {Column::text(QStringLiteral("Name")), Column::text(QStringLiteral("Caption"))});
+    ASSERT_TRUE(buttons.loadFromFile(path).ok());
+    EXPECT_EQ(buttons.value(QStringLiteral("Name")), QVariant(QStringLiteral("keuken")));
+    EXPECT_FALSE(buttons.value(QStringLiteral("Caption")).isValid());
+    buttons.setMissingColumnsRefused(true);
     EXPECT_EQ(buttons.loadFromFile(path).errorText(),
               QStringLiteral("cdsPCTouchBut: Field 'Caption' not found"));
 }

@@ -43,6 +43,8 @@ public:
                               Column::integer(QStringLiteral("ActionNr"))});
         m_tables[QStringLiteral("cdsPCTouchBut")]->addColumn(
             Column::text(QStringLiteral("Caption"), 50));
+        // As the PC touch data module defines it: an outdated file is refused.
+        m_tables[QStringLiteral("cdsPCTouchBut")]->setMissingColumnsRefused(true);
         for (const project::TableFile& f : project::conversionTableFiles())
             add(f.component, {Column::floating(QStringLiteral("Waarde"))});
     }
@@ -344,4 +346,108 @@ TEST(ProjectBinding, LocalNavigationFolderHoldsTheNavigationAndReactionFiles) {
     EXPECT_EQ(f.store.boundFile(&f.tables[QStringLiteral("cdsPCTouchReact")]),
               dir + QStringLiteral("/PCTouchReact.xml"));
     EXPECT_TRUE(f.tables[QStringLiteral("cdsPCTouchNav")].isOpen());
+}
+
+TEST(ProjectBinding, WithoutAProjectNothingIsSavedBoundOrLoggedAnywhere) {
+    Fixture f;
+    ASSERT_TRUE(IniFile(f.store.zvrIniPath())
+                    .writeBool(QStringLiteral("Path"), QStringLiteral("Logging"), true)
+                    .ok());
+    // The process's current folder, where relative paths would land.
+    TempDir current;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    // The last project was missing and the new-project dialog was cancelled.
+    f.store.NewProject();
+    ASSERT_TRUE(f.store.ProjDir().isEmpty());
+
+    f.store.saveCommand();
+    f.store.SaveProject();
+    EXPECT_FALSE(f.store.NameDatasets());
+    f.store.SetTheBusMonitor();
+    const QStringList written =
+        QDir(current.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages()[0].text,
+              QStringLiteral("Er is geen project geopend: er kan niets opgeslagen worden.\r"
+                             "Maak een nieuw project of open een bestaand project."));
+    EXPECT_FALSE(f.tables[QStringLiteral("cdsMembers")].isOpen());
+    EXPECT_FALSE(f.tables[QStringLiteral("cdsBusMonitor")].isOpen());
+}
+
+TEST(ProjectBinding, RowsThatCouldNotBeWrittenStayUntilASaveSucceeds) {
+    Fixture f;
+    const QString a = f.project(QStringLiteral("A"));
+    const QString b = f.project(QStringLiteral("B"));
+    ASSERT_TRUE(f.store.InitOpenProject(b));
+    ASSERT_TRUE(f.store.InitOpenProject(a));
+    Table& kxw = f.tables[QStringLiteral("cdsKXW")];
+    ASSERT_TRUE(f.store.openTable(&kxw).ok());
+    ASSERT_TRUE(kxw.append());
+    kxw.setValue(QStringLiteral("ActionNr"), 17);
+    ASSERT_TRUE(kxw.post().ok());
+    // The file cannot be written: a folder has taken its name.
+    const QString file = a + QStringLiteral("/KXW.xml");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+
+    f.store.saveCommand(); // save, then bind again
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_TRUE(f.platform.messages()[0].text.contains(QStringLiteral("KXW")))
+        << f.platform.messages()[0].text.toStdString();
+    EXPECT_TRUE(kxw.isOpen());
+    EXPECT_EQ(kxw.recordCount(), 1);
+
+    // Another project is not opened while the rows are only in memory.
+    f.store.StartLastProject(b);
+    EXPECT_EQ(f.store.ProjDir(), a);
+    ASSERT_EQ(f.platform.messages().size(), 2);
+    EXPECT_TRUE(f.platform.messages()[1].text.contains(QStringLiteral("blijft open")));
+    EXPECT_EQ(kxw.recordCount(), 1);
+    EXPECT_EQ(datapacket::readFile(b + QStringLiteral("/KXW.xml"))->rows.size(), 0);
+
+    // Writable again: the next save has the row in the file.
+    ASSERT_TRUE(QDir().rmdir(file));
+    f.store.saveCommand();
+    EXPECT_EQ(f.platform.messages().size(), 2);
+    const auto saved = datapacket::readFile(file);
+    ASSERT_TRUE(saved.ok()) << saved.errorText().toStdString();
+    ASSERT_EQ(saved->rows.size(), 1);
+    EXPECT_EQ(saved->rows[0][saved->fieldIndex(QStringLiteral("ActionNr"))].toInt(), 17);
+    f.store.StartLastProject(b);
+    EXPECT_EQ(f.store.ProjDir(), b);
+}
+
+TEST(ProjectBinding, AfterABindingFailureNoTableIsLeftOnThePreviousProject) {
+    Fixture f;
+    const QString a = f.project(QStringLiteral("A"));
+    const QString b = f.project(QStringLiteral("B"));
+    ASSERT_TRUE(f.store.InitOpenProject(a));
+    ASSERT_TRUE(f.tables[QStringLiteral("cdsSettings")].isOpen());
+    // B's PC touch action file is broken: an unrecognised failure while binding it.
+    writeFileBytes(b + QStringLiteral("/PCTouchAct.xml"), "<DATAPACKET><METADATA>");
+    f.store.StartLastProject(b);
+    ASSERT_EQ(f.store.ProjDir(), b);
+    ASSERT_TRUE(f.dossier);
+
+    QList<Table*> tables = f.tables.memberViews();
+    for (const QString& name : {QStringLiteral("cdsMembers"), QStringLiteral("cdsBusMonitor")})
+        tables << &f.tables[name];
+    for (const project::TableFile& file : project::projectTableFiles())
+        tables << &f.tables[file.component];
+    for (Table* table : tables) {
+        SCOPED_TRACE(table->componentName().toStdString());
+        const QString bound = f.store.boundFile(table);
+        EXPECT_FALSE(bound.startsWith(a + QLatin1Char('/'))) << bound.toStdString();
+        EXPECT_TRUE(bound.isEmpty() || bound.startsWith(b + QLatin1Char('/')))
+            << bound.toStdString();
+    }
+    EXPECT_FALSE(f.tables[QStringLiteral("cdsSettings")].isOpen());
+    EXPECT_TRUE(f.store.boundFile(&f.tables[QStringLiteral("cdsSettings")]).isEmpty());
+    EXPECT_FALSE(f.store.openTable(&f.tables[QStringLiteral("cdsIPhoneNav")]).ok());
+    // The tables bound before the failure are B's.
+    EXPECT_EQ(f.store.boundFile(&f.tables[QStringLiteral("cdsKXW")]),
+              b + QStringLiteral("/KXW.xml"));
 }
