@@ -1,5 +1,6 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
+#include "member_change_command.h"
 #include "monitor_command.h"
 #include "print_command.h"
 #include "project_command.h"
@@ -24,6 +25,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printTableUsage(out);
     zvrctl::printProjectUsage(out);
     zvrctl::printPrintUsage(out);
+    zvrctl::printMemberChangeUsage(out);
     zvrctl::printActionUsage(out);
 }
 
@@ -62,6 +64,11 @@ int main(int argc, char** argv) {
         return zvrctl::runPrint(args, out, err);
     if (command == QLatin1String("action"))
         return zvrctl::runAction(args, out, err);
+    if (command == QLatin1String("member") && !args.isEmpty() &&
+        zvrctl::isMemberChangeVerb(args.first())) {
+        const QString verb = args.takeFirst();
+        return zvrctl::runMemberChange(verb, args, out, err);
+    }
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;
