@@ -4,6 +4,7 @@
 #include "app/chooser_windows.h"
 #include "app/config_form.h"
 #include "app/main_form.h"
+#include "app/member_windows.h"
 #include "app/receive_path.h"
 #include "app/window_registry.h"
 
@@ -30,9 +31,13 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TPCTouchscreen, TInsertOld, TBTQ, TInOld,
     // TInsertOldIn, TKXW, TPCTouchConfig, TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
-    // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,
-    // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting, TDosGeg,
-    // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ, TPCTouchIndexer, TPCTouchReact,
+    addChangeMember(context);
+    // TGWR, TGWM, TCreateMember,
+    addRemoveMember(context);
+    // TGPNText, TOldDisplay, TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
+    // TGPNSetting, TDosGeg, TGPNKnop, TGPNDisp, TAGD,
+    addSearchMember(context);
+    // THVQ, TPCTouchIndexer, TPCTouchReact,
     addTestStrings(context);
     // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
     // (the phone data module), TIPhoneConfig,
