@@ -45,7 +45,7 @@ members::MemberDialogContext dialogContext(AppContext& context) {
     auto* main = context.windows.get<TMainForm>(WindowId::MainForm);
     return {context.platform,
             context.data->project(),
-            members::storeTableAccess(context.project, *context.data),
+            std::make_shared<members::StoreTableFiles>(context.project),
             &context.bus.sender(),
             context.appDir,
             [main, &context] {

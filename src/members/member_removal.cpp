@@ -39,27 +39,27 @@ struct TableChange {
 };
 
 // Stores a pending edit and reads a closed table, so that its rows can be worked on.
-Status prepare(data::Table& table, const TableAccess& access) {
+Status prepare(data::Table& table, TableFiles& files) {
     if (table.isEditing()) {
         if (const Status posted = table.post(); !posted)
             return makeError(kEditRefused.arg(fileOf(table), posted.errorText()));
     }
     if (!table.isOpen()) {
-        if (const Status opened = access.open(table); !opened)
+        if (const Status opened = files.openTable(table); !opened)
             return makeError(kNotRead.arg(fileOf(table), opened.errorText()));
     }
     return {};
 }
 
 // Puts every table back to its rows before; the files already written are written again.
-void restore(const QList<TableChange>& changes, int written, const TableAccess& access) {
+void restore(const QList<TableChange>& changes, int written, TableFiles& files) {
     for (int i = 0; i < changes.size(); ++i) {
         const TableChange& c = changes[i];
         if (const Status s = c.table->loadRows(c.before); !s)
             qCCritical(lcData).noquote()
                 << "removal: cannot restore" << fileOf(*c.table) << s.errorText();
         if (i < written) {
-            if (const Status s = access.save(*c.table); !s)
+            if (const Status s = files.saveTable(*c.table); !s)
                 qCCritical(lcData).noquote()
                     << "removal: cannot write back" << fileOf(*c.table) << s.errorText();
         }
@@ -106,13 +106,13 @@ QString remainingReferencesText(const QList<RemainingReferences>& remaining) {
         .arg(lines.join(QLatin1Char('\r')));
 }
 
-Result<MemberRemoval> removeMember(data::ProjectTables& tables, const TableAccess& access,
+Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& files,
                                    const QString& memberId) {
     data::Table& members = *tables.cdsMembers();
     MemberRemoval result;
 
     // The member's row.
-    if (const Status s = prepare(members, access); !s)
+    if (const Status s = prepare(members, files); !s)
         return s.error();
     TableChange memberChange{&members, members.storedRows(), {}};
     {
@@ -140,7 +140,7 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, const TableAcces
         data::Table* table = tables.table(name);
         if (!table)
             continue;
-        if (const Status s = prepare(*table, access); !s)
+        if (const Status s = prepare(*table, files); !s)
             return s.error();
         const int owner = storedPosition(*table, kMemberId);
         const int target = storedPosition(*table, kActionId);
@@ -180,24 +180,22 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, const TableAcces
     const int memberPosition = members.position();
     for (const TableChange& c : changes) {
         if (const Status s = c.table->loadRows(c.after); !s) {
-            restore(changes, 0, access);
+            restore(changes, 0, files);
             return makeError(kNotWritten.arg(fileOf(*c.table), s.errorText()));
         }
     }
     for (int i = 0; i < changes.size(); ++i) {
         data::Table& table = *changes[i].table;
-        if (const Status s = access.save(table); !s) {
-            restore(changes, i, access);
-            if (access.reloadMemberViews)
-                access.reloadMemberViews();
+        if (const Status s = files.saveTable(table); !s) {
+            restore(changes, i, files);
             return makeError(kNotWritten.arg(fileOf(table), s.errorText()));
         }
         result.written << table.componentName();
     }
     if (memberPosition >= 0 && !members.isEmpty())
         members.moveTo(qMin(memberPosition, members.recordCount() - 1));
-    if (access.reloadMemberViews)
-        access.reloadMemberViews();
+    // The member views read the members' file again.
+    (void)files.saveMembers();
 
     // The tables left as they are: how many of their rows still name the member.
     for (const QString& name : removalUntouchedTables()) {
@@ -205,7 +203,7 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, const TableAcces
         if (!table || table->columnIndex(kActionId) < 0)
             continue;
         if (!table->isOpen()) {
-            if (const Status s = access.open(*table); !s) {
+            if (const Status s = files.openTable(*table); !s) {
                 qCWarning(lcData).noquote()
                     << "removal: cannot count" << fileOf(*table) << s.errorText();
                 continue;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/result.h"
-#include "members/member_tables.h"
+#include "members/table_files.h"
 
 #include <QList>
 #include <QString>
@@ -41,7 +41,7 @@ struct MemberRemoval {
 // a table that cannot be read refuses the removal, a file that cannot be written puts every
 // table back as it was (files already written included) and names the file. A member that
 // is part of a module is refused with the window's message.
-Result<MemberRemoval> removeMember(data::ProjectTables& tables, const TableAccess& access,
+Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& files,
                                    const QString& memberId);
 
 // "Dit adres hoort bij een module en wordt in principe niet verwijderd ..."

@@ -61,7 +61,7 @@ const SearchTable* searchTable(const QString& key) {
     return nullptr;
 }
 
-QList<SearchCount> searchMember(data::ProjectTables& tables, const TableAccess& access,
+QList<SearchCount> searchMember(data::ProjectTables& tables, TableFiles& files,
                                 const QString& memberId) {
     QList<SearchCount> counts;
     for (const SearchTable& t : searchTables()) {
@@ -76,7 +76,7 @@ QList<SearchCount> searchMember(data::ProjectTables& tables, const TableAccess& 
         } else {
             view->close();
             view->setFiltered(false);
-            loaded = access.open(*view);
+            loaded = files.openTable(*view);
         }
         if (!loaded) {
             count.problem = loaded.errorText();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/result.h"
-#include "members/member_tables.h"
+#include "members/table_files.h"
 
 #include <QList>
 #include <QString>
@@ -38,7 +38,7 @@ struct SearchCount {
 // ActionID is the member. An action table that is open is read from memory, so that rows
 // not yet written (a removal, a module window's edits) count as they are; a closed one is
 // read from its file. Nothing is closed or read again, so no unsaved row is lost.
-QList<SearchCount> searchMember(data::ProjectTables& tables, const TableAccess& access,
+QList<SearchCount> searchMember(data::ProjectTables& tables, TableFiles& files,
                                 const QString& memberId);
 
 // The module window that holds a found row, and what it shows there.

@@ -25,7 +25,6 @@ protected:
         list.append({8, 3, QStringLiteral("Zone keuken"), QStringLiteral("GWX"), {}});
         list.append({8, 4, QStringLiteral("Zone salon"), QStringLiteral("GWM"), {}});
         f.open(list);
-        access = storeTableAccess(f.store, f.data);
     }
 
     QString id(const QString& name) { return f.ids.value(name); }
@@ -87,7 +86,7 @@ protected:
     }
 
     ProjectFixture f;
-    TableAccess access;
+    StoreTableFiles files{f.store};
 };
 
 TEST_F(MemberChange, MoveFromGroup0Address1ToGroup2Address17PostsAndSendsThreeTelegrams) {
@@ -146,7 +145,7 @@ TEST_F(MemberChange, MembersThatArePartOfAModuleAreNeitherMovedNorRemoved) {
         const auto plan = save(r);
         ASSERT_TRUE(plan.ok());
         EXPECT_EQ(plan->kind, MemberChangeKind::Protected) << name.toStdString();
-        const auto removed = removeMember(f.data.project(), access, id(name));
+        const auto removed = removeMember(f.data.project(), files, id(name));
         ASSERT_FALSE(removed.ok());
         EXPECT_EQ(removed.errorText(), kModulePartRemoveWarning);
         EXPECT_TRUE(f.members().locate(QStringLiteral("MemberID"), id(name)));
@@ -173,7 +172,7 @@ TEST_F(MemberChange, RemovalClearsTargetsAndOwnRowsAndCountsTheRowsItLeaves) {
     addRow(QStringLiteral("cdsBtq"), QStringLiteral("Knoppen gang"), 1, kHall);
     addRow(QStringLiteral("cdsHVQ"), QStringLiteral("Thermostaat bad"), 5, kHall);
 
-    const auto removed = removeMember(f.data.project(), access, id(kHall));
+    const auto removed = removeMember(f.data.project(), files, id(kHall));
     ASSERT_TRUE(removed.ok()) << removed.errorText().toStdString();
     EXPECT_EQ(removed->detached, 2);
     EXPECT_EQ(removed->deleted, 1);
@@ -220,7 +219,7 @@ TEST_F(MemberChange, SearchCountsRelayAndPushButtonRowsAndEnablesOnlyThose) {
     ASSERT_TRUE(f.store.saveTable(f.data.project().cdsKXW()).ok());
     f.data.project().cdsKXW()->close();
 
-    const QList<SearchCount> counts = searchMember(f.data.project(), access, id(kHall));
+    const QList<SearchCount> counts = searchMember(f.data.project(), files, id(kHall));
     ASSERT_EQ(counts.size(), 10);
     for (const SearchCount& c : counts) {
         const int expected = c.key == QLatin1String("KXW")   ? 3
@@ -235,12 +234,12 @@ TEST_F(MemberChange, SearchCountsRelayAndPushButtonRowsAndEnablesOnlyThose) {
 TEST_F(MemberChange, RemovalThenSearchThenSaveKeepsTheRemoval) {
     addRow(QStringLiteral("cdsKXW"), kKitchen, 42, kHall);
     addRow(QStringLiteral("cdsAVQ"), kKitchen, 3, kHall);
-    ASSERT_TRUE(removeMember(f.data.project(), access, id(kHall)).ok());
-    EXPECT_EQ(countIn(searchMember(f.data.project(), access, id(kHall)), "KXW"), 0);
+    ASSERT_TRUE(removeMember(f.data.project(), files, id(kHall)).ok());
+    EXPECT_EQ(countIn(searchMember(f.data.project(), files, id(kHall)), "KXW"), 0);
     f.store.SaveProject();
     ASSERT_TRUE(f.store.InitOpenProject(f.projectDir));
     EXPECT_FALSE(f.members().locate(QStringLiteral("MemberID"), id(kHall)));
-    EXPECT_EQ(countIn(searchMember(f.data.project(), access, id(kHall)), "KXW"), 0);
+    EXPECT_EQ(countIn(searchMember(f.data.project(), files, id(kHall)), "KXW"), 0);
     const auto avq = fileRows(QStringLiteral("cdsAVQ"));
     ASSERT_EQ(avq.size(), 1);
     auto avqDef = data::createProjectTableDefinition(QStringLiteral("cdsAVQ"));
@@ -259,12 +258,15 @@ TEST_F(MemberChange, RemovalWithOneUnwritableFileLeavesEveryTableAsBefore) {
     const auto membersBefore = f.members().storedRows();
     const auto kxwFileBefore = fileRows(QStringLiteral("cdsKXW"));
 
-    TableAccess failing = access;
-    failing.save = [this](data::Table& table) -> Status {
-        if (table.componentName() == QLatin1String("cdsOldLogic"))
-            return makeError(QStringLiteral("disk full"));
-        return access.save(table);
-    };
+    // The legacy logic file cannot be written; the relay file before it can.
+    struct FailingFiles : StoreTableFiles {
+        using StoreTableFiles::StoreTableFiles;
+        Status saveTable(data::Table& table) override {
+            if (table.componentName() == QLatin1String("cdsOldLogic"))
+                return makeError(QStringLiteral("disk full"));
+            return StoreTableFiles::saveTable(table);
+        }
+    } failing{f.store};
     const auto removed = removeMember(f.data.project(), failing, id(kHall));
     ASSERT_FALSE(removed.ok());
     EXPECT_TRUE(removed.errorText().startsWith(QStringLiteral("OldLogic.xml kon niet geschreven")))

@@ -5,7 +5,7 @@
 #include "members/member_change.h"
 #include "members/member_removal.h"
 #include "members/member_search.h"
-#include "members/member_tables.h"
+#include "members/table_files.h"
 #include "platform/core_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -65,7 +65,7 @@ struct OpenProject {
     zvr::CorePlatform platform;
     std::unique_ptr<zvr::project::ProjectData> data;
     std::unique_ptr<zvr::project::ProjectStore> store;
-    zvr::members::TableAccess access;
+    std::unique_ptr<zvr::members::StoreTableFiles> files;
 
     bool open(const QString& dir) {
         // The tables read the function and edge names of a program folder; the built-in ones
@@ -74,7 +74,7 @@ struct OpenProject {
         data = std::make_unique<zvr::project::ProjectData>(app);
         store = std::make_unique<zvr::project::ProjectStore>(app, platform, data.get(), nullptr);
         data->connectStore(*store);
-        access = zvr::members::storeTableAccess(*store, *data);
+        files = std::make_unique<zvr::members::StoreTableFiles>(*store);
         return QFileInfo(dir).isDir() && store->InitOpenProject(dir);
     }
     zvr::data::Table& members() { return *data->project().cdsMembers(); }
@@ -165,7 +165,7 @@ int move(OpenProject& p, const QString& memberId, const QHash<QString, QString>&
 }
 
 int remove(OpenProject& p, const QString& memberId, QTextStream& out, QTextStream& err) {
-    const auto removed = zvr::members::removeMember(p.data->project(), p.access, memberId);
+    const auto removed = zvr::members::removeMember(p.data->project(), *p.files, memberId);
     if (!removed) {
         err << "zvrctl member remove: " << forTerminal(removed.errorText()) << Qt::endl;
         return kRefused;
@@ -182,7 +182,7 @@ int remove(OpenProject& p, const QString& memberId, QTextStream& out, QTextStrea
 int find(OpenProject& p, const QString& memberId, const QString& format, QTextStream& out) {
     const QString name = p.members().value(QStringLiteral("Name")).toString();
     const QList<zvr::members::SearchCount> counts =
-        zvr::members::searchMember(p.data->project(), p.access, memberId);
+        zvr::members::searchMember(p.data->project(), *p.files, memberId);
     if (format == QLatin1String("json")) {
         QJsonArray tables;
         for (const zvr::members::SearchCount& c : counts) {

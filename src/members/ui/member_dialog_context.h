@@ -1,13 +1,14 @@
 #pragma once
 
 #include "members/member_search.h"
-#include "members/member_tables.h"
+#include "members/table_files.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace zvr {
 class Platform;
@@ -27,7 +28,7 @@ namespace zvr::members {
 struct MemberDialogContext {
     Platform& platform;
     data::ProjectTables& tables;
-    TableAccess access;
+    std::shared_ptr<TableFiles> files;
     bus::Sender* sender = nullptr;
     QString appDir; // Versions.ini
     // The manual folder, with its trailing separator.

@@ -79,7 +79,7 @@ void TRemoveMember::confirmRemoval() {
         close();
         return;
     }
-    const auto removed = removeMember(m_context.tables, m_context.access, m_memberId->text());
+    const auto removed = removeMember(m_context.tables, *m_context.files, m_memberId->text());
     if (!removed) {
         platform.showMessage(MessageKind::Error, removed.errorText(), MessageButtons::Ok);
         return;

@@ -150,7 +150,7 @@ void TSearchMember::Search() {
     const QString id = memberId();
     if (id.isEmpty())
         return;
-    const QList<SearchCount> counts = searchMember(m_context.tables, m_context.access, id);
+    const QList<SearchCount> counts = searchMember(m_context.tables, *m_context.files, id);
     for (const SearchCount& c : counts) {
         Result* r = result(c.key);
         if (!r)
