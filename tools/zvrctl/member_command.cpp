@@ -1,9 +1,9 @@
 #include "member_command.h"
 
 #include "cli_args.h"
-#include "member_change_command.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "member_change_command.h"
 #include "members/member_creation.h"
 #include "members/table_files.h"
 #include "platform/core_platform.h"
@@ -197,15 +197,15 @@ void printMemberUsage(QTextStream& out) {
 int runMember(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         if (args.isEmpty())
-            throw UsageError(QStringLiteral("expected 'add' or 'list'"));
+            throw UsageError(QStringLiteral("expected add, list, move, remove or find"));
         if (args.first() == QLatin1String("add"))
             return add(args.mid(1), out, err);
         if (args.first() == QLatin1String("list"))
             return list(args.mid(1), out, err);
         if (isMemberChangeVerb(args.first()))
             return runMemberChange(args.first(), args.mid(1), out, err);
-        throw UsageError(QStringLiteral("expected add, list, move, remove or find, not '%1'")
-                             .arg(args.first()));
+        throw UsageError(
+            QStringLiteral("expected add, list, move, remove or find, not '%1'").arg(args.first()));
     } catch (const UsageError& e) {
         err << "zvrctl member: " << e.message << '\n';
         printMemberUsage(err);
