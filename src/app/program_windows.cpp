@@ -6,6 +6,7 @@
 #include "app/config_form.h"
 #include "app/dossier_window.h"
 #include "app/main_form.h"
+#include "app/member_windows.h"
 #include "app/pctouch_windows.h"
 #include "app/receive_path.h"
 #include "app/updater_window.h"
@@ -37,15 +38,19 @@ TMainForm* createProgramWindows(AppContext& context) {
     addPCTouchConfig(context);
     // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
-    // TChangeMember, TGWR, TGWM,
+    addChangeMember(context);
+    // TGWR, TGWM,
     if (context.data)
         windows.add(WindowId::CreateMember,
                     new members::TCreateMember(context.appDir, context.platform, *context.data,
                                                context.project));
-    // TRemoveMember, TGPNText, TOldDisplay,
-    // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting,
+    addRemoveMember(context);
+    // TGPNText, TOldDisplay, TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
+    // TGPNSetting,
     windows.add(WindowId::DosGeg, new TDosGeg(context));
-    // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ,
+    // TGPNKnop, TGPNDisp, TAGD,
+    addSearchMember(context);
+    // THVQ,
     addPCTouchIndexer(context);
     addPCTouchReact(context);
     addTestStrings(context);

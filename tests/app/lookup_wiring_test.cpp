@@ -3,10 +3,14 @@
 #include "members/action_handover.h"
 #include "members/ui/auto_prog_window.h"
 #include "members/ui/lookup_window.h"
+#include "members/ui/search_member_window.h"
 #include "members_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -52,14 +56,41 @@ TEST_F(LookupWiring, BusMonitorSearchOpensTheLookupAndFiltersTheLogOnThePickedMe
     EXPECT_FALSE(lookup->isVisible());
 }
 
-TEST_F(LookupWiring, MemberSearchModeSaysSoWhileTheSearchWindowIsMissing) {
-    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
-    ASSERT_TRUE(lookup);
+TEST_F(LookupWiring, MemberSearchModeShowsTheSearchWindowAndSearchesThePickedMember) {
+    ASSERT_TRUE(f.windows.get<members::TLookup>(app::WindowId::Lookup));
+    auto* search = f.windows.get<members::TSearchMember>(app::WindowId::SearchMember);
+    ASSERT_TRUE(search);
+    data::Table* kxw = f.data.project().cdsKXW();
+    ASSERT_TRUE(f.project.openTable(kxw).ok());
+    ASSERT_TRUE(f.members().locate(QStringLiteral("Name"), QStringLiteral("Lamp hal")));
+    ASSERT_TRUE(kxw->append());
+    kxw->setValue(QStringLiteral("ActionNr"), 42);
+    const QString dimmer =
+        f.data.project()
+            .cdsMembers()
+            ->rowValue(f.data.project().cdsMembers()->findKey(
+                           QStringLiteral("cdsMembersIndexGroupAddress"), {3, 5}),
+                       QStringLiteral("MemberID"))
+            .toString();
+    kxw->setValue(QStringLiteral("ActionID"), dimmer);
+    ASSERT_TRUE(kxw->post().ok());
+
     EXPECT_TRUE(handOver.hasTargetReceiver(members::kLookupModeMemberSearch));
-    handOver.deliverTarget(members::kLookupModeMemberSearch, {});
-    ASSERT_EQ(f.platform.messages().size(), 1);
-    EXPECT_EQ(f.platform.messages().front().text,
-              QStringLiteral("Het zoekvenster is niet beschikbaar."));
+    members::PickedMember picked;
+    picked.memberId = dimmer;
+    handOver.deliverTarget(members::kLookupModeMemberSearch, picked);
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(test::requireChild<QLineEdit>(search, QStringLiteral("edName"))->text(),
+              QStringLiteral("Dimmer salon"));
+    EXPECT_EQ(test::requireChild<QLabel>(search, QStringLiteral("lblCountKXW"))->text(),
+              QStringLiteral("1"));
+    EXPECT_TRUE(test::requireChild<QRadioButton>(search, QStringLiteral("rbKXW"))->isEnabled());
+    EXPECT_FALSE(test::requireChild<QRadioButton>(search, QStringLiteral("rbBTQ"))->isEnabled());
+    // No relay window yet: its row is listed, and a click on it opens nothing.
+    test::requireChild<QRadioButton>(search, QStringLiteral("rbKXW"))->click();
+    EXPECT_FALSE(test::requireChild<QTableView>(search, QStringLiteral("dbgKXW"))->isHidden());
+    EXPECT_FALSE(search->openRow(QStringLiteral("KXW"), 0));
 }
 
 TEST_F(LookupWiring, TheChoosersJoinTheWindowsAndOpenTheLookup) {

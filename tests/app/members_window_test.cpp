@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -496,22 +497,17 @@ TEST(MembersPopup, EntriesWaitForTheirWindowsAndHandOverTheCurrentMember) {
         EXPECT_EQ(action->text(), QString::fromLatin1(item.caption));
         EXPECT_EQ(action->shortcut(), item.shortcut);
         EXPECT_TRUE(popup->actions().contains(action));
-        // The creation window exists; the others are not there yet.
-        EXPECT_EQ(action->isEnabled(), std::string_view(item.name) == "pmNewMember") << item.name;
+        // Every member window exists; with a current member each entry is on.
+        EXPECT_TRUE(action->isEnabled()) << item.name;
     }
     f.child<QAction>(QStringLiteral("pmNewMember"))->trigger();
     f.child<QToolButton>(QStringLiteral("imgNewMember"))->click();
     EXPECT_EQ(f.modals, QStringList({"TCreateMember", "TCreateMember"}));
 
-    QWidget* change = f.registerStandIn(WindowId::ChangeMember);
-    QWidget* removal = f.registerStandIn(WindowId::RemoveMember);
-    QWidget* search = f.registerStandIn(WindowId::SearchMember);
-    project::MemberChangeFields changed;
-    project::MemberRemovalFields removed;
-    QString searched;
-    f.window().setMemberChangeHandler([&](const auto& fields) { changed = fields; });
-    f.window().setMemberRemovalHandler([&](const auto& fields) { removed = fields; });
-    f.window().setMemberSearchHandler([&](const QString& id) { searched = id; });
+    QWidget* change = f.windows.window(WindowId::ChangeMember);
+    QWidget* removal = f.windows.window(WindowId::RemoveMember);
+    QWidget* search = f.windows.window(WindowId::SearchMember);
+    ASSERT_TRUE(change && removal && search);
     f.select(QStringLiteral("Dimmer living"));
     for (const char* name : {"pmChangeMember", "pmRemoveMember", "pmSearchAddress"}) {
         auto* action = f.child<QAction>(QString::fromLatin1(name));
@@ -519,19 +515,26 @@ TEST(MembersPopup, EntriesWaitForTheirWindowsAndHandOverTheCurrentMember) {
         action->trigger();
     }
     EXPECT_TRUE(change->isVisible() && removal->isVisible() && search->isVisible());
-    EXPECT_EQ(changed.version, QStringLiteral("GLO2P_13"));
-    EXPECT_EQ(
-        std::tuple(changed.oldAddress, changed.oldGroup, changed.newAddress, changed.newGroup),
-        std::tuple(20, 3, 20, 3));
-    EXPECT_EQ(removed.memberId, QStringLiteral("3020Di"));
-    EXPECT_EQ(removed.name, QStringLiteral("Dimmer living"));
-    EXPECT_EQ(std::tuple(removed.address, removed.group), std::tuple(20, 3));
-    EXPECT_EQ(searched, QStringLiteral("3020Di"));
+    const auto text = [](QWidget* window, const char* name) {
+        if (auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(name)))
+            return edit->text();
+        return window->findChild<QComboBox*>(QString::fromLatin1(name))->currentText();
+    };
+    EXPECT_EQ(text(change, "edName"), QStringLiteral("Dimmer living"));
+    EXPECT_EQ(text(change, "edv"), QStringLiteral("GLO2P_13"));
+    EXPECT_EQ(QStringList({text(change, "edOldAddress"), text(change, "edOldGroup"),
+                           text(change, "edNewAddress"), text(change, "edNewGroup")}),
+              QStringList({"20", "3", "20", "3"}));
+    EXPECT_EQ(text(removal, "edMemberID"), QStringLiteral("3020Di"));
+    EXPECT_EQ(text(removal, "edName"), QStringLiteral("Dimmer living"));
+    EXPECT_EQ(QStringList({text(removal, "edAddress"), text(removal, "edGroup")}),
+              QStringList({"20", "3"}));
+    EXPECT_EQ(text(search, "edMemberID"), QStringLiteral("3020Di"));
 
     // The picture in the left panel hands over the same fields.
     f.select(QStringLiteral("Poort"));
     f.child<QToolButton>(QStringLiteral("imgChangeMember"))->click();
-    EXPECT_EQ(changed.version, QStringLiteral("VirtX"));
+    EXPECT_EQ(text(change, "edv"), QStringLiteral("VirtX"));
     EXPECT_EQ(f.child<QToolButton>(QStringLiteral("imgNewMember"))->toolTip(),
               QStringLiteral("Maak een nieuwe member aan"));
 }

@@ -3,6 +3,7 @@
 #include "cli_args.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "member_change_command.h"
 #include "members/member_creation.h"
 #include "members/table_files.h"
 #include "platform/core_platform.h"
@@ -190,17 +191,21 @@ void printMemberUsage(QTextStream& out) {
            "                              default action rows, zones and scene members\n"
            "  zvrctl member list --project DIR [--format text|csv|json]\n"
            "                              the members in group/address order\n";
+    printMemberChangeUsage(out);
 }
 
 int runMember(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         if (args.isEmpty())
-            throw UsageError(QStringLiteral("expected 'add' or 'list'"));
+            throw UsageError(QStringLiteral("expected add, list, move, remove or find"));
         if (args.first() == QLatin1String("add"))
             return add(args.mid(1), out, err);
         if (args.first() == QLatin1String("list"))
             return list(args.mid(1), out, err);
-        throw UsageError(QStringLiteral("expected 'add' or 'list', not '%1'").arg(args.first()));
+        if (isMemberChangeVerb(args.first()))
+            return runMemberChange(args.first(), args.mid(1), out, err);
+        throw UsageError(
+            QStringLiteral("expected add, list, move, remove or find, not '%1'").arg(args.first()));
     } catch (const UsageError& e) {
         err << "zvrctl member: " << e.message << '\n';
         printMemberUsage(err);

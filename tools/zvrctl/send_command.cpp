@@ -184,6 +184,13 @@ int sendSerial(const QString& device, bool older, const Sequence& sequence, QTex
 
 } // namespace
 
+int sendTelegrams(const QString& tcp, const QString& serial, bool olderInterface,
+                  const Sequence& sequence, QTextStream& err) {
+    if (!tcp.isEmpty())
+        return sendTcp(tcp, sequence, err);
+    return sendSerial(serial, olderInterface, sequence, err);
+}
+
 void printSendUsage(QTextStream& out) {
     out << "usage:\n"
            "  zvrctl send COMMAND --group G --address A (--tcp HOST:PORT | --serial DEVICE "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bus/telegram.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -10,5 +12,10 @@ namespace zvrctl {
 int runSend(const QStringList& args, QTextStream& out, QTextStream& err);
 
 void printSendUsage(QTextStream& out);
+
+// Sends telegrams over TCP ("HOST:PORT") or, when tcp is empty, the serial device; waits
+// until they have left. 0 when they did; 1 with the reason on err otherwise.
+int sendTelegrams(const QString& tcp, const QString& serial, bool olderInterface,
+                  const zvr::bus::Sequence& sequence, QTextStream& err);
 
 } // namespace zvrctl

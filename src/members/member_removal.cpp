@@ -1,0 +1,222 @@
+#include "members/member_removal.h"
+
+#include "common/log.h"
+#include "data/project_tables.h"
+#include "data/table.h"
+#include "members/member_change.h"
+
+namespace zvr::members {
+
+namespace {
+
+using Rows = QList<QList<QVariant>>;
+
+const QString kMemberId = QStringLiteral("MemberID");
+const QString kActionId = QStringLiteral("ActionID");
+
+const QString kNoSuchMember = QStringLiteral("Het member %1 bestaat niet in dit project.");
+const QString kNotRead =
+    QStringLiteral("%1 kon niet gelezen worden: %2\rEr werd niets verwijderd.");
+const QString kEditRefused =
+    QStringLiteral("De wijziging in %1 kon niet bewaard worden: %2\rEr werd niets verwijderd.");
+const QString kNotWritten = QStringLiteral(
+    "%1 kon niet geschreven worden: %2\rEr werd niets verwijderd; alle tabellen zijn hersteld.");
+
+int storedPosition(const data::Table& table, const QString& column) {
+    return table.storedColumns().indexOf(table.columnIndex(column));
+}
+
+QString fileOf(const data::Table& table) {
+    const data::ProjectTableInfo* info = data::projectTableInfo(table.componentName());
+    return info && !info->fileName.isEmpty() ? info->fileName : table.componentName();
+}
+
+// One table's rows before and after.
+struct TableChange {
+    data::Table* table = nullptr;
+    Rows before;
+    Rows after;
+};
+
+// Stores a pending edit and reads a closed table, so that its rows can be worked on.
+Status prepare(data::Table& table, TableFiles& files) {
+    if (table.isEditing()) {
+        if (const Status posted = table.post(); !posted)
+            return makeError(kEditRefused.arg(fileOf(table), posted.errorText()));
+    }
+    if (!table.isOpen()) {
+        if (const Status opened = files.openTable(table); !opened)
+            return makeError(kNotRead.arg(fileOf(table), opened.errorText()));
+    }
+    return {};
+}
+
+// Puts every table back to its rows before; the files already written are written again.
+void restore(const QList<TableChange>& changes, int written, TableFiles& files) {
+    for (int i = 0; i < changes.size(); ++i) {
+        const TableChange& c = changes[i];
+        if (const Status s = c.table->loadRows(c.before); !s)
+            qCCritical(lcData).noquote()
+                << "removal: cannot restore" << fileOf(*c.table) << s.errorText();
+        if (i < written) {
+            if (const Status s = files.saveTable(*c.table); !s)
+                qCCritical(lcData).noquote()
+                    << "removal: cannot write back" << fileOf(*c.table) << s.errorText();
+        }
+    }
+}
+
+} // namespace
+
+const QString kModulePartRemoveWarning =
+    QStringLiteral("Dit adres hoort bij een module en wordt in principe niet verwijderd.\r"
+                   "Verwijderen kan de bediening van de module in het gedrang brengen");
+
+const QStringList& removalTables() {
+    static const QStringList tables = {
+        QStringLiteral("cdsBtq"),      QStringLiteral("cdsKXW"),    QStringLiteral("cdsGlo2P"),
+        QStringLiteral("cdsPXR"),      QStringLiteral("cdsAVQ"),    QStringLiteral("cdsHVW"),
+        QStringLiteral("cdsAGD"),      QStringLiteral("cdsVDT"),    QStringLiteral("cdsPHQ"),
+        QStringLiteral("cdsAYR"),      QStringLiteral("cdsInOld"),  QStringLiteral("cdsGPNBut"),
+        QStringLiteral("cdsOldLogic"), QStringLiteral("cdsOldHVQ"), QStringLiteral("cdsOldKlok"),
+        QStringLiteral("cdsOldRC5"),   QStringLiteral("cdsGPNKlok")};
+    return tables;
+}
+
+const QStringList& removalUntouchedTables() {
+    static const QStringList tables = {
+        QStringLiteral("cdsHVQ"),         QStringLiteral("cdsCQW"),
+        QStringLiteral("cdsOldDisplay"),  QStringLiteral("cdsGPNDisp"),
+        QStringLiteral("cdsGPNSettings"), QStringLiteral("cdsGPNText")};
+    return tables;
+}
+
+QString remainingReferencesText(const QList<RemainingReferences>& remaining) {
+    int total = 0;
+    QStringList lines;
+    for (const RemainingReferences& r : remaining) {
+        total += r.rows;
+        lines << QStringLiteral("%1: %2").arg(r.file).arg(r.rows);
+    }
+    if (total == 0)
+        return {};
+    return QStringLiteral("Nog %1 actieregel(s) verwijzen naar het verwijderde member en werden "
+                          "niet aangepast:\r%2")
+        .arg(total)
+        .arg(lines.join(QLatin1Char('\r')));
+}
+
+Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& files,
+                                   const QString& memberId) {
+    data::Table& members = *tables.cdsMembers();
+    MemberRemoval result;
+
+    // The member's row.
+    if (const Status s = prepare(members, files); !s)
+        return s.error();
+    TableChange memberChange{&members, members.storedRows(), {}};
+    {
+        const int idPos = storedPosition(members, kMemberId);
+        const int namePos = storedPosition(members, QStringLiteral("Name"));
+        const int versionPos = storedPosition(members, QStringLiteral("Version"));
+        bool found = false;
+        for (const QList<QVariant>& row : memberChange.before) {
+            if (row.value(idPos).toString() != memberId) {
+                memberChange.after << row;
+                continue;
+            }
+            if (isPartOfModule(row.value(versionPos).toString()))
+                return makeError(kModulePartRemoveWarning);
+            result.name = row.value(namePos).toString();
+            found = true;
+        }
+        if (!found)
+            return makeError(kNoSuchMember.arg(memberId));
+    }
+
+    // Every change is worked out before anything is applied.
+    QList<TableChange> changes;
+    for (const QString& name : removalTables()) {
+        data::Table* table = tables.table(name);
+        if (!table)
+            continue;
+        if (const Status s = prepare(*table, files); !s)
+            return s.error();
+        const int owner = storedPosition(*table, kMemberId);
+        const int target = storedPosition(*table, kActionId);
+        const int onOff = storedPosition(*table, QStringLiteral("On_Off"));
+        const int function = storedPosition(*table, QStringLiteral("Function"));
+        // Rows with edges lose theirs in the push-button, legacy input and panel button tables.
+        const bool edges = name == QLatin1String("cdsBtq") || name == QLatin1String("cdsInOld") ||
+                           name == QLatin1String("cdsGPNBut");
+        const int flank = edges ? storedPosition(*table, QStringLiteral("Flank")) : -1;
+        TableChange change{table, table->storedRows(), {}};
+        bool changed = false;
+        for (QList<QVariant> row : change.before) {
+            if (row.value(owner).toString() == memberId) {
+                ++result.deleted;
+                changed = true;
+                continue;
+            }
+            if (target >= 0 && row.value(target).toString() == memberId) {
+                row[target] = QString();
+                if (onOff >= 0)
+                    row[onOff] = false;
+                if (function >= 0)
+                    row[function] = 0;
+                if (flank >= 0)
+                    row[flank] = 0;
+                ++result.detached;
+                changed = true;
+            }
+            change.after << row;
+        }
+        if (changed)
+            changes << change;
+    }
+    changes << memberChange;
+
+    // Apply, then write every table that changed, the members last.
+    const int memberPosition = members.position();
+    for (const TableChange& c : changes) {
+        if (const Status s = c.table->loadRows(c.after); !s) {
+            restore(changes, 0, files);
+            return makeError(kNotWritten.arg(fileOf(*c.table), s.errorText()));
+        }
+    }
+    for (int i = 0; i < changes.size(); ++i) {
+        data::Table& table = *changes[i].table;
+        if (const Status s = files.saveTable(table); !s) {
+            restore(changes, i, files);
+            return makeError(kNotWritten.arg(fileOf(table), s.errorText()));
+        }
+        result.written << table.componentName();
+    }
+    if (memberPosition >= 0 && !members.isEmpty())
+        members.moveTo(qMin(memberPosition, members.recordCount() - 1));
+    // The member views read the members' file again.
+    (void)files.saveMembers();
+
+    // The tables left as they are: how many of their rows still name the member.
+    for (const QString& name : removalUntouchedTables()) {
+        data::Table* table = tables.table(name);
+        if (!table || table->columnIndex(kActionId) < 0)
+            continue;
+        if (!table->isOpen()) {
+            if (const Status s = files.openTable(*table); !s) {
+                qCWarning(lcData).noquote()
+                    << "removal: cannot count" << fileOf(*table) << s.errorText();
+                continue;
+            }
+        }
+        const int target = storedPosition(*table, kActionId);
+        int rows = 0;
+        for (const QList<QVariant>& row : table->storedRows())
+            rows += row.value(target).toString() == memberId ? 1 : 0;
+        if (rows > 0)
+            result.remaining << RemainingReferences{name, fileOf(*table), rows};
+    }
+    return result;
+}
+
+} // namespace zvr::members

@@ -1,0 +1,296 @@
+#include "member_change_command.h"
+
+#include "cli_args.h"
+#include "data/table.h"
+#include "members/member_change.h"
+#include "members/member_removal.h"
+#include "members/member_search.h"
+#include "members/table_files.h"
+#include "platform/core_platform.h"
+#include "project/project_data.h"
+#include "project/project_store.h"
+#include "send_command.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <climits>
+#include <memory>
+
+namespace zvrctl {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kRefused = 1;
+
+// --name VALUE pairs, each at most once; flags take no value.
+QHash<QString, QString> parseOptions(const QStringList& args, const QStringList& known,
+                                     const QStringList& flags = {}) {
+    QHash<QString, QString> options;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const QString name = arg.mid(2);
+        if (!arg.startsWith(QLatin1String("--")) || !(known.contains(name) || flags.contains(name)))
+            throw UsageError(QStringLiteral("unexpected '%1'").arg(arg));
+        if (options.contains(name))
+            throw UsageError(QStringLiteral("%1 given twice").arg(arg));
+        if (flags.contains(name)) {
+            options.insert(name, QStringLiteral("1"));
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
+        options.insert(name, args[++i]);
+    }
+    for (const char* needed : {"project", "member"}) {
+        if (!options.contains(QString::fromLatin1(needed)))
+            throw UsageError(QStringLiteral("--%1 is needed").arg(QString::fromLatin1(needed)));
+    }
+    return options;
+}
+
+// A message of the windows for a terminal: its line breaks as new lines.
+QString forTerminal(QString message) {
+    return message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// The project of a folder, opened as the program opens it (nothing is connected).
+struct OpenProject {
+    QTemporaryDir appDir;
+    zvr::CorePlatform platform;
+    std::unique_ptr<zvr::project::ProjectData> data;
+    std::unique_ptr<zvr::project::ProjectStore> store;
+    std::unique_ptr<zvr::members::StoreTableFiles> files;
+
+    bool open(const QString& dir) {
+        // The tables read the function and edge names of a program folder; the built-in ones
+        // serve here, and nothing is written there.
+        const QString app = appDir.path() + QLatin1Char('/');
+        data = std::make_unique<zvr::project::ProjectData>(app);
+        store = std::make_unique<zvr::project::ProjectStore>(app, platform, data.get(), nullptr);
+        data->connectStore(*store);
+        files = std::make_unique<zvr::members::StoreTableFiles>(*store);
+        return QFileInfo(dir).isDir() && store->InitOpenProject(dir);
+    }
+    zvr::data::Table& members() { return *data->project().cdsMembers(); }
+};
+
+// The member of that MemberID, or else the one member of that name (without regard to
+// case); the cursor of the members table is put on it.
+QString findMember(zvr::data::Table& members, const QString& which, QString& problem) {
+    members.setFiltered(false);
+    if (members.locate(QStringLiteral("MemberID"), which))
+        return which;
+    const int id = members.storedColumns().indexOf(members.columnIndex(QStringLiteral("MemberID")));
+    const int name = members.storedColumns().indexOf(members.columnIndex(QStringLiteral("Name")));
+    QStringList found;
+    for (const QList<QVariant>& row : members.storedRows()) {
+        if (row.value(name).toString().compare(which, Qt::CaseInsensitive) == 0)
+            found << row.value(id).toString();
+    }
+    if (found.size() != 1) {
+        problem = found.isEmpty()
+                      ? QStringLiteral("no member '%1' in the project").arg(which)
+                      : QStringLiteral("%1 members are named '%2': give the MemberID (%3)")
+                            .arg(found.size())
+                            .arg(which, found.join(QStringLiteral(", ")));
+        return {};
+    }
+    members.locate(QStringLiteral("MemberID"), found.first());
+    return found.first();
+}
+
+int anyNumber(const QString& text, const char* what) {
+    return parseNumber(text, INT_MIN / 2, INT_MAX / 2, QString::fromLatin1(what));
+}
+
+int move(OpenProject& p, const QString& memberId, const QHash<QString, QString>& o,
+         QTextStream& out, QTextStream& err) {
+    zvr::data::Table& members = p.members();
+    zvr::members::MemberChangeRequest r;
+    r.memberId = memberId;
+    r.name = o.value(QStringLiteral("name"), members.value(QStringLiteral("Name")).toString());
+    r.version = members.value(QStringLiteral("Version")).toString();
+    r.oldGroup = members.value(QStringLiteral("Group")).toInt();
+    r.oldAddress = members.value(QStringLiteral("Address")).toInt();
+    if (o.contains(QStringLiteral("old-group")))
+        r.oldGroup = anyNumber(o.value(QStringLiteral("old-group")), "old group");
+    if (o.contains(QStringLiteral("old-address")))
+        r.oldAddress = anyNumber(o.value(QStringLiteral("old-address")), "old address");
+    r.newGroup = anyNumber(o.value(QStringLiteral("group")), "group");
+    r.newAddress = anyNumber(o.value(QStringLiteral("address")), "address");
+
+    const auto plan = zvr::members::planMemberChange(members, r);
+    if (!plan) {
+        err << "zvrctl member move: " << forTerminal(plan.errorText()) << Qt::endl;
+        return kRefused;
+    }
+    if (plan->kind == zvr::members::MemberChangeKind::Protected) {
+        err << "zvrctl member move: " << forTerminal(zvr::members::kModulePartMoveWarning)
+            << Qt::endl;
+        return kRefused;
+    }
+    const bool dryRun = o.contains(QStringLiteral("dry-run"));
+    for (const zvr::bus::Telegram& t : plan->telegrams)
+        out << t.toHex() << '\n';
+    if (dryRun) {
+        out.flush();
+        return 0;
+    }
+    // The module is told first: when it cannot be reached, the project keeps the place the
+    // module still has.
+    const QString tcp = o.value(QStringLiteral("tcp"));
+    const QString serial = o.value(QStringLiteral("serial"));
+    if (!plan->telegrams.isEmpty()) {
+        if (!tcp.isEmpty() || !serial.isEmpty()) {
+            out.flush();
+            if (const int sent = sendTelegrams(tcp, serial, false, plan->telegrams, err); sent != 0)
+                return sent;
+        } else {
+            err << "zvrctl member move: nothing sent (no --tcp or --serial); the project is changed"
+                << Qt::endl;
+        }
+    }
+    if (const zvr::Status s = zvr::members::applyMemberChange(members, r, *plan); !s) {
+        err << "zvrctl member move: " << forTerminal(s.errorText()) << Qt::endl;
+        return kRefused;
+    }
+    out << r.name << ": " << r.newGroup << '/' << r.newAddress << Qt::endl;
+    return 0;
+}
+
+int remove(OpenProject& p, const QString& memberId, QTextStream& out, QTextStream& err) {
+    const auto removed = zvr::members::removeMember(p.data->project(), *p.files, memberId);
+    if (!removed) {
+        err << "zvrctl member remove: " << forTerminal(removed.errorText()) << Qt::endl;
+        return kRefused;
+    }
+    out << "removed " << removed->name << " (" << memberId << "): " << removed->detached
+        << " rows detached, " << removed->deleted << " own rows deleted\n";
+    if (const QString note = zvr::members::remainingReferencesText(removed->remaining);
+        !note.isEmpty())
+        out << forTerminal(note) << '\n';
+    out.flush();
+    return 0;
+}
+
+int find(OpenProject& p, const QString& memberId, const QString& format, QTextStream& out) {
+    const QString name = p.members().value(QStringLiteral("Name")).toString();
+    const QList<zvr::members::SearchCount> counts =
+        zvr::members::searchMember(p.data->project(), *p.files, memberId);
+    if (format == QLatin1String("json")) {
+        QJsonArray tables;
+        for (const zvr::members::SearchCount& c : counts) {
+            QJsonObject t{{QStringLiteral("table"), c.key},
+                          {QStringLiteral("file"), zvr::members::searchTable(c.key)->file},
+                          {QStringLiteral("count"), c.count}};
+            if (!c.problem.isEmpty())
+                t.insert(QStringLiteral("problem"), c.problem);
+            tables.append(t);
+        }
+        const QJsonObject doc{{QStringLiteral("memberId"), memberId},
+                              {QStringLiteral("name"), name},
+                              {QStringLiteral("tables"), tables}};
+        out << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+    } else {
+        out << name << " (" << memberId << ")\n";
+        for (const zvr::members::SearchCount& c : counts) {
+            out << c.key << '\t' << c.count;
+            if (!c.problem.isEmpty())
+                out << "\t(" << c.problem << ')';
+            out << '\n';
+        }
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
+bool isMemberChangeVerb(const QString& verb) {
+    return verb == QLatin1String("move") || verb == QLatin1String("remove") ||
+           verb == QLatin1String("find");
+}
+
+void printMemberChangeUsage(QTextStream& out) {
+    out << "  zvrctl member move --project DIR --member NAME|MEMBERID --group G --address A\n"
+           "               [--name NEW] [--old-group G --old-address A]\n"
+           "               [--tcp HOST:PORT | --serial DEV | --dry-run]\n"
+           "                              re-addresses a member as the change window does:\n"
+           "                              the three telegrams go out first, then the project\n"
+           "                              is written (--dry-run prints them, writes nothing)\n"
+           "  zvrctl member remove --project DIR --member NAME|MEMBERID\n"
+           "                              removes a member and detaches every action aimed at it\n"
+           "  zvrctl member find --project DIR --member NAME|MEMBERID [--format text|json]\n"
+           "                              counts the action rows aimed at a member, per table\n";
+}
+
+int runMemberChange(const QString& verb, const QStringList& args, QTextStream& out,
+                    QTextStream& err) {
+    QHash<QString, QString> options;
+    try {
+        if (verb == QLatin1String("move")) {
+            options = parseOptions(
+                args,
+                {QStringLiteral("project"), QStringLiteral("member"), QStringLiteral("group"),
+                 QStringLiteral("address"), QStringLiteral("name"), QStringLiteral("old-group"),
+                 QStringLiteral("old-address"), QStringLiteral("tcp"), QStringLiteral("serial")},
+                {QStringLiteral("dry-run")});
+            for (const char* needed : {"group", "address"}) {
+                if (!options.contains(QString::fromLatin1(needed)))
+                    throw UsageError(
+                        QStringLiteral("--%1 is needed").arg(QString::fromLatin1(needed)));
+            }
+            const int transports = int(options.contains(QStringLiteral("tcp"))) +
+                                   int(options.contains(QStringLiteral("serial"))) +
+                                   int(options.contains(QStringLiteral("dry-run")));
+            if (transports > 1)
+                throw UsageError(QStringLiteral("give one of --tcp, --serial and --dry-run"));
+            if (options.contains(QStringLiteral("tcp")))
+                parseEndpoint(options.value(QStringLiteral("tcp")));
+        } else if (verb == QLatin1String("find")) {
+            options = parseOptions(args, {QStringLiteral("project"), QStringLiteral("member"),
+                                          QStringLiteral("format")});
+            const QString format = options.value(QStringLiteral("format"), QStringLiteral("text"));
+            if (format != QLatin1String("text") && format != QLatin1String("json"))
+                throw UsageError(QStringLiteral("--format is text or json"));
+        } else {
+            options = parseOptions(args, {QStringLiteral("project"), QStringLiteral("member")});
+        }
+    } catch (const UsageError& e) {
+        err << "zvrctl member " << verb << ": " << e.message << Qt::endl;
+        printMemberChangeUsage(err);
+        return kUsageError;
+    }
+
+    OpenProject project;
+    const QString dir = options.value(QStringLiteral("project"));
+    if (!project.open(dir)) {
+        err << "zvrctl member " << verb << ": cannot open the project " << dir << Qt::endl;
+        return kRefused;
+    }
+    QString problem;
+    const QString memberId =
+        findMember(project.members(), options.value(QStringLiteral("member")), problem);
+    if (memberId.isEmpty()) {
+        err << "zvrctl member " << verb << ": " << problem << Qt::endl;
+        return kRefused;
+    }
+    try {
+        if (verb == QLatin1String("move"))
+            return move(project, memberId, options, out, err);
+    } catch (const UsageError& e) {
+        err << "zvrctl member move: " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    if (verb == QLatin1String("remove"))
+        return remove(project, memberId, out, err);
+    return find(project, memberId, options.value(QStringLiteral("format")), out);
+}
+
+} // namespace zvrctl
