@@ -572,15 +572,12 @@ TEST(MembersWindow, AFewHundredMembersSortFilterSelectAndPrintComplete) {
 TEST(MembersPopup, ItsKeysWorkOnTheFocusedGridAndCtrlNElsewhereStaysNewProject) {
     MembersFixture f;
     f.open(kHouse);
-    QWidget* change = f.registerStandIn(WindowId::ChangeMember);
-    QWidget* search = f.registerStandIn(WindowId::SearchMember);
-    auto* create = new QDialog;
-    create->setObjectName(QStringLiteral("TCreateMember"));
-    f.windows.add(WindowId::CreateMember, create);
-    project::MemberChangeFields changed;
-    QString searched;
-    f.window().setMemberChangeHandler([&](const auto& fields) { changed = fields; });
-    f.window().setMemberSearchHandler([&](const QString& id) { searched = id; });
+    QWidget* change = f.windows.window(WindowId::ChangeMember);
+    QWidget* search = f.windows.window(WindowId::SearchMember);
+    ASSERT_TRUE(change && search && f.windows.window(WindowId::CreateMember));
+    const auto text = [](QWidget* window, const char* name) {
+        return test::requireChild<QLineEdit>(window, QString::fromLatin1(name))->text();
+    };
     // Shown as at start-up (its first activation runs now), then a member chosen.
     f.main->show();
     f.main->activateWindow();
@@ -602,10 +599,10 @@ TEST(MembersPopup, ItsKeysWorkOnTheFocusedGridAndCtrlNElsewhereStaysNewProject) 
 
     press(f.grid(), Qt::Key_M);
     EXPECT_TRUE(change->isVisible());
-    EXPECT_EQ(changed.version, QStringLiteral("GLO2P_13"));
+    EXPECT_EQ(text(change, "edv"), QStringLiteral("GLO2P_13"));
     press(f.grid(), Qt::Key_Z);
     EXPECT_TRUE(search->isVisible());
-    EXPECT_EQ(searched, QStringLiteral("3020Di"));
+    EXPECT_EQ(text(search, "edMemberID"), QStringLiteral("3020Di"));
     press(f.grid(), Qt::Key_N);
     EXPECT_EQ(f.modals, QStringList{"TCreateMember"});
     EXPECT_TRUE(f.platform.calls(PlatformCallKind::ChooseSaveFile).isEmpty());
