@@ -13,6 +13,21 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool hasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// A value as it is written, so that it reads back as it was: between double quotes when
+// reading would otherwise trim its blanks or take a pair of quotes off it.
+QString writtenValue(const QString& value) {
+    const bool blankEnd = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    const bool quoted =
+        value.size() >= 2 &&
+        ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+         (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))));
+    return blankEnd || quoted ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
@@ -145,6 +160,12 @@ QStringList IniFile::keys(const QString& section) const {
 }
 
 Status IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    // A line break would end the line early and make the rest a line of its own: another key,
+    // or another section.
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+        key.contains(QLatin1Char('=')))
+        return makeError(QStringLiteral("Kan %1 niet schrijven: [%2] %3 kan niet in één regel")
+                             .arg(m_path, section, key));
     Section* s = findSection(section);
     if (!s) {
         // A blank line between sections, as the Windows writer does.
@@ -156,10 +177,10 @@ Status IniFile::writeString(const QString& section, const QString& key, const QS
         m_sections.push_back(Section{section, QLatin1Char('[') + section + QLatin1Char(']'), {}});
         s = &m_sections.back();
     }
-    const QString lineText = key + QLatin1Char('=') + value;
+    const QString lineText = key + QLatin1Char('=') + writtenValue(value);
     for (Line& line : s->lines) {
         if (!line.key.isEmpty() && sameName(line.key, key)) {
-            line.text = line.key + QLatin1Char('=') + value;
+            line.text = line.key + QLatin1Char('=') + writtenValue(value);
             line.value = value;
             return save();
         }
