@@ -241,7 +241,8 @@ public:
                 token.text = c;
                 ++m_at;
             } else if (!readOperator(token)) {
-                return ParseError{token.position, QStringLiteral("unexpected '%1'").arg(c)};
+                return ParseError{token.position,
+                                  QStringLiteral("unexpected '%1'").arg(characterAt(m_at))};
             }
             tokens.append(token);
         }
@@ -251,6 +252,13 @@ private:
     void skipBlanks() {
         while (m_at < m_source.size() && m_source[m_at].isSpace())
             ++m_at;
+    }
+
+    // The character at `at` whole: both halves of a character outside the basic plane.
+    QString characterAt(qsizetype at) const {
+        const bool pair = m_source[at].isHighSurrogate() && at + 1 < m_source.size() &&
+                          m_source[at + 1].isLowSurrogate();
+        return m_source.mid(at, pair ? 2 : 1);
     }
 
     bool nextIsDigit() const { return m_at + 1 < m_source.size() && m_source[m_at + 1].isDigit(); }

@@ -144,6 +144,9 @@ TEST(Filter, ErrorsNameTheirPosition) {
         {"Group 3", "Error in filter at character 7: a comparison expected instead of '3'"},
         {"Name Like 5", "Error in filter at character 11: Like needs a quoted pattern"},
         {"Group = 3 # 4", "Error in filter at character 11: unexpected '#'"},
+        // A character outside the basic plane is named whole, not half of it.
+        {"Group = 3 \xF0\x9F\x92\xA1",
+         "Error in filter at character 11: unexpected '\xF0\x9F\x92\xA1'"},
         {"Group = 3 Name = 'x'", "Error in filter at character 11: unexpected 'Name'"},
         {"Group = and", "Error in filter at character 9: a column or a value expected instead "
                         "of 'and'"},

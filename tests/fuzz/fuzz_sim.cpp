@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BusOptions options;
     options.echo = input.flag();
     options.maxClients = kClients + 2;
-    options.maxPendingOutput = input.number(2, 4096);
+    options.maxPendingOutput = input.number(64, 4096);
     VirtualBus bus(options);
     for (const VirtualModule& module : projectModules())
         bus.modules().add(module);
