@@ -20,9 +20,10 @@ namespace zvr {
 // object is made; reload() reads it again.
 //
 // Values read back as they were written: reading trims a value's blanks and takes one pair of
-// enclosing quotes off it, so a value with blanks at an end or between quotes is written
-// between double quotes. A value, key or section with a line break (or a key with '=') cannot
-// be one line of the file and is refused with an error; the file stays as it was.
+// enclosing quotes off it, so a value that reading would change (blanks at an end, enclosing
+// quotes, a line that would read as a section header) is written between double quotes. A
+// value, key or section that cannot be one line of the file (a line break, a key with '=' or
+// blanks at its ends) is refused with an error; the file stays as it was.
 class IniFile {
 public:
     explicit IniFile(QString path);

@@ -102,6 +102,20 @@ TEST(IniFile, ValuesReadBackAsWrittenWithBlanksAndQuotesAtTheirEnds) {
     }
 }
 
+TEST(IniFile, AKeyLineNeverReadsBackAsASectionHeader) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("zvr.ini"));
+    writeFileBytes(path, "[Path]\n[Dir=0\n");
+    IniFile ini(path);
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("Path"), QStringLiteral("[Dir"), QStringLiteral("x]")).ok());
+    EXPECT_EQ(readFileBytes(path), QByteArray("[Path]\n[Dir=\"x]\"\n"));
+    IniFile again(path);
+    EXPECT_EQ(again.sections(), QStringList({QStringLiteral("Path")}));
+    EXPECT_EQ(again.readString(QStringLiteral("Path"), QStringLiteral("[Dir")),
+              QStringLiteral("x]"));
+}
+
 TEST(IniFile, ALineBreakCannotWriteAnotherKeyOrSection) {
     TempDir dir;
     const QString path = dir.file(QStringLiteral("zvr.ini"));
@@ -113,6 +127,7 @@ TEST(IniFile, ALineBreakCannotWriteAnotherKeyOrSection) {
     EXPECT_FALSE(ini.writeString(path1, dirKey, QStringLiteral("B\nLogging=1")).ok());
     EXPECT_FALSE(ini.writeString(path1, QStringLiteral("Logging=1\nX"), QStringLiteral("1")).ok());
     EXPECT_FALSE(ini.writeString(QStringLiteral("Com]\n[Path"), dirKey, QStringLiteral("C")).ok());
+    EXPECT_FALSE(ini.writeString(path1, QStringLiteral("a=b"), QStringLiteral("1")).ok());
     EXPECT_EQ(readFileBytes(path), QByteArray("[Path]\r\nProjDir=A\r\n"));
     EXPECT_EQ(ini.readString(path1, dirKey), QStringLiteral("A"));
 }
