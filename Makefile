@@ -1,23 +1,36 @@
 # make run   install what is missing, build, start the tool on its virtual bus
 # make test  install what is missing, build with sanitizers, run every test
 # make bench build optimised and run the benchmarks
+# make fuzz  install clang's fuzzer, build the fuzz targets, run each FUZZ_SECONDS (default 60)
 
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev \
             libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
             fonts-dejavu-core ccache
+# Only make fuzz needs these: clang and its runtime libraries (libFuzzer, the sanitizers).
+FUZZ_PACKAGES := clang libclang-rt-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
 BUILD := build
 BUILD_ASAN := build-asan
+BUILD_FUZZ := build-fuzz
+FUZZ_SECONDS ?= 60
+# The fuzz build holds only what the targets need.
+FUZZ_DOMAINS := common;data;bus;pctouch;tools
 
-.PHONY: all deps build build-asan run test bench format clean
+.PHONY: all deps fuzz-deps install-missing build build-asan run test bench fuzz format clean
 
 all: build
 
 deps:
+	@$(MAKE) --no-print-directory install-missing WANTED="$(PACKAGES)"
+
+fuzz-deps: deps
+	@$(MAKE) --no-print-directory install-missing WANTED="$(FUZZ_PACKAGES)"
+
+install-missing:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(WANTED); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -51,6 +64,17 @@ test: build-asan
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Each target runs FUZZ_SECONDS on its seeds (tests/fuzz/corpus) and what earlier runs found
+# (build-fuzz/corpus); a crash, hang or leak is kept in build-fuzz/crashes and fails the run.
+$(BUILD_FUZZ)/build.ninja:
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+	  -DCMAKE_CXX_COMPILER=clang++ -DZVR_FUZZ=ON -DZVR_BUILD_TESTS=OFF -DZVR_BUILD_BENCH=OFF \
+	  "-DZVR_DOMAINS=$(FUZZ_DOMAINS)"
+
+fuzz: fuzz-deps $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
+	./tests/fuzz/run-fuzz $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; ZVR_NO_SYSTEM_ACTIONS=1 $$b; done
 
@@ -58,4 +82,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -13,6 +13,39 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool hasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// One line of the file as it is read.
+struct ParsedLine {
+    bool isHeader = false;
+    QString section; // of a header
+    QString key;     // empty for comments, blank lines and headers
+    QString value;
+};
+
+ParsedLine parseLine(const QString& line) {
+    ParsedLine parsed;
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+        parsed.isHeader = true;
+        parsed.section = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        return parsed;
+    }
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
+        parsed.key = line.left(eq).trimmed();
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 &&
+            ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+             (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
+            value = value.mid(1, value.size() - 2);
+        parsed.value = value;
+    }
+    return parsed;
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
@@ -46,23 +79,12 @@ void IniFile::reload() {
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            m_sections.push_back(Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), line, {}});
+        ParsedLine parsed = parseLine(line);
+        if (parsed.isHeader) {
+            m_sections.push_back(Section{std::move(parsed.section), line, {}});
             continue;
         }
-        Line entry{line, {}, {}};
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && !trimmed.startsWith(QLatin1Char(';')) &&
-            !trimmed.startsWith(QLatin1Char('#'))) {
-            entry.key = line.left(eq).trimmed();
-            QString value = line.mid(eq + 1).trimmed();
-            if (value.size() >= 2 &&
-                ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
-                 (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
-                value = value.mid(1, value.size() - 2);
-            entry.value = value;
-        }
+        Line entry{line, std::move(parsed.key), std::move(parsed.value)};
         m_sections.back().lines.push_back(std::move(entry));
     }
 }
@@ -146,6 +168,35 @@ QStringList IniFile::keys(const QString& section) const {
 
 Status IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     Section* s = findSection(section);
+    Line* existing = nullptr;
+    for (std::size_t i = 0; s && !existing && i < s->lines.size(); ++i) {
+        if (!s->lines[i].key.isEmpty() && sameName(s->lines[i].key, key))
+            existing = &s->lines[i];
+    }
+    // A key the file has keeps its spelling. The line is written so that it reads back as
+    // written: plain, or with the value between double quotes when reading would trim its
+    // blanks, take quotes off it or take the line for a section header. A line break would end
+    // the line early and make the rest another key or section.
+    const QString writtenKey = existing ? existing->key : key;
+    const auto readsBack = [&](const QString& text) {
+        const ParsedLine parsed = parseLine(text);
+        return !parsed.isHeader && parsed.key == writtenKey && parsed.value == value;
+    };
+    QString lineText = writtenKey + QLatin1Char('=') + value;
+    if (!readsBack(lineText))
+        lineText = writtenKey + QStringLiteral("=\"") + value + QLatin1Char('"');
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    const ParsedLine parsedHeader = parseLine(header);
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || !readsBack(lineText) ||
+        !parsedHeader.isHeader || parsedHeader.section != section)
+        return makeError(QStringLiteral("Kan %1 niet schrijven: [%2] %3 past niet op één regel")
+                             .arg(m_path, section, key));
+    if (existing) {
+        existing->text = lineText;
+        existing->value = value;
+        return save();
+    }
+
     if (!s) {
         // A blank line between sections, as the Windows writer does.
         Section& last = m_sections.back();
@@ -153,16 +204,8 @@ Status IniFile::writeString(const QString& section, const QString& key, const QS
             last.lines.push_back(Line{});
         else if (last.lines.empty() && !last.header.isEmpty())
             last.lines.push_back(Line{});
-        m_sections.push_back(Section{section, QLatin1Char('[') + section + QLatin1Char(']'), {}});
+        m_sections.push_back(Section{section, header, {}});
         s = &m_sections.back();
-    }
-    const QString lineText = key + QLatin1Char('=') + value;
-    for (Line& line : s->lines) {
-        if (!line.key.isEmpty() && sameName(line.key, key)) {
-            line.text = line.key + QLatin1Char('=') + value;
-            line.value = value;
-            return save();
-        }
     }
     // New keys go after the section's last key, before trailing blank lines.
     auto insertAt = s->lines.end();

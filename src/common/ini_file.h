@@ -18,6 +18,12 @@ namespace zvr {
 // crash never leaves half a file; other sections, keys, comments and the file's line ends
 // and encoding (UTF-8 or Windows-1252) are kept as they were. The file is read when the
 // object is made; reload() reads it again.
+//
+// Values read back as they were written: reading trims a value's blanks and takes one pair of
+// enclosing quotes off it, so a value that reading would change (blanks at an end, enclosing
+// quotes, a line that would read as a section header) is written between double quotes. A
+// value, key or section that cannot be one line of the file (a line break, a key with '=' or
+// blanks at its ends) is refused with an error; the file stays as it was.
 class IniFile {
 public:
     explicit IniFile(QString path);

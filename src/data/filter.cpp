@@ -1,7 +1,9 @@
 #include "data/filter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace zvr::data {
 
@@ -73,16 +75,24 @@ struct ConstantNode : Filter::Node {
     bool value;
 };
 
+// `a and b and c` is one node of three operands, not a chain: however long the expression, the
+// tree is only as deep as its parentheses and nots.
 struct AndNode : Filter::Node {
-    AndNode(NodePtr l, NodePtr r) : left(std::move(l)), right(std::move(r)) {}
-    bool eval(const RowReader& row) const override { return left->eval(row) && right->eval(row); }
-    NodePtr left, right;
+    explicit AndNode(std::vector<NodePtr> o) : operands(std::move(o)) {}
+    bool eval(const RowReader& row) const override {
+        return std::all_of(operands.begin(), operands.end(),
+                           [&](const NodePtr& n) { return n->eval(row); });
+    }
+    std::vector<NodePtr> operands;
 };
 
 struct OrNode : Filter::Node {
-    OrNode(NodePtr l, NodePtr r) : left(std::move(l)), right(std::move(r)) {}
-    bool eval(const RowReader& row) const override { return left->eval(row) || right->eval(row); }
-    NodePtr left, right;
+    explicit OrNode(std::vector<NodePtr> o) : operands(std::move(o)) {}
+    bool eval(const RowReader& row) const override {
+        return std::any_of(operands.begin(), operands.end(),
+                           [&](const NodePtr& n) { return n->eval(row); });
+    }
+    std::vector<NodePtr> operands;
 };
 
 struct NotNode : Filter::Node {
@@ -241,7 +251,8 @@ public:
                 token.text = c;
                 ++m_at;
             } else if (!readOperator(token)) {
-                return ParseError{token.position, QStringLiteral("unexpected '%1'").arg(c)};
+                return ParseError{token.position,
+                                  QStringLiteral("unexpected '%1'").arg(characterAt(m_at))};
             }
             tokens.append(token);
         }
@@ -251,6 +262,13 @@ private:
     void skipBlanks() {
         while (m_at < m_source.size() && m_source[m_at].isSpace())
             ++m_at;
+    }
+
+    // The character at `at` whole: both halves of a character outside the basic plane.
+    QString characterAt(qsizetype at) const {
+        const bool pair = m_source[at].isHighSurrogate() && at + 1 < m_source.size() &&
+                          m_source[at + 1].isLowSurrogate();
+        return m_source.mid(at, pair ? 2 : 1);
     }
 
     bool nextIsDigit() const { return m_at + 1 < m_source.size() && m_source[m_at + 1].isDigit(); }
@@ -366,48 +384,58 @@ private:
     }
 
     NodePtr parseOr() {
-        NodePtr left = parseAnd();
-        while (left && isKeyword(peek(), "or")) {
+        std::vector<NodePtr> operands{parseAnd()};
+        while (operands.back() && isKeyword(peek(), "or")) {
             take();
-            NodePtr right = parseAnd();
-            if (!right)
-                return nullptr;
-            left = std::make_shared<OrNode>(left, right);
+            operands.push_back(parseAnd());
         }
-        return left;
+        if (!operands.back())
+            return nullptr;
+        return operands.size() == 1 ? operands.front() : std::make_shared<OrNode>(operands);
     }
 
     NodePtr parseAnd() {
-        NodePtr left = parseNot();
-        while (left && isKeyword(peek(), "and")) {
+        std::vector<NodePtr> operands{parseNot()};
+        while (operands.back() && isKeyword(peek(), "and")) {
             take();
-            NodePtr right = parseNot();
-            if (!right)
-                return nullptr;
-            left = std::make_shared<AndNode>(left, right);
+            operands.push_back(parseNot());
         }
-        return left;
+        if (!operands.back())
+            return nullptr;
+        return operands.size() == 1 ? operands.front() : std::make_shared<AndNode>(operands);
     }
 
     NodePtr parseNot() {
         // "not" is the operator unless it is a column being compared (Not = 1).
-        if (isKeyword(peek(), "not") && peek(1).kind != Token::Compare &&
-            !isKeyword(peek(1), "like")) {
-            take();
-            NodePtr operand = parseNot();
-            return operand ? std::make_shared<NotNode>(operand) : nullptr;
-        }
-        if (peek().kind == Token::Open) {
-            take();
-            NodePtr inner = parseOr();
-            if (!inner)
-                return nullptr;
-            if (peek().kind != Token::Close)
-                return failHere(QStringLiteral("')'"));
-            take();
-            return inner;
-        }
-        return parseComparison();
+        const bool isNot = isKeyword(peek(), "not") && peek(1).kind != Token::Compare &&
+                           !isKeyword(peek(1), "like");
+        if (!isNot && peek().kind != Token::Open)
+            return parseComparison();
+        // Each level is a call: a text of thousands of parentheses must not use up the stack.
+        if (m_depth >= kMaxNesting)
+            return fail(peek().position,
+                        QStringLiteral("nested deeper than %1 levels").arg(kMaxNesting));
+        ++m_depth;
+        const NodePtr node = isNot ? parseNegation() : parseParenthesised();
+        --m_depth;
+        return node;
+    }
+
+    NodePtr parseNegation() {
+        take();
+        NodePtr operand = parseNot();
+        return operand ? std::make_shared<NotNode>(operand) : nullptr;
+    }
+
+    NodePtr parseParenthesised() {
+        take();
+        NodePtr inner = parseOr();
+        if (!inner)
+            return nullptr;
+        if (peek().kind != Token::Close)
+            return failHere(QStringLiteral("')'"));
+        take();
+        return inner;
     }
 
     NodePtr parseComparison() {
@@ -603,9 +631,13 @@ private:
         return node;
     }
 
+    // Parentheses and nots, one inside the other.
+    static constexpr int kMaxNesting = 100;
+
     const QList<Token>& m_tokens;
     const ColumnList& m_columns;
     qsizetype m_at = 0;
+    int m_depth = 0;
     std::optional<ParseError> m_error;
     QList<int> m_used;
 };

@@ -37,6 +37,8 @@ public:
 //
 // Text that does not parse, or that names a column the table does not have, is an error
 // with the character position (counted from 1), never a filter that lets every row pass.
+// Parentheses and nots nest up to 100 levels, one inside the other; deeper is such an error.
+// A chain of ands and ors may be as long as the text.
 class Filter {
 public:
     // The empty filter: every row passes.

@@ -76,6 +76,62 @@ TEST(IniFile, Windows1252TextIsReadAndKeptInItsEncoding) {
     EXPECT_EQ(readFileBytes(path), QByteArray("[Comfort]\r\nText1=Caf\xE9\r\nText2=B\xE9\r\n"));
 }
 
+TEST(IniFile, ValuesReadBackAsWrittenWithBlanksAndQuotesAtTheirEnds) {
+    struct Case {
+        const char* value;
+        const char* line; // as written
+    };
+    const Case cases[] = {
+        {"C:\\Files\\A", "ProjDir=C:\\Files\\A"},
+        {"  spaties  ", "ProjDir=\"  spaties  \""},
+        {"\"quoted\"", "ProjDir=\"\"quoted\"\""},
+        {"'x'", "ProjDir=\"'x'\""},
+        {"\"half", "ProjDir=\"half"},
+        {"", "ProjDir="},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const QString path = dir.file(QStringLiteral("zvr.ini"));
+        IniFile ini(path);
+        const QString value = QString::fromUtf8(c.value);
+        ASSERT_TRUE(ini.writeString(QStringLiteral("Path"), QStringLiteral("ProjDir"), value).ok());
+        EXPECT_EQ(readFileBytes(path), QByteArray("[Path]\n") + c.line + '\n') << c.value;
+        EXPECT_EQ(IniFile(path).readString(QStringLiteral("Path"), QStringLiteral("ProjDir")),
+                  value)
+            << c.value;
+    }
+}
+
+TEST(IniFile, AKeyLineNeverReadsBackAsASectionHeader) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("zvr.ini"));
+    writeFileBytes(path, "[Path]\n[Dir=0\n");
+    IniFile ini(path);
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("Path"), QStringLiteral("[Dir"), QStringLiteral("x]")).ok());
+    EXPECT_EQ(readFileBytes(path), QByteArray("[Path]\n[Dir=\"x]\"\n"));
+    IniFile again(path);
+    EXPECT_EQ(again.sections(), QStringList({QStringLiteral("Path")}));
+    EXPECT_EQ(again.readString(QStringLiteral("Path"), QStringLiteral("[Dir")),
+              QStringLiteral("x]"));
+}
+
+TEST(IniFile, ALineBreakCannotWriteAnotherKeyOrSection) {
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("zvr.ini"));
+    writeFileBytes(path, "[Path]\r\nProjDir=A\r\n");
+    IniFile ini(path);
+    const QString path1 = QStringLiteral("Path");
+    const QString dirKey = QStringLiteral("ProjDir");
+    EXPECT_FALSE(ini.writeString(path1, dirKey, QStringLiteral("B\r\n[Com]\r\nLanCon=1")).ok());
+    EXPECT_FALSE(ini.writeString(path1, dirKey, QStringLiteral("B\nLogging=1")).ok());
+    EXPECT_FALSE(ini.writeString(path1, QStringLiteral("Logging=1\nX"), QStringLiteral("1")).ok());
+    EXPECT_FALSE(ini.writeString(QStringLiteral("Com]\n[Path"), dirKey, QStringLiteral("C")).ok());
+    EXPECT_FALSE(ini.writeString(path1, QStringLiteral("a=b"), QStringLiteral("1")).ok());
+    EXPECT_EQ(readFileBytes(path), QByteArray("[Path]\r\nProjDir=A\r\n"));
+    EXPECT_EQ(ini.readString(path1, dirKey), QStringLiteral("A"));
+}
+
 TEST(Text, LenientDecodingTellsUtf8FromWindows1252) {
     EXPECT_EQ(text::decodeLenient("Caf\xC3\xA9").text, QString::fromUtf8("Café"));
     EXPECT_EQ(text::decodeLenient("\xEF\xBB\xBFx").text, QStringLiteral("x"));

@@ -144,6 +144,9 @@ TEST(Filter, ErrorsNameTheirPosition) {
         {"Group 3", "Error in filter at character 7: a comparison expected instead of '3'"},
         {"Name Like 5", "Error in filter at character 11: Like needs a quoted pattern"},
         {"Group = 3 # 4", "Error in filter at character 11: unexpected '#'"},
+        // A character outside the basic plane is named whole, not half of it.
+        {"Group = 3 \xF0\x9F\x92\xA1",
+         "Error in filter at character 11: unexpected '\xF0\x9F\x92\xA1'"},
         {"Group = 3 Name = 'x'", "Error in filter at character 11: unexpected 'Name'"},
         {"Group = and", "Error in filter at character 9: a column or a value expected instead "
                         "of 'and'"},
@@ -153,6 +156,41 @@ TEST(Filter, ErrorsNameTheirPosition) {
         ASSERT_FALSE(filter.ok()) << c.expression;
         EXPECT_EQ(filter.errorText().toStdString(), c.message) << c.expression;
     }
+}
+
+TEST(Filter, DeepNestingIsAnErrorAndLongChainsCompile) {
+    const ColumnList columns = memberColumns();
+    const auto repeated = [](const char* piece, int times) {
+        QString out;
+        for (int i = 0; i < times; ++i)
+            out += QLatin1String(piece);
+        return out;
+    };
+    // A hundred levels compile; the next one is refused where it opens.
+    const QString hundred = repeated("(", 100) + QStringLiteral("Group = 3") + repeated(")", 100);
+    ASSERT_TRUE(Filter::compile(hundred, columns).ok());
+    const struct {
+        QString expression;
+        const char* message;
+    } tooDeep[] = {
+        {repeated("(", 20000) + QStringLiteral("Group = 3") + repeated(")", 20000),
+         "Error in filter at character 101: nested deeper than 100 levels"},
+        {repeated("not ", 20000) + QStringLiteral("Group = 3"),
+         "Error in filter at character 401: nested deeper than 100 levels"},
+    };
+    for (const auto& c : tooDeep)
+        EXPECT_EQ(Filter::compile(c.expression, columns).errorText().toStdString(), c.message);
+
+    // Thirty thousand ands are one level: compiled, evaluated and dropped without running out
+    // of stack.
+    const QString chain = QStringLiteral("Group = 3") + repeated(" and Group = 3", 30000) +
+                          QStringLiteral(" or Address = 1") + repeated(" or Address = 1", 30000);
+    const auto filter = Filter::compile(chain, columns);
+    ASSERT_TRUE(filter.ok()) << filter.errorText().toStdString();
+    // Name, Group, Address.
+    EXPECT_TRUE(filter->matches(ListReader({"Keuken", 3, 25})));
+    EXPECT_TRUE(filter->matches(ListReader({"Garage", 0, 1})));
+    EXPECT_FALSE(filter->matches(ListReader({"Hal", 12, 25})));
 }
 
 TEST(Filter, QuotedUserTextMatchesItselfExactly) {

@@ -3,15 +3,18 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <utility>
+
 using namespace zvr::bus;
 
 namespace zvr::sim {
 
 struct VirtualBus::Client {
     int id = 0;
-    QTcpSocket* socket = nullptr;
+    QTcpSocket* socket = nullptr; // none for a client in the same process
     TelegramPairer pairer;
     QByteArray outgoing;  // gathered during a pass, written at its end
+    QByteArray delivered; // a client in the same process: written, not yet taken
     bool leaving = false; // the peer has gone; what it still sent is being served
 };
 
@@ -21,8 +24,10 @@ VirtualBus::VirtualBus(BusOptions options, QObject* parent) : QObject(parent), m
 
 VirtualBus::~VirtualBus() {
     for (auto& [id, client] : m_clients) {
-        client->socket->disconnect(this);
-        client->socket->abort();
+        if (client->socket) {
+            client->socket->disconnect(this);
+            client->socket->abort();
+        }
     }
 }
 
@@ -56,16 +61,44 @@ void VirtualBus::acceptClients() {
             emit clientRefused();
             continue;
         }
-        auto client = std::make_unique<Client>();
-        client->id = m_nextClient++;
-        client->socket = socket;
         socket->setReadBufferSize(m_options.readChunk);
-        const int id = client->id;
+        const int id = addClient(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { serve(id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { clientDisconnected(id); });
-        m_clients.emplace(id, std::move(client));
-        emit clientJoined(id);
     }
+}
+
+int VirtualBus::addClient(QTcpSocket* socket) {
+    auto client = std::make_unique<Client>();
+    client->id = m_nextClient++;
+    client->socket = socket;
+    const int id = client->id;
+    m_clients.emplace(id, std::move(client));
+    emit clientJoined(id);
+    return id;
+}
+
+int VirtualBus::addLocalClient() {
+    if (clientCount() >= m_options.maxClients) {
+        emit clientRefused();
+        return 0;
+    }
+    return addClient(nullptr);
+}
+
+void VirtualBus::feedClient(int id, const QByteArray& bytes) {
+    if (Client* client = clientById(id); client && !client->socket && !bytes.isEmpty())
+        take(id, bytes);
+}
+
+QByteArray VirtualBus::takeOutput(int id) {
+    Client* client = clientById(id);
+    return client ? std::exchange(client->delivered, {}) : QByteArray();
+}
+
+void VirtualBus::removeLocalClient(int id) {
+    if (Client* client = clientById(id); client && !client->socket)
+        clientDisconnected(id);
 }
 
 // One pass: everything the socket holds, which is at most readChunk (its read buffer size).
@@ -77,8 +110,13 @@ void VirtualBus::serve(int id) {
     if (!client)
         return;
     const QByteArray bytes = client->socket->read(m_options.readChunk);
-    if (bytes.isEmpty())
-        return;
+    if (!bytes.isEmpty())
+        take(id, bytes);
+}
+
+// The bytes a client sent: its telegrams go on the bus in order, each heard by the modules.
+void VirtualBus::take(int id, const QByteArray& bytes) {
+    Client* client = clientById(id);
     bool changed = false;
     for (const Telegram t : client->pairer.feed(bytes)) {
         pass(id, t);
@@ -98,7 +136,8 @@ void VirtualBus::clientDisconnected(int id) {
         return;
     client->leaving = true;
     // What the client sent before it went is still passed on: a bounded number of passes.
-    const qint64 passes = client->socket->bytesAvailable() / m_options.readChunk + 1;
+    const qint64 passes =
+        client->socket ? client->socket->bytesAvailable() / m_options.readChunk + 1 : 0;
     for (qint64 i = 0; i < passes && clientById(id); ++i)
         serve(id);
     client = clientById(id);
@@ -129,9 +168,16 @@ void VirtualBus::flushClients() {
     for (auto& [id, client] : m_clients) {
         if (client->outgoing.isEmpty())
             continue;
-        client->socket->write(client->outgoing);
+        qint64 waiting = 0;
+        if (client->socket) {
+            client->socket->write(client->outgoing);
+            waiting = client->socket->bytesToWrite();
+        } else {
+            client->delivered += client->outgoing;
+            waiting = client->delivered.size();
+        }
         client->outgoing.clear();
-        if (client->socket->bytesToWrite() > m_options.maxPendingOutput)
+        if (waiting > m_options.maxPendingOutput)
             stalled.append(id);
     }
     for (const int id : stalled)
@@ -146,9 +192,11 @@ void VirtualBus::drop(int id, const QString& why) {
     const std::unique_ptr<Client> client = std::move(it->second);
     m_clients.erase(it);
     m_modules.forgetSender(id);
-    client->socket->disconnect(this);
-    client->socket->abort();
-    client->socket->deleteLater();
+    if (client->socket) {
+        client->socket->disconnect(this);
+        client->socket->abort();
+        client->socket->deleteLater();
+    }
     emit clientLeft(id, why);
 }
 

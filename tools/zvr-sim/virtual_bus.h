@@ -63,6 +63,15 @@ public:
     // module hears them.
     void putOnBus(const bus::Sequence& telegrams);
 
+    // Clients in the same process, without a socket (the fuzz target drives the bus with them):
+    // served exactly as a connection is, their bytes handed over by feedClient and what the bus
+    // sends them collected until takeOutput. addLocalClient returns the client's id, or 0 when
+    // the bus holds maxClients already; removeLocalClient is the client disconnecting.
+    int addLocalClient();
+    void feedClient(int client, const QByteArray& bytes);
+    QByteArray takeOutput(int client);
+    void removeLocalClient(int client);
+
 signals:
     // Every telegram on the bus, in bus order, with its sender (kSimulator or a client id).
     void telegramOnBus(int sender, zvr::bus::Telegram telegram);
@@ -77,7 +86,9 @@ private:
     struct Client;
 
     void acceptClients();
+    int addClient(QTcpSocket* socket);
     void serve(int client);
+    void take(int client, const QByteArray& bytes);
     void clientDisconnected(int client);
     void pass(int sender, bus::Telegram telegram);
     void flushClients();

@@ -185,6 +185,41 @@ TEST(VirtualBus, ProgrammingThroughTheBusShowsInTheStateFile) {
     EXPECT_EQ(fresh.value(QStringLiteral("version")).toString(), QString());
 }
 
+TEST(VirtualBus, ClientsInTheSameProcessAreServedAsConnectionsAre) {
+    BusOptions options;
+    options.maxClients = 3;
+    options.maxPendingOutput = 7;
+    VirtualBus bus(options);
+    QStringList left;
+    QObject::connect(&bus, &VirtualBus::clientLeft, [&](int client, const QString& why) {
+        left << QString::number(client) + why;
+    });
+    const int a = bus.addLocalClient();
+    const int b = bus.addLocalClient();
+    const int c = bus.addLocalClient();
+    EXPECT_EQ(bus.addLocalClient(), 0) << "beyond maxClients";
+
+    // Slot 5 of the module at 7/200, in pieces; every client hears it in bus order.
+    bus.feedClient(a, bytes({0xC8, 0xF7, 0x12}));
+    bus.feedClient(a, bytes({0x0C, 0x05, 0x00}));
+    EXPECT_EQ(bus.takeOutput(b), bytes({0xC8, 0xF7, 0x12, 0x0C, 0x05, 0x00}));
+    EXPECT_EQ(bus.takeOutput(a), bytes({0xC8, 0xF7, 0x12, 0x0C, 0x05, 0x00}));
+    ASSERT_NE(bus.modules().find({7, 200}), nullptr);
+    EXPECT_EQ(bus.modules().find({7, 200})->memory[5], Telegram::raw(0x12, 0x0C));
+
+    // c never read: past 7 waiting bytes it is dropped; b leaves in the middle of a telegram.
+    bus.feedClient(b, bytes({0x19, 0x33, 0x19}));
+    bus.removeLocalClient(b);
+    EXPECT_EQ(left, QStringList({QString::number(c) +
+                                     QStringLiteral("dropped: it does not read, more than 7 bytes "
+                                                    "wait for it"),
+                                 QString::number(b) +
+                                     QStringLiteral("disconnected in the middle of a telegram (its "
+                                                    "byte dropped)")}));
+    EXPECT_EQ(bus.takeOutput(a), bytes({0x19, 0x33}));
+    EXPECT_EQ(bus.clientCount(), 1);
+}
+
 TEST(TrafficGenerator, MembersSendPlausibleTelegramsNowAndThen) {
     Bus bus;
     VirtualModule button;

@@ -1,0 +1,68 @@
+// The data-packet reader: any bytes as a table file. What reads is written and read again; the
+// second read holds the same fields and values, and writing it again gives the same bytes.
+#include "fuzz_support.h"
+
+#include "data/datapacket/datapacket.h"
+
+#include <QMetaType>
+
+#include <cmath>
+#include <cstring>
+
+using namespace zvr::datapacket;
+
+namespace {
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isValid() != b.isValid())
+        return false;
+    if (!a.isValid())
+        return true;
+    if (a.metaType() != b.metaType())
+        return false;
+    if (a.metaType().id() == QMetaType::Double) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
+
+QString describe(const QVariant& value) {
+    return value.isValid() ? QStringLiteral("%1 '%2'").arg(value.typeName(), value.toString())
+                           : QStringLiteral("no value");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    zvr::fuzz::prepareQt();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const auto first = readBytes(bytes, QStringLiteral("Members.xml"));
+    if (!first) {
+        FUZZ_CHECK(first.errorText().startsWith(QStringLiteral("Members.xml")), first.errorText());
+        return 0;
+    }
+    const QByteArray written = toBytes(*first);
+    const auto second = readBytes(written, QStringLiteral("written.xml"));
+    FUZZ_CHECK(second.ok(), second.errorText() + QLatin1Char('\n') + QString::fromUtf8(written));
+    FUZZ_CHECK(second->fields == first->fields, QString::fromUtf8(written));
+    FUZZ_CHECK(second->rows.size() == first->rows.size(), QString::fromUtf8(written));
+    for (qsizetype r = 0; r < first->rows.size(); ++r) {
+        const QList<QVariant>& was = first->rows[r];
+        const QList<QVariant>& now = second->rows[r];
+        FUZZ_CHECK(was.size() == first->fields.size() && now.size() == was.size(),
+                   QStringLiteral("row %1 has %2 values").arg(r).arg(now.size()));
+        for (qsizetype f = 0; f < was.size(); ++f) {
+            FUZZ_CHECK(sameValue(was[f], now[f]),
+                       QStringLiteral("row %1, field '%2': read %3, read back %4")
+                           .arg(r)
+                           .arg(first->fields[f].name, describe(was[f]), describe(now[f])));
+        }
+    }
+    FUZZ_CHECK(toBytes(*second) == written, QString::fromUtf8(written));
+    // The command line's renderings of the same packet.
+    (void)toCsv(*first);
+    (void)toJson(*first);
+    return 0;
+}
