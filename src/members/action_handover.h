@@ -1,11 +1,9 @@
 #pragma once
 
+#include "data/table.h"
+
 #include <QObject>
 #include <QPointer>
-
-namespace zvr::data {
-class Table;
-}
 
 namespace zvr::members {
 
