@@ -1,6 +1,7 @@
 #include "modules/module_tables.h"
 
 #include "data/table.h"
+#include "members/default_rows.h"
 #include "project/project_store.h"
 
 namespace zvr::modules {
@@ -57,6 +58,18 @@ Status saveAndCloseActionTable(project::ProjectStore& store, data::Table& action
                            "%3\rDe gegevens blijven in het venster staan.")
                 .arg(actions.componentName(), store.boundFile(&actions), s.errorText()));
     actions.close();
+    return {};
+}
+
+Status createMemberDefaultRows(const ModuleType& type, data::Table& actions,
+                               const QString& memberId) {
+    const members::DefaultRows* rows = members::defaultRowsFor(type.windowClass());
+    if (!rows)
+        return makeError(
+            QStringLiteral("Voor %1 zijn geen standaardlijnen bekend.").arg(type.windowClass()));
+    const Result<int> appended = members::appendMissingDefaultRows(actions, *rows, memberId);
+    if (!appended)
+        return appended.error();
     return {};
 }
 

@@ -29,9 +29,11 @@ Status saveAndCloseActionTable(project::ProjectStore& store, data::Table& action
 // filter shows.
 bool memberHasRows(data::Table& actions);
 
-// Algorithm 3: the default rows of the current member, as the type's default-row data gives
-// them (slot range and preset rows), each appended and posted.
-Status createMemberDefaultRows(const ModuleType& type, data::Table& actions);
+// Algorithm 3: the default rows the member lacks, as the type's default-row data gives them
+// (members/default_rows.h: slot range and preset rows), each appended and posted; saved
+// with the table.
+Status createMemberDefaultRows(const ModuleType& type, data::Table& actions,
+                               const QString& memberId);
 
 // The question of a member without rows.
 inline const QString kCreateRowsQuestion =

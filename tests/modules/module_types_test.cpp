@@ -1,5 +1,6 @@
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/default_rows.h"
 #include "modules/module_types.h"
 #include "project/member_dispatch.h"
 
@@ -230,4 +231,29 @@ TEST(ModuleTypes, ReadOutRangesCountFourTelegramsPerRelaySlot) {
     ASSERT_NE(readOutRange(btq, 25), nullptr);
     EXPECT_EQ(readOutRange(btq, 25)->slotRange.first, 11);
     EXPECT_EQ(readOutRange(btq, 25)->rowCount(), 4);
+}
+
+TEST(ModuleTypes, DefaultRowsComeFromTheDefaultRowTable) {
+    const struct {
+        WindowId window;
+        int first;
+        int last;
+    } ranges[] = {{WindowId::KXW, 2, 127},  {WindowId::PXR, 3, 40}, {WindowId::VDT, 2, 40},
+                  {WindowId::Glo2P, 2, 40}, {WindowId::AYR, 2, 40}, {WindowId::HVQ, 8, 40},
+                  {WindowId::CQW, 2, 127},  {WindowId::AVQ, 3, 127}};
+    for (const auto& r : ranges) {
+        const members::DefaultRows* rows =
+            members::defaultRowsFor(moduleTypeFor(r.window)->windowClass());
+        ASSERT_NE(rows, nullptr) << windowClassName(r.window).toStdString();
+        EXPECT_EQ(rows->firstSlot, r.first) << windowClassName(r.window).toStdString();
+        EXPECT_EQ(rows->lastSlot, r.last) << windowClassName(r.window).toStdString();
+    }
+    // Every type with rows has default rows in the same table.
+    for (const ModuleType& type : moduleTypes()) {
+        if (!type.hasActionTable())
+            continue;
+        const members::DefaultRows* rows = members::defaultRowsFor(type.windowClass());
+        ASSERT_NE(rows, nullptr) << type.windowClass().toStdString();
+        EXPECT_EQ(rows->actionTable, type.actionTable) << type.windowClass().toStdString();
+    }
 }

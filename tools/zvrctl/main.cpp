@@ -1,4 +1,5 @@
 // zvrctl: the command-line face of the configuration tool.
+#include "module_command.h"
 #include "monitor_command.h"
 #include "print_command.h"
 #include "project_command.h"
@@ -23,6 +24,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printTableUsage(out);
     zvrctl::printProjectUsage(out);
     zvrctl::printPrintUsage(out);
+    zvrctl::printModuleUsage(out);
 }
 
 } // namespace
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
         return zvrctl::runTable(args, out, err);
     if (command == QLatin1String("project"))
         return zvrctl::runProject(args, out, err);
+    if (command == QLatin1String("program"))
+        return zvrctl::runProgram(args, out, err);
+    if (command == QLatin1String("readout"))
+        return zvrctl::runReadout(args, out, err);
     if (command == QLatin1String("print"))
         return zvrctl::runPrint(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "bus/telegram.h"
+
 #include <QStringList>
 #include <QTextStream>
+
+#include <functional>
 
 namespace zvrctl {
 
@@ -10,5 +14,13 @@ namespace zvrctl {
 int runSend(const QStringList& args, QTextStream& out, QTextStream& err);
 
 void printSendUsage(QTextStream& out);
+
+// Runs the event loop until the condition holds or the deadline passes.
+bool waitFor(const std::function<bool()>& done, int timeoutMs);
+// Sends a sequence over TCP ("HOST:PORT") or a serial device and waits until it has left;
+// the exit status (1 when the link failed).
+int sendTcp(const QString& endpoint, const zvr::bus::Sequence& sequence, QTextStream& err);
+int sendSerial(const QString& device, bool older, const zvr::bus::Sequence& sequence,
+               QTextStream& err);
 
 } // namespace zvrctl
