@@ -1,9 +1,13 @@
 #include "modules/read_out.h"
 
+#include <QHash>
+
 #include "bus/interpreter.h"
 #include "bus/sender.h"
 #include "common/log.h"
+#include "data/filter.h"
 #include "data/table.h"
+#include "modules/module_tables.h"
 
 namespace zvr::modules {
 
@@ -75,6 +79,71 @@ Status writeReadOutResult(data::Table& readOut, const QList<SlotCheck>& checks) 
     }
     readOut.first();
     return {};
+}
+
+Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& read,
+                                   data::Table& actions, const data::Table& memberView) {
+    if (!actions.hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen actie geselecteerd."));
+    const int function = read.msb & 0xF0;
+    const int group = read.msb & 0x0F;
+    const bool on = read.lsb1 >= 128 || read.msb >= 1;
+    const bool pushButton = type.readOutLayout == ReadOutLayout::Input;
+    if (!on || (pushButton && function == 0xF0)) {
+        if (const Status s = eraseActionRow(actions); !s)
+            return s.error();
+        return ReadOutCopy{ReadOutCopy::Outcome::Erased, {}};
+    }
+    QList<std::pair<QString, QVariant>> values = {{QStringLiteral("On_Off"), true},
+                                                  {QStringLiteral("Function"), function}};
+    if (actions.columnIndex(QStringLiteral("Flank")) >= 0) {
+        // The edge byte as the read-out table shows it (Flank of cdsReadOut).
+        static const QHash<int, int> edges = {{1, 0}, {2, 1},  {3, 2},  {4, 3},
+                                              {8, 4}, {32, 5}, {64, 9}, {68, 10}};
+        const int e = read.lsb1 >= 128 ? read.lsb1 - 128 : read.lsb1;
+        values.append({QStringLiteral("Flank"), edges.value(e, e)});
+    }
+    ReadOutCopy result;
+    const bool raw = function == 224 || function == 64;
+    const bool pause = type.window == WindowId::KXW && function == 0;
+    if (raw || pause) {
+        values.append({QStringLiteral("DataAd"), read.lsb});
+        values.append({QStringLiteral("DataGr"), group});
+        values.append({QStringLiteral("ActionID"),
+                       pause ? QStringLiteral("PAUZE%1%2").arg(group).arg(read.lsb)
+                             : QStringLiteral("DATAW")});
+    } else {
+        result.lookupFilter =
+            QStringLiteral("Address = ") + data::quoteFilterValue(QString::number(read.lsb)) +
+            QStringLiteral(" and Group = ") + data::quoteFilterValue(QString::number(group));
+        QStringList matches;
+        const int address = memberView.columnIndex(QStringLiteral("Address"));
+        const int groupColumn = memberView.columnIndex(QStringLiteral("Group"));
+        const int id = memberView.columnIndex(QStringLiteral("MemberID"));
+        for (int i = 0; i < memberView.recordCount(); ++i) {
+            if (memberView.valueAt(i, address).toInt() == read.lsb &&
+                memberView.valueAt(i, groupColumn).toInt() == group)
+                matches << memberView.valueAt(i, id).toString();
+        }
+        if (matches.size() == 1) {
+            values.append({QStringLiteral("ActionID"), matches.first()});
+            result.lookupFilter.clear();
+        } else {
+            result.outcome = ReadOutCopy::Outcome::NeedsLookup;
+        }
+    }
+    for (const auto& [column, value] : values) {
+        if (!actions.setValue(column, value)) {
+            const QString reason = actions.errorString();
+            actions.cancel();
+            return makeError(reason);
+        }
+    }
+    if (const Status s = actions.post(); !s) {
+        actions.cancel();
+        return s.error();
+    }
+    return result;
 }
 
 QList<bool> logicInputs(int value, int labels) {

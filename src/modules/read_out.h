@@ -59,6 +59,23 @@ QList<SlotCheck> compareReadOut(const ModuleType& type, const ModuleMember& memb
 // Writes "Ok" / "Niet Ok" into the read-out rows, in order.
 Status writeReadOutResult(data::Table& readOut, const QList<SlotCheck>& checks);
 
+// The copy button ("<-- De waardes uit de module in de dataset zetten."): the current
+// read-out row written into the current action row.
+//   - a slot the module holds empty (or, for a push-button register, with function Program)
+//     erases the row, as "Wis actie" does;
+//   - otherwise On_Off, Function (and Flank where the table has it) are copied; Data (224)
+//     and Misc (64) are kept as raw data ("DATAW", DataAd, DataGr); on a relay, function Null
+//     is a loop pause ("PAUZE" + group + count); any other function names its target by
+//     address and group in the member view: exactly one member sets ActionID, none or
+//     several leave the choice to the target lookup with `lookupFilter`.
+struct ReadOutCopy {
+    enum class Outcome { Erased, Copied, NeedsLookup };
+    Outcome outcome = Outcome::Copied;
+    QString lookupFilter; // "Address = '12' and Group = '5'"
+};
+Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& read,
+                                   data::Table& actions, const data::Table& memberView);
+
 // --- Decoders shared by several windows ------------------------------------------------
 
 // Logic inputs: bit 0 lights the first "ACTIEF" label, bit 1 the second, ...

@@ -3,6 +3,8 @@
 #include "data/table.h"
 #include "modules/action_program.h"
 
+#include "action_rows.h"
+
 #include <gtest/gtest.h>
 
 using namespace zvr;
@@ -22,16 +24,7 @@ ModuleMember member(int group, int address, const char* version = "KXW_2") {
     return m;
 }
 
-ActionRow row(int slot, bool on, int aad, int agr, int function, int flank = 0) {
-    ActionRow r;
-    r.actionNr = slot;
-    r.onOff = on;
-    r.aad = aad;
-    r.agr = agr;
-    r.function = function;
-    r.flank = flank;
-    return r;
-}
+using test::actionRow;
 
 } // namespace
 
@@ -39,10 +32,10 @@ TEST(ProgramRow, SequencesByPayloadKind) {
     ModuleMember oldInput = member(2, 9, "kb_1.25");
     oldInput.modInfo1 = 3;
     oldInput.modInfo2 = 7;
-    ActionRow raw = row(16, true, 0, 0, 0);
+    ActionRow raw = actionRow(16, true, 0, 0, 0);
     raw.dataAd = 0x80;
     raw.dataGr = 0x40;
-    ActionRow oldest = row(4, true, 10, 1, 48, 1);
+    ActionRow oldest = actionRow(4, true, 10, 1, 48, 1);
     oldest.pushButton = 2;
     oldest.reg = 3;
     const struct {
@@ -52,37 +45,37 @@ TEST(ProgramRow, SequencesByPayloadKind) {
         ActionRow row;
         const char* bytes;
     } cases[] = {
-        {"off row", PayloadKind::Standard, member(1, 7), row(9, false, 30, 2, 48),
+        {"off row", PayloadKind::Standard, member(1, 7), actionRow(9, false, 30, 2, 48),
          "07 f1 00 00 09 00"},
-        {"group 5 with Set", PayloadKind::Standard, member(1, 7), row(20, true, 12, 5, 48),
+        {"group 5 with Set", PayloadKind::Standard, member(1, 7), actionRow(20, true, 12, 5, 48),
          "07 f1 0c 35 14 00"},
-        {"member in group 15", PayloadKind::Standard, member(15, 3), row(4, true, 1, 0, 16),
+        {"member in group 15", PayloadKind::Standard, member(15, 3), actionRow(4, true, 1, 0, 16),
          "03 ff 01 10 04 00"},
-        {"byte sum modulo 256", PayloadKind::Standard, member(0, 1), row(5, true, 2, 20, 240),
+        {"byte sum modulo 256", PayloadKind::Standard, member(0, 1), actionRow(5, true, 2, 20, 240),
          "01 f0 02 04 05 00"},
-        {"dimmer without function", PayloadKind::NoFunction, member(3, 20), row(8, true, 4, 2, 48),
-         "14 f3 04 02 08 00"},
+        {"dimmer without function", PayloadKind::NoFunction, member(3, 20),
+         actionRow(8, true, 4, 2, 48), "14 f3 04 02 08 00"},
         {"register on Lang drukken", PayloadKind::InputEdge, member(0, 5, "BTQ_23"),
-         row(13, true, 10, 4, 48, 4), "05 f0 0a 34 0d 00 05 f0 88 00 0e 00"},
+         actionRow(13, true, 10, 4, 48, 4), "05 f0 0a 34 0d 00 05 f0 88 00 0e 00"},
         {"register off", PayloadKind::InputEdge, member(0, 5, "BTQ_23"),
-         row(3, false, 10, 4, 48, 4), "05 f0 00 00 03 00 05 f0 00 00 04 00"},
+         actionRow(3, false, 10, 4, 48, 4), "05 f0 00 00 03 00 05 f0 00 00 04 00"},
         {"blocking row off", PayloadKind::InputEdge, member(0, 5, "BTQ_23"),
-         row(67, false, 0, 0, 0), "05 f0 fd 0f 43 00"},
+         actionRow(67, false, 0, 0, 0), "05 f0 fd 0f 43 00"},
         {"blocking row on, no function", PayloadKind::InputEdge, member(0, 5, "BTQ_23"),
-         row(67, true, 8, 2, 48), "05 f0 08 02 43 00"},
+         actionRow(67, true, 8, 2, 48), "05 f0 08 02 43 00"},
         {"raw data", PayloadKind::RawData, member(4, 4), raw, "04 f4 80 40 10 00"},
-        {"old logic condition", PayloadKind::LegacyLogic, member(6, 1), row(9, true, 5, 1, 48),
-         "01 f6 05 81 09 00"},
+        {"old logic condition", PayloadKind::LegacyLogic, member(6, 1),
+         actionRow(9, true, 5, 1, 48), "01 f6 05 81 09 00"},
         {"old logic cycle start keeps only Reset", PayloadKind::LegacyLogic, member(6, 1),
-         row(65, true, 5, 1, 48), "01 f6 05 01 41 00"},
-        {"old input short press", PayloadKind::LegacyInput, oldInput, row(2, true, 1, 1, 48, 3),
-         "09 f2 01 31 02 00 09 f2 87 07 03 00"},
+         actionRow(65, true, 5, 1, 48), "01 f6 05 01 41 00"},
+        {"old input short press", PayloadKind::LegacyInput, oldInput,
+         actionRow(2, true, 1, 1, 48, 3), "09 f2 01 31 02 00 09 f2 87 07 03 00"},
         {"oldest input", PayloadKind::LegacyInput, member(2, 9, "kb_1.1"), oldest,
          "09 f1 0a 31 82 22"},
         {"input without a rule", PayloadKind::LegacyInput, member(2, 9, "kb_2"),
-         row(2, true, 1, 1, 48), ""},
+         actionRow(2, true, 1, 1, 48), ""},
         {"clock packs its own slots", PayloadKind::WindowOwn, member(2, 9, "AGD_1"),
-         row(6, true, 1, 1, 48), ""},
+         actionRow(6, true, 1, 1, 48), ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hex(programRow(c.kind, c.member, c.row)), QByteArray(c.bytes)) << c.name;
@@ -111,7 +104,7 @@ TEST(ProgramRow, ProgModuleSendsOnlyTheRowsInViewInSlotOrder) {
 
 TEST(ProgramRow, ValuesTestsAndReadRequests) {
     EXPECT_EQ(hex(writeValue(member(1, 2), 60, 0, 2)), QByteArray("02 f1 3c 00 02 00"));
-    const ActionRow target = row(30, true, 12, 5, 96);
+    const ActionRow target = actionRow(30, true, 12, 5, 96);
     EXPECT_EQ(hex(testRow(RowTest::Set, target)), QByteArray("0c 35"));
     EXPECT_EQ(hex(testRow(RowTest::Reset, target)), QByteArray("0c 15"));
     EXPECT_EQ(hex(testRow(RowTest::Toggle, target)), QByteArray("0c 25"));

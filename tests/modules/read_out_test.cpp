@@ -4,6 +4,8 @@
 #include "data/table.h"
 #include "modules/read_out.h"
 
+#include "action_rows.h"
+
 #include <gtest/gtest.h>
 
 using namespace zvr;
@@ -11,16 +13,7 @@ using namespace zvr::modules;
 
 namespace {
 
-ActionRow row(int slot, bool on, int aad, int agr, int function, int flank = 0) {
-    ActionRow r;
-    r.actionNr = slot;
-    r.onOff = on;
-    r.aad = aad;
-    r.agr = agr;
-    r.function = function;
-    r.flank = flank;
-    return r;
-}
+using test::actionRow;
 
 } // namespace
 
@@ -28,12 +21,12 @@ TEST(CheckReadout, ComparesWhatTheModuleHoldsWithWhatTheRowProgramsThere) {
     const ModuleType& kxw = *moduleTypeFor(WindowId::KXW);
     const ReadOutRange& and_ = *readOutRange(kxw, 19); // slots 14 to 19
     const QList<ActionRow> rows = {
-        row(14, true, 12, 5, 48),
+        actionRow(14, true, 12, 5, 48),
         // Switched off with its target and function kept: programmed as the empty slot.
-        row(15, false, 30, 2, 16),
-        row(16, true, 4, 1, 16),
+        actionRow(15, false, 30, 2, 16),
+        actionRow(16, true, 4, 1, 16),
         // 17 has no row in the project.
-        row(18, false, 0, 0, 0),
+        actionRow(18, false, 0, 0, 0),
     };
     const QList<ReadOutValues> read = {
         {12, 0x35, 0, 14}, {0, 0, 0, 15}, {4, 0x31, 0, 16}, {0, 0, 0, 17}, {0, 0, 0, 18},
@@ -53,8 +46,9 @@ TEST(CheckReadout, ComparesWhatTheModuleHoldsWithWhatTheRowProgramsThere) {
 TEST(CheckReadout, PushButtonRegistersCompareTheirEdgeByte) {
     const ModuleType& btq = *moduleTypeFor(WindowId::BTQ);
     const ReadOutRange& first = *readOutRange(btq, 24); // switch 1: slots 3, 5, 7, 9
-    const QList<ActionRow> rows = {row(3, true, 10, 4, 48, 4), row(5, true, 10, 4, 48, 4),
-                                   row(7, false, 0, 0, 0), row(9, false, 0, 0, 0)};
+    const QList<ActionRow> rows = {actionRow(3, true, 10, 4, 48, 4),
+                                   actionRow(5, true, 10, 4, 48, 4), actionRow(7, false, 0, 0, 0),
+                                   actionRow(9, false, 0, 0, 0)};
     const QList<ReadOutValues> read = {
         {10, 0x34, 0x88, 0}, {10, 0x34, 0x82, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     const QList<SlotCheck> checks = compareReadOut(btq, {}, first, read, rows);
@@ -116,4 +110,55 @@ TEST(ReadOutSession, ExpiresWithoutRepliesAndIgnoresALateOne) {
         interpreter.receiveTelegram(bus::Telegram::raw(7, 0x9F));
     EXPECT_EQ(readOut->recordCount(), 0);
     EXPECT_EQ(completed, 0);
+}
+
+TEST(CheckReadout, TheCopyButtonWritesTheModulesSlotIntoTheActionRow) {
+    auto view = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    ASSERT_TRUE(view->open().ok());
+    const struct {
+        const char* id;
+        int group;
+        int address;
+    } members[] = {{"5012Ke", 5, 12}, {"3007Ga", 3, 7}, {"3007Tw", 3, 7}};
+    for (const auto& m : members) {
+        ASSERT_TRUE(view->append());
+        view->setValue(QStringLiteral("MemberID"), QString::fromLatin1(m.id));
+        view->setValue(QStringLiteral("Group"), m.group);
+        view->setValue(QStringLiteral("Address"), m.address);
+        ASSERT_TRUE(view->post().ok());
+    }
+    auto kxw = data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
+    ASSERT_TRUE(kxw->open().ok());
+    ASSERT_TRUE(kxw->append());
+    kxw->setValue(QStringLiteral("MemberID"), QStringLiteral("m"));
+    kxw->setValue(QStringLiteral("ActionNr"), 43);
+    ASSERT_TRUE(kxw->post().ok());
+    const ModuleType& relay = *moduleTypeFor(WindowId::KXW);
+    auto value = [&kxw](const char* column) { return kxw->value(QString::fromLatin1(column)); };
+
+    auto copied = copyReadOutRow(relay, {12, 0x35, 0, 43}, *kxw, *view);
+    ASSERT_TRUE(copied.ok());
+    EXPECT_EQ(copied->outcome, ReadOutCopy::Outcome::Copied);
+    EXPECT_EQ(value("ActionID").toString(), QStringLiteral("5012Ke"));
+    EXPECT_EQ(value("Function").toInt(), 48);
+    EXPECT_TRUE(value("On_Off").toBool());
+
+    copied = copyReadOutRow(relay, {7, 0x13, 0, 43}, *kxw, *view); // two members at 3/7
+    ASSERT_TRUE(copied.ok());
+    EXPECT_EQ(copied->outcome, ReadOutCopy::Outcome::NeedsLookup);
+    EXPECT_EQ(copied->lookupFilter, QStringLiteral("Address = '7' and Group = '3'"));
+
+    copied = copyReadOutRow(relay, {9, 0xE2, 0, 43}, *kxw, *view); // Data
+    EXPECT_EQ(value("ActionID").toString(), QStringLiteral("DATAW"));
+    EXPECT_EQ(value("DataAd").toInt(), 9);
+    EXPECT_EQ(value("DataGr").toInt(), 2);
+
+    copied = copyReadOutRow(relay, {5, 0x01, 0, 43}, *kxw, *view); // a loop pause of 5 s
+    EXPECT_EQ(value("ActionID").toString(), QStringLiteral("PAUZE15"));
+
+    copied = copyReadOutRow(relay, {0, 0, 0, 43}, *kxw, *view);
+    ASSERT_TRUE(copied.ok());
+    EXPECT_EQ(copied->outcome, ReadOutCopy::Outcome::Erased);
+    EXPECT_FALSE(value("On_Off").toBool());
+    EXPECT_TRUE(value("ActionID").toString().isEmpty());
 }
