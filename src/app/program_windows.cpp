@@ -1,8 +1,10 @@
 #include "app/program_windows.h"
 
 #include "app/arrange_speed_buttons.h"
+#include "app/chooser_windows.h"
 #include "app/config_form.h"
 #include "app/main_form.h"
+#include "app/pctouch_windows.h"
 #include "app/receive_path.h"
 #include "app/window_registry.h"
 #include "modules/ui/module_window.h"
@@ -35,14 +37,20 @@ TMainForm* createProgramWindows(AppContext& context) {
     }
     // Each window in its place; the ones not built yet are left out, which keeps their
     // menu items, start-menu entries and speed buttons disabled:
-    // TLookup,
+    addLookup(context);
     addBusMonitor(context);
-    // TDataBox, TAutoProg, TPCTouchscreen, TInsertOld, TBTQ, TInOld,
-    // TInsertOldIn, TKXW, TPCTouchConfig, TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
+    linkLookupToBusMonitor(context);
+    addChoosers(context);
+    // TPCTouchscreen, TInsertOld, TBTQ, TInOld,
+    // TInsertOldIn, TKXW,
+    addPCTouchConfig(context);
+    // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,
     // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting, TDosGeg,
-    // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ, TPCTouchIndexer, TPCTouchReact,
+    // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ,
+    addPCTouchIndexer(context);
+    addPCTouchReact(context);
     addTestStrings(context);
     // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
     // (the phone data module), TIPhoneConfig,
