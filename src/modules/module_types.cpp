@@ -265,11 +265,31 @@ bool matchesPattern(const QString& version, const QString& pattern) {
 } // namespace
 
 QString chooserModeName(ChooserMode mode) {
-    static const char* const names[] = {"SelectOneLine", "SelectTwoLines",   "SelectSetReset",
-                                        "SelectSet",     "SelectAGD",        "SelectTwoBtqLines",
-                                        "SelectBtqIn",   "SelectBtqInFirst", "SelectBtqOut",
-                                        "SelectLed",     "SelectTO8"};
-    return QString::fromLatin1(names[static_cast<int>(mode)]);
+    switch (mode) {
+    case M::SelectOneLine:
+        return QStringLiteral("SelectOneLine");
+    case M::SelectTwoLines:
+        return QStringLiteral("SelectTwoLines");
+    case M::SelectAGD:
+        return QStringLiteral("SelectAGD");
+    case M::SelectBtqIn:
+        return QStringLiteral("SelectBtqIn");
+    case M::SelectTwoBtqLines:
+        return QStringLiteral("SelectTwoBtqLines");
+    case M::SelectBtqInFirst:
+        return QStringLiteral("SelectBtqInFirst");
+    case M::SelectLed:
+        return QStringLiteral("SelectLed");
+    case M::SelectTO8:
+        return QStringLiteral("SelectTO8");
+    case M::SelectBtqOut:
+        return QStringLiteral("SelectBtqOut");
+    case M::SelectSetReset:
+        return QStringLiteral("SelectSetReset");
+    case M::SelectSet:
+        return QStringLiteral("SelectSet");
+    }
+    return {};
 }
 
 unsigned int rowColourRgb(RowColour colour) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/window_id.h"
+#include "members/function_buttons.h"
 
 #include <QList>
 #include <QString>
@@ -10,21 +11,9 @@
 
 namespace zvr::modules {
 
-// The function chooser's modes (`TAutoProg`): which functions "Data invoegen..." offers for
-// the current row.
-enum class ChooserMode {
-    SelectOneLine,
-    SelectTwoLines,
-    SelectSetReset,
-    SelectSet,
-    SelectAGD,
-    SelectTwoBtqLines,
-    SelectBtqIn,
-    SelectBtqInFirst,
-    SelectBtqOut,
-    SelectLed,
-    SelectTO8,
-};
+// The function chooser's modes (`TAutoProg`'s offer sets): which functions "Data invoegen..."
+// offers for the current row.
+using ChooserMode = members::OfferSet;
 // "SelectOneLine", ...
 QString chooserModeName(ChooserMode mode);
 

@@ -272,7 +272,7 @@ TEST(MembersDispatch, DoubleClickOpensTheRegisteredWindowOfTheTypeWithRememberID
     f.open(kHouse);
     auto* kxw = new RememberingStandIn;
     f.windows.add(WindowId::KXW, kxw);
-    QWidget* config = f.registerStandIn(WindowId::Config); // no member type opens it
+    QWidget* config = f.registerStandIn(WindowId::ChangeMember); // no member type opens it
 
     // GWR and BTQ are not registered: nothing opens.
     for (const char* member : {"Poort", "ArtSound", "Drukknop hal"}) {

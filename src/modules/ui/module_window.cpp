@@ -7,6 +7,7 @@
 #include "data/table_model.h"
 #include "data/ui/table_binder.h"
 #include "members/action_handover.h"
+#include "members/ui/auto_prog_window.h"
 #include "modules/module_tables.h"
 #include "platform/platform.h"
 #include "project/member_panel_rules.h"
@@ -490,12 +491,13 @@ void TModuleWindow::btnInsertClick() {
     if (!m_context.handOver)
         return;
     m_context.handOver->setTable(m_actions);
-    // The chooser reads its mode from its "Mode" property before it is shown.
-    if (QWidget* chooser =
-            m_context.findWindow ? m_context.findWindow(WindowId::AutoProg) : nullptr) {
-        chooser->setProperty("Mode", chooserModeName(chooserMode(m_type, chooserContext())));
-        m_context.showWindow(WindowId::AutoProg);
-    }
+    // The function chooser offers what the slot takes, then writes into the hand-over's row.
+    QWidget* chooser = m_context.findWindow ? m_context.findWindow(WindowId::AutoProg) : nullptr;
+    if (!chooser)
+        return;
+    if (auto* autoProg = qobject_cast<members::TAutoProg*>(chooser))
+        autoProg->offer(chooserMode(m_type, chooserContext()));
+    m_context.showWindow(WindowId::AutoProg);
 }
 
 void TModuleWindow::EraseAction() {

@@ -285,7 +285,7 @@ TEST(ModuleWindow, AnsweringYesCreatesTheDefaultRowsOfTheType) {
     EXPECT_EQ(f.actions().recordCount(), 38); // 3 to 40
 }
 
-TEST(ModuleWindow, DataInvoegenHandsOverTheTableAndOpensTheChooserInTheSlotsMode) {
+TEST(ModuleWindow, DataInvoegenSwitchesTheRowOnHandsOverTheTableAndOpensTheChooser) {
     WindowFixture f;
     QWidget chooser;
     f.context.findWindow = [&chooser](WindowId id) {
@@ -302,7 +302,6 @@ TEST(ModuleWindow, DataInvoegenHandsOverTheTableAndOpensTheChooserInTheSlotsMode
     f.child<QPushButton>(QStringLiteral("btnInsert"))->click();
     EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
     EXPECT_EQ(f.handOver.table(), &f.actions());
-    EXPECT_EQ(chooser.property("Mode").toString(), QStringLiteral("SelectOneLine"));
     EXPECT_TRUE(chooser.isVisible());
 }
 
