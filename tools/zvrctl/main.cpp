@@ -1,5 +1,6 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
+#include "member_command.h"
 #include "module_command.h"
 #include "monitor_command.h"
 #include "pctouch_command.h"
@@ -29,6 +30,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printPrintUsage(out);
     zvrctl::printModuleUsage(out);
     zvrctl::printActionUsage(out);
+    zvrctl::printMemberUsage(out);
 }
 
 } // namespace
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
         return zvrctl::runPrint(args, out, err);
     if (command == QLatin1String("action"))
         return zvrctl::runAction(args, out, err);
+    if (command == QLatin1String("member"))
+        return zvrctl::runMember(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;
