@@ -7,7 +7,7 @@
 namespace zvr::app {
 
 using zvr::allWindowIds;
-using zvr::WindowId;
 using zvr::windowClassName;
+using zvr::WindowId;
 
 } // namespace zvr::app

@@ -7,10 +7,10 @@
 namespace zvr {
 
 // Every window of the program, in the order the program creates them (the window
-// registry in app keeps them; the member dispatch and the module types name them here). Each exists once
-// for the whole run and is reached through the window registry. The read-me window, the
-// about box and the dossier window that is actually shown are made on demand and are not
-// listed here.
+// registry in app keeps them; the member dispatch and the module types name them here).
+// Each exists once for the whole run and is reached through the window registry. The
+// read-me window, the about box and the dossier window that is actually shown are made on
+// demand and are not listed here.
 enum class WindowId {
     MainForm,
     Lookup,
