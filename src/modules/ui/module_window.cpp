@@ -412,7 +412,7 @@ void TModuleWindow::FormShow() {
     updateAvailability();
 }
 
-void TModuleWindow::dbgChoiseCellClick(int) {
+void TModuleWindow::dbgChoiseCellClick(int column) {
     const auto m = member();
     if (!m)
         return;
@@ -427,7 +427,7 @@ void TModuleWindow::dbgChoiseCellClick(int) {
         m_actions->setFiltered(true);
     m_rememberId = m->member.memberId;
     applyParameterTexts();
-    afterMemberChosen();
+    afterMemberChosen(column);
     updateAvailability();
 }
 

@@ -187,7 +187,8 @@ protected:
     // The window's one-time set-up on the first show.
     virtual void setUpOnce() {}
     // What follows a member choice (a request for current values, a page).
-    virtual void afterMemberChosen() {}
+    // (`column`: the grid column clicked, which picks a page in some windows.)
+    virtual void afterMemberChosen(int column) { Q_UNUSED(column); }
     // The action view on show; empty switches the view filter off. Default: the type's.
     virtual QString viewOnShow() const;
     // What the chooser mode depends on besides the slot (Switch, Param1, ModInfo4).
