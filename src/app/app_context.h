@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 
@@ -19,6 +20,9 @@ class TelegramInterpreter;
 namespace members {
 class ActionHandOver;
 } // namespace members
+namespace modules {
+struct ModuleWindowContext;
+} // namespace modules
 namespace project {
 class ProjectData;
 class ProjectStore;
@@ -55,6 +59,9 @@ struct AppContext {
     // The action table the choosers and the target lookup write into (`SelDataSet`); null
     // in tests of windows that need none.
     members::ActionHandOver* handOver = nullptr;
+    // What the module windows work with (modules/ui/module_window.h), made from this context
+    // by createProgramWindows before the module windows.
+    std::shared_ptr<modules::ModuleWindowContext> modules = nullptr;
 
     QString zvrIniPath() const { return joinPath(appDir, QStringLiteral("zvr.ini")); }
 };

@@ -1,5 +1,7 @@
 #include "app/member_windows.h"
 
+#include <algorithm>
+
 #include "app/main_form.h"
 #include "app/members_window.h"
 #include "app/window_registry.h"
@@ -11,6 +13,7 @@
 #include "members/ui/remove_member_window.h"
 #include "members/ui/search_member_window.h"
 #include "project/member_commands.h"
+#include "project/member_dispatch.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
 
@@ -29,7 +32,7 @@ constexpr WindowId kSearchedWindows[] = {WindowId::KXW,      WindowId::BTQ,    W
 // owner's type has no window yet.
 bool openOwnerWindow(AppContext& context, const members::SearchJump& jump) {
     auto* main = context.windows.get<TMainForm>(WindowId::MainForm);
-    if (!main || !main->members() || !main->members()->dispatch().isRegistered(jump.window))
+    if (!main || !main->members())
         return false;
     data::Table& members = main->members()->members();
     if (!members.locate(QStringLiteral("MemberID"), jump.memberId)) {
@@ -38,7 +41,12 @@ bool openOwnerWindow(AppContext& context, const members::SearchJump& jump) {
             return false;
     }
     const QString version = members.value(QStringLiteral("Version")).toString();
-    return !main->members()->dispatch().open(version, jump.memberId).isEmpty();
+    const auto windows = project::memberWindowsFor(version);
+    if (std::none_of(windows.begin(), windows.end(),
+                     [&](WindowId id) { return context.windows.window(id) != nullptr; }))
+        return false;
+    main->members()->openMemberWindow();
+    return true;
 }
 
 members::MemberDialogContext dialogContext(AppContext& context) {

@@ -35,10 +35,6 @@ using project::PanelButton;
 
 const QString kDropLinkMessage =
     QStringLiteral("Om dit te kunnen uitvoeren moet de verbinding naar de bus stilgelegd worden");
-const QString kEmptyModuleQuestion =
-    QStringLiteral("Module leegmaken wist het volledige geheugen van \"%1\" (groep %2, adres %3): "
-                   "alle acties en instellingen van de module gaan verloren.\r"
-                   "Wil je deze module leegmaken?");
 const QString kMemberTypesRefused =
     QStringLiteral("Van deze members kon het member type niet aangevuld worden:\r%1");
 // "Maak &Nieuwe Member" on the grid; elsewhere the key is the main menu's new project.
@@ -55,7 +51,8 @@ QString hintText(QString hint) {
 
 MembersWindow::MembersWindow(AppContext& context, TMainForm& main)
     : QObject(&main), m_context(context), m_main(main),
-      m_members(context.data->project().cdsMembers()) {
+      m_members(context.data->project().cdsMembers()),
+      m_commander(context.bus.sender(), context.monitor, &context.project) {
     setObjectName(QStringLiteral("MembersWindow"));
     buildGrid();
     buildPopup();
@@ -384,11 +381,6 @@ bool MembersWindow::postPendingEdit() {
     return true;
 }
 
-void MembersWindow::clearMonitor() {
-    if (m_context.monitor)
-        m_context.monitor->ClearBusMonitor();
-}
-
 void MembersWindow::showWarning(const QString& text) {
     m_context.platform.showMessage(MessageKind::Warning, text, MessageButtons::Ok);
 }
@@ -396,21 +388,17 @@ void MembersWindow::showWarning(const QString& text) {
 void MembersWindow::sendCommand(PanelButton button) {
     if (!m_members->hasCurrentRow())
         return;
-    if (button == PanelButton::Parameters) {
-        // What the installer ticked is stored and the members file written first; what the
-        // file does not hold is not sent (the refusal has been shown).
-        if (!postPendingEdit() || !m_context.project.SaveTheMembers())
-            return;
-    }
+    // What the installer ticked is stored first (a refusal has been shown and nothing is
+    // sent); the commander writes the members file and sends only what the file holds.
+    if (button == PanelButton::Parameters && !postPendingEdit())
+        return;
     const auto member = project::currentMember(*m_members);
-    clearMonitor();
-    const bus::Sequence telegrams = project::memberCommandSequence(button, *member);
     if (button == PanelButton::Dimmer) {
         m_main.setEnabled(false);
-        m_context.bus.send(telegrams);
+        m_commander.send(button, *member);
         m_main.setEnabled(true);
-    } else {
-        m_context.bus.send(telegrams);
+    } else if (!m_commander.send(button, *member)) {
+        return;
     }
     if (button == PanelButton::Parameters) {
         m_panelKey.reset();
@@ -422,19 +410,21 @@ void MembersWindow::openMemberWindow() {
     const auto member = project::currentMember(*m_members);
     if (!member)
         return;
-    const QStringList opened = m_dispatch.open(member->version, member->memberId);
-    if (opened.isEmpty())
+    bool opened = false;
+    for (const WindowId id : project::memberWindowsFor(member->version)) {
+        QWidget* window = m_context.windows.window(id);
+        if (!window)
+            continue;
+        // Every configuration window keeps the member to show in RememberID.
+        if (window->metaObject()->indexOfProperty("RememberID") < 0)
+            qCWarning(lcApp).noquote() << windowClassName(id) << "has no RememberID";
+        else
+            window->setProperty("RememberID", member->memberId);
+        m_main.showWindow(id);
+        opened = true;
+    }
+    if (!opened)
         qCInfo(lcApp).noquote() << "no window for the member type of" << member->version;
-}
-
-bool MembersWindow::registerMemberWindow(WindowId id,
-                                         std::function<void(const QString&)> setRememberID) {
-    return m_dispatch.registerWindow(windowClassName(id),
-                                     [this, id, setRememberID](const QString& memberId) {
-                                         if (setRememberID)
-                                             setRememberID(memberId);
-                                         m_main.showWindow(id);
-                                     });
 }
 
 void MembersWindow::sortByColumn(int gridColumn) {
@@ -494,7 +484,7 @@ void MembersWindow::FillMemberTypes() {
 }
 
 void MembersWindow::ParametersOff() {
-    if (const Status s = project::switchAllParametersOff(*m_members); !s)
+    if (const Status s = modules::MemberCommander::ResetAllParams(*m_members); !s)
         showWarning(s.errorText());
 }
 
@@ -503,12 +493,11 @@ void MembersWindow::EmptyModule() {
     if (!member)
         return;
     // Every slot of the module is cleared: asked first, as every destructive command is.
-    const QString question =
-        kEmptyModuleQuestion.arg(member->name).arg(member->group).arg(member->address);
+    const QString question = modules::MemberCommander::emptyModuleQuestion(*member);
     if (m_context.platform.showMessage(MessageKind::Confirmation, question,
                                        MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
-    m_context.bus.send(bus::seq::emptyModule(member->address, member->group));
+    m_commander.ModuleLeegmaken(*member);
 }
 
 void MembersWindow::makeGridEditable() {

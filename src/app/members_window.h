@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/window_id.h"
 #include "data/table.h"
+#include "modules/member_commander.h"
 #include "project/member_commands.h"
 #include "project/member_dispatch.h"
 #include "project/member_panel_rules.h"
@@ -40,15 +41,10 @@ class TMainForm;
 // The controls are the main window's, found by their names; this object binds them to
 // the members table and the rules of project/member_*.h, and sends through the bus link.
 //
-// Configuration windows join the double click as they are built: after creating the
-// window, the program entry calls
-//
-//     members->registerMemberWindow(WindowId::KXW, [kxw](const QString& memberId) {
-//         kxw->RememberID = memberId;
-//     });
-//
-// and a double click on a member of the window's types (project::memberWindowTypes())
-// sets RememberID and shows the window. Types without a registered window open nothing.
+// A double click on a member opens the configuration windows of its type
+// (project::memberWindowsFor()) through the window registry: the window's RememberID property
+// is set to the member's MemberID and the window is shown. Types whose window is not
+// registered yet open nothing.
 class MembersWindow : public QObject {
     Q_OBJECT
 public:
@@ -57,11 +53,6 @@ public:
 
     data::Table& members() const { return *m_members; }
     QTableView* grid() const { return m_grid; }
-    project::MemberWindowDispatch& dispatch() { return m_dispatch; }
-
-    // A configuration window takes its slot of the double-click table: false when the
-    // table names no such window. setRememberID runs before the window is shown.
-    bool registerMemberWindow(WindowId id, std::function<void(const QString&)> setRememberID);
 
     // The member windows, once they exist, take what the popup hands over before they are
     // shown: the change window, the removal window, and the search window (which starts
@@ -115,13 +106,12 @@ private:
     // Shows a member window once it exists, after handing it the current member.
     void showMemberWindow(WindowId id,
                           const std::function<void(const project::CurrentMember&)>& handOver);
-    void clearMonitor();
     void showWarning(const QString& text);
 
     AppContext& m_context;
     TMainForm& m_main;
     data::Table* m_members = nullptr;
-    project::MemberWindowDispatch m_dispatch;
+    modules::MemberCommander m_commander;
     std::function<void(const project::MemberChangeFields&)> m_changeHandler;
     std::function<void(const project::MemberRemovalFields&)> m_removalHandler;
     std::function<void(const QString&)> m_searchHandler;

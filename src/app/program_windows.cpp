@@ -12,6 +12,7 @@
 #include "app/updater_window.h"
 #include "app/window_registry.h"
 #include "members/ui/create_member.h"
+#include "modules/ui/module_window.h"
 
 #include <QDialog>
 
@@ -27,6 +28,18 @@ TMainForm* createProgramWindows(AppContext& context) {
     // entry makes them before the windows.
     auto* main = new TMainForm(context);
     windows.add(WindowId::MainForm, main);
+    // The module windows reach the program through this, and other windows through the
+    // registry: windows.add(WindowId::KXW, new TKXW(*context.modules)).
+    if (context.data) {
+        context.modules = std::make_shared<modules::ModuleWindowContext>(
+            context.platform, context.project, *context.data, context.bus.sender());
+        context.modules->monitor = context.monitor;
+        context.modules->interpreter = context.interpreter;
+        context.modules->handOver = context.handOver;
+        context.modules->findWindow = [&windows](WindowId id) { return windows.window(id); };
+        context.modules->showWindow = [&windows](WindowId id) { return windows.show(id); };
+        context.modules->showHelp = [main] { main->ShowHelp(); };
+    }
     // Each window in its place; the ones not built yet are left out, which keeps their
     // menu items, start-menu entries and speed buttons disabled:
     addLookup(context);

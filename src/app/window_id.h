@@ -1,79 +1,13 @@
 #pragma once
 
-#include <QString>
-
-#include <span>
+// The window ids live in common (the member dispatch and the module types name them too);
+// the app layer uses them under its own namespace.
+#include "common/window_id.h"
 
 namespace zvr::app {
 
-// Every window of the program, in the order the program creates them. Each exists once
-// for the whole run and is reached through the window registry. The read-me window, the
-// about box and the dossier window that is actually shown are made on demand and are not
-// listed here.
-enum class WindowId {
-    MainForm,
-    Lookup,
-    BusMonitor,
-    DataBox,
-    AutoProg,
-    PCTouchscreen,
-    InsertOld,
-    BTQ,
-    InOld,
-    InsertOldIn,
-    KXW,
-    PCTouchConfig,
-    Glo2P,
-    PXR,
-    VDT,
-    PHQ,
-    OldLogic,
-    Config,
-    ChangeMember,
-    GWR,
-    GWM,
-    CreateMember,
-    RemoveMember,
-    GPNText,
-    OldDisplay,
-    OldDisplayM,
-    NYF,
-    AYR,
-    OldHVQ,
-    GPNKlok,
-    OldKlok,
-    OldRC5,
-    GPNSetting,
-    DosGeg,
-    GPNKnop,
-    GPNDisp,
-    AGD,
-    SearchMember,
-    HVQ,
-    PCTouchIndexer,
-    PCTouchReact,
-    TestStrings,
-    PCTouchAGD,
-    PCTouchHVQ,
-    ComportForm,
-    IPhoneApp,
-    IPhoneConfig,
-    ArrangeSpeedButtons,
-    Updater,
-    BackUp,
-    GWX,
-    InsertOldGPNBut,
-    AVQ,
-    HVW,
-    iPhoneIndexer,
-    CQW,
-    PCTouchRGB,
-};
-
-// All windows in creation order.
-std::span<const WindowId> allWindowIds();
-
-// The window's class name ("TMainForm", "TKXW"); also its objectName.
-QString windowClassName(WindowId id);
+using zvr::allWindowIds;
+using zvr::windowClassName;
+using zvr::WindowId;
 
 } // namespace zvr::app

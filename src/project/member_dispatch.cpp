@@ -1,9 +1,5 @@
 #include "project/member_dispatch.h"
 
-#include "common/log.h"
-
-#include <algorithm>
-
 namespace zvr::project {
 
 bool MemberWindowType::matches(const QString& version) const {
@@ -12,68 +8,41 @@ bool MemberWindowType::matches(const QString& version) const {
 
 const QList<MemberWindowType>& memberWindowTypes() {
     static const QList<MemberWindowType> types = {
-        {QStringLiteral("GLO2P"), 5, QStringLiteral("TGlo2P")},
-        {QStringLiteral("BTQ"), 3, QStringLiteral("TBTQ")},
-        {QStringLiteral("BT6W6R"), 6, QStringLiteral("TBTQ")},
-        {QStringLiteral("KXW"), 3, QStringLiteral("TKXW")},
-        {QStringLiteral("PXR"), 3, QStringLiteral("TPXR")},
-        {QStringLiteral("AVQ"), 3, QStringLiteral("TAVQ")},
-        {QStringLiteral("HVW"), 3, QStringLiteral("THVW")},
-        {QStringLiteral("CQW"), 3, QStringLiteral("TCQW")},
-        {QStringLiteral("AGD"), 3, QStringLiteral("TAGD")},
-        {QStringLiteral("HVQ"), 3, QStringLiteral("THVQ")},
-        {QStringLiteral("PHQ"), 3, QStringLiteral("TPHQ")},
-        {QStringLiteral("VDT"), 3, QStringLiteral("TVDT")},
-        {QStringLiteral("GWR"), 3, QStringLiteral("TGWR")},
-        {QStringLiteral("GWK24"), 5, QStringLiteral("TGWR")},
-        {QStringLiteral("GWX"), 3, QStringLiteral("TGWX")},
-        {QStringLiteral("GWM"), 3, QStringLiteral("TGWM")},
-        {QStringLiteral("AYR"), 3, QStringLiteral("TAYR")},
-        {QStringLiteral("kb_"), 3, QStringLiteral("TInOld")},
-        {QStringLiteral("Q_1"), 3, QStringLiteral("TOldLogic")},
-        {QStringLiteral("hv_"), 3, QStringLiteral("TOldDisplay")},
-        {QStringLiteral("av_"), 3, QStringLiteral("TOldDisplayM")},
-        {QStringLiteral("cs_"), 3, QStringLiteral("TOldHVQ")},
-        {QStringLiteral("hc_"), 3, QStringLiteral("TOldRC5")},
-        {QStringLiteral("cw_"), 3, QStringLiteral("TOldKlok")},
+        {QStringLiteral("GLO2P"), 5, WindowId::Glo2P},
+        {QStringLiteral("BTQ"), 3, WindowId::BTQ},
+        {QStringLiteral("BT6W6R"), 6, WindowId::BTQ},
+        {QStringLiteral("KXW"), 3, WindowId::KXW},
+        {QStringLiteral("PXR"), 3, WindowId::PXR},
+        {QStringLiteral("AVQ"), 3, WindowId::AVQ},
+        {QStringLiteral("HVW"), 3, WindowId::HVW},
+        {QStringLiteral("CQW"), 3, WindowId::CQW},
+        {QStringLiteral("AGD"), 3, WindowId::AGD},
+        {QStringLiteral("HVQ"), 3, WindowId::HVQ},
+        {QStringLiteral("PHQ"), 3, WindowId::PHQ},
+        {QStringLiteral("VDT"), 3, WindowId::VDT},
+        {QStringLiteral("GWR"), 3, WindowId::GWR},
+        {QStringLiteral("GWK24"), 5, WindowId::GWR},
+        {QStringLiteral("GWX"), 3, WindowId::GWX},
+        {QStringLiteral("GWM"), 3, WindowId::GWM},
+        {QStringLiteral("AYR"), 3, WindowId::AYR},
+        {QStringLiteral("kb_"), 3, WindowId::InOld},
+        {QStringLiteral("Q_1"), 3, WindowId::OldLogic},
+        {QStringLiteral("hv_"), 3, WindowId::OldDisplay},
+        {QStringLiteral("av_"), 3, WindowId::OldDisplayM},
+        {QStringLiteral("cs_"), 3, WindowId::OldHVQ},
+        {QStringLiteral("hc_"), 3, WindowId::OldRC5},
+        {QStringLiteral("cw_"), 3, WindowId::OldKlok},
     };
     return types;
 }
 
-MemberWindowDispatch::MemberWindowDispatch(QList<MemberWindowType> types)
-    : m_types(std::move(types)) {}
-
-bool MemberWindowDispatch::registerWindow(const QString& window, Opener open) {
-    const bool named =
-        std::any_of(m_types.cbegin(), m_types.cend(),
-                    [&window](const MemberWindowType& t) { return t.window == window; });
-    if (!named || !open) {
-        qCWarning(lcProject) << "no member type opens" << window;
-        return false;
-    }
-    m_openers.insert(window, std::move(open));
-    return true;
-}
-
-QStringList MemberWindowDispatch::windowsFor(const QString& version) const {
-    QStringList windows;
-    for (const MemberWindowType& type : m_types) {
+QList<WindowId> memberWindowsFor(const QString& version) {
+    QList<WindowId> windows;
+    for (const MemberWindowType& type : memberWindowTypes()) {
         if (type.matches(version) && !windows.contains(type.window))
             windows << type.window;
     }
     return windows;
-}
-
-QStringList MemberWindowDispatch::open(const QString& version, const QString& memberId) const {
-    QStringList opened;
-    for (const QString& window : windowsFor(version)) {
-        const auto it = m_openers.constFind(window);
-        if (it == m_openers.cend())
-            continue;
-        it.value()(memberId);
-        opened << window;
-    }
-    return opened;
 }
 
 } // namespace zvr::project

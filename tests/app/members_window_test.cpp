@@ -259,28 +259,39 @@ TEST(MembersFilters, GroupNameVersionAndStopFilter) {
     EXPECT_TRUE(name->text().isEmpty() && group->text().isEmpty() && version->text().isEmpty());
 }
 
+namespace {
+// A configuration window as the registry holds it: a widget with RememberID.
+class RememberingStandIn : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString RememberID MEMBER RememberID)
+public:
+    QString RememberID;
+};
+} // namespace
+
 TEST(MembersDispatch, DoubleClickOpensTheRegisteredWindowOfTheTypeWithRememberID) {
     MembersFixture f;
     f.open(kHouse);
-    QWidget* gwr = f.registerStandIn(WindowId::GWR);
-    QWidget* kxw = f.registerStandIn(WindowId::KXW); // in the registry, not in the table
-    QStringList remembered;
-    ASSERT_TRUE(f.window().registerMemberWindow(
-        WindowId::GWR, [&remembered](const QString& id) { remembered << id; }));
-    EXPECT_FALSE(f.window().registerMemberWindow(WindowId::Config, {}));
+    auto* kxw = new RememberingStandIn;
+    f.windows.add(WindowId::KXW, kxw);
+    QWidget* config = f.windows.window(WindowId::ChangeMember); // no member type opens it
+    ASSERT_TRUE(config);
 
-    for (const char* member : {"Poort", "Relais keuken", "Drukknop hal"}) {
+    // GWR and BTQ are not registered: nothing opens.
+    for (const char* member : {"Poort", "ArtSound", "Drukknop hal"}) {
         f.select(QString::fromLatin1(member));
         Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
     }
-    EXPECT_TRUE(remembered.isEmpty());
-    EXPECT_FALSE(gwr->isVisible());
     EXPECT_FALSE(kxw->isVisible());
+    EXPECT_FALSE(config->isVisible());
+    EXPECT_TRUE(kxw->RememberID.isEmpty());
 
-    f.select(QStringLiteral("ArtSound"));
+    f.select(QStringLiteral("Relais keuken"));
+    const QString memberId = f.members().value(QStringLiteral("MemberID")).toString();
     Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
-    EXPECT_EQ(remembered, QStringList{"8001Ar"});
-    EXPECT_TRUE(gwr->isVisible());
+    EXPECT_EQ(kxw->RememberID, memberId);
+    EXPECT_TRUE(kxw->isVisible());
+    EXPECT_FALSE(config->isVisible());
 }
 
 TEST(MembersCommands, EachButtonSendsItsTelegramsAfterClearingTheBusMonitor) {
@@ -666,3 +677,5 @@ TEST(MembersPanel, ARefusedAutomaticPostIsDroppedAndARefusedEditStopsParameters)
     EXPECT_TRUE(f.link.written.isEmpty());
     EXPECT_EQ(f.savedValue(QStringLiteral("Oud bestand"), QStringLiteral("Param1")), QVariant());
 }
+
+#include "members_window_test.moc"

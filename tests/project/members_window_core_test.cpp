@@ -121,55 +121,39 @@ TEST(MemberSorting, TitlesSwitchBetweenTheIndexesOfTheirPair) {
     EXPECT_EQ(members->activeIndex(), ga);
 }
 
-TEST(MemberDispatch, TheTableHoldsEveryTypeInOrderAndOpensOnlyRegisteredWindows) {
+TEST(MemberDispatch, TheTableHoldsEveryTypeInOrderAndNamesItsWindowsById) {
     const auto& types = memberWindowTypes();
     ASSERT_EQ(types.size(), 24);
     EXPECT_EQ(types.first().code, QStringLiteral("GLO2P"));
     EXPECT_EQ(types.first().length, 5);
     EXPECT_EQ(types[13].code, QStringLiteral("GWK24"));
-    EXPECT_EQ(types[13].window, QStringLiteral("TGWR"));
-    EXPECT_EQ(types.last().window, QStringLiteral("TOldKlok"));
+    EXPECT_EQ(types[13].window, WindowId::GWR);
+    EXPECT_EQ(types.last().window, WindowId::OldKlok);
     for (const MemberWindowType& t : types)
         EXPECT_EQ(t.code.size(), t.length) << t.code.toStdString();
 
-    MemberWindowDispatch dispatch;
     const struct {
         const char* version;
-        QStringList windows;
+        QList<WindowId> windows;
     } cases[] = {
-        {"GWK24_1", {"TGWR"}},
-        {"GWR_2", {"TGWR"}},
+        {"GWK24_1", {WindowId::GWR}},
+        {"GWR_2", {WindowId::GWR}},
         {"VirtX", {}},
-        {"GLO2P_13", {"TGlo2P"}},
+        {"GLO2P_13", {WindowId::Glo2P}},
         {"GLO2", {}},
-        {"BT6W6R_23", {"TBTQ"}},
-        {"BTQ_23", {"TBTQ"}},
-        {"kb_1.25", {"TInOld"}},
+        {"BT6W6R_23", {WindowId::BTQ}},
+        {"BTQ_23", {WindowId::BTQ}},
+        {"kb_1.25", {WindowId::InOld}},
         {"KB_1.25", {}},
-        {"Q_1.125", {"TOldLogic"}},
+        {"Q_1.125", {WindowId::OldLogic}},
         {"Q_20/6", {}},
         {"gp_1.52", {}},
         {"NYF", {}},
-        {"cw_63", {"TOldKlok"}},
+        {"cw_63", {WindowId::OldKlok}},
         {"", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dispatch.windowsFor(QString::fromLatin1(c.version)), c.windows) << c.version;
-
-    // Nothing is registered yet: nothing opens.
-    EXPECT_TRUE(dispatch.open(QStringLiteral("GWK24_1"), QStringLiteral("m1")).isEmpty());
-
-    QStringList shown;
-    EXPECT_FALSE(dispatch.registerWindow(QStringLiteral("TFoo"), [](const QString&) {}));
-    EXPECT_FALSE(dispatch.registerWindow(QStringLiteral("TGWR"), {}));
-    ASSERT_TRUE(dispatch.registerWindow(QStringLiteral("TGWR"),
-                                        [&shown](const QString& id) { shown << "TGWR:" + id; }));
-    EXPECT_TRUE(dispatch.isRegistered(QStringLiteral("TGWR")));
-    EXPECT_EQ(dispatch.open(QStringLiteral("GWK24_1"), QStringLiteral("20301Ga")),
-              QStringList{"TGWR"});
-    EXPECT_TRUE(dispatch.open(QStringLiteral("VirtX"), QStringLiteral("v")).isEmpty());
-    EXPECT_TRUE(dispatch.open(QStringLiteral("KXW_3"), QStringLiteral("k")).isEmpty());
-    EXPECT_EQ(shown, QStringList{"TGWR:20301Ga"});
+        EXPECT_EQ(memberWindowsFor(QString::fromLatin1(c.version)), c.windows) << c.version;
 }
 
 TEST(MemberCommands, EachButtonSendsItsTelegramsToTheCurrentMember) {

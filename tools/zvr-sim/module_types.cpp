@@ -2,6 +2,8 @@
 
 #include "bus/sequences.h"
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 
 using namespace zvr::bus;
@@ -38,12 +40,122 @@ Sequence reportDetection(const VirtualModule& m, QRandomGenerator& random) {
             identify(m)};
 }
 
+// --- Replies ------------------------------------------------------------------------------
+
+Telegram systemValue(int value, int group) {
+    return Telegram::make(Function::System, group, value);
+}
+
+Sequence slotRecords(const VirtualModule& m, int first, int last) {
+    Sequence out;
+    for (int slot = first; slot <= last && slot < kSlotCount; ++slot) {
+        const Telegram stored = m.memory[static_cast<std::size_t>(slot)];
+        out += {Telegram::make(Function::Readout, m.at.group, stored.byte0),
+                Telegram::make(Function::Readout, m.at.group, slot),
+                Telegram::make(Function::Readout, m.at.group, stored.byte1),
+                Telegram::make(Function::Readout, m.at.group, slot)};
+    }
+    return out;
+}
+
+// A request code that reads a slot range back.
+struct SlotRange {
+    int code;
+    int first;
+    int last;
+};
+
+const SlotRange* rangeOf(std::span<const SlotRange> ranges, int code) {
+    for (const SlotRange& r : ranges) {
+        if (r.code == code)
+            return &r;
+    }
+    return nullptr;
+}
+
+// The relay module keeps its parameters in slot 126 (versions ending in KXW_3 or 192) or 0.
+int parameterSlot(const VirtualModule& m) {
+    return seq::parameterLocation(m.version);
+}
+
+constexpr SlotRange kRelayRanges[] = {
+    {17, 0, 127}, {18, 3, 3}, {19, 14, 19}, {20, 26, 33}, {21, 20, 25}, {22, 34, 41}, {23, 42, 122},
+};
+
+// The relay module's answers. It runs no logic here: its And and Or functions and its loop
+// stand still, so inputs read 0, the And state "not active" (16), the Or state "not active"
+// (48, the Or reads the other way), the loop "Stop" at position 0, the timers 0.
+Sequence answerRelay(const VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::DataSelect)
+        return {};
+    constexpr int kGroup = 15;
+    const Telegram parameters = m.memory[static_cast<std::size_t>(parameterSlot(m))];
+    switch (request.code) {
+    case 0: // parameters 9 to 16
+        return {systemValue(parameters.byte1, kGroup)};
+    case 1: // parameters 1 to 8
+        return {systemValue(parameters.byte0, kGroup)};
+    case 2: // And inputs
+    case 4: // Or inputs
+        return {systemValue(0, kGroup)};
+    case 3: // And state
+        return {systemValue(16, kGroup)};
+    case 5: // Or state
+        return {systemValue(48, kGroup)};
+    case 6:  // loop type
+    case 7:  // loop position
+    case 8:  // loop timer seconds
+    case 9:  // loop timer minutes
+    case 10: // relay timer seconds
+    case 11: // relay timer minutes
+        return {systemValue(0, kGroup)};
+    default:
+        break;
+    }
+    if (const SlotRange* r = rangeOf(kRelayRanges, request.code))
+        return slotRecords(m, r->first, r->last);
+    return {};
+}
+
+// The push-button module's answers: switch n (codes 24 to 31) reads its four registers, two
+// slots each; code 1 the blocking address (slot 67); the checks answer in group 2.
+Sequence answerPushButton(const VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::DataSelect)
+        return {};
+    const int code = request.code;
+    if (code >= 24 && code <= 31) {
+        const int first = 3 + 8 * (code - 24);
+        return slotRecords(m, first, first + 7);
+    }
+    switch (code) {
+    case 1: // the blocking address
+        return slotRecords(m, 67, 67);
+    case 2: // the blocking state: not active
+        return {systemValue(16, 15)};
+    case 18: { // IO: every wired pin an input
+        const int pins = m.pins > 0 ? m.pins : 6;
+        return {systemValue((1 << std::min(pins, 6)) - 1, 2)};
+    }
+    case 19: // OC: every contact open
+        return {systemValue(0, 2)};
+    case 23: // the wired pins
+        return {systemValue(m.pins > 0 ? m.pins : 6, 2)};
+    default:
+        return {};
+    }
+}
+
 // One row per module type that does something of its own; types without a row are silent.
 constexpr ModuleType kTypes[] = {
-    {"BTQ", pressButton, nullptr},       {"BT6W6R", pressButton, nullptr},
-    {"kb_", pressButton, nullptr},       {"HVQ", reportTemperature, nullptr},
-    {"cs_", reportTemperature, nullptr}, {"PHQ", reportLight, nullptr},
-    {"AYR", reportWind, nullptr},        {"PXR", reportDetection, nullptr},
+    {"KXW", nullptr, answerRelay},
+    {"BTQ", pressButton, answerPushButton},
+    {"BT6W6R", pressButton, answerPushButton},
+    {"kb_", pressButton, nullptr},
+    {"HVQ", reportTemperature, nullptr},
+    {"cs_", reportTemperature, nullptr},
+    {"PHQ", reportLight, nullptr},
+    {"AYR", reportWind, nullptr},
+    {"PXR", reportDetection, nullptr},
     {"VDT", reportDetection, nullptr},
 };
 

@@ -14,9 +14,26 @@ namespace zvr::sim {
 // matching code wins.
 //
 // Answers: a module type that answers read-back requests gets an `answer` function here; the
-// telegrams it returns go on the bus right after the request, as from the module. None is
-// filled in yet: each module type adds what its module answers. Telegrams the virtual modules
-// send are not heard by the other virtual modules, so answers can never set off a chain.
+// telegrams it returns go on the bus right after the request, as from the module. Telegrams
+// the virtual modules send are not heard by the other virtual modules, so answers can never
+// set off a chain. The replies, written down once (module_types.cpp keeps the request codes
+// of each type beside them):
+//
+//   single value   (value, 0xB0 + g): System, in the group the tool's routing expects for
+//                  the request (15 for the relay's values, 2 for the push-button checks);
+//   slot record    four Readout telegrams per slot, in the module's own group G:
+//                  (stored byte 0, 0x90 + G), (slot, 0x90 + G), (stored byte 1, 0x90 + G),
+//                  (slot, 0x90 + G).
+//
+// The tool counts every telegram from its request on: its own two request telegrams come back
+// first (counted 0 and 1), so the first record's telegrams are counted 2, 3, 4, 5. What the
+// windows read from that stream:
+//   relay (KXW)        per slot LSB at 2, LSB2 (the slot) at 3, MSB at 4: ReadDataNr is four
+//                      times the slots (slot 3: 4; 14-19: 24; 26-33: 32; 42-122: 324);
+//   push-button (BTQ)  per register two slots, eight telegrams: LSB at 2, MSB at 4, the edge
+//                      byte at 6 (LSB1); four registers end at 32. The blocking address
+//                      (code 1): address at 2, group at 4;
+//   relay code 17      every slot 0..127 (only the bus monitor shows it).
 //
 // Traffic (`zvr-sim --traffic`): push-button input modules (BTQ, BT6W6R, kb_) press a button:
 // Set (A, 0x30 + G) then Reset (A, 0x10 + G). Sensors report a Value telegram (function 7) and

@@ -27,6 +27,8 @@ zvr::Result<SimulatorOptions> parseSimulatorArguments(const QStringList& argumen
             o.help = true;
         } else if (a == QLatin1String("--no-echo")) {
             o.echo = false;
+        } else if (a == QLatin1String("--pace")) {
+            o.pace = true;
         } else if (a == QLatin1String("--verbose")) {
             o.verbose = true;
         } else if (a == QLatin1String("--listen")) {
@@ -76,7 +78,7 @@ QString simulatorUsage() {
         "zvr-sim: a virtual bus interface on this computer\n"
         "\n"
         "  zvr-sim [--listen 127.0.0.1:PORT] [--project DIR] [--state FILE]\n"
-        "          [--traffic SECONDS] [--seed N] [--no-echo] [--verbose]\n"
+        "          [--traffic SECONDS] [--seed N] [--no-echo] [--pace] [--verbose]\n"
         "\n"
         "  --listen 127.0.0.1:PORT  where clients connect (default 127.0.0.1:10001; port 0\n"
         "                           picks a free one); the first line of output says\n"
@@ -89,6 +91,9 @@ QString simulatorUsage() {
         "                           SECONDS (push-buttons Set and Reset, sensors Value)\n"
         "  --seed N                 the traffic's choices (default 1)\n"
         "  --no-echo                a client does not get its own telegrams back\n"
+        "  --pace                   telegrams reach the clients at the bus's real rate\n"
+        "                           (9600 baud, 8N1: 480 a second), so long sequences\n"
+        "                           and progress bars take the time they take on a house\n"
         "  --verbose                one line per telegram on the bus\n");
 }
 

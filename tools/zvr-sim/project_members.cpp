@@ -46,6 +46,8 @@ zvr::Result<ProjectMembers> readProjectMembers(const QString& projectDir) {
                                  .arg(QFileInfo(path).fileName(), QLatin1String(c.name)));
     }
 
+    const int pins = packet->fieldIndex(QStringLiteral("Pins")); // optional
+
     ProjectMembers out;
     std::set<int> taken;
     const QList<QList<QVariant>>& rows = packet->rows;
@@ -58,6 +60,8 @@ zvr::Result<ProjectMembers> readProjectMembers(const QString& projectDir) {
         m.at.address = row.value(address.index).toInt(&addressOk);
         m.version = row.value(version.index).toString();
         m.name = row.value(name.index).toString();
+        if (pins >= 0)
+            m.pins = row.value(pins).toInt();
         if (!groupOk || !addressOk || m.at.group < 0 || m.at.group > 15 || m.at.address < 0 ||
             m.at.address > 255) {
             out.warnings << QStringLiteral("member '%1' (row %2) left out: group 0..15 and "

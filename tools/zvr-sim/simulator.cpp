@@ -10,6 +10,8 @@ namespace {
 BusOptions busOptions(const SimulatorOptions& o) {
     BusOptions b;
     b.echo = o.echo;
+    if (o.pace)
+        b.paceTelegramsPerSecond = kBusTelegramsPerSecond;
     return b;
 }
 

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 using namespace zvr::bus;
@@ -18,8 +19,14 @@ struct VirtualBus::Client {
     bool leaving = false; // the peer has gone; what it still sent is being served
 };
 
+namespace {
+constexpr int kPaceTickMs = 10;
+}
+
 VirtualBus::VirtualBus(BusOptions options, QObject* parent) : QObject(parent), m_options(options) {
     connect(&m_server, &QTcpServer::newConnection, this, &VirtualBus::acceptClients);
+    m_paceTimer.setInterval(kPaceTickMs);
+    connect(&m_paceTimer, &QTimer::timeout, this, &VirtualBus::paceTick);
 }
 
 VirtualBus::~VirtualBus() {
@@ -164,6 +171,16 @@ void VirtualBus::pass(int sender, Telegram telegram) {
 }
 
 void VirtualBus::flushClients() {
+    if (m_options.paceTelegramsPerSecond > 0) {
+        // Delivered by the pace's ticks; the first tick comes at once.
+        if (!m_paceTimer.isActive()) {
+            m_paceClock.start();
+            m_paceCredit = 1;
+            m_paceTimer.start();
+            paceTick();
+        }
+        return;
+    }
     QList<int> stalled;
     for (auto& [id, client] : m_clients) {
         if (client->outgoing.isEmpty())
@@ -183,6 +200,30 @@ void VirtualBus::flushClients() {
     for (const int id : stalled)
         drop(id, QStringLiteral("dropped: it does not read, more than %1 bytes wait for it")
                      .arg(m_options.maxPendingOutput));
+}
+
+void VirtualBus::paceTick() {
+    const double perMs = m_options.paceTelegramsPerSecond / 1000.0;
+    m_paceCredit += m_paceClock.restart() * perMs;
+    const int telegrams = static_cast<int>(m_paceCredit);
+    m_paceCredit -= telegrams;
+    bool waiting = false;
+    QList<int> stalled;
+    for (auto& [id, client] : m_clients) {
+        if (client->outgoing.isEmpty())
+            continue;
+        const qsizetype bytes = std::min<qsizetype>(client->outgoing.size(), 2 * telegrams);
+        client->socket->write(client->outgoing.left(bytes));
+        client->outgoing.remove(0, bytes);
+        waiting = waiting || !client->outgoing.isEmpty();
+        if (client->outgoing.size() + client->socket->bytesToWrite() > m_options.maxPendingOutput)
+            stalled.append(id);
+    }
+    for (const int id : stalled)
+        drop(id, QStringLiteral("dropped: it does not read, more than %1 bytes wait for it")
+                     .arg(m_options.maxPendingOutput));
+    if (!waiting)
+        m_paceTimer.stop();
 }
 
 void VirtualBus::drop(int id, const QString& why) {

@@ -4,9 +4,11 @@
 #include "common/result.h"
 #include "virtual_module.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -27,7 +29,13 @@ struct BusOptions {
     // Bytes read from one client in one pass; the socket buffers no more than this, so a client
     // with more to send waits in TCP until the other clients had their turn.
     qint64 readChunk = 64 * 1024;
+    // Telegrams per second each client gets at most (0: as fast as the network goes). The real
+    // bus runs at 9600 baud, 8N1: ten bits a byte, twenty a telegram, 480 telegrams a second.
+    int paceTelegramsPerSecond = 0;
 };
+
+// The bus's own rate: 9600 baud, 8N1.
+constexpr int kBusTelegramsPerSecond = 9600 / 20;
 
 // A simulated bus on 127.0.0.1 that the tool reaches as it reaches a real bus interface: TCP,
 // two-byte telegrams, no framing. Every telegram a client puts on the bus reaches every client
@@ -94,12 +102,17 @@ private:
     void flushClients();
     void drop(int client, const QString& why);
     Client* clientById(int client) const;
+    // With a pace: hands each client what the bus has delivered since the last tick.
+    void paceTick();
 
     BusOptions m_options;
     QTcpServer m_server;
     VirtualModules m_modules;
     std::map<int, std::unique_ptr<Client>> m_clients;
     int m_nextClient = 1;
+    QTimer m_paceTimer;
+    QElapsedTimer m_paceClock;
+    double m_paceCredit = 0; // telegrams each client may still get
 };
 
 } // namespace zvr::sim

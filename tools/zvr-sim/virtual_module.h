@@ -30,6 +30,7 @@ struct VirtualModule {
     ModuleAddress at;
     QString version;
     QString name;
+    int pins = 0; // wired push buttons, from the project's Pins (0: not known)
     std::array<bus::Telegram, kSlotCount> memory{}; // slot n is memory[n]
 };
 

@@ -27,7 +27,8 @@ QString actionTableFor(const QString& version) {
     for (const zvr::project::MemberWindowType& type : zvr::project::memberWindowTypes()) {
         if (!type.matches(version))
             continue;
-        if (const zvr::members::DefaultRows* rows = zvr::members::defaultRowsFor(type.window))
+        if (const zvr::members::DefaultRows* rows =
+                zvr::members::defaultRowsFor(zvr::windowClassName(type.window)))
             return rows->actionTable;
     }
     return {};

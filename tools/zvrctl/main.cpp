@@ -1,6 +1,7 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
 #include "member_command.h"
+#include "module_command.h"
 #include "monitor_command.h"
 #include "pctouch_command.h"
 #include "print_command.h"
@@ -27,6 +28,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printProjectUsage(out);
     zvrctl::printPCTouchUsage(out);
     zvrctl::printPrintUsage(out);
+    zvrctl::printModuleUsage(out);
     zvrctl::printActionUsage(out);
     zvrctl::printMemberUsage(out);
 }
@@ -62,6 +64,10 @@ int main(int argc, char** argv) {
         return zvrctl::runTable(args, out, err);
     if (command == QLatin1String("project"))
         return zvrctl::runProject(args, out, err);
+    if (command == QLatin1String("program"))
+        return zvrctl::runProgram(args, out, err);
+    if (command == QLatin1String("readout"))
+        return zvrctl::runReadout(args, out, err);
     if (command == QLatin1String("pctouch"))
         return zvrctl::runPCTouch(args, out, err);
     if (command == QLatin1String("print"))

@@ -130,6 +130,8 @@ Sequence buildSequence(const SendOptions& o) {
     throw UsageError(QStringLiteral("unknown command '%1'").arg(o.command));
 }
 
+} // namespace
+
 // Runs the event loop until the condition holds or the deadline passes.
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
@@ -181,8 +183,6 @@ int sendSerial(const QString& device, bool older, const Sequence& sequence, QTex
     link.close();
     return 0;
 }
-
-} // namespace
 
 int sendTelegrams(const QString& tcp, const QString& serial, bool olderInterface,
                   const Sequence& sequence, QTextStream& err) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+
 namespace zvrctl {
 
 // `zvrctl send ...`: builds a command sequence and sends it to a bus interface over TCP or a
@@ -17,5 +19,12 @@ void printSendUsage(QTextStream& out);
 // until they have left. 0 when they did; 1 with the reason on err otherwise.
 int sendTelegrams(const QString& tcp, const QString& serial, bool olderInterface,
                   const zvr::bus::Sequence& sequence, QTextStream& err);
+// Runs the event loop until the condition holds or the deadline passes.
+bool waitFor(const std::function<bool()>& done, int timeoutMs);
+// Sends a sequence over TCP ("HOST:PORT") or a serial device and waits until it has left;
+// the exit status (1 when the link failed).
+int sendTcp(const QString& endpoint, const zvr::bus::Sequence& sequence, QTextStream& err);
+int sendSerial(const QString& device, bool older, const zvr::bus::Sequence& sequence,
+               QTextStream& err);
 
 } // namespace zvrctl

@@ -240,9 +240,9 @@ TEST(ModuleTypes, TypeByLeadingCharactersAndPlausibleTraffic) {
         const char* type; // nullptr: none
     };
     const Case cases[] = {
-        {"BTQ_23", "BTQ"},  {"BTQ6W6R_1", "BTQ"}, {"BT6W6R_23", "BT6W6R"}, {"kb_1.21", "kb_"},
-        {"HVQ_2", "HVQ"},   {"cs_3", "cs_"},      {"PHQ", "PHQ"},          {"btq_23", nullptr},
-        {"KXW_3", nullptr}, {"", nullptr},
+        {"BTQ_23", "BTQ"}, {"BTQ6W6R_1", "BTQ"}, {"BT6W6R_23", "BT6W6R"}, {"kb_1.21", "kb_"},
+        {"HVQ_2", "HVQ"},  {"cs_3", "cs_"},      {"PHQ", "PHQ"},          {"btq_23", nullptr},
+        {"KXW_3", "KXW"},  {"VirtX", nullptr},   {"", nullptr},
     };
     for (const Case& c : cases) {
         const ModuleType* type = moduleTypeOf(QLatin1String(c.version));
@@ -264,6 +264,38 @@ TEST(ModuleTypes, TypeByLeadingCharactersAndPlausibleTraffic) {
     }
 }
 
+// The answers as the interpreter's routing reads them: a single value as a System telegram in
+// the routed group, a slot range as records of four Readout telegrams in the module's group.
+TEST(ModuleTypes, RelayAndPushButtonAnswerFromTheirSlots) {
+    VirtualModules modules;
+    modules.add(member(3, 7, QStringLiteral("KXW_3"), QStringLiteral("Relais")));
+    modules.add(member(2, 9, QStringLiteral("BTQ_23"), QStringLiteral("Knop")));
+    // Parameters (5, 2) into slot 126 of the relay, slot 27 (12, 0x35), a register on switch
+    // 2 of the push button with its edge byte.
+    hearAll(modules, 1,
+            {t(7, 0xF3), t(5, 2), t(126, 0), t(7, 0xF3), t(12, 0x35), t(27, 0), t(9, 0xF2),
+             t(4, 0x31), t(11, 0), t(9, 0xF2), t(0x88, 0), t(12, 0)});
+    const auto ask = [&modules](int code, int address, int group) {
+        (void)modules.hear(1, t(code, 0xE0));
+        return modules.hear(1, t(address, 0xD0 + group)).replies;
+    };
+    EXPECT_EQ(ask(1, 7, 3), (Sequence{t(5, 0xBF)}));
+    EXPECT_EQ(ask(0, 7, 3), (Sequence{t(2, 0xBF)}));
+    EXPECT_EQ(ask(5, 7, 3), (Sequence{t(48, 0xBF)})); // Or not active
+    const Sequence outputs = ask(20, 7, 3);           // slots 26 to 33
+    ASSERT_EQ(outputs.size(), 32);
+    EXPECT_EQ(outputs.mid(4, 4), (Sequence{t(12, 0x93), t(27, 0x93), t(0x35, 0x93), t(27, 0x93)}));
+    const Sequence second = ask(25, 9, 2); // switch 2: slots 11 to 18
+    ASSERT_EQ(second.size(), 32);
+    EXPECT_EQ(second.mid(0, 8), (Sequence{t(4, 0x92), t(11, 0x92), t(0x31, 0x92), t(11, 0x92),
+                                          t(0x88, 0x92), t(12, 0x92), t(0, 0x92), t(12, 0x92)}));
+    EXPECT_EQ(ask(23, 9, 2), (Sequence{t(6, 0xB2)})); // the pins, 6 when the project has none
+    EXPECT_TRUE(ask(99, 7, 3).isEmpty());
+    // A misc-select asks nothing of them.
+    (void)modules.hear(1, t(1, 0x40));
+    EXPECT_TRUE(modules.hear(1, t(7, 0xD3)).replies.isEmpty());
+}
+
 TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
     EXPECT_EQ(*parseListenAddress(QStringLiteral("127.0.0.1:0")), 0);
     EXPECT_EQ(*parseListenAddress(QStringLiteral("127.0.0.1:10001")), 10001);
@@ -281,10 +313,11 @@ TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
     ASSERT_TRUE(defaults.ok());
     EXPECT_EQ(defaults->port, 10001);
     EXPECT_TRUE(defaults->echo);
+    EXPECT_FALSE(defaults->pace);
     EXPECT_FALSE(defaults->trafficSeconds.has_value());
-    const auto all =
-        parseSimulatorArguments({"--listen", "127.0.0.1:0", "--project", "p", "--state", "s.json",
-                                 "--traffic", "0.5", "--seed", "9", "--no-echo", "--verbose"});
+    const auto all = parseSimulatorArguments({"--listen", "127.0.0.1:0", "--project", "p",
+                                              "--state", "s.json", "--traffic", "0.5", "--seed",
+                                              "9", "--no-echo", "--pace", "--verbose"});
     ASSERT_TRUE(all.ok()) << all.errorText().toStdString();
     EXPECT_EQ(all->port, 0);
     EXPECT_EQ(all->projectDir, QStringLiteral("p"));
@@ -292,6 +325,7 @@ TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
     EXPECT_EQ(all->trafficSeconds, 0.5);
     EXPECT_EQ(all->seed, 9u);
     EXPECT_FALSE(all->echo);
+    EXPECT_TRUE(all->pace);
     EXPECT_TRUE(all->verbose);
     const QList<QStringList> bad = {
         {"--traffic", "0"}, {"--traffic", "-1"}, {"--traffic", "nan"},      {"--traffic", "inf"},

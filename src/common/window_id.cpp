@@ -1,9 +1,9 @@
-#include "app/window_id.h"
+#include "common/window_id.h"
 
 #include <array>
 #include <cstddef>
 
-namespace zvr::app {
+namespace zvr {
 
 namespace {
 
@@ -103,4 +103,4 @@ QString windowClassName(WindowId id) {
     return QString::fromLatin1(kWindows[static_cast<std::size_t>(id)].className);
 }
 
-} // namespace zvr::app
+} // namespace zvr

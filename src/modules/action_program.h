@@ -1,0 +1,91 @@
+#pragma once
+
+#include "bus/telegram.h"
+#include "modules/module_types.h"
+#include "project/member_commands.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zvr::data {
+class Table;
+}
+
+namespace zvr::modules {
+
+// The member a module window serves, with the fields the slot rules read.
+struct ModuleMember {
+    project::CurrentMember member;
+    int pins = 0;
+    int modInfo1 = 0;
+    int modInfo2 = 0;
+    int modInfo4 = 0;
+    int modInfo5 = 0;
+
+    int address() const { return member.address; }
+    int group() const { return member.group; }
+    const QString& version() const { return member.version; }
+};
+// The current member of the members table; none without one.
+std::optional<ModuleMember> currentModuleMember(const data::Table& members);
+
+// One action row as the slot rules read it (the derived Aad and Agr included).
+struct ActionRow {
+    int actionNr = 0;
+    bool onOff = false;
+    QString actionId;
+    int function = 0; // code x 16
+    int aad = 0;
+    int agr = 0;
+    int dataAd = 0;
+    int dataGr = 0;
+    int pushButton = 0; // Switch, where the table has it
+    int reg = 0;        // Register
+    int flank = 0;
+};
+// The row at a position of the table's view, read without moving the cursor.
+ActionRow actionRowAt(const data::Table& actions, int position);
+std::optional<ActionRow> currentActionRow(const data::Table& actions);
+// Every row of the table's current view, in ActionNr order.
+QList<ActionRow> rowsInView(const data::Table& actions);
+
+// One slot and the telegram stored in it.
+struct SlotValue {
+    int slot = 0;
+    bus::Telegram stored;
+    friend bool operator==(const SlotValue&, const SlotValue&) = default;
+};
+
+// The edge byte of a push-button register's Flank (0..10; any other value 0x80).
+int edgeByte(int flank);
+// The block row of the push-button module (the blocking address).
+constexpr int kBlockingSlot = 67;
+// The push-and-pulse row (its timers come from the member).
+constexpr int kPushPulseSlot = 2;
+
+// What programming the row stores in the module, slot by slot (Algorithm "ProgAction" of
+// every module: the payload kind decides). Empty for a kind whose window packs its slots
+// itself, and for an old push-button module whose version has no rule.
+QList<SlotValue> slotsOfRow(PayloadKind kind, const ModuleMember& member, const ActionRow& row);
+
+// Programs one row: (Address, 0xF0 + Group), the stored telegram, (slot, 0) for each slot
+// the row fills. The oldest push-button modules (kb_1.1) take their own three telegrams.
+bus::Sequence programRow(PayloadKind kind, const ModuleMember& member, const ActionRow& row);
+// "Prog module" / "Program Functie": every row in view, in ActionNr order, no pause.
+bus::Sequence programRows(PayloadKind kind, const ModuleMember& member,
+                          const QList<ActionRow>& rows);
+
+// Writes a value into a slot (timer values): (Address, 0xF0 + Group), (value, second),
+// (slot, 0).
+bus::Sequence writeValue(const ModuleMember& member, int value, int second, int slot);
+
+// The "Test selected action" buttons: one telegram to the current row's target.
+enum class RowTest { Set, Reset, Toggle, Misc, UsedFunction };
+bus::Sequence testRow(RowTest test, const ActionRow& row);
+
+// The data-select request of a read-back: (code, 0xE0), (Address, 0xD0 + Group).
+bus::Sequence readRequest(const ModuleMember& member, int code);
+
+} // namespace zvr::modules

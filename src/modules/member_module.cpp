@@ -1,0 +1,77 @@
+#include "modules/member_module.h"
+
+#include "data/table.h"
+#include "platform/core_platform.h"
+#include "project/project_data.h"
+#include "project/project_store.h"
+
+#include <QTemporaryDir>
+
+namespace zvr::modules {
+
+struct HeadlessProject::Impl {
+    QTemporaryDir appDir; // the program folder of this run: its zvr.ini only
+    CorePlatform platform;
+    std::unique_ptr<project::ProjectData> data;
+    std::unique_ptr<project::ProjectStore> store;
+};
+
+HeadlessProject::HeadlessProject() : m(std::make_unique<Impl>()) {
+    const QString appDir = m->appDir.path() + QLatin1Char('/');
+    m->data = std::make_unique<project::ProjectData>(appDir);
+    m->store = std::make_unique<project::ProjectStore>(appDir, m->platform, m->data.get(), nullptr);
+    m_data = m->data.get();
+}
+
+HeadlessProject::~HeadlessProject() = default;
+
+Status HeadlessProject::open(const QString& projectDir) {
+    if (!m->appDir.isValid())
+        return makeError(QStringLiteral("no temporary folder for the program's settings"));
+    if (!m->store->InitOpenProject(projectDir))
+        return makeError(QStringLiteral("the project %1 cannot be opened: %2")
+                             .arg(projectDir, m->store->errorList().join(QStringLiteral("; "))));
+    return {};
+}
+
+Result<HeadlessProject::Member> HeadlessProject::selectMember(const QString& nameOrMemberId) {
+    data::Table* members = m->data->project().cdsMembers();
+    members->setFiltered(false);
+    if (!members->locate(QStringLiteral("MemberID"), nameOrMemberId) &&
+        !members->locate(QStringLiteral("Name"), nameOrMemberId,
+                         data::LocateOption::CaseInsensitive))
+        return makeError(QStringLiteral("no member '%1' in the project").arg(nameOrMemberId));
+    Member found;
+    found.member = *currentModuleMember(*members);
+    found.type = moduleTypeOfVersion(found.member.version());
+    if (!found.type)
+        return makeError(QStringLiteral("member '%1' (%2) has no module window")
+                             .arg(found.member.member.name, found.member.version()));
+    if (found.type->hasActionTable()) {
+        found.actions = m->data->project().table(found.type->actionTable);
+        if (!found.actions)
+            return makeError(QStringLiteral("no table %1").arg(found.type->actionTable));
+        if (const Status s = m->store->openTable(found.actions); !s)
+            return s.error();
+        found.actions->setFiltered(false);
+    }
+    return found;
+}
+
+data::Table* HeadlessProject::readOutTable() {
+    data::Table* readOut = m->data->project().cdsReadOut();
+    if (readOut && !readOut->isOpen())
+        (void)readOut->open(); // a closed table opens empty: it cannot fail
+    return readOut;
+}
+
+QList<ActionRow> rowsWithin(const QList<ActionRow>& rows, const SlotRange& within) {
+    QList<ActionRow> found;
+    for (const ActionRow& row : rows) {
+        if (within.contains(row.actionNr))
+            found << row;
+    }
+    return found;
+}
+
+} // namespace zvr::modules

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/result.h"
+#include "modules/action_program.h"
+#include "modules/module_types.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace zvr::data {
+class Table;
+}
+
+namespace zvr::project {
+class ProjectData;
+class ProjectStore;
+} // namespace zvr::project
+
+namespace zvr::modules {
+
+// A project folder opened without windows, for the command line's jobs on one member
+// (`zvrctl program`, `zvrctl readout`) and their tests: the tables bound to the project's
+// files as the program binds them, read only (nothing is saved).
+class HeadlessProject {
+public:
+    HeadlessProject();
+    ~HeadlessProject();
+    HeadlessProject(const HeadlessProject&) = delete;
+    HeadlessProject& operator=(const HeadlessProject&) = delete;
+
+    Status open(const QString& projectDir);
+    project::ProjectData& data() { return *m_data; }
+
+    // Makes the member current by its MemberID or, failing that, its Name (case-insensitive),
+    // and opens the action table of its module type, which then holds the member's rows.
+    struct Member {
+        ModuleMember member;
+        const ModuleType* type = nullptr;
+        data::Table* actions = nullptr; // null for a type without an action table
+    };
+    Result<Member> selectMember(const QString& nameOrMemberId);
+
+    data::Table* readOutTable();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+    project::ProjectData* m_data = nullptr;
+};
+
+// The member's rows within the slots (both ends included), in ActionNr order.
+QList<ActionRow> rowsWithin(const QList<ActionRow>& rows, const SlotRange& within);
+
+} // namespace zvr::modules

@@ -1,0 +1,104 @@
+#include "modules/module_tables.h"
+
+#include "data/table.h"
+#include "members/default_rows.h"
+#include "project/project_store.h"
+
+namespace zvr::modules {
+
+namespace {
+
+Status postPending(data::Table& table) {
+    if (!table.isEditing())
+        return {};
+    return table.post();
+}
+
+Status edit(data::Table& actions, const QList<std::pair<QString, QVariant>>& values) {
+    if (!actions.hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen actie geselecteerd."));
+    for (const auto& [column, value] : values) {
+        if (!actions.setValue(column, value)) {
+            const QString reason = actions.errorString();
+            actions.cancel();
+            return makeError(reason);
+        }
+    }
+    if (const Status s = actions.post(); !s) {
+        actions.cancel();
+        return s;
+    }
+    return {};
+}
+
+} // namespace
+
+Status reloadActionTable(project::ProjectStore& store, data::Table& actions) {
+    if (actions.isOpen()) {
+        if (const Status s = postPending(actions); !s)
+            return s;
+        if (const Status s = store.saveTable(&actions); !s)
+            return makeError(
+                QStringLiteral("De gegevens van %1 konden niet bewaard worden in "
+                               "\"%2\": %3")
+                    .arg(actions.componentName(), store.boundFile(&actions), s.errorText()));
+        actions.close();
+    }
+    return store.openTable(&actions);
+}
+
+Status saveAndCloseActionTable(project::ProjectStore& store, data::Table& actions) {
+    if (!actions.isOpen())
+        return {};
+    if (const Status s = postPending(actions); !s)
+        return s;
+    if (const Status s = store.saveTable(&actions); !s)
+        return makeError(
+            QStringLiteral("De gegevens van %1 konden niet bewaard worden in \"%2\": "
+                           "%3\rDe gegevens blijven in het venster staan.")
+                .arg(actions.componentName(), store.boundFile(&actions), s.errorText()));
+    actions.close();
+    return {};
+}
+
+Status createMemberDefaultRows(const ModuleType& type, data::Table& actions,
+                               const QString& memberId) {
+    const members::DefaultRows* rows = members::defaultRowsFor(type.windowClass());
+    if (!rows)
+        return makeError(
+            QStringLiteral("Voor %1 zijn geen standaardlijnen bekend.").arg(type.windowClass()));
+    const Result<int> appended = members::appendMissingDefaultRows(actions, *rows, memberId);
+    if (!appended)
+        return appended.error();
+    return {};
+}
+
+bool memberHasRows(data::Table& actions) {
+    if (!actions.isOpen())
+        return false;
+    // The view filter may hide every row of the member; the question is about all of them.
+    const bool filtered = actions.isFiltered();
+    actions.setFiltered(false);
+    const bool has = !actions.isEmpty();
+    actions.setFiltered(filtered);
+    return has;
+}
+
+Status eraseActionRow(data::Table& actions) {
+    return edit(actions, {{QStringLiteral("Function"), 0},
+                          {QStringLiteral("ActionID"), QString()},
+                          {QStringLiteral("On_Off"), false}});
+}
+
+Status toggleActionRow(data::Table& actions) {
+    if (!actions.hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen actie geselecteerd."));
+    return edit(actions,
+                {{QStringLiteral("On_Off"), !actions.value(QStringLiteral("On_Off")).toBool()}});
+}
+
+Status switchOnActionRow(data::Table& actions) {
+    return edit(actions, {{QStringLiteral("On_Off"), true}});
+}
+
+} // namespace zvr::modules

@@ -1,0 +1,398 @@
+#include "modules/module_types.h"
+
+#include "data/filter.h"
+
+#include <algorithm>
+
+namespace zvr::modules {
+
+namespace {
+
+using M = ChooserMode;
+using C = RowColour;
+
+ChooserRule slotsAre(QList<int> list, ChooserMode mode) {
+    return {std::move(list), {-1, -1}, mode};
+}
+ChooserRule range(int first, int last, ChooserMode mode) {
+    return {{}, {first, last}, mode};
+}
+ModuleType moduleType(WindowId window, QStringList patterns, QString actionTable) {
+    ModuleType type;
+    type.window = window;
+    type.versionPatterns = std::move(patterns);
+    type.actionTable = std::move(actionTable);
+    return type;
+}
+
+ColourRule paint(int first, int last, RowColour colour) {
+    return {{first, last}, colour};
+}
+
+// The sensor windows' blocks of four: the last slot of a block takes one-slot functions,
+// the conditions from slot 12 on only Set and Reset.
+QList<ChooserRule> sensorChooser() {
+    return {slotsAre({7, 11}, M::SelectOneLine), range(12, 127, M::SelectSetReset)};
+}
+
+// The push-button registers: slot 3 + 8 (switch - 1) + 2 (register - 1) holds the register,
+// the slot after it its edge byte; slot 67 is the blocking address.
+ChooserMode pushButtonChooser(const ChooserContext& c) {
+    if (c.actionNr == 67)
+        return M::SelectSet;
+    if (c.actionNr < 3 || c.actionNr > 65)
+        return M::SelectTwoBtqLines;
+    const int index = (c.actionNr - 3) / 2;
+    const int pushButton = index / 4 + 1;
+    const int reg = index % 4 + 1;
+    ChooserMode mode = M::SelectTwoBtqLines;
+    if (reg == 1)
+        mode = M::SelectBtqInFirst;
+    if (pushButton == 8 && reg == 1 && c.param1)
+        mode = M::SelectTO8;
+    else if ((pushButton == 7 || pushButton == 8) && reg == 1)
+        mode = M::SelectBtqOut;
+    if (reg == 4)
+        mode = M::SelectOneLine;
+    // The six-button variant with its LED option.
+    if (c.version.startsWith(QLatin1String("BT6W6R")) && reg == 1 && c.modInfo4 == 1)
+        mode = M::SelectLed;
+    return mode;
+}
+
+// The old push-button module: contact s, register r (1..5) in slot 2 (5 (s - 1) + r).
+ChooserMode oldPushButtonChooser(const ChooserContext& c) {
+    const int reg = (c.actionNr / 2 - 1) % 5 + 1;
+    return reg == 5 ? M::SelectOneLine : M::SelectTwoLines;
+}
+
+QList<ReadOutRange> relayReadOuts() {
+    return {
+        {18, {3, 3}, 1, QStringLiteral("Uitlezen Ventilator"), 4},
+        {19, {14, 19}, 1, QStringLiteral("Uitlezen And"), 24},
+        {20, {26, 33}, 1, QStringLiteral("Uitlezen And"), 32},
+        {21, {20, 25}, 1, QStringLiteral("Uitlezen Or"), 24},
+        {22, {34, 41}, 1, QStringLiteral("Uitlezen Or"), 32},
+        {23, {42, 122}, 1, QStringLiteral("Uitlezen Loop"), 324},
+    };
+}
+
+QList<ReadOutRange> pushButtonReadOuts() {
+    QList<ReadOutRange> ranges;
+    for (int n = 1; n <= 8; ++n) {
+        const int first = 3 + 8 * (n - 1);
+        ranges.append({23 + n, {first, first + 7}, 2, QStringLiteral("Readout Switch"), 32});
+    }
+    return ranges;
+}
+
+QList<ReadOutRange> clockReadOuts() {
+    QList<ReadOutRange> ranges;
+    for (int timer = 1; timer <= 24; ++timer) {
+        const int first = 6 + 5 * (timer - 1);
+        ranges.append({17 + timer, {first, first + 4}, 1, QStringLiteral("Actie uitlezen"), 20});
+    }
+    return ranges;
+}
+
+QList<ColourRule> pushButtonColours() {
+    // Rows of odd switches are light grey.
+    QList<ColourRule> colours;
+    for (int pushButton : {1, 3, 5, 7}) {
+        const int first = 3 + 8 * (pushButton - 1);
+        colours << paint(first, first + 7, C::LightGrey);
+    }
+    return colours;
+}
+
+QList<ColourRule> lightSensorColours() {
+    QList<ColourRule> colours;
+    for (int n = 1; n <= 8; ++n) {
+        const int b = 11 * (n - 1);
+        colours << paint(b + 9, b + 12, C::MoneyGreen);
+    }
+    return colours;
+}
+
+QList<int> lightSensorOneLine() {
+    QList<int> oneLine;
+    for (int n = 1; n <= 8; ++n)
+        oneLine << 11 * (n - 1) + 8 << 11 * (n - 1) + 12;
+    return oneLine;
+}
+
+QList<ModuleType> makeTypes() {
+    QList<ModuleType> t;
+    ModuleType glo2p =
+        moduleType(WindowId::Glo2P, {QStringLiteral("GLO2*")}, QStringLiteral("cdsGlo2P"));
+    glo2p.defaultView = QStringLiteral("ActionNr >=8 and ActionNr <= 10");
+    glo2p.chooserDefault = M::SelectSetReset;
+    glo2p.payload = PayloadKind::NoFunction;
+    t << glo2p;
+
+    ModuleType btq = moduleType(WindowId::BTQ, {QStringLiteral("BTQ*"), QStringLiteral("BT6*")},
+                                QStringLiteral("cdsBtq"));
+    btq.defaultView = QStringLiteral("Switch=1");
+    btq.chooserFor = pushButtonChooser;
+    btq.colours = pushButtonColours();
+    btq.payload = PayloadKind::InputEdge;
+    btq.readOutLayout = ReadOutLayout::Input;
+    btq.readOuts = pushButtonReadOuts();
+    t << btq;
+
+    ModuleType kxw = moduleType(WindowId::KXW, {QStringLiteral("KXW*")}, QStringLiteral("cdsKXW"));
+    kxw.chooserRules = {range(14, 25, M::SelectSetReset), slotsAre({42}, M::SelectSet)};
+    kxw.colours = {paint(26, 29, C::MoneyGreen), paint(30, 33, C::Silver), paint(19, 19, C::Red),
+                   paint(34, 37, C::MoneyGreen), paint(38, 41, C::Silver), paint(25, 25, C::Red),
+                   paint(42, 42, C::MoneyGreen)};
+    kxw.readOutLayout = ReadOutLayout::Relay;
+    kxw.readOuts = relayReadOuts();
+    t << kxw;
+
+    const QString sensorView = QStringLiteral("ActionNr >=4 and ActionNr <= 15");
+    const QList<ColourRule> sensorColours = {paint(8, 11, C::MoneyGreen), paint(12, 15, C::Silver)};
+    ModuleType pxr = moduleType(WindowId::PXR, {QStringLiteral("PXR*")}, QStringLiteral("cdsPXR"));
+    pxr.defaultView = sensorView;
+    pxr.chooserRules = sensorChooser();
+    pxr.colours = sensorColours;
+    t << pxr;
+
+    ModuleType avq = moduleType(WindowId::AVQ, {QStringLiteral("AVQ*")}, QStringLiteral("cdsAVQ"));
+    t << avq;
+
+    ModuleType hvw = moduleType(WindowId::HVW, {QStringLiteral("HVW*")}, QStringLiteral("cdsHVW"));
+    hvw.viewOff = true;
+    t << hvw;
+
+    ModuleType cqw = moduleType(WindowId::CQW, {QStringLiteral("CQW*")}, QStringLiteral("cdsCQW"));
+    cqw.payload = PayloadKind::RawData;
+    t << cqw;
+
+    ModuleType agd = moduleType(WindowId::AGD, {QStringLiteral("AGD*")}, QStringLiteral("cdsAGD"));
+    agd.viewOff = true;
+    agd.chooserDefault = M::SelectAGD;
+    agd.payload = PayloadKind::WindowOwn;
+    agd.readOutLayout = ReadOutLayout::Clock;
+    agd.readOuts = clockReadOuts();
+    t << agd;
+
+    ModuleType hvq = moduleType(WindowId::HVQ, {QStringLiteral("HVQ*")}, QStringLiteral("cdsHVQ"));
+    hvq.defaultView = sensorView;
+    hvq.chooserRules = {slotsAre({11, 15, 19, 23, 27, 31, 35, 39}, M::SelectOneLine)};
+    hvq.colours = {paint(12, 15, C::SkyBlue), paint(20, 23, C::SkyBlue), paint(28, 31, C::SkyBlue),
+                   paint(36, 39, C::SkyBlue)};
+    t << hvq;
+
+    ModuleType phq = moduleType(WindowId::PHQ, {QStringLiteral("PHQ*")}, QStringLiteral("cdsPHQ"));
+    phq.chooserRules = {slotsAre(lightSensorOneLine(), M::SelectOneLine)};
+    phq.colours = lightSensorColours();
+    t << phq;
+
+    ModuleType vdt = pxr;
+    vdt.window = WindowId::VDT;
+    vdt.versionPatterns = {QStringLiteral("VDT*")};
+    vdt.actionTable = QStringLiteral("cdsVDT");
+    t << vdt;
+
+    t << moduleType(WindowId::GWR, {QStringLiteral("GWR*"), QStringLiteral("GWK*")}, {});
+    t << moduleType(WindowId::GWX, {QStringLiteral("GWX*")}, {});
+    t << moduleType(WindowId::GWM, {QStringLiteral("GWM*")}, {});
+
+    ModuleType ayr = moduleType(WindowId::AYR, {QStringLiteral("AYR*")}, QStringLiteral("cdsAYR"));
+    ayr.defaultView = QStringLiteral("ActionNr >=4 and ActionNr <= 16");
+    ayr.chooserRules = sensorChooser();
+    ayr.colours = {paint(8, 11, C::MoneyGreen), paint(12, 15, C::Silver),
+                   paint(16, 16, C::SkyBlue)};
+    t << ayr;
+
+    // The older generation.
+    ModuleType inOld =
+        moduleType(WindowId::InOld, {QStringLiteral("kb_*")}, QStringLiteral("cdsInOld"));
+    inOld.defaultView = QStringLiteral("Switch=1");
+    inOld.chooserFor = oldPushButtonChooser;
+    inOld.payload = PayloadKind::LegacyInput;
+    t << inOld;
+
+    ModuleType oldLogic =
+        moduleType(WindowId::OldLogic, {QStringLiteral("Q_1*")}, QStringLiteral("cdsOldLogic"));
+    oldLogic.colours = {paint(13, 13, C::MoneyGreen), paint(14, 14, C::Silver),
+                        paint(20, 20, C::MoneyGreen), paint(21, 21, C::Silver),
+                        paint(65, 65, C::MoneyGreen)};
+    oldLogic.payload = PayloadKind::LegacyLogic;
+    t << oldLogic;
+
+    ModuleType oldDisplay =
+        moduleType(WindowId::OldDisplay, {QStringLiteral("hv_*")}, QStringLiteral("cdsOldDisplay"));
+    t << oldDisplay;
+    ModuleType oldDisplayM = moduleType(WindowId::OldDisplayM, {QStringLiteral("av_*")},
+                                        QStringLiteral("cdsOldDisplay"));
+    t << oldDisplayM;
+
+    ModuleType oldHvq =
+        moduleType(WindowId::OldHVQ, {QStringLiteral("cs_*")}, QStringLiteral("cdsOldHVQ"));
+    oldHvq.defaultView = sensorView;
+    oldHvq.chooserRules = {slotsAre({9, 15, 23, 29}, M::SelectOneLine)};
+    oldHvq.colours = {paint(10, 15, C::MoneyGreen), paint(24, 29, C::MoneyGreen)};
+    t << oldHvq;
+
+    ModuleType oldRc5 =
+        moduleType(WindowId::OldRC5, {QStringLiteral("hc_*")}, QStringLiteral("cdsOldRC5"));
+    oldRc5.viewOff = true;
+    oldRc5.chooserRules = {range(67, 127, M::SelectOneLine)};
+    t << oldRc5;
+
+    ModuleType oldKlok =
+        moduleType(WindowId::OldKlok, {QStringLiteral("cw_*")}, QStringLiteral("cdsOldKlok"));
+    oldKlok.viewOff = true;
+    oldKlok.chooserDefault = M::SelectOneLine;
+    oldKlok.payload = PayloadKind::WindowOwn;
+    t << oldKlok;
+
+    for (ModuleType& type : t)
+        type.legacy = type.window == WindowId::InOld || type.window == WindowId::OldLogic ||
+                      type.window == WindowId::OldDisplay || type.window == WindowId::OldDisplayM ||
+                      type.window == WindowId::OldHVQ || type.window == WindowId::OldRC5 ||
+                      type.window == WindowId::OldKlok;
+    return t;
+}
+
+bool matchesPattern(const QString& version, const QString& pattern) {
+    if (pattern.endsWith(QLatin1Char('*')))
+        return version.startsWith(QStringView(pattern).chopped(1));
+    return version == pattern;
+}
+
+} // namespace
+
+QString chooserModeName(ChooserMode mode) {
+    switch (mode) {
+    case M::SelectOneLine:
+        return QStringLiteral("SelectOneLine");
+    case M::SelectTwoLines:
+        return QStringLiteral("SelectTwoLines");
+    case M::SelectAGD:
+        return QStringLiteral("SelectAGD");
+    case M::SelectBtqIn:
+        return QStringLiteral("SelectBtqIn");
+    case M::SelectTwoBtqLines:
+        return QStringLiteral("SelectTwoBtqLines");
+    case M::SelectBtqInFirst:
+        return QStringLiteral("SelectBtqInFirst");
+    case M::SelectLed:
+        return QStringLiteral("SelectLed");
+    case M::SelectTO8:
+        return QStringLiteral("SelectTO8");
+    case M::SelectBtqOut:
+        return QStringLiteral("SelectBtqOut");
+    case M::SelectSetReset:
+        return QStringLiteral("SelectSetReset");
+    case M::SelectSet:
+        return QStringLiteral("SelectSet");
+    }
+    return {};
+}
+
+unsigned int rowColourRgb(RowColour colour) {
+    // As the design gives them: 0xBBGGRR.
+    unsigned int bgr = 0xFFFFFF;
+    switch (colour) {
+    case RowColour::Default:
+        bgr = 0xFFFFFF;
+        break;
+    case RowColour::MoneyGreen:
+        bgr = 0xC0DCC0;
+        break;
+    case RowColour::Silver:
+        bgr = 0xC0C0C0;
+        break;
+    case RowColour::SkyBlue:
+        bgr = 0xF0CAA6;
+        break;
+    case RowColour::Red:
+        bgr = 0x0000FF;
+        break;
+    case RowColour::LightGrey:
+        bgr = 0xE1E2E0;
+        break;
+    }
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+bool ChooserRule::holdsFor(int actionNr) const {
+    return slotList.contains(actionNr) || slotRange.contains(actionNr);
+}
+
+const QList<ModuleType>& moduleTypes() {
+    static const QList<ModuleType> types = makeTypes();
+    return types;
+}
+
+const ModuleType* moduleTypeFor(WindowId window) {
+    for (const ModuleType& type : moduleTypes()) {
+        if (type.window == window)
+            return &type;
+    }
+    return nullptr;
+}
+
+const ModuleType* moduleTypeOfVersion(const QString& version) {
+    for (const ModuleType& type : moduleTypes()) {
+        for (const QString& pattern : type.versionPatterns) {
+            if (matchesPattern(version, pattern))
+                return &type;
+        }
+    }
+    return nullptr;
+}
+
+QString membersFilter(const ModuleType& type) {
+    QStringList terms;
+    for (const QString& pattern : type.versionPatterns)
+        terms << QStringLiteral("version = ") + data::quoteFilterValue(pattern);
+    return terms.join(QStringLiteral("or "));
+}
+
+std::optional<QString> nameFilter(const ModuleType& type, const QString& typed) {
+    if (typed.isEmpty())
+        return std::nullopt;
+    QStringList versions;
+    for (const QString& pattern : type.versionPatterns)
+        versions << QStringLiteral("Version=") + data::quoteFilterValue(pattern);
+    QString versionTerm = versions.join(QStringLiteral(" or "));
+    if (versions.size() > 1)
+        versionTerm = QLatin1Char('(') + versionTerm + QLatin1Char(')');
+    return versionTerm + QStringLiteral("and Name Like ") +
+           data::quoteFilterValue(QLatin1Char('%') + typed + QLatin1Char('%'));
+}
+
+ChooserMode chooserMode(const ModuleType& type, const ChooserContext& context) {
+    if (type.chooserFor)
+        return type.chooserFor(context);
+    for (const ChooserRule& rule : type.chooserRules) {
+        if (rule.holdsFor(context.actionNr))
+            return rule.mode;
+    }
+    return type.chooserDefault;
+}
+
+ChooserMode chooserMode(const ModuleType& type, int actionNr) {
+    ChooserContext context;
+    context.actionNr = actionNr;
+    return chooserMode(type, context);
+}
+
+RowColour rowColour(const ModuleType& type, int actionNr) {
+    for (const ColourRule& rule : type.colours) {
+        if (rule.slotRange.contains(actionNr))
+            return rule.colour;
+    }
+    return RowColour::Default;
+}
+
+const ReadOutRange* readOutRange(const ModuleType& type, int code) {
+    const auto it = std::find_if(type.readOuts.cbegin(), type.readOuts.cend(),
+                                 [code](const ReadOutRange& r) { return r.code == code; });
+    return it == type.readOuts.cend() ? nullptr : &*it;
+}
+
+} // namespace zvr::modules

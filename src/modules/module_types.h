@@ -1,0 +1,124 @@
+#pragma once
+
+#include "common/window_id.h"
+#include "members/function_buttons.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zvr::modules {
+
+// The function chooser's modes (`TAutoProg`'s offer sets): which functions "Data invoegen..."
+// offers for the current row.
+using ChooserMode = members::OfferSet;
+// "SelectOneLine", ...
+QString chooserModeName(ChooserMode mode);
+
+// The colours the action grids paint rows in, matching the coloured legends of the windows.
+enum class RowColour { Default, MoneyGreen, Silver, SkyBlue, Red, LightGrey };
+// The colour as 0xRRGGBB (the design writes them as 0xBBGGRR; this is the one conversion).
+unsigned int rowColourRgb(RowColour colour);
+
+// What one action row stores in its slot (its second program telegram).
+enum class PayloadKind {
+    Standard,    // (Aad, Agr + Function); (0, 0) when off
+    NoFunction,  // dimmer: (Aad, Agr); (0, 0) when off
+    InputEdge,   // push-button input: as Standard, then the edge byte into the next slot
+    RawData,     // RGBW controller: (DataAd, DataGr) as stored
+    LegacyLogic, // conditions stored with Dimmer (0x80); the cycle start only keeps Reset
+    LegacyInput, // old push-button input: the rule of its version (current or oldest)
+    WindowOwn,   // the window packs its slotRange itself (clock timers); no row rule
+};
+
+// A range of slotRange, both ends included.
+struct SlotRange {
+    int first = 0;
+    int last = 0;
+    bool contains(int slot) const { return slot >= first && slot <= last; }
+    int count() const { return last - first + 1; }
+};
+
+struct ColourRule {
+    SlotRange slotRange;
+    RowColour colour;
+};
+
+// A chooser mode for the slotRange of a range, or for a list of slotRange.
+struct ChooserRule {
+    QList<int> slotList;         // these slotRange ...
+    SlotRange slotRange{-1, -1}; // ... or this range
+    ChooserMode mode;
+    bool holdsFor(int actionNr) const;
+};
+
+// How the module sends a slot range back (the layout the interpreter's routing reads).
+enum class ReadOutLayout {
+    None,
+    Relay, // per slot four Readout telegrams: LSB, LSB2, MSB and one unused
+    Input, // per register eight: LSB (stored byte 0), MSB (byte 1), LSB1 (edge byte)
+    Clock, // five slotRange: LSB and MSB, the fifth slot LSB only
+};
+
+// One slot range a window can read back from the module (`DSFunct`, `ReadDataNr`).
+struct ReadOutRange {
+    int code = 0;        // the data-select request code
+    SlotRange slotRange; // the slotRange compared, in order
+    int slotStep = 1;    // 2 where a row takes two slotRange (register and its edge byte)
+    QString caption;     // the read-out panel's caption
+    int readDataNr = 0;  // the count at which the read-out is complete
+    int rowCount() const { return (slotRange.count() + slotStep - 1) / slotStep; }
+};
+
+// What the choice of a chooser mode may look at besides the slot.
+struct ChooserContext {
+    int actionNr = 0;
+    QString version;
+    bool param1 = false;
+    int modInfo4 = 0;
+};
+
+// One module window's type, as data. Windows add their layout and their own operations;
+// everything common to a type is here.
+struct ModuleType {
+    WindowId window = WindowId::MainForm;
+    QStringList versionPatterns; // "KXW*"; two for the windows that serve two codes
+    QString actionTable;         // "cdsKXW"; empty for windows without one
+    QString defaultView;         // the action view on show; empty: the window chooses
+    bool viewOff = false;        // the window shows every row (view filter off)
+    ChooserMode chooserDefault = ChooserMode::SelectTwoLines;
+    QList<ChooserRule> chooserRules; // the first that holds wins
+    // Where the mode depends on more than the slot (the push-button registers).
+    ChooserMode (*chooserFor)(const ChooserContext&) = nullptr;
+    QList<ColourRule> colours;
+    PayloadKind payload = PayloadKind::Standard;
+    ReadOutLayout readOutLayout = ReadOutLayout::None;
+    QList<ReadOutRange> readOuts;
+    bool legacy = false;
+
+    QString windowClass() const { return windowClassName(window); }
+    bool hasActionTable() const { return !actionTable.isEmpty(); }
+};
+
+// Every module window of the current and the legacy generation, in the dispatch's order.
+const QList<ModuleType>& moduleTypes();
+const ModuleType* moduleTypeFor(WindowId window);
+// The type whose patterns the version matches (case-sensitive prefix); null when none.
+const ModuleType* moduleTypeOfVersion(const QString& version);
+
+// "version = 'KXW*'"; two patterns joined as "version = 'BTQ*'or version = 'BT6*'".
+QString membersFilter(const ModuleType& type);
+// The name search: "Version='PXR*'and Name Like '%hal%'", every value quoted with the one
+// helper. None for an empty text: the last filter stays in force.
+std::optional<QString> nameFilter(const ModuleType& type, const QString& typed);
+
+ChooserMode chooserMode(const ModuleType& type, const ChooserContext& context);
+ChooserMode chooserMode(const ModuleType& type, int actionNr);
+RowColour rowColour(const ModuleType& type, int actionNr);
+
+// The read-out of a type by its request code; null when the type has none with that code.
+const ReadOutRange* readOutRange(const ModuleType& type, int code);
+
+} // namespace zvr::modules

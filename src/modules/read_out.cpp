@@ -1,0 +1,240 @@
+#include "modules/read_out.h"
+
+#include <QHash>
+
+#include "bus/interpreter.h"
+#include "bus/sender.h"
+#include "common/log.h"
+#include "data/filter.h"
+#include "data/table.h"
+#include "modules/module_tables.h"
+
+namespace zvr::modules {
+
+namespace {
+
+int column(const data::Table& t, int position, const QString& name) {
+    const int c = t.columnIndex(name);
+    return c < 0 ? 0 : t.valueAt(position, c).toInt();
+}
+
+std::optional<ActionRow> rowOfSlot(const QList<ActionRow>& rows, int slot) {
+    for (const ActionRow& r : rows) {
+        if (r.actionNr == slot)
+            return r;
+    }
+    return std::nullopt;
+}
+
+QList<SlotValue> moduleSlots(ReadOutLayout layout, int slot, const ReadOutValues& v) {
+    const bus::Telegram stored = bus::Telegram::raw(v.lsb, v.msb);
+    if (layout == ReadOutLayout::Input)
+        return {{slot, stored}, {slot + 1, bus::Telegram::raw(v.lsb1, 0)}};
+    return {{slot, stored}};
+}
+
+} // namespace
+
+QList<ReadOutValues> readOutValues(const data::Table& readOut) {
+    QList<ReadOutValues> values;
+    for (int i = 0; i < readOut.recordCount(); ++i) {
+        values.append({column(readOut, i, QStringLiteral("LSB")),
+                       column(readOut, i, QStringLiteral("MSB")),
+                       column(readOut, i, QStringLiteral("LSB1")),
+                       column(readOut, i, QStringLiteral("LSB2"))});
+    }
+    return values;
+}
+
+QList<SlotCheck> compareReadOut(const ModuleType& type, const ModuleMember& member,
+                                const ReadOutRange& range, const QList<ReadOutValues>& read,
+                                const QList<ActionRow>& memberRows) {
+    QList<SlotCheck> checks;
+    for (int i = 0; i < read.size() && i < range.rowCount(); ++i) {
+        SlotCheck check;
+        check.slot = range.slotRange.first + i * range.slotStep;
+        check.module = moduleSlots(type.readOutLayout, check.slot, read[i]);
+        if (const auto row = rowOfSlot(memberRows, check.slot))
+            check.project = slotsOfRow(type.payload, member, *row);
+        if (type.readOutLayout == ReadOutLayout::Input && check.project.size() == 2) {
+            // The edge slot's second byte is not sent back.
+            check.project[1].stored.byte1 = 0;
+        }
+        check.ok = !check.project.isEmpty() && check.project == check.module;
+        checks << check;
+    }
+    return checks;
+}
+
+Status writeReadOutResult(data::Table& readOut, const QList<SlotCheck>& checks) {
+    if (!readOut.first() && !checks.isEmpty())
+        return makeError(QStringLiteral("De uitleestabel is leeg."));
+    for (const SlotCheck& check : checks) {
+        if (!readOut.setValue(QStringLiteral("Ok"), check.okText()))
+            return makeError(readOut.errorString());
+        if (const Status s = readOut.post(); !s)
+            return s;
+        if (!readOut.next())
+            break;
+    }
+    readOut.first();
+    return {};
+}
+
+Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& read,
+                                   data::Table& actions, const data::Table& memberView) {
+    if (!actions.hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen actie geselecteerd."));
+    const int function = read.msb & 0xF0;
+    const int group = read.msb & 0x0F;
+    const bool on = read.lsb1 >= 128 || read.msb >= 1;
+    const bool pushButton = type.readOutLayout == ReadOutLayout::Input;
+    if (!on || (pushButton && function == 0xF0)) {
+        if (const Status s = eraseActionRow(actions); !s)
+            return s.error();
+        return ReadOutCopy{ReadOutCopy::Outcome::Erased, {}};
+    }
+    QList<std::pair<QString, QVariant>> values = {{QStringLiteral("On_Off"), true},
+                                                  {QStringLiteral("Function"), function}};
+    if (actions.columnIndex(QStringLiteral("Flank")) >= 0) {
+        // The edge byte as the read-out table shows it (Flank of cdsReadOut).
+        static const QHash<int, int> edges = {{1, 0}, {2, 1},  {3, 2},  {4, 3},
+                                              {8, 4}, {32, 5}, {64, 9}, {68, 10}};
+        const int e = read.lsb1 >= 128 ? read.lsb1 - 128 : read.lsb1;
+        values.append({QStringLiteral("Flank"), edges.value(e, e)});
+    }
+    ReadOutCopy result;
+    const bool raw = function == 224 || function == 64;
+    const bool pause = type.window == WindowId::KXW && function == 0;
+    if (raw || pause) {
+        values.append({QStringLiteral("DataAd"), read.lsb});
+        values.append({QStringLiteral("DataGr"), group});
+        values.append({QStringLiteral("ActionID"),
+                       pause ? QStringLiteral("PAUZE%1%2").arg(group).arg(read.lsb)
+                             : QStringLiteral("DATAW")});
+    } else {
+        result.lookupFilter =
+            QStringLiteral("Address = ") + data::quoteFilterValue(QString::number(read.lsb)) +
+            QStringLiteral(" and Group = ") + data::quoteFilterValue(QString::number(group));
+        QStringList matches;
+        const int address = memberView.columnIndex(QStringLiteral("Address"));
+        const int groupColumn = memberView.columnIndex(QStringLiteral("Group"));
+        const int id = memberView.columnIndex(QStringLiteral("MemberID"));
+        for (int i = 0; i < memberView.recordCount(); ++i) {
+            if (memberView.valueAt(i, address).toInt() == read.lsb &&
+                memberView.valueAt(i, groupColumn).toInt() == group)
+                matches << memberView.valueAt(i, id).toString();
+        }
+        if (matches.size() == 1) {
+            values.append({QStringLiteral("ActionID"), matches.first()});
+            result.lookupFilter.clear();
+        } else {
+            result.outcome = ReadOutCopy::Outcome::NeedsLookup;
+        }
+    }
+    for (const auto& [column, value] : values) {
+        if (!actions.setValue(column, value)) {
+            const QString reason = actions.errorString();
+            actions.cancel();
+            return makeError(reason);
+        }
+    }
+    if (const Status s = actions.post(); !s) {
+        actions.cancel();
+        return s.error();
+    }
+    return result;
+}
+
+QList<bool> logicInputs(int value, int labels) {
+    QList<bool> lit;
+    for (int bit = 0; bit < labels; ++bit)
+        lit << (((value >> bit) & 1) != 0);
+    return lit;
+}
+
+std::optional<bool> logicStateActive(int value, bool inverted) {
+    if (value == 48)
+        return !inverted;
+    if (value == 16)
+        return inverted;
+    return std::nullopt;
+}
+
+QString parameterCheck(int value, const project::ParameterValues& params,
+                       const QList<int>& parameters) {
+    int expected = 0;
+    for (int p : parameters) {
+        if (p >= 1 && p <= project::kParameterCount && params.at(p - 1))
+            expected |= 1 << ((p - 1) % 8);
+    }
+    return value == expected ? QStringLiteral("OK") : QStringLiteral("Niet Ok");
+}
+
+// --- ReadOutSession ---------------------------------------------------------------------
+
+ReadOutSession::ReadOutSession(const ModuleType& type, bus::TelegramInterpreter& interpreter,
+                               bus::Sender& sender, QObject* parent)
+    : QObject(parent), m_type(type), m_interpreter(interpreter), m_sender(sender) {
+    if (type.readOutLayout != ReadOutLayout::None)
+        m_wait = interpreter.router().registerWait(waitName(), this);
+}
+
+ReadOutSession::~ReadOutSession() {
+    m_interpreter.router().unregisterOwner(this);
+}
+
+QString ReadOutSession::waitName() const {
+    return m_type.windowClass() + QStringLiteral(".cbReadOut");
+}
+
+bool ReadOutSession::isRunning() const {
+    return m_wait && m_wait->isArmed();
+}
+
+bool ReadOutSession::start(const ModuleMember& member, const ReadOutRange& range,
+                           data::Table& readOut) {
+    if (!m_wait)
+        return false;
+    if (!readOut.isOpen()) {
+        if (const Status s = readOut.open(); !s) {
+            qCWarning(lcBus).noquote() << "read-out buffer:" << s.errorText();
+            return false;
+        }
+    }
+    readOut.setFiltered(false);
+    readOut.clear();
+    m_range = range;
+    m_rowsRead = 0;
+    bus::ReadBackRegisters& r = m_interpreter.registers();
+    r.ReadData = 0;
+    r.ReadDataNr = range.readDataNr;
+    r.ReadData01 = false;
+    m_wait->arm();
+    m_sender.send(readRequest(member, range.code));
+    return true;
+}
+
+void ReadOutSession::stop() {
+    if (m_wait)
+        m_wait->disarm();
+}
+
+void ReadOutSession::writeField(const QString& field, int value) {
+    qCDebug(lcBus) << "read-out: no field" << field << value;
+}
+
+void ReadOutSession::runOperation(const QString& operation) {
+    if (operation == QLatin1String("StepProgress")) {
+        ++m_rowsRead;
+        Q_EMIT stepped(m_rowsRead, m_range ? m_range->rowCount() : 0);
+    } else if (operation.compare(QLatin1String("CheckReadout"), Qt::CaseInsensitive) == 0) {
+        Q_EMIT completed();
+    }
+}
+
+void ReadOutSession::readBackExpired(const QString&) {
+    Q_EMIT expired();
+}
+
+} // namespace zvr::modules

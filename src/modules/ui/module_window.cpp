@@ -1,0 +1,751 @@
+#include "modules/ui/module_window.h"
+
+#include "bus/interpreter.h"
+#include "bus/monitor_lines.h"
+#include "common/log.h"
+#include "data/table.h"
+#include "data/table_model.h"
+#include "data/ui/table_binder.h"
+#include "members/action_handover.h"
+#include "members/ui/auto_prog_window.h"
+#include "modules/module_tables.h"
+#include "platform/platform.h"
+#include "project/member_panel_rules.h"
+#include "project/project_data.h"
+#include "project/project_store.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zvr::modules {
+
+namespace {
+
+// Paints the action rows by slot, as the window's coloured legends do.
+class SlotColourDelegate : public QStyledItemDelegate {
+public:
+    SlotColourDelegate(const ModuleType& type, data::Table* table, QObject* parent)
+        : QStyledItemDelegate(parent), m_type(type), m_table(table) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int column = m_table->columnIndex(QStringLiteral("ActionNr"));
+        if (column < 0 || index.row() >= m_table->recordCount())
+            return;
+        const RowColour colour = rowColour(m_type, m_table->valueAt(index.row(), column).toInt());
+        if (colour != RowColour::Default)
+            option->backgroundBrush = QColor::fromRgb(rowColourRgb(colour));
+    }
+
+private:
+    const ModuleType& m_type;
+    data::Table* m_table;
+};
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QString hintText(QString hint) {
+    return hint.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// "TKXW" -> "KXW": the type code in control names and captions.
+QString codeOf(const ModuleType& type) {
+    return type.windowClass().mid(1);
+}
+
+} // namespace
+
+TModuleWindow::TModuleWindow(ModuleWindowContext& context, const ModuleType& type, QWidget* parent)
+    : QWidget(parent), m_context(context), m_type(type),
+      m_commander(context.sender, context.monitor, &context.store),
+      m_members(context.data.project().cdsMembers()),
+      m_actions(type.hasActionTable() ? context.data.project().table(type.actionTable) : nullptr) {
+    setObjectName(type.windowClass());
+    setWindowTitle(codeOf(type));
+    build();
+    if (m_context.interpreter && type.readOutLayout != ReadOutLayout::None) {
+        m_readOut =
+            std::make_unique<ReadOutSession>(type, *m_context.interpreter, m_context.sender);
+        connect(m_readOut.get(), &ReadOutSession::stepped, this,
+                [this](int done, int) { m_progress->setValue(done); });
+        connect(m_readOut.get(), &ReadOutSession::completed, this,
+                &TModuleWindow::readOutCompleted);
+        connect(m_readOut.get(), &ReadOutSession::expired, this, &TModuleWindow::readOutExpired);
+    }
+}
+
+TModuleWindow::~TModuleWindow() {
+    if (m_context.interpreter)
+        m_context.interpreter->router().unregisterOwner(this);
+}
+
+std::optional<ModuleMember> TModuleWindow::member() const {
+    return currentModuleMember(*m_members);
+}
+
+std::optional<ActionRow> TModuleWindow::currentRow() const {
+    if (!m_actions || !m_actions->isOpen())
+        return std::nullopt;
+    return currentActionRow(*m_actions);
+}
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+void TModuleWindow::build() {
+    auto* layout = new QVBoxLayout(this);
+    buildMenus();
+    layout->setMenuBar(m_menuBar);
+    buildMemberGroup();
+    buildParameterGroup();
+    buildTestGroup();
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_memberGroup, 2);
+    top->addWidget(m_parameterGroup, 1);
+    top->addWidget(m_testGroup, 1);
+    layout->addLayout(top);
+    m_pageArea = new QWidget(this);
+    m_pageArea->setObjectName(QStringLiteral("pnlPages"));
+    new QVBoxLayout(m_pageArea);
+    m_pageArea->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pageArea);
+    buildActionGroup();
+    layout->addWidget(m_actionGroup, 1);
+    buildReadOutPanel();
+    layout->addWidget(m_readOutPanel);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    layout->addWidget(m_status);
+    updateAvailability();
+}
+
+void TModuleWindow::buildMenus() {
+    m_menuBar = new QMenuBar(this);
+    QMenu* file = m_menuBar->addMenu(QStringLiteral("&Bestand"));
+    QAction* close = file->addAction(QStringLiteral("Afsluiten"));
+    close->setObjectName(QStringLiteral("mClose"));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    m_extraMenu = m_menuBar->addMenu(QStringLiteral("&Extra"));
+    m_oldData = m_extraMenu->addAction(oldDataCaption());
+    m_oldData->setObjectName(QStringLiteral("mOldData"));
+    connect(m_oldData, &QAction::triggered, this, &TModuleWindow::InsertOldData);
+    QAction* resetParams = m_extraMenu->addAction(QStringLiteral("Reset alle parameters"));
+    resetParams->setObjectName(QStringLiteral("mResetParams"));
+    connect(resetParams, &QAction::triggered, this, &TModuleWindow::ResetAllParams);
+    QAction* empty = m_extraMenu->addAction(
+        QStringLiteral("Data uit module leegmaken (database blijft behouden)"));
+    empty->setObjectName(QStringLiteral("mEmptyModule"));
+    connect(empty, &QAction::triggered, this, [this] {
+        const auto m = member();
+        if (!m)
+            return;
+        if (m_context.platform.showMessage(MessageKind::Confirmation,
+                                           MemberCommander::emptyModuleQuestion(m->member),
+                                           MessageButtons::YesNo) == MessageAnswer::Yes)
+            m_commander.ModuleLeegmaken(m->member);
+    });
+
+    QMenu* help = m_menuBar->addMenu(QStringLiteral("&Help"));
+    QAction* helpItem = help->addAction(QStringLiteral("Help"));
+    helpItem->setObjectName(QStringLiteral("Help2"));
+    helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(helpItem, &QAction::triggered, this, &TModuleWindow::Help);
+}
+
+void TModuleWindow::buildMemberGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Modules"), this);
+    group->setObjectName(QStringLiteral("gbMembers"));
+    m_memberGroup = group;
+    auto* layout = new QVBoxLayout(group);
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Look for module by name"), group));
+    m_lookName = new QLineEdit(group);
+    m_lookName->setObjectName(QStringLiteral("edLookName"));
+    search->addWidget(m_lookName);
+    layout->addLayout(search);
+    connect(m_lookName, &QLineEdit::textChanged, this, &TModuleWindow::FilterByName);
+
+    m_memberGrid = new QTableView(group);
+    m_memberGrid->setObjectName(QStringLiteral("dbgChoise"));
+    layout->addWidget(m_memberGrid);
+    m_binder = new data::TableBinder(m_members, this);
+    data::TableModel* model =
+        m_binder->bindGrid(m_memberGrid, {{QStringLiteral("Group"), QStringLiteral("G")},
+                                          {QStringLiteral("Address"), QStringLiteral("A")},
+                                          {QStringLiteral("Name"), QString()}});
+    model->setReadOnly(true);
+    m_memberGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_memberGrid->verticalHeader()->hide();
+    m_memberGrid->horizontalHeader()->setStretchLastSection(true);
+    connect(m_memberGrid, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { dbgChoiseCellClick(index.column()); });
+}
+
+QList<data::ModelColumn> TModuleWindow::actionColumns() const {
+    return {{QStringLiteral("Agr"), QStringLiteral("Gr")},
+            {QStringLiteral("Aad"), QStringLiteral("Adr")},
+            {QStringLiteral("AName"), QStringLiteral("Action")},
+            {QStringLiteral("Afct"), QStringLiteral("Function")},
+            {QStringLiteral("On_Off"), QString()}};
+}
+
+void TModuleWindow::buildActionGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Acties"), this);
+    group->setObjectName(QStringLiteral("gbActions"));
+    m_actionGroup = group;
+    auto* layout = new QVBoxLayout(group);
+    m_actionGrid = new QTableView(group);
+    m_actionGrid->setObjectName(QStringLiteral("dbg") + codeOf(m_type));
+    layout->addWidget(m_actionGrid);
+    if (m_actions) {
+        m_actionBinder = new data::TableBinder(m_actions, this);
+        m_actionModel = m_actionBinder->bindGrid(m_actionGrid, actionColumns());
+        m_actionModel->setReadOnly(true);
+        m_actionGrid->setItemDelegate(new SlotColourDelegate(m_type, m_actions, m_actionGrid));
+    }
+    m_actionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_actionGrid->verticalHeader()->hide();
+    m_actionGrid->horizontalHeader()->setStretchLastSection(true);
+    connect(m_actionGrid, &QTableView::doubleClicked, this, &TModuleWindow::dbgActionDblClick);
+
+    m_actionMenu = new QMenu(m_actionGrid);
+    m_actionMenu->setObjectName(QStringLiteral("pmActions"));
+    QAction* search = m_actionMenu->addAction(QStringLiteral("&Zoek Actieadres"));
+    search->setObjectName(QStringLiteral("ZoekActieadres1"));
+    search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    search->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_actionGrid->addAction(search);
+    connect(search, &QAction::triggered, this, &TModuleWindow::ZoekActieadres);
+    m_actionGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_actionGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_actionMenu->popup(m_actionGrid->viewport()->mapToGlobal(at));
+    });
+
+    auto* buttons = new QHBoxLayout;
+    const struct {
+        const char* name;
+        QString caption;
+        void (TModuleWindow::*run)();
+    } items[] = {
+        {"btnInsert", QStringLiteral("Data invoegen..."), &TModuleWindow::btnInsertClick},
+        {"btnErase", QStringLiteral("Wis actie"), &TModuleWindow::EraseAction},
+        {"btnProgAction", QStringLiteral("Program Actie"), &TModuleWindow::ProgAction},
+        {"btnProgModule", QStringLiteral("Prog module"), &TModuleWindow::ProgModule},
+    };
+    for (const auto& item : items) {
+        QPushButton* b = button(group, item.name, item.caption);
+        connect(b, &QPushButton::clicked, this, item.run);
+        buttons->addWidget(b);
+    }
+    auto* tests = new QGroupBox(QStringLiteral("Test selected action"), group);
+    tests->setObjectName(QStringLiteral("gbTestAction"));
+    auto* testLayout = new QHBoxLayout(tests);
+    const struct {
+        const char* name;
+        const char* caption;
+        RowTest test;
+    } rowTests[] = {{"btnTestSet", "Set", RowTest::Set},
+                    {"btnTestReset", "Reset", RowTest::Reset},
+                    {"btnTestToggle", "Toggle", RowTest::Toggle}};
+    for (const auto& t : rowTests) {
+        QPushButton* b = button(tests, t.name, QString::fromLatin1(t.caption));
+        connect(b, &QPushButton::clicked, this, [this, test = t.test] { TestSelected(test); });
+        testLayout->addWidget(b);
+    }
+    buttons->addWidget(tests);
+    layout->addLayout(buttons);
+}
+
+void TModuleWindow::buildParameterGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Parameters"), this);
+    group->setObjectName(QStringLiteral("gbParameters"));
+    m_parameterGroup = group;
+    auto* layout = new QGridLayout(group);
+    for (int n = 1; n <= project::kParameterCount; ++n) {
+        auto* box = new QCheckBox(QStringLiteral("."), group);
+        box->setObjectName(QStringLiteral("cbParam%1").arg(n));
+        m_binder->bind(box, QStringLiteral("Param%1").arg(n));
+        connect(box, &QCheckBox::clicked, this, &TModuleWindow::postMember);
+        layout->addWidget(box, (n - 1) % 8, (n - 1) / 8);
+        m_parameters << box;
+    }
+    QPushButton* send = button(group, "btnSendParameters", QStringLiteral("Parameters"));
+    connect(send, &QPushButton::clicked, this, &TModuleWindow::btnSendParametersClick);
+    layout->addWidget(send, 8, 0, 1, 2);
+}
+
+void TModuleWindow::buildTestGroup() {
+    auto* group = new QGroupBox(QStringLiteral("Test the module"), this);
+    group->setObjectName(QStringLiteral("gbTestModule"));
+    m_testGroup = group;
+    auto* layout = new QGridLayout(group);
+    const struct {
+        const char* name;
+        const char* caption;
+        void (MemberCommander::*send)(const project::CurrentMember&);
+    } tests[] = {
+        {"btnVersion", "Versie", &MemberCommander::SendVersion},
+        {"btnReboot", "Reboot", &MemberCommander::SendReboot},
+        {"btnSet", "Set", &MemberCommander::SendSet},
+        {"btnReset", "Reset", &MemberCommander::SendReset},
+        {"btnToggle", "Toggle", &MemberCommander::SendToggle},
+        {"btnStatus", "Status", &MemberCommander::SendStatus},
+        {"btnInitialize", "Initialiseer", &MemberCommander::SendInitialize},
+        {"btnTimer", "Timer", &MemberCommander::SendTimer},
+    };
+    int i = 0;
+    for (const auto& t : tests) {
+        QPushButton* b = button(group, t.name, QString::fromLatin1(t.caption));
+        connect(b, &QPushButton::clicked, this, [this, send = t.send] {
+            if (const auto m = member())
+                (m_commander.*send)(m->member);
+        });
+        layout->addWidget(b, i / 2, i % 2);
+        ++i;
+    }
+}
+
+void TModuleWindow::buildReadOutPanel() {
+    auto* panel = new QGroupBox(QStringLiteral("Uitlezen"), this);
+    panel->setObjectName(QStringLiteral("pnlReadOut"));
+    m_readOutPanel = panel;
+    auto* layout = new QVBoxLayout(panel);
+    m_progress = new QProgressBar(panel);
+    m_progress->setObjectName(QStringLiteral("pbReadOut"));
+    layout->addWidget(m_progress);
+    m_readOutGrid = new QTableView(panel);
+    m_readOutGrid->setObjectName(QStringLiteral("dbgReadOut"));
+    data::Table* readOut = m_context.data.project().cdsReadOut();
+    m_readOutBinder = new data::TableBinder(readOut, this);
+    m_readOutBinder
+        ->bindGrid(m_readOutGrid, {{QStringLiteral("LSB"), QStringLiteral("Adr")},
+                                   {QStringLiteral("Group"), QStringLiteral("Gr")},
+                                   {QStringLiteral("AFct"), QStringLiteral("Function")},
+                                   {QStringLiteral("On_Off"), QString()},
+                                   {QStringLiteral("Ok"), QString()}})
+        ->setReadOnly(true);
+    m_readOutGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(m_readOutGrid);
+    auto* row = new QHBoxLayout;
+    QPushButton* up = button(panel, "btnUp", QStringLiteral("Up"));
+    QPushButton* down = button(panel, "btnDown", QStringLiteral("Down"));
+    m_nextLine = new QCheckBox(QStringLiteral("Ga naar volgende lijn"), panel);
+    m_nextLine->setObjectName(QStringLiteral("cbNextLine"));
+    QPushButton* copy = button(panel, "btnCopyReadOut", copyReadOutCaption());
+    connect(copy, &QPushButton::clicked, this, &TModuleWindow::CopyReadOut);
+    layout->addWidget(copy);
+    QPushButton* close = button(panel, "btnCloseReadOut", QStringLiteral("Sluiten"));
+    connect(up, &QPushButton::clicked, this, [this, readOut] {
+        readOut->prior();
+        if (m_actions)
+            m_actions->prior();
+    });
+    connect(down, &QPushButton::clicked, this, [this, readOut] {
+        readOut->next();
+        if (m_actions)
+            m_actions->next();
+    });
+    connect(close, &QPushButton::clicked, panel, &QWidget::hide);
+    row->addWidget(up);
+    row->addWidget(down);
+    row->addWidget(m_nextLine);
+    row->addWidget(close);
+    layout->addLayout(row);
+    panel->hide();
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening, choosing, closing
+
+void TModuleWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+QString TModuleWindow::viewOnShow() const {
+    return m_type.viewOff ? QString() : m_type.defaultView;
+}
+
+void TModuleWindow::FormShow() {
+    if (m_actions) {
+        if (const Status s = reloadActionTable(m_context.store, *m_actions); !s)
+            showWarning(s.errorText());
+    }
+    if (const Status s = m_members->applyFilter(membersFilter(m_type)); !s)
+        qCWarning(lcApp).noquote() << objectName() << "members filter:" << s.errorText();
+    if (m_first) {
+        setUpOnce();
+        m_first = false;
+    }
+    if (m_actions && m_actions->isOpen()) {
+        const QString view = viewOnShow();
+        if (view.isEmpty()) {
+            m_actions->setFiltered(false);
+        } else if (const Status s = m_actions->applyFilter(view); !s) {
+            qCWarning(lcApp).noquote() << objectName() << "view" << view << ":" << s.errorText();
+        }
+    }
+    if (!m_rememberId.isEmpty())
+        m_members->locate(QStringLiteral("MemberID"), m_rememberId, data::LocateOption::PartialKey);
+    applyParameterTexts();
+    updateAvailability();
+}
+
+void TModuleWindow::dbgChoiseCellClick(int column) {
+    const auto m = member();
+    if (!m)
+        return;
+    if (m_actions && m_actions->isOpen() && !memberHasRows(*m_actions)) {
+        if (m_context.platform.showMessage(MessageKind::Warning, kCreateRowsQuestion,
+                                           MessageButtons::YesNo) != MessageAnswer::Yes)
+            return;
+        if (!CreateModule())
+            return;
+    }
+    if (m_actions && m_actions->isOpen())
+        m_actions->setFiltered(true);
+    m_rememberId = m->member.memberId;
+    applyParameterTexts();
+    afterMemberChosen(column);
+    updateAvailability();
+}
+
+bool TModuleWindow::CreateModule() {
+    const auto m = member();
+    if (!m_actions || !m)
+        return false;
+    if (const Status s = createMemberDefaultRows(m_type, *m_actions, m->member.memberId); !s) {
+        showWarning(s.errorText());
+        return false;
+    }
+    return addPresetRows();
+}
+
+void TModuleWindow::closeEvent(QCloseEvent* event) {
+    if (m_actions) {
+        if (const Status s = saveAndCloseActionTable(m_context.store, *m_actions); !s) {
+            // The rows stay, in the table and in the window; nothing is lost.
+            showWarning(s.errorText());
+            event->ignore();
+            return;
+        }
+    }
+    m_members->setFiltered(false);
+    m_context.store.SaveTheMembers();
+    QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing rows
+
+void TModuleWindow::dbgActionDblClick(const QModelIndex& index) {
+    if (!m_actionModel || !index.isValid())
+        return;
+    const int column = m_actionModel->tableColumn(index.column());
+    if (column < 0 || m_actions->column(column).name != QLatin1String("On_Off"))
+        return;
+    if (const Status s = toggleActionRow(*m_actions); !s)
+        showWarning(s.errorText());
+}
+
+ChooserContext TModuleWindow::chooserContext() const {
+    ChooserContext c;
+    if (const auto row = currentRow())
+        c.actionNr = row->actionNr;
+    if (const auto m = member()) {
+        c.version = m->version();
+        c.param1 = m->member.params.at(0);
+        c.modInfo4 = m->modInfo4;
+    }
+    return c;
+}
+
+void TModuleWindow::btnInsertClick() {
+    if (!currentRow())
+        return;
+    if (const Status s = switchOnActionRow(*m_actions); !s) {
+        showWarning(s.errorText());
+        return;
+    }
+    if (!m_context.handOver)
+        return;
+    m_context.handOver->setTable(m_actions);
+    // The function chooser offers what the slot takes, then writes into the hand-over's row.
+    QWidget* chooser = m_context.findWindow ? m_context.findWindow(WindowId::AutoProg) : nullptr;
+    if (!chooser)
+        return;
+    if (auto* autoProg = qobject_cast<members::TAutoProg*>(chooser))
+        autoProg->offer(chooserMode(m_type, chooserContext()));
+    m_context.showWindow(WindowId::AutoProg);
+}
+
+void TModuleWindow::EraseAction() {
+    if (!currentRow())
+        return;
+    if (const Status s = eraseActionRow(*m_actions); !s)
+        showWarning(s.errorText());
+}
+
+void TModuleWindow::ZoekActieadres() {
+    const auto row = currentRow();
+    QWidget* search = m_context.findWindow ? m_context.findWindow(WindowId::SearchMember) : nullptr;
+    if (!row || !search)
+        return;
+    if (auto* edit = search->findChild<QLineEdit*>(QStringLiteral("edMemberID")))
+        edit->setText(row->actionId);
+    m_context.showWindow(WindowId::SearchMember);
+    QMetaObject::invokeMethod(search, "Search");
+}
+
+// ---------------------------------------------------------------------------------------
+// Sending
+
+void TModuleWindow::ProgAction() {
+    const auto m = member();
+    const auto row = currentRow();
+    if (!m || !row)
+        return;
+    m_commander.sendSequence(programRow(m_type.payload, *m, *row));
+}
+
+void TModuleWindow::ProgModule() {
+    const auto m = member();
+    if (!m || !m_actions || !m_actions->isOpen())
+        return;
+    // Every row in view, in ActionNr order; the monitor cleared once.
+    m_commander.sendSequence(programRows(m_type.payload, *m, rowsInView(*m_actions)));
+}
+
+void TModuleWindow::WriteValue(int value, int second, int slot) {
+    if (const auto m = member())
+        m_commander.sendSequence(writeValue(*m, value, second, slot));
+}
+
+void TModuleWindow::TestSelected(RowTest test) {
+    if (const auto row = currentRow())
+        m_commander.sendSequence(testRow(test, *row));
+}
+
+void TModuleWindow::btnSendParametersClick() {
+    if (!postMember())
+        return;
+    if (const auto m = member())
+        m_commander.SendParameters(m->member);
+}
+
+void TModuleWindow::ResetAllParams() {
+    if (const Status s = MemberCommander::ResetAllParams(*m_members); !s)
+        showWarning(s.errorText());
+}
+
+void TModuleWindow::FilterByName() {
+    const auto filter = nameFilter(m_type, m_lookName->text());
+    if (!filter)
+        return; // an empty search keeps the last filter
+    if (const Status s = m_members->applyFilter(*filter); !s)
+        qCWarning(lcApp).noquote() << objectName() << "name filter:" << s.errorText();
+}
+
+void TModuleWindow::Help() {
+    if (m_context.showHelp)
+        m_context.showHelp();
+}
+
+QString TModuleWindow::oldDataCaption() const {
+    return QStringLiteral("Oude %1 data invoegen").arg(codeOf(m_type));
+}
+
+void TModuleWindow::InsertOldData() {
+    if (!m_context.handOver || !m_actions || !m_context.findWindow ||
+        !m_context.findWindow(WindowId::InsertOld))
+        return;
+    m_context.handOver->setTable(m_actions);
+    m_context.showWindow(WindowId::InsertOld);
+}
+
+void TModuleWindow::updateAvailability() {
+    const bool legacyImport =
+        m_context.findWindow && m_context.findWindow(WindowId::InsertOld) && m_actions;
+    m_oldData->setEnabled(legacyImport);
+}
+
+// ---------------------------------------------------------------------------------------
+// Read-backs
+
+bus::ReadBackWait* TModuleWindow::registerWait(const QString& flag) {
+    if (!m_context.interpreter)
+        return nullptr;
+    if (const auto it = m_waits.constFind(flag); it != m_waits.cend() && it.value())
+        return it.value();
+    bus::ReadBackWait* wait = m_context.interpreter->router().registerWait(
+        m_type.windowClass() + QLatin1Char('.') + flag, this);
+    if (wait)
+        m_waits.insert(flag, wait);
+    return wait;
+}
+
+bool TModuleWindow::Ask(const QString& flag, int code) {
+    bus::ReadBackWait* wait = registerWait(flag);
+    const auto m = member();
+    if (!wait || !m)
+        return false;
+    m_status->clear();
+    wait->arm();
+    m_commander.SendDS(m->member, code);
+    return true;
+}
+
+bool TModuleWindow::StartReadout(int code) {
+    const auto m = member();
+    const ReadOutRange* range = readOutRange(m_type, code);
+    data::Table* readOut = m_context.data.project().cdsReadOut();
+    if (!m || !range || !m_readOut || !readOut)
+        return false;
+    static_cast<QGroupBox*>(m_readOutPanel)->setTitle(range->caption);
+    m_progress->setRange(0, range->rowCount());
+    m_progress->setValue(0);
+    m_progress->show();
+    m_readOutGrid->hide();
+    m_readOutPanel->show();
+    m_status->clear();
+    clearMonitor();
+    return m_readOut->start(*m, *range, *readOut);
+}
+
+void TModuleWindow::readOutCompleted() {
+    const auto m = member();
+    const ReadOutRange* range = m_readOut->range();
+    data::Table* readOut = m_context.data.project().cdsReadOut();
+    m_progress->hide();
+    if (!m || !range || !m_actions)
+        return;
+    // The member's rows, whatever the view shows.
+    const bool filtered = m_actions->isFiltered();
+    m_actions->setFiltered(false);
+    const QList<ActionRow> rows = rowsInView(*m_actions);
+    m_actions->setFiltered(filtered);
+    m_lastReadOut = compareReadOut(m_type, *m, *range, readOutValues(*readOut), rows);
+    if (const Status s = writeReadOutResult(*readOut, m_lastReadOut); !s)
+        qCWarning(lcApp).noquote() << objectName() << "read-out:" << s.errorText();
+    m_readOutGrid->show();
+    readOutDone();
+    Q_EMIT readOutChecked();
+}
+
+QString TModuleWindow::copyReadOutCaption() const {
+    return QStringLiteral("<-- De waardes uit de module in de dataset zetten.");
+}
+
+void TModuleWindow::CopyReadOut() {
+    data::Table* readOut = m_context.data.project().cdsReadOut();
+    if (!readOut || !readOut->hasCurrentRow() || !currentRow())
+        return;
+    const QList<ReadOutValues> all = readOutValues(*readOut);
+    const ReadOutValues read = all.value(readOut->position());
+    const auto copied =
+        copyReadOutRow(m_type, read, *m_actions, *m_context.data.project().cdsLookup1());
+    if (!copied) {
+        showWarning(copied.errorText());
+        return;
+    }
+    if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup) {
+        QWidget* lookup = m_context.findWindow ? m_context.findWindow(WindowId::Lookup) : nullptr;
+        if (lookup && m_context.handOver) {
+            m_context.handOver->setTable(m_actions);
+            lookup->setProperty("FilterText", copied->lookupFilter);
+            m_context.showWindow(WindowId::Lookup);
+        }
+        if (m_nextLine->isChecked())
+            readOut->next();
+        return;
+    }
+    if (m_nextLine->isChecked()) {
+        readOut->next();
+        m_actions->next();
+    }
+}
+
+void TModuleWindow::readOutExpired() {
+    m_status->setText(QStringLiteral("Uitlezen: ") + kNoReply);
+    Q_EMIT noReply(QStringLiteral("cbReadOut"));
+}
+
+void TModuleWindow::writeField(const QString& field, int value) {
+    const QString text = QString::number(value);
+    if (auto* edit = findChild<QLineEdit*>(field)) {
+        edit->setText(text);
+    } else if (auto* label = findChild<QLabel*>(field)) {
+        label->setText(text);
+    } else if (!setProperty(field.toLatin1().constData(), value)) {
+        // A declared property takes it; a dynamic one is kept as well.
+        qCDebug(lcApp).noquote() << objectName() << "keeps" << field << "=" << value;
+    }
+}
+
+void TModuleWindow::runOperation(const QString& operation) {
+    if (!QMetaObject::invokeMethod(this, operation.toLatin1().constData()))
+        qCWarning(lcApp).noquote() << objectName() << "has no operation" << operation;
+}
+
+void TModuleWindow::readBackExpired(const QString& waitName) {
+    const QString flag = waitName.section(QLatin1Char('.'), 1);
+    m_status->setText(flag + QStringLiteral(": ") + kNoReply);
+    Q_EMIT noReply(flag);
+}
+
+// ---------------------------------------------------------------------------------------
+// Small helpers
+
+void TModuleWindow::clearMonitor() {
+    if (m_context.monitor)
+        m_context.monitor->ClearBusMonitor();
+}
+
+void TModuleWindow::showWarning(const QString& text) {
+    m_context.platform.showMessage(MessageKind::Warning, text, MessageButtons::Ok);
+}
+
+bool TModuleWindow::postMember() {
+    if (!m_members->isEditing())
+        return true;
+    if (const Status s = m_members->post(); !s) {
+        showWarning(s.errorText());
+        return false;
+    }
+    return true;
+}
+
+void TModuleWindow::applyParameterTexts() {
+    const auto m = member();
+    const project::ParameterPanel panel = project::parameterPanel(
+        m ? m->version() : QString(), m ? m->member.params : project::ParameterValues{});
+    for (int i = 0; i < m_parameters.size(); ++i) {
+        QCheckBox* box = m_parameters[i];
+        box->setText(panel.captions.at(i));
+        box->setToolTip(hintText(panel.hints.at(i)));
+        box->setEnabled(m.has_value() && panel.enabled.at(i));
+    }
+}
+
+} // namespace zvr::modules

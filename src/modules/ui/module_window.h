@@ -1,0 +1,266 @@
+#pragma once
+
+#include "bus/readback.h"
+#include "common/window_id.h"
+#include "data/table_model.h"
+#include "modules/action_program.h"
+#include "modules/member_commander.h"
+#include "modules/module_types.h"
+#include "modules/read_out.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QModelIndex;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+
+namespace zvr {
+class Platform;
+namespace bus {
+class MonitorLines;
+class Sender;
+class TelegramInterpreter;
+} // namespace bus
+namespace data {
+class Table;
+class TableBinder;
+class TableModel;
+} // namespace data
+namespace members {
+class ActionHandOver;
+}
+namespace project {
+class ProjectData;
+class ProjectStore;
+} // namespace project
+} // namespace zvr
+
+namespace zvr::modules {
+
+// What a module window works with. The program entry fills it from its own context; the
+// windows reach other windows only through the two registry functions.
+struct ModuleWindowContext {
+    ModuleWindowContext(Platform& platform_, project::ProjectStore& store_,
+                        project::ProjectData& data_, bus::Sender& sender_)
+        : platform(platform_), store(store_), data(data_), sender(sender_) {}
+
+    Platform& platform;
+    project::ProjectStore& store;
+    project::ProjectData& data;
+    bus::Sender& sender;
+    bus::MonitorLines* monitor = nullptr;
+    // The receive side: read-back waits are registered with its router. Null: no read-backs.
+    bus::TelegramInterpreter* interpreter = nullptr;
+    // `SelDataSet`. Null: "Data invoegen..." opens nothing.
+    members::ActionHandOver* handOver = nullptr;
+    // The window registry: a window by its id (null when not built yet), and showing it.
+    std::function<QWidget*(WindowId)> findWindow;
+    std::function<bool(WindowId)> showWindow;
+    // The manual (the main window's `ShowHelp`).
+    std::function<void()> showHelp;
+};
+
+// The base of every module window (`TKXW`, `TBTQ`, `TPXR`, ...): the members of the type in
+// `dbgChoise` with the name search `edLookName`, the member's action rows in the action grid
+// painted by slot, "Data invoegen...", "Wis actie", "&Zoek Actieadres" (Ctrl+Z), programming
+// ("Program Actie", "Prog module"), the test buttons, the parameter check boxes with the
+// module's captions and hints, read-backs and slot-range read-outs, Help and the old-data menu
+// item, and opening and closing as every module window does.
+//
+// The type (module_types.h) decides the filters, the view, the chooser mode by slot, the
+// colours, the payload and the read-out ranges. A module window derives from this, lays out
+// the groups the base builds (memberGroup(), actionGroup(), ... or leaves the default
+// layout) and adds its own pages and operations; where the pattern varies it overrides a
+// hook (see "Hooks" below). Every control carries the design's objectName.
+class TModuleWindow : public QWidget, public bus::ReadBackTarget {
+    Q_OBJECT
+    Q_PROPERTY(QString RememberID READ RememberID WRITE setRememberID)
+
+public:
+    TModuleWindow(ModuleWindowContext& context, const ModuleType& type, QWidget* parent = nullptr);
+    ~TModuleWindow() override;
+
+    const ModuleType& type() const { return m_type; }
+    ModuleWindowContext& context() const { return m_context; }
+    const QString& RememberID() const { return m_rememberId; }
+    void setRememberID(const QString& memberId) { m_rememberId = memberId; }
+    bool First() const { return m_first; }
+
+    data::Table* members() const { return m_members; }
+    data::Table* actions() const { return m_actions; } // null for a type without rows
+    MemberCommander& commander() { return m_commander; }
+    std::optional<ModuleMember> member() const;
+    std::optional<ActionRow> currentRow() const;
+
+    QTableView* memberGrid() const { return m_memberGrid; }
+    QTableView* actionGrid() const { return m_actionGrid; }
+
+    // --- The common algorithms, in the design's order ------------------------------------
+
+    // Opening (on show): the action table read again (pending rows saved first), the members
+    // filtered to the type, the one-time set-up on the first show, the view set, the
+    // remembered member made current.
+    void FormShow();
+    // A click in the member grid: a member without rows is offered its default rows (No
+    // leaves the grid empty); the view on again; RememberID; the window's follow-up.
+    void dbgChoiseCellClick(int column);
+    // The member's default rows (Algorithm 3); false when the table refused them.
+    bool CreateModule();
+    // A double click in the action grid: only the On_Off column toggles the row.
+    void dbgActionDblClick(const QModelIndex& index);
+    void btnInsertClick();
+    void EraseAction();
+    void ZoekActieadres();
+    // "Program Actie": the bus monitor cleared, the current row programmed.
+    void ProgAction();
+    // "Prog module" / "Program Functie": the bus monitor cleared once, every row in view.
+    void ProgModule();
+    // "Prog timer" and the like: a value written into a slot.
+    void WriteValue(int value, int second, int slot);
+    void TestSelected(RowTest test);
+    void btnSendParametersClick();
+    void ResetAllParams();
+    void FilterByName();
+    void Help();
+    void InsertOldData();
+
+    // --- Read-backs --------------------------------------------------------------------
+
+    // Registers the wait "<window class>.<flag>" (a name of the interpreter's route table)
+    // with this window as the place its replies land; null without a receive side.
+    bus::ReadBackWait* registerWait(const QString& flag);
+    // Algorithm 10: the wait armed, the bus monitor cleared, (code, 0xE0), (A, 0xD0 + G).
+    bool Ask(const QString& flag, int code);
+    // Algorithm 11: reads a slot range of the type back into cdsReadOut.
+    bool StartReadout(int code);
+    ReadOutSession* readOutSession() const { return m_readOut.get(); }
+    // The copy button: the current read-out row into the current action row; with "Ga naar
+    // volgende lijn" both move on. Where no single member has the address, the target lookup
+    // opens on the hand-over with the address filter (its "FilterText" property).
+    void CopyReadOut();
+    const QList<SlotCheck>& lastReadOut() const { return m_lastReadOut; }
+
+    // bus::ReadBackTarget: a reply's value goes into the child edit or label of that name
+    // (or the window property of that name); an operation is the window's invokable of that
+    // name (`AskParameter916`); a wait without reply shows that no reply came.
+    void writeField(const QString& field, int value) override;
+    void runOperation(const QString& operation) override;
+    void readBackExpired(const QString& waitName) override;
+
+    // "geen antwoord": what a read-back field and the status line show when no reply came.
+    static inline const QString kNoReply = QStringLiteral("geen antwoord");
+
+    // The groups the base builds, for a window's own layout.
+    QWidget* memberGroup() const { return m_memberGroup; }
+    QWidget* actionGroup() const { return m_actionGroup; }
+    QWidget* parameterGroup() const { return m_parameterGroup; }
+    QWidget* testGroup() const { return m_testGroup; }
+    QWidget* readOutPanel() const { return m_readOutPanel; }
+    // Where a window puts its own pages (empty in the base).
+    QWidget* pageArea() const { return m_pageArea; }
+    QMenu* extraMenu() const { return m_extraMenu; }
+    QMenu* actionMenu() const { return m_actionMenu; }
+
+Q_SIGNALS:
+    // A read-back got no reply in time (its flag name, "cbAskParam18").
+    void noReply(const QString& flag);
+    // A read-out compared its slots (lastReadOut()).
+    void readOutChecked();
+
+protected:
+    // --- Hooks -------------------------------------------------------------------------
+
+    // The window's one-time set-up on the first show.
+    virtual void setUpOnce() {}
+    // What follows a member choice (a request for current values, a page).
+    // (`column`: the grid column clicked, which picks a page in some windows.)
+    virtual void afterMemberChosen(int column) { Q_UNUSED(column); }
+    // The action view on show; empty switches the view filter off. Default: the type's.
+    virtual QString viewOnShow() const;
+    // What the chooser mode depends on besides the slot (Switch, Param1, ModInfo4).
+    virtual ChooserContext chooserContext() const;
+    // The action grid's columns.
+    virtual QList<data::ModelColumn> actionColumns() const;
+    // Preset rows after the default rows (timer value, display texts, special rows); the
+    // default rows themselves are data. Returns false when the table refused a row.
+    virtual bool addPresetRows() { return true; }
+    // The caption of the old-data menu item ("Oude PXR data invoegen").
+    virtual QString oldDataCaption() const;
+    // Told after a read-out was compared, before readOutChecked.
+    virtual void readOutDone() {}
+    // The copy button's caption.
+    virtual QString copyReadOutCaption() const;
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    void clearMonitor();
+    void showWarning(const QString& text);
+    // Posts the members table's pending edit (a ticked parameter); a refusal is shown.
+    bool postMember();
+    // The parameter captions, hints and enabled boxes of the member's version.
+    void applyParameterTexts();
+
+private:
+    void build();
+    void buildMemberGroup();
+    void buildActionGroup();
+    void buildParameterGroup();
+    void buildTestGroup();
+    void buildReadOutPanel();
+    void buildMenus();
+    void readOutCompleted();
+    void readOutExpired();
+    void updateAvailability();
+
+    ModuleWindowContext& m_context;
+    const ModuleType& m_type;
+    MemberCommander m_commander;
+    data::Table* m_members = nullptr;
+    data::Table* m_actions = nullptr;
+    bool m_first = true;
+    QString m_rememberId;
+
+    data::TableBinder* m_binder = nullptr;
+    data::TableBinder* m_actionBinder = nullptr;
+    data::TableBinder* m_readOutBinder = nullptr;
+    data::TableModel* m_actionModel = nullptr;
+    QTableView* m_memberGrid = nullptr;
+    QTableView* m_actionGrid = nullptr;
+    QTableView* m_readOutGrid = nullptr;
+    QLineEdit* m_lookName = nullptr;
+    QList<QCheckBox*> m_parameters;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QCheckBox* m_nextLine = nullptr;
+    QWidget* m_memberGroup = nullptr;
+    QWidget* m_actionGroup = nullptr;
+    QWidget* m_parameterGroup = nullptr;
+    QWidget* m_testGroup = nullptr;
+    QWidget* m_readOutPanel = nullptr;
+    QWidget* m_pageArea = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_extraMenu = nullptr;
+    QMenu* m_actionMenu = nullptr;
+    QAction* m_oldData = nullptr;
+
+    std::unique_ptr<ReadOutSession> m_readOut;
+    QList<SlotCheck> m_lastReadOut;
+    QHash<QString, QPointer<bus::ReadBackWait>> m_waits; // by flag name
+};
+
+} // namespace zvr::modules

@@ -1,0 +1,259 @@
+#include "data/project_tables.h"
+#include "data/table.h"
+#include "members/default_rows.h"
+#include "modules/module_types.h"
+#include "project/member_dispatch.h"
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::modules;
+
+namespace {
+
+using M = ChooserMode;
+
+struct TypeCase {
+    WindowId window;
+    const char* membersFilter;
+    const char* actionTable;
+    const char* defaultView;
+    PayloadKind payload;
+    QList<std::pair<int, ChooserMode>> modes;
+    QList<std::pair<int, RowColour>> colours;
+};
+
+const QList<TypeCase> kCases = {
+    {WindowId::KXW,
+     "version = 'KXW*'",
+     "cdsKXW",
+     "",
+     PayloadKind::Standard,
+     {{3, M::SelectTwoLines},
+      {14, M::SelectSetReset},
+      {25, M::SelectSetReset},
+      {26, M::SelectTwoLines},
+      {42, M::SelectSet},
+      {43, M::SelectTwoLines}},
+     {{19, RowColour::Red},
+      {26, RowColour::MoneyGreen},
+      {33, RowColour::Silver},
+      {25, RowColour::Red},
+      {42, RowColour::MoneyGreen},
+      {43, RowColour::Default}}},
+    {WindowId::BTQ,
+     "version = 'BTQ*'or version = 'BT6*'",
+     "cdsBtq",
+     "Switch=1",
+     PayloadKind::InputEdge,
+     {{3, M::SelectBtqInFirst},
+      {5, M::SelectTwoBtqLines},
+      {9, M::SelectOneLine},
+      {51, M::SelectBtqOut},
+      {59, M::SelectBtqOut},
+      {67, M::SelectSet}},
+     {{3, RowColour::LightGrey}, {11, RowColour::Default}, {19, RowColour::LightGrey}}},
+    {WindowId::PXR,
+     "version = 'PXR*'",
+     "cdsPXR",
+     "ActionNr >=4 and ActionNr <= 15",
+     PayloadKind::Standard,
+     {{4, M::SelectTwoLines},
+      {7, M::SelectOneLine},
+      {11, M::SelectOneLine},
+      {12, M::SelectSetReset}},
+     {{4, RowColour::Default}, {8, RowColour::MoneyGreen}, {12, RowColour::Silver}}},
+    {WindowId::AYR,
+     "version = 'AYR*'",
+     "cdsAYR",
+     "ActionNr >=4 and ActionNr <= 16",
+     PayloadKind::Standard,
+     {{9, M::SelectTwoLines}, {11, M::SelectOneLine}, {16, M::SelectSetReset}},
+     {{16, RowColour::SkyBlue}, {15, RowColour::Silver}}},
+    {WindowId::HVQ,
+     "version = 'HVQ*'",
+     "cdsHVQ",
+     "ActionNr >=4 and ActionNr <= 15",
+     PayloadKind::Standard,
+     {{11, M::SelectOneLine}, {12, M::SelectTwoLines}, {39, M::SelectOneLine}},
+     {{12, RowColour::SkyBlue}, {16, RowColour::Default}, {39, RowColour::SkyBlue}}},
+    {WindowId::PHQ,
+     "version = 'PHQ*'",
+     "cdsPHQ",
+     "",
+     PayloadKind::Standard,
+     {{8, M::SelectOneLine}, {89, M::SelectOneLine}, {9, M::SelectTwoLines}},
+     {{9, RowColour::MoneyGreen}, {89, RowColour::MoneyGreen}, {13, RowColour::Default}}},
+    {WindowId::Glo2P,
+     "version = 'GLO2*'",
+     "cdsGlo2P",
+     "ActionNr >=8 and ActionNr <= 10",
+     PayloadKind::NoFunction,
+     {{8, M::SelectSetReset}},
+     {}},
+    {WindowId::AVQ,
+     "version = 'AVQ*'",
+     "cdsAVQ",
+     "",
+     PayloadKind::Standard,
+     {{3, M::SelectTwoLines}, {127, M::SelectTwoLines}},
+     {}},
+    {WindowId::GWR, "version = 'GWR*'or version = 'GWK*'", "", "", PayloadKind::Standard, {}, {}},
+    {WindowId::OldRC5,
+     "version = 'hc_*'",
+     "cdsOldRC5",
+     "",
+     PayloadKind::Standard,
+     {{3, M::SelectTwoLines}, {67, M::SelectOneLine}},
+     {}},
+    {WindowId::InOld,
+     "version = 'kb_*'",
+     "cdsInOld",
+     "Switch=1",
+     PayloadKind::LegacyInput,
+     {{2, M::SelectTwoLines}, {10, M::SelectOneLine}, {12, M::SelectTwoLines}},
+     {}},
+    {WindowId::OldLogic,
+     "version = 'Q_1*'",
+     "cdsOldLogic",
+     "",
+     PayloadKind::LegacyLogic,
+     {},
+     {{13, RowColour::MoneyGreen}, {14, RowColour::Silver}, {65, RowColour::MoneyGreen}}},
+};
+
+} // namespace
+
+TEST(ModuleTypes, EveryWindowOfTheMemberDispatchHasItsType) {
+    for (const project::MemberWindowType& row : project::memberWindowTypes()) {
+        const ModuleType* type = moduleTypeFor(row.window);
+        ASSERT_NE(type, nullptr) << row.code.toStdString();
+        // A member of the code is one of the type's members.
+        const ModuleType* byVersion = moduleTypeOfVersion(row.code + QStringLiteral("_1"));
+        ASSERT_NE(byVersion, nullptr) << row.code.toStdString();
+        EXPECT_EQ(byVersion->window, row.window) << row.code.toStdString();
+        // Its action table exists in the project.
+        if (type->hasActionTable()) {
+            EXPECT_NE(data::createProjectTableDefinition(type->actionTable), nullptr)
+                << type->actionTable.toStdString();
+        }
+    }
+    EXPECT_EQ(moduleTypeOfVersion(QStringLiteral("VirtX")), nullptr);
+    EXPECT_EQ(moduleTypeOfVersion(QStringLiteral("kxw_3")), nullptr); // prefixes keep case
+}
+
+TEST(ModuleTypes, TableOfDefinitions) {
+    for (const TypeCase& c : kCases) {
+        const ModuleType* type = moduleTypeFor(c.window);
+        ASSERT_NE(type, nullptr);
+        const std::string name = type->windowClass().toStdString();
+        EXPECT_EQ(membersFilter(*type), QString::fromLatin1(c.membersFilter)) << name;
+        EXPECT_EQ(type->actionTable, QString::fromLatin1(c.actionTable)) << name;
+        EXPECT_EQ(type->defaultView, QString::fromLatin1(c.defaultView)) << name;
+        EXPECT_EQ(type->payload, c.payload) << name;
+        for (const auto& [slot, mode] : c.modes)
+            EXPECT_EQ(chooserModeName(chooserMode(*type, slot)), chooserModeName(mode))
+                << name << " slot " << slot;
+        for (const auto& [slot, colour] : c.colours)
+            EXPECT_EQ(rowColour(*type, slot), colour) << name << " slot " << slot;
+    }
+}
+
+TEST(ModuleTypes, PushButtonChooserFollowsSwitchRegisterParameterAndVariant) {
+    const ModuleType& btq = *moduleTypeFor(WindowId::BTQ);
+    ChooserContext c;
+    c.actionNr = 59; // switch 8, register 1
+    EXPECT_EQ(chooserMode(btq, c), M::SelectBtqOut);
+    c.param1 = true;
+    EXPECT_EQ(chooserMode(btq, c), M::SelectTO8);
+    c = {};
+    c.actionNr = 3;
+    c.version = QStringLiteral("BT6W6R_23");
+    c.modInfo4 = 1;
+    EXPECT_EQ(chooserMode(btq, c), M::SelectLed);
+    c.version = QStringLiteral("BTQ_23");
+    EXPECT_EQ(chooserMode(btq, c), M::SelectBtqInFirst);
+}
+
+TEST(ModuleTypes, ColoursAreConvertedFromTheDesignsBlueGreenRedOnce) {
+    EXPECT_EQ(rowColourRgb(RowColour::MoneyGreen), 0xC0DCC0u);
+    EXPECT_EQ(rowColourRgb(RowColour::Silver), 0xC0C0C0u);
+    EXPECT_EQ(rowColourRgb(RowColour::SkyBlue), 0xA6CAF0u);
+    EXPECT_EQ(rowColourRgb(RowColour::Red), 0xFF0000u);
+    EXPECT_EQ(rowColourRgb(RowColour::LightGrey), 0xE0E2E1u);
+}
+
+TEST(ModuleTypes, NameFilterQuotesTheTypedTextAndKeepsTheFilterWhenEmpty) {
+    const ModuleType& pxr = *moduleTypeFor(WindowId::PXR);
+    EXPECT_EQ(nameFilter(pxr, QStringLiteral("hal")),
+              QStringLiteral("Version='PXR*'and Name Like '%hal%'"));
+    EXPECT_EQ(nameFilter(pxr, QString()), std::nullopt);
+    EXPECT_EQ(nameFilter(pxr, QStringLiteral("'s a")),
+              QStringLiteral("Version='PXR*'and Name Like '%''s a%'"));
+
+    // The filters compile and select what they say, a quote in the name included.
+    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    ASSERT_TRUE(members->open().ok());
+    const struct {
+        const char* name;
+        const char* version;
+    } rows[] = {{"Hal", "PXR_2"},
+                {"'s avonds hal", "PXR_2"},
+                {"Hal relais", "KXW_3"},
+                {"Knop", "BTQ_23"},
+                {"Knop 6", "BT6W6R_23"}};
+    int n = 0;
+    for (const auto& r : rows) {
+        ASSERT_TRUE(members->append());
+        members->setValue(QStringLiteral("MemberID"), QStringLiteral("m%1").arg(++n));
+        members->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
+        members->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
+        ASSERT_TRUE(members->post().ok());
+    }
+    ASSERT_TRUE(members->applyFilter(*nameFilter(pxr, QStringLiteral("'s"))).ok());
+    EXPECT_EQ(members->recordCount(), 1);
+    ASSERT_TRUE(members->applyFilter(*nameFilter(pxr, QStringLiteral("hal"))).ok());
+    EXPECT_EQ(members->recordCount(), 2);
+    ASSERT_TRUE(members->applyFilter(membersFilter(*moduleTypeFor(WindowId::BTQ))).ok());
+    EXPECT_EQ(members->recordCount(), 2);
+    ASSERT_TRUE(
+        members->applyFilter(*nameFilter(*moduleTypeFor(WindowId::BTQ), QStringLiteral("6"))).ok());
+    EXPECT_EQ(members->recordCount(), 1);
+}
+
+TEST(ModuleTypes, ReadOutRangesCountFourTelegramsPerRelaySlot) {
+    const ModuleType& kxw = *moduleTypeFor(WindowId::KXW);
+    for (const ReadOutRange& r : kxw.readOuts)
+        EXPECT_EQ(r.readDataNr, 4 * r.slotRange.count()) << r.code;
+    ASSERT_NE(readOutRange(kxw, 23), nullptr);
+    EXPECT_EQ(readOutRange(kxw, 23)->readDataNr, 324);
+    const ModuleType& btq = *moduleTypeFor(WindowId::BTQ);
+    ASSERT_NE(readOutRange(btq, 25), nullptr);
+    EXPECT_EQ(readOutRange(btq, 25)->slotRange.first, 11);
+    EXPECT_EQ(readOutRange(btq, 25)->rowCount(), 4);
+}
+
+TEST(ModuleTypes, DefaultRowsComeFromTheDefaultRowTable) {
+    const struct {
+        WindowId window;
+        int first;
+        int last;
+    } ranges[] = {{WindowId::KXW, 2, 127},  {WindowId::PXR, 3, 40}, {WindowId::VDT, 2, 40},
+                  {WindowId::Glo2P, 2, 40}, {WindowId::AYR, 2, 40}, {WindowId::HVQ, 8, 40},
+                  {WindowId::CQW, 2, 127},  {WindowId::AVQ, 3, 127}};
+    for (const auto& r : ranges) {
+        const members::DefaultRows* rows =
+            members::defaultRowsFor(moduleTypeFor(r.window)->windowClass());
+        ASSERT_NE(rows, nullptr) << windowClassName(r.window).toStdString();
+        EXPECT_EQ(rows->firstSlot, r.first) << windowClassName(r.window).toStdString();
+        EXPECT_EQ(rows->lastSlot, r.last) << windowClassName(r.window).toStdString();
+    }
+    // Every type with rows has default rows in the same table.
+    for (const ModuleType& type : moduleTypes()) {
+        if (!type.hasActionTable())
+            continue;
+        const members::DefaultRows* rows = members::defaultRowsFor(type.windowClass());
+        ASSERT_NE(rows, nullptr) << type.windowClass().toStdString();
+        EXPECT_EQ(rows->actionTable, type.actionTable) << type.windowClass().toStdString();
+    }
+}

@@ -1,0 +1,328 @@
+// The window base with one representative type (the motion detector's): the wiring of the
+// common algorithms; the rules themselves are tested at the core level.
+#include "bus/interpreter.h"
+#include "bus/monitor_lines.h"
+#include "bus/sender.h"
+#include "data/project_tables.h"
+#include "data/table.h"
+#include "members/action_handover.h"
+#include "modules/module_tables.h"
+#include "modules/ui/module_window.h"
+#include "project/project_data.h"
+#include "project/project_store.h"
+#include "support/fake_platform.h"
+#include "support/test_support.h"
+#include "support/widget_support.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::modules;
+
+namespace {
+
+class RecordingLink : public bus::Link {
+public:
+    bool isUp() const override { return true; }
+    void write(const bus::Sequence& telegrams) override { written += telegrams; }
+    qint64 pendingBytes() const override { return 0; }
+    QByteArray hex() const { return bus::toBytes(written).toHex(' '); }
+    bus::Sequence written;
+};
+
+const QString kHal = QStringLiteral("1011Ha");    // Beweging hal, group 1 address 11
+const QString kZolder = QStringLiteral("1012Zo"); // without rows
+
+struct WindowFixture {
+    test::TempDir appDir;
+    test::TempDir projects;
+    test::FakePlatform platform;
+    project::ProjectData data{appDir.pathWithSeparator()};
+    project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
+    bus::Sender sender;
+    RecordingLink link;
+    bus::MonitorLines monitor;
+    bus::TelegramInterpreter interpreter;
+    members::ActionHandOver handOver;
+    qint64 now = 0;
+    ModuleWindowContext context{platform, store, data, sender};
+    QString projectDir;
+    std::unique_ptr<TModuleWindow> window;
+
+    WindowFixture() {
+        data.connectStore(store);
+        sender.addLink(&link);
+        interpreter.router().setClock([this] { return now; });
+        bus::InterpreterTables tables;
+        tables.readOut = data.project().cdsReadOut();
+        interpreter.setTables(tables);
+        context.monitor = &monitor;
+        context.interpreter = &interpreter;
+        context.handOver = &handOver;
+        projectDir = projects.file(QStringLiteral("Huis"));
+        EXPECT_TRUE(QDir().mkpath(projectDir));
+        writeMembers();
+        writeRows();
+        EXPECT_TRUE(store.InitOpenProject(projectDir));
+        window = std::make_unique<TModuleWindow>(context, *moduleTypeFor(WindowId::PXR));
+        platform.clearCalls();
+    }
+
+    void writeMembers() {
+        auto t = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+        ASSERT_TRUE(t->open().ok());
+        const struct {
+            const QString& id;
+            const char* name;
+            int address;
+            const char* version;
+        } rows[] = {{kHal, "Beweging hal", 11, "PXR_2"},
+                    {kZolder, "Beweging zolder", 12, "PXR_2"},
+                    {QStringLiteral("1001Ke"), "Keuken", 1, "KXW_3"}};
+        for (const auto& r : rows) {
+            ASSERT_TRUE(t->append());
+            t->setValue(QStringLiteral("MemberID"), r.id);
+            t->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
+            t->setValue(QStringLiteral("Group"), 1);
+            t->setValue(QStringLiteral("Address"), r.address);
+            t->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
+            ASSERT_TRUE(t->post().ok());
+        }
+        ASSERT_TRUE(t->saveToFile(projectDir + QStringLiteral("/Members.xml")).ok());
+    }
+
+    // Rows 3 to 40 of the hal detector; slot 5 on towards the kitchen relay with Set.
+    void writeRows() {
+        auto t = data::createProjectTableDefinition(QStringLiteral("cdsPXR"));
+        ASSERT_TRUE(t->open().ok());
+        for (int slot = 3; slot <= 40; ++slot) {
+            ASSERT_TRUE(t->append());
+            t->setValue(QStringLiteral("MemberID"), kHal);
+            t->setValue(QStringLiteral("ActionNr"), slot);
+            t->setValue(QStringLiteral("On_Off"), slot == 5);
+            t->setValue(QStringLiteral("ActionID"),
+                        slot == 5 ? QStringLiteral("1001Ke") : QString());
+            t->setValue(QStringLiteral("Function"), slot == 5 ? 48 : 0);
+            ASSERT_TRUE(t->post().ok());
+        }
+        ASSERT_TRUE(t->saveToFile(projectDir + QStringLiteral("/PXR.xml")).ok());
+        // The kitchen relay: slot 3 (its ventilator) switches the hal detector with Set.
+        auto k = data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
+        ASSERT_TRUE(k->open().ok());
+        for (int slot = 2; slot <= 127; ++slot) {
+            ASSERT_TRUE(k->append());
+            k->setValue(QStringLiteral("MemberID"), QStringLiteral("1001Ke"));
+            k->setValue(QStringLiteral("ActionNr"), slot);
+            k->setValue(QStringLiteral("On_Off"), slot == 3);
+            k->setValue(QStringLiteral("ActionID"), slot == 3 ? kHal : QString());
+            k->setValue(QStringLiteral("Function"), slot == 3 ? 48 : 0);
+            ASSERT_TRUE(k->post().ok());
+        }
+        ASSERT_TRUE(k->saveToFile(projectDir + QStringLiteral("/KXW.xml")).ok());
+    }
+
+    void show(const QString& memberId) {
+        window->setRememberID(memberId);
+        window->show();
+    }
+    data::Table& members() { return *data.project().cdsMembers(); }
+    data::Table& actions() { return *data.project().cdsPXR(); }
+    template <class T> T* child(const QString& name) {
+        return test::requireChild<T>(window.get(), name);
+    }
+    bool selectSlot(int slot) { return actions().locate(QStringLiteral("ActionNr"), slot); }
+};
+
+} // namespace
+
+TEST(ModuleWindow, ShowingFiltersTheTypeSetsTheViewAndSelectsTheRememberedMember) {
+    WindowFixture f;
+    f.show(kHal);
+    EXPECT_EQ(f.members().filter(), QStringLiteral("version = 'PXR*'"));
+    EXPECT_EQ(f.members().recordCount(), 2);
+    EXPECT_EQ(f.members().value(QStringLiteral("MemberID")).toString(), kHal);
+    EXPECT_EQ(f.actions().filter(), QStringLiteral("ActionNr >=4 and ActionNr <= 15"));
+    EXPECT_EQ(f.actions().recordCount(), 12);
+    EXPECT_FALSE(f.window->First());
+    // The captions of the member's parameters.
+    EXPECT_NE(f.child<QCheckBox>(QStringLiteral("cbParam1"))->text(), QStringLiteral("."));
+}
+
+TEST(ModuleWindow, ProgModuleSendsTheTwelveRowsInViewAndProgActionTheCurrentRow) {
+    WindowFixture f;
+    f.show(kHal);
+    f.child<QPushButton>(QStringLiteral("btnProgModule"))->click();
+    ASSERT_EQ(f.link.written.size(), 36);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(f.link.written[3 * i + 2].byte0, 4 + i);
+    // Slot 5 targets the kitchen relay (group 1, address 1) with Set.
+    EXPECT_EQ(bus::toBytes(f.link.written.mid(3, 3)).toHex(' '), QByteArray("0b f1 01 31 05 00"));
+
+    f.link.written.clear();
+    ASSERT_TRUE(f.selectSlot(9)); // off
+    f.child<QPushButton>(QStringLiteral("btnProgAction"))->click();
+    EXPECT_EQ(f.link.hex(), QByteArray("0b f1 00 00 09 00"));
+}
+
+TEST(ModuleWindow, DoubleClickTogglesOnlyOnOffAndErasingSendsNothing) {
+    WindowFixture f;
+    f.show(kHal);
+    ASSERT_TRUE(f.selectSlot(5));
+    auto* grid = f.child<QTableView>(QStringLiteral("dbgPXR"));
+    const int row = f.actions().position();
+    Q_EMIT grid->doubleClicked(grid->model()->index(row, 2)); // AName
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    Q_EMIT grid->doubleClicked(grid->model()->index(row, 4)); // On_Off
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    Q_EMIT grid->doubleClicked(grid->model()->index(row, 4));
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
+
+    f.child<QPushButton>(QStringLiteral("btnErase"))->click();
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(f.actions().value(QStringLiteral("Function")).toInt(), 0);
+    EXPECT_TRUE(f.actions().value(QStringLiteral("ActionID")).toString().isEmpty());
+    EXPECT_TRUE(f.link.written.isEmpty());
+}
+
+TEST(ModuleWindow, NameSearchQuotesTheTextAndAnEmptySearchKeepsTheFilter) {
+    WindowFixture f;
+    f.show(kHal);
+    auto* look = f.child<QLineEdit>(QStringLiteral("edLookName"));
+    look->setText(QStringLiteral("zol'"));
+    EXPECT_EQ(f.members().filter(), QStringLiteral("Version='PXR*'and Name Like '%zol''%'"));
+    EXPECT_EQ(f.members().recordCount(), 0);
+    look->setText(QStringLiteral("zol"));
+    EXPECT_EQ(f.members().recordCount(), 1);
+    look->clear();
+    EXPECT_EQ(f.members().filter(), QStringLiteral("Version='PXR*'and Name Like '%zol%'"));
+}
+
+TEST(ModuleWindow, AnsweringNoToTheCreationQuestionLeavesTheGridEmpty) {
+    WindowFixture f;
+    f.show(kHal);
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kZolder));
+    f.platform.queueAnswer(MessageAnswer::No);
+    f.window->dbgChoiseCellClick(2);
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages().first().text, kCreateRowsQuestion);
+    EXPECT_EQ(f.actions().recordCount(), 0);
+    EXPECT_NE(f.window->RememberID(), kZolder);
+}
+
+// Rows changed by another window are saved before the window reads its table again.
+TEST(ModuleWindow, ShowingAgainKeepsRowsChangedAndNotYetSaved) {
+    WindowFixture f;
+    f.show(kHal);
+    f.window->hide();
+    ASSERT_TRUE(f.selectSlot(7));
+    f.actions().setValue(QStringLiteral("On_Off"), true);
+    ASSERT_TRUE(f.actions().post().ok());
+    f.window->show();
+    ASSERT_TRUE(f.selectSlot(7));
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
+}
+
+TEST(ModuleWindow, AFailedSaveOnCloseIsReportedAndTheRowsStay) {
+    WindowFixture f;
+    f.show(kHal);
+    ASSERT_TRUE(f.selectSlot(7));
+    f.actions().setValue(QStringLiteral("On_Off"), true);
+    ASSERT_TRUE(f.actions().post().ok());
+    // The file cannot be written: a folder stands where it should be.
+    const QString file = f.projectDir + QStringLiteral("/PXR.xml");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/x")));
+    f.window->close();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_TRUE(f.platform.messages().first().text.contains(QStringLiteral("PXR.xml")));
+    EXPECT_TRUE(f.window->isVisible());
+    EXPECT_TRUE(f.actions().isOpen());
+    ASSERT_TRUE(f.selectSlot(7));
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
+}
+
+TEST(ModuleWindow, AReadBackLandsInItsFieldOrTellsThatNoReplyCame) {
+    WindowFixture f;
+    f.show(kHal);
+    auto* field = new QLineEdit(f.window.get());
+    field->setObjectName(QStringLiteral("edAskAndin"));
+    ASSERT_TRUE(f.window->Ask(QStringLiteral("cbAskAndIn"), 2));
+    EXPECT_EQ(f.link.hex(), QByteArray("02 e0 0b d1"));
+    f.interpreter.receiveTelegram(bus::Telegram::raw(5, 0xBF));
+    EXPECT_EQ(field->text(), QStringLiteral("5"));
+
+    QStringList noReply;
+    QObject::connect(f.window.get(), &TModuleWindow::noReply,
+                     [&noReply](const QString& flag) { noReply << flag; });
+    ASSERT_TRUE(f.window->Ask(QStringLiteral("cbAskAndIn"), 2));
+    f.now += bus::kReadBackTimeoutMs + 1;
+    f.interpreter.router().checkExpiry();
+    EXPECT_EQ(noReply, QStringList{"cbAskAndIn"});
+    EXPECT_TRUE(
+        f.child<QLabel>(QStringLiteral("lblStatus"))->text().contains(TModuleWindow::kNoReply));
+    // A later reply of the same kind no longer lands here.
+    f.interpreter.receiveTelegram(bus::Telegram::raw(9, 0xBF));
+    EXPECT_EQ(field->text(), QStringLiteral("5"));
+}
+
+TEST(ModuleWindow, AnsweringYesCreatesTheDefaultRowsOfTheType) {
+    WindowFixture f;
+    f.show(kHal);
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kZolder));
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.window->dbgChoiseCellClick(2);
+    EXPECT_EQ(f.window->RememberID(), kZolder);
+    EXPECT_EQ(f.actions().recordCount(), 12); // in view: 4 to 15
+    f.actions().setFiltered(false);
+    EXPECT_EQ(f.actions().recordCount(), 38); // 3 to 40
+}
+
+TEST(ModuleWindow, DataInvoegenSwitchesTheRowOnHandsOverTheTableAndOpensTheChooser) {
+    WindowFixture f;
+    QWidget chooser;
+    f.context.findWindow = [&chooser](WindowId id) {
+        return id == WindowId::AutoProg ? &chooser : nullptr;
+    };
+    f.context.showWindow = [&chooser](WindowId id) {
+        if (id != WindowId::AutoProg)
+            return false;
+        chooser.show();
+        return true;
+    };
+    f.show(kHal);
+    ASSERT_TRUE(f.selectSlot(7));
+    f.child<QPushButton>(QStringLiteral("btnInsert"))->click();
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(f.handOver.table(), &f.actions());
+    EXPECT_TRUE(chooser.isVisible());
+}
+
+TEST(ModuleWindow, AReadOutComparesTheModulesSlotsAndShowsTheResult) {
+    WindowFixture f;
+    TModuleWindow relay(f.context, *moduleTypeFor(WindowId::KXW));
+    relay.setRememberID(QStringLiteral("1001Ke"));
+    relay.show();
+    ASSERT_EQ(f.members().value(QStringLiteral("MemberID")).toString(), QStringLiteral("1001Ke"));
+    ASSERT_TRUE(relay.StartReadout(18)); // the ventilator slot
+    EXPECT_EQ(f.link.hex(), QByteArray("12 e0 01 d1"));
+    auto* result = test::requireChild<QTableView>(&relay, QStringLiteral("dbgReadOut"));
+    EXPECT_FALSE(result->isVisibleTo(&relay));
+    // The interface hands the request back, then the module its slot 3: (11, 0x31).
+    for (const bus::Telegram t :
+         {bus::Telegram::raw(0x12, 0xE0), bus::Telegram::raw(1, 0xD1), bus::Telegram::raw(11, 0x91),
+          bus::Telegram::raw(3, 0x91), bus::Telegram::raw(0x31, 0x91)})
+        f.interpreter.receiveTelegram(t);
+    ASSERT_EQ(relay.lastReadOut().size(), 1);
+    EXPECT_TRUE(relay.lastReadOut().first().ok);
+    EXPECT_TRUE(result->isVisibleTo(&relay));
+    EXPECT_EQ(f.data.project().cdsReadOut()->value(QStringLiteral("Ok")).toString(),
+              QStringLiteral("Ok"));
+}

@@ -1,0 +1,111 @@
+// zvrctl program and readout on a relay member of the demo house against the virtual bus.
+#include "virtual_bus.h"
+#include "zvrctl_runner.h"
+
+#include "project_members.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::test;
+
+namespace {
+
+// The demo house in a temporary folder (opening a project may write it).
+QString copyDemoHouse(const TempDir& dir) {
+    const QDir source(QStringLiteral(ZVR_EXAMPLE_PROJECT));
+    for (const QString& name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), dir.file(name));
+    return dir.path();
+}
+
+QStringList lines(const QByteArray& out) {
+    return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    const CliRun run =
+        zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
+                QStringLiteral("--member"), QStringLiteral("Hal"), QStringLiteral("--slots"),
+                QStringLiteral("2-43"), QStringLiteral("--dry-run")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QStringList telegrams = lines(run.out);
+    ASSERT_EQ(telegrams.size(), 42 * 3);
+    // Hal is group 1, address 5; slot 2 holds the relay timer 60, slot 43 a Reset of the
+    // kitchen relay (group 1, address 1).
+    EXPECT_EQ(telegrams.mid(0, 3), (QStringList{"05 f1", "3c 00", "02 00"}));
+    EXPECT_EQ(telegrams.mid(3, 3), (QStringList{"05 f1", "00 00", "03 00"}));
+    EXPECT_EQ(telegrams.mid(123, 3), (QStringList{"05 f1", "01 11", "2b 00"}));
+
+    const CliRun unknown =
+        zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
+                QStringLiteral("--member"), QStringLiteral("Geen"), QStringLiteral("--dry-run")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(zvrctl({QStringLiteral("program"), QStringLiteral("--member"), QStringLiteral("Hal")})
+                  .exitCode,
+              2);
+}
+
+TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    sim::VirtualBus bus;
+    const auto members = sim::readProjectMembers(project);
+    ASSERT_TRUE(members.ok());
+    for (const sim::VirtualModule& m : members->modules)
+        bus.modules().add(m);
+    ASSERT_TRUE(bus.listen(0).ok());
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
+    const QStringList target = {QStringLiteral("--project"), project,
+                                QStringLiteral("--member"),  QStringLiteral("Hal"),
+                                QStringLiteral("--tcp"),     tcp};
+
+    int heard = 0;
+    QObject::connect(&bus, &sim::VirtualBus::telegramOnBus,
+                     [&heard](int sender, bus::Telegram) { heard += sender != 0 ? 1 : 0; });
+    const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + target);
+    ASSERT_EQ(program.exitCode, 0) << program.err.constData();
+    EXPECT_TRUE(program.out.startsWith("programmed Hal: 126 rows, 378 telegrams"));
+    ASSERT_TRUE(waitUntil([&] { return heard == 378; })) << heard;
+
+    const CliRun readout = zvrctl(QStringList{QStringLiteral("readout")} + target);
+    EXPECT_EQ(readout.exitCode, 0) << readout.err.constData();
+    const QStringList slotLines = lines(readout.out);
+    ASSERT_EQ(slotLines.size(), 1 + 6 + 8 + 6 + 8 + 81);
+    for (const QString& line : slotLines)
+        EXPECT_TRUE(line.endsWith(QLatin1String("  Ok"))) << line.toStdString();
+    EXPECT_TRUE(slotLines.contains(QStringLiteral("slot 43  module 01 11  project 01 11  Ok")));
+
+    // Another tool changes slot 44; only that slot reads Niet Ok, and the status says so.
+    bus.modules().apply({{1, 5}, 44, bus::Telegram::raw(9, 0x31)});
+    const CliRun changed = zvrctl(QStringList{QStringLiteral("readout")} + target +
+                                  QStringList{QStringLiteral("--slots"), QStringLiteral("42-50")});
+    EXPECT_EQ(changed.exitCode, 1);
+    const QStringList changedLines = lines(changed.out);
+    ASSERT_EQ(changedLines.size(), 9);
+    for (const QString& line : changedLines)
+        EXPECT_EQ(line.endsWith(QLatin1String("Niet Ok")),
+                  line.startsWith(QLatin1String("slot 44")))
+            << line.toStdString();
+}
+
+TEST(ZvrctlReadout, AModuleThatDoesNotAnswerFailsWithoutHanging) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    sim::VirtualBus bus; // no modules: nobody answers
+    ASSERT_TRUE(bus.listen(0).ok());
+    const CliRun readout =
+        zvrctl({QStringLiteral("readout"), QStringLiteral("--project"), project,
+                QStringLiteral("--member"), QStringLiteral("Hal"), QStringLiteral("--slots"),
+                QStringLiteral("3"), QStringLiteral("--tcp"),
+                QStringLiteral("127.0.0.1:%1").arg(bus.port())});
+    EXPECT_EQ(readout.exitCode, 1);
+    EXPECT_TRUE(readout.err.contains("geen antwoord")) << readout.err.constData();
+}

@@ -1,0 +1,267 @@
+#include "module_command.h"
+
+#include "cli_args.h"
+#include "send_command.h"
+
+#include "bus/interpreter.h"
+#include "bus/readback.h"
+#include "bus/sender.h"
+#include "bus/serial_link.h"
+#include "bus/tcp_link.h"
+#include "data/table.h"
+#include "modules/action_program.h"
+#include "modules/member_module.h"
+#include "modules/read_out.h"
+
+#include <memory>
+#include <optional>
+
+using namespace zvr;
+using namespace zvr::modules;
+
+namespace zvrctl {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailed = 1;
+
+struct ModuleOptions {
+    QString project;
+    QString member;
+    std::optional<SlotRange> slotRange;
+    QString tcp;
+    QString serial;
+    bool olderInterface = false;
+    bool dryRun = false;
+};
+
+SlotRange parseSlots(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() == 1) {
+        const int slot = parseNumber(parts[0], 0, 127, QStringLiteral("slot"));
+        return {slot, slot};
+    }
+    if (parts.size() != 2)
+        throw UsageError(QStringLiteral("--slots needs A-B, not '%1'").arg(text));
+    const int first = parseNumber(parts[0], 0, 127, QStringLiteral("first slot"));
+    const int last = parseNumber(parts[1], 0, 127, QStringLiteral("last slot"));
+    if (last < first)
+        throw UsageError(
+            QStringLiteral("--slots %1: the last slot comes before the first").arg(text));
+    return {first, last};
+}
+
+ModuleOptions parseOptions(const QString& command, const QStringList& args, bool dryRunAllowed) {
+    ModuleOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw UsageError(QStringLiteral("%1 needs a value").arg(a));
+            return args[++i];
+        };
+        if (a == QLatin1String("--project"))
+            o.project = value();
+        else if (a == QLatin1String("--member"))
+            o.member = value();
+        else if (a == QLatin1String("--slots"))
+            o.slotRange = parseSlots(value());
+        else if (a == QLatin1String("--tcp"))
+            o.tcp = value();
+        else if (a == QLatin1String("--serial"))
+            o.serial = value();
+        else if (a == QLatin1String("--old-interface"))
+            o.olderInterface = true;
+        else if (a == QLatin1String("--dry-run") && dryRunAllowed)
+            o.dryRun = true;
+        else
+            throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
+    }
+    if (o.project.isEmpty() || o.member.isEmpty())
+        throw UsageError(QStringLiteral("'%1' needs --project DIR and --member NAME").arg(command));
+    if (!o.dryRun && o.tcp.isEmpty() == o.serial.isEmpty())
+        throw UsageError(QStringLiteral("give one of --tcp HOST:PORT or --serial DEVICE%1")
+                             .arg(dryRunAllowed ? QStringLiteral(" (or --dry-run)") : QString()));
+    if (!o.tcp.isEmpty())
+        parseEndpoint(o.tcp);
+    return o;
+}
+
+QString telegrams(const QList<SlotValue>& values) {
+    if (values.isEmpty())
+        return QStringLiteral("-");
+    QStringList texts;
+    for (const SlotValue& v : values)
+        texts << v.stored.toHex();
+    return texts.join(QStringLiteral(" + "));
+}
+
+// Opens the link a read-out listens on; null (said on err) when it does not come up.
+std::unique_ptr<bus::Link> openLink(const ModuleOptions& o, QTextStream& err) {
+    if (!o.tcp.isEmpty()) {
+        const auto [host, port] = parseEndpoint(o.tcp);
+        auto link = std::make_unique<bus::TcpLink>();
+        QString failure;
+        QObject::connect(link.get(), &bus::TcpLink::connectFailed,
+                         [&failure](const QString& reason) { failure = reason; });
+        link->connectTo(host, port);
+        waitFor([&] { return link->isUp() || !failure.isEmpty(); },
+                bus::TcpLink::kConnectTimeoutMs + 2000);
+        if (!link->isUp()) {
+            err << "zvrctl: no connection to " << o.tcp << ": "
+                << (failure.isEmpty() ? QStringLiteral("timed out") : failure) << Qt::endl;
+            return nullptr;
+        }
+        return link;
+    }
+    auto link = std::make_unique<bus::SerialLink>();
+    link->setPortParameters(o.serial, o.olderInterface);
+    if (const Status s = link->open(); !s) {
+        err << "zvrctl: cannot open " << s.errorText() << Qt::endl;
+        return nullptr;
+    }
+    return link;
+}
+
+} // namespace
+
+void printModuleUsage(QTextStream& out) {
+    out << "  zvrctl program --project DIR --member NAME|MEMBERID [--slots A-B]\n"
+           "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
+           "      programs the member's rows as \"Prog module\" does; --dry-run prints the "
+           "telegrams\n"
+           "  zvrctl readout --project DIR --member NAME|MEMBERID [--slots A-B]\n"
+           "         (--tcp HOST:PORT | --serial DEVICE [--old-interface])\n"
+           "      reads the module's slot ranges back: per slot the module's telegram, the\n"
+           "      project's and Ok or Niet Ok; exit status 0 only when every slot is Ok\n";
+}
+
+int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
+    ModuleOptions o;
+    try {
+        o = parseOptions(QStringLiteral("program"), args, true);
+    } catch (const UsageError& e) {
+        err << "zvrctl program: " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    if (const Status s = project.open(o.project); !s) {
+        err << "zvrctl program: " << s.errorText() << Qt::endl;
+        return kFailed;
+    }
+    const auto member = project.selectMember(o.member);
+    if (!member) {
+        err << "zvrctl program: " << member.errorText() << Qt::endl;
+        return kFailed;
+    }
+    if (!member->actions) {
+        err << "zvrctl program: " << member->type->windowClass() << " keeps no action rows"
+            << Qt::endl;
+        return kFailed;
+    }
+    QList<ActionRow> rows = rowsInView(*member->actions);
+    if (o.slotRange)
+        rows = rowsWithin(rows, *o.slotRange);
+    const bus::Sequence sequence = programRows(member->type->payload, member->member, rows);
+    if (o.dryRun) {
+        for (const bus::Telegram& t : sequence)
+            out << t.toHex() << '\n';
+        out.flush();
+        return 0;
+    }
+    const int status = o.tcp.isEmpty() ? sendSerial(o.serial, o.olderInterface, sequence, err)
+                                       : sendTcp(o.tcp, sequence, err);
+    if (status == 0)
+        out << "programmed " << member->member.member.name << ": " << rows.size() << " rows, "
+            << sequence.size() << " telegrams" << Qt::endl;
+    return status;
+}
+
+int runReadout(const QStringList& args, QTextStream& out, QTextStream& err) {
+    ModuleOptions o;
+    try {
+        o = parseOptions(QStringLiteral("readout"), args, false);
+    } catch (const UsageError& e) {
+        err << "zvrctl readout: " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    if (const Status s = project.open(o.project); !s) {
+        err << "zvrctl readout: " << s.errorText() << Qt::endl;
+        return kFailed;
+    }
+    const auto member = project.selectMember(o.member);
+    if (!member) {
+        err << "zvrctl readout: " << member.errorText() << Qt::endl;
+        return kFailed;
+    }
+    const ModuleType& type = *member->type;
+    QList<ReadOutRange> ranges;
+    for (const ReadOutRange& r : type.readOuts) {
+        if (!o.slotRange ||
+            (r.slotRange.first <= o.slotRange->last && r.slotRange.last >= o.slotRange->first))
+            ranges << r;
+    }
+    if (ranges.isEmpty() || !member->actions) {
+        err << "zvrctl readout: " << type.windowClass() << " reads no slots back"
+            << (o.slotRange ? QStringLiteral(" in that range") : QString()) << Qt::endl;
+        return kFailed;
+    }
+    data::Table* readOut = project.readOutTable();
+    const std::unique_ptr<bus::Link> link = openLink(o, err);
+    if (!link)
+        return kFailed;
+
+    bus::Sender sender;
+    sender.addLink(link.get());
+    bus::TelegramInterpreter interpreter;
+    bus::InterpreterTables tables;
+    tables.readOut = readOut;
+    interpreter.setTables(tables);
+    QObject::connect(link.get(), &bus::Link::telegramReceived, &interpreter,
+                     [&interpreter](bus::Telegram t) { interpreter.receiveTelegram(t); });
+    ReadOutSession session(type, interpreter, sender);
+
+    const QList<ActionRow> rows = rowsInView(*member->actions);
+    int failures = 0;
+    for (const ReadOutRange& range : ranges) {
+        bool completed = false;
+        bool expired = false;
+        const auto c1 = QObject::connect(&session, &ReadOutSession::completed,
+                                         [&completed] { completed = true; });
+        const auto c2 =
+            QObject::connect(&session, &ReadOutSession::expired, [&expired] { expired = true; });
+        const bool started = session.start(member->member, range, *readOut);
+        // The session's wait ends by itself when the module stops answering.
+        if (started)
+            waitFor([&] { return completed || expired || !link->isUp(); },
+                    range.readDataNr * 50 + 4 * bus::kReadBackTimeoutMs);
+        QObject::disconnect(c1);
+        QObject::disconnect(c2);
+        if (!completed) {
+            session.stop();
+            err << "zvrctl readout: " << range.caption << " (slots " << range.slotRange.first << "-"
+                << range.slotRange.last << "): "
+                << (link->isUp() ? QStringLiteral("geen antwoord van de module")
+                                 : QStringLiteral("the connection closed"))
+                << Qt::endl;
+            ++failures;
+            continue;
+        }
+        const QList<SlotCheck> checks =
+            compareReadOut(type, member->member, range, readOutValues(*readOut), rows);
+        for (const SlotCheck& check : checks) {
+            if (o.slotRange && !o.slotRange->contains(check.slot))
+                continue;
+            out << "slot " << check.slot << "  module " << telegrams(check.module) << "  project "
+                << telegrams(check.project) << "  " << check.okText() << '\n';
+            if (!check.ok)
+                ++failures;
+        }
+        out.flush();
+    }
+    return failures == 0 ? 0 : kFailed;
+}
+
+} // namespace zvrctl
