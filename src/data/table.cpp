@@ -95,7 +95,7 @@ int Table::addColumn(const Column& column) {
             QStringLiteral("%1: duplicate column '%2'").arg(m_componentName, column.name));
         return -1;
     }
-    if (column.isStored())
+    if (column.isInFile())
         m_storedColumns.append(index);
     return index;
 }
@@ -295,6 +295,10 @@ Status Table::loadMapped(QList<QList<QVariant>> rows, const QList<int>& sourceOf
     for (int i = 0; inPlace && i < stored; ++i)
         inPlace = sourceOf[i] == i && m_storedColumns[i] == i;
     const auto convert = [&](qsizetype r, int column, QVariant& value) -> Status {
+        if (m_columns.at(column).isDerived) {
+            value = QVariant(); // kept empty in the file; calculated here
+            return {};
+        }
         if (!value.isValid() || holdsColumnValue(m_columns.at(column), value, TextWidth::Keep))
             return {};
         auto converted = toColumnValue(m_columns.at(column), value, TextWidth::Keep);
@@ -346,7 +350,7 @@ QList<QList<QVariant>> Table::storedRows() const {
         QList<QVariant> values;
         values.reserve(m_storedColumns.size());
         for (int column : m_storedColumns)
-            values.append(row->values[column]);
+            values.append(m_columns.at(column).isDerived ? QVariant() : row->values[column]);
         rows.append(std::move(values));
     }
     return rows;
@@ -1101,10 +1105,14 @@ Table::Row* Table::storeNewRow(RowId insertBefore) {
     Row* row = created.get();
     row->id = m_nextId++;
     row->values = m_buffer;
-    Row* before = rowById(insertBefore);
-    const auto at = std::find_if(m_storage.begin(), m_storage.end(),
-                                 [&](const auto& r) { return before && r.get() == before; });
-    m_storage.insert(at, std::move(created));
+    // At the end unless a row to insert before is given: only then is the place looked for.
+    if (Row* before = rowById(insertBefore)) {
+        const auto at = std::find_if(m_storage.begin(), m_storage.end(),
+                                     [&](const auto& r) { return r.get() == before; });
+        m_storage.insert(at, std::move(created));
+    } else {
+        m_storage.push_back(std::move(created));
+    }
     m_byId.insert(row->id, row);
     addToIndexes(row);
     return row;

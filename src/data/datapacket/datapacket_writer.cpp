@@ -123,14 +123,14 @@ QString fieldTypeName(FieldType type) {
     return QStringLiteral("string");
 }
 
-QByteArray toBytes(const Packet& packet) {
-    QString out;
-    out.reserve(256 + packet.fields.size() * 64 + packet.rows.size() * packet.fields.size() * 16);
+namespace {
+
+void appendHeader(QString& out, const QList<FieldDef>& fields) {
     out += u"<?xml version=\"1.0\" standalone=\"yes\"?>\n"
            u"<DATAPACKET Version=\"2.0\">\n"
            u"<METADATA>\n"
            u"<FIELDS>\n";
-    for (const FieldDef& field : packet.fields) {
+    for (const FieldDef& field : fields) {
         out += u"<FIELD";
         appendAttribute(out, u"attrname", field.name);
         appendAttribute(out, u"fieldtype", fieldTypeName(field.type));
@@ -146,20 +146,45 @@ QByteArray toBytes(const Packet& packet) {
            u"<PARAMS/>\n"
            u"</METADATA>\n"
            u"<ROWDATA>\n";
-    QStringList rowNames;
-    for (const FieldDef& field : packet.fields)
-        rowNames << detail::rowAttributeName(field.name);
-    for (const QList<QVariant>& row : packet.rows) {
-        out += u"<ROW";
-        const qsizetype count = std::min(row.size(), packet.fields.size());
-        for (qsizetype i = 0; i < count; ++i) {
-            if (const std::optional<QString> text = valueText(row[i], packet.fields[i].type))
-                appendAttribute(out, rowNames[i], *text);
-        }
-        out += u"/>\n";
+}
+
+constexpr char kClosingTags[] = "</ROWDATA>\n</DATAPACKET>\n";
+
+} // namespace
+
+RowFormatter::RowFormatter(QList<FieldDef> fields) : m_fields(std::move(fields)) {
+    for (const FieldDef& field : std::as_const(m_fields))
+        m_names << detail::rowAttributeName(field.name);
+}
+
+void RowFormatter::append(QString& out, const QVariant* values, qsizetype count) const {
+    out += u"<ROW";
+    count = std::min(count, m_fields.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (const std::optional<QString> text = valueText(values[i], m_fields[i].type))
+            appendAttribute(out, m_names[i], *text);
     }
-    out += u"</ROWDATA>\n"
-           u"</DATAPACKET>\n";
+    out += u"/>\n";
+}
+
+QByteArray headerBytes(const QList<FieldDef>& fields) {
+    QString out;
+    appendHeader(out, fields);
+    return out.toUtf8();
+}
+
+QByteArray closingBytes() {
+    return QByteArray(kClosingTags);
+}
+
+QByteArray toBytes(const Packet& packet) {
+    QString out;
+    out.reserve(256 + packet.fields.size() * 64 + packet.rows.size() * packet.fields.size() * 16);
+    appendHeader(out, packet.fields);
+    const RowFormatter rows(packet.fields);
+    for (const QList<QVariant>& row : packet.rows)
+        rows.append(out, row.constData(), row.size());
+    out += QLatin1String(kClosingTags);
     return out.toUtf8();
 }
 
