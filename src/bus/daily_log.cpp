@@ -65,9 +65,14 @@ int DailyLog::rowCount() const {
 
 Status DailyLog::takeFile(const QString& path) {
     release();
-    if (!datapacket::AppendingFile::hasLayout(path, m_fields)) {
-        // A file from elsewhere (another program, an earlier layout): read whole and written
-        // once in this program's layout, after which rows are added to its end.
+    // A file of this program's layout is taken as it is, and mended when a crash cut it
+    // (it then no longer reads as a whole). A file from elsewhere (another program, an
+    // earlier layout) is read whole and written once in this program's layout, after which
+    // rows are added to its end.
+    const bool ownLayout =
+        datapacket::AppendingFile::hasLayout(path, m_fields) &&
+        (datapacket::AppendingFile::endsClosed(path) || !datapacket::readFile(path));
+    if (!ownLayout) {
         m_log->setFileKeeper(nullptr);
         Status s = m_log->loadFromFile(path);
         if (s)

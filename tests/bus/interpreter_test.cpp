@@ -8,7 +8,9 @@
 
 using namespace zvr;
 using bus::Function;
+using zvr::test::readFileBytes;
 using zvr::test::ReceiveFixture;
+using zvr::test::writeFileBytes;
 
 namespace {
 
@@ -248,9 +250,10 @@ TEST(DailyLog, AFileLeftWithoutItsClosingTagsIsMendedAfterItsLastWholeRow) {
     const QByteArray whole = datapacket::toBytes({fields, rows});
     const QByteArray oneRow = datapacket::toBytes({fields, {rows[0]}});
     const QByteArray closing = datapacket::closingBytes();
-    // Cut in the second row, and cut in the closing tags after it.
+    // Cut in the second row, cut in the closing tags after it, and a whole file that only
+    // lacks the last line end (read, not cut: nothing is lost).
     const QByteArray cuts[] = {whole.left(oneRow.size() - closing.size() + 12),
-                               whole.left(whole.size() - 6)};
+                               whole.left(whole.size() - 6), whole.left(whole.size() - 1)};
     for (const QByteArray& cut : cuts) {
         writeFileBytes(f.logFile, cut);
         f.log->close();

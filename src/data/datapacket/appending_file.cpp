@@ -68,6 +68,13 @@ bool AppendingFile::hasLayout(const QString& path, const QList<FieldDef>& fields
     return file.open(QIODevice::ReadOnly) && startsWithHeader(file, headerBytes(fields));
 }
 
+bool AppendingFile::endsClosed(const QString& path) {
+    QFile file(path);
+    const QByteArray closing = closingBytes();
+    return file.open(QIODevice::ReadOnly) && file.size() >= closing.size() &&
+           file.seek(file.size() - closing.size()) && file.read(closing.size()) == closing;
+}
+
 Result<AppendingFile> AppendingFile::open(const QString& path, const QList<FieldDef>& fields) {
     if (!QFileInfo::exists(path))
         return makeError(QStringLiteral("Cannot open %1: the file does not exist").arg(path));

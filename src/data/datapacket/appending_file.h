@@ -26,6 +26,8 @@ public:
     // Whether the file at path is one this program wrote for exactly these fields (the
     // same header, byte for byte), which open() can take.
     static bool hasLayout(const QString& path, const QList<FieldDef>& fields);
+    // Whether the file ends with the closing tags as this program writes them.
+    static bool endsClosed(const QString& path);
 
     // Takes the file at path for appending: counts its rows, and mends a file that a crash
     // left without its closing tags. An error when it cannot be read or written, or when
