@@ -11,6 +11,7 @@
 #include "bus/connection.h"
 #include "bus/monitor_lines.h"
 #include "common/app_dir.h"
+#include "members/action_handover.h"
 #include "platform/widget_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -34,11 +35,15 @@ int main(int argc, char** argv) {
     zvr::project::ProjectStore project(appDir, platform, &data, &bus);
     data.connectStore(project);
 
+    // `SelDataSet`: the action table the choosers and the target lookup write into; it
+    // outlives the windows that lend it receivers.
+    zvr::members::ActionHandOver handOver;
     zvr::app::WindowRegistry windows;
     zvr::app::AppContext context{appDir, platform, bus, project, windows};
     context.data = &data;
     zvr::bus::MonitorLines monitor;
     context.monitor = &monitor;
+    context.handOver = &handOver;
     // Telegrams are interpreted from here on; the windows find the interpreter in the context.
     const zvr::app::ReceivePath receivePath(context);
     zvr::app::TMainForm* main = zvr::app::createProgramWindows(context);

@@ -526,6 +526,14 @@ void MembersWindow::searchMember() {
     });
 }
 
+void MembersWindow::searchMemberId(const QString& memberId) {
+    if (!m_context.windows.has(WindowId::SearchMember))
+        return;
+    if (m_searchHandler)
+        m_searchHandler(memberId);
+    m_main.showWindow(WindowId::SearchMember);
+}
+
 void MembersWindow::setMemberChangeHandler(
     std::function<void(const project::MemberChangeFields&)> handler) {
     m_changeHandler = std::move(handler);

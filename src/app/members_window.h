@@ -84,6 +84,8 @@ public:
     void changeMember();
     void removeMember();
     void searchMember();
+    // The member search on this MemberID (the target lookup's pick in its search mode).
+    void searchMemberId(const QString& memberId);
 
     // Rebuilds the parameter panel and the member type label for the current member
     // (unless StopParams is set).

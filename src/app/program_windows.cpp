@@ -1,6 +1,7 @@
 #include "app/program_windows.h"
 
 #include "app/arrange_speed_buttons.h"
+#include "app/chooser_windows.h"
 #include "app/config_form.h"
 #include "app/main_form.h"
 #include "app/receive_path.h"
@@ -22,9 +23,11 @@ TMainForm* createProgramWindows(AppContext& context) {
     windows.add(WindowId::MainForm, main);
     // Each window in its place; the ones not built yet are left out, which keeps their
     // menu items, start-menu entries and speed buttons disabled:
-    // TLookup,
+    addLookup(context);
     addBusMonitor(context);
-    // TDataBox, TAutoProg, TPCTouchscreen, TInsertOld, TBTQ, TInOld,
+    linkLookupToBusMonitor(context);
+    addChoosers(context);
+    // TPCTouchscreen, TInsertOld, TBTQ, TInOld,
     // TInsertOldIn, TKXW, TPCTouchConfig, TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,

@@ -1,4 +1,5 @@
 // zvrctl: the command-line face of the configuration tool.
+#include "action_command.h"
 #include "monitor_command.h"
 #include "print_command.h"
 #include "project_command.h"
@@ -23,6 +24,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printTableUsage(out);
     zvrctl::printProjectUsage(out);
     zvrctl::printPrintUsage(out);
+    zvrctl::printActionUsage(out);
 }
 
 } // namespace
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
         return zvrctl::runProject(args, out, err);
     if (command == QLatin1String("print"))
         return zvrctl::runPrint(args, out, err);
+    if (command == QLatin1String("action"))
+        return zvrctl::runAction(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;

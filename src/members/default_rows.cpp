@@ -1,0 +1,289 @@
+#include "members/default_rows.h"
+
+#include "data/table.h"
+#include "project/project_store.h"
+
+#include <QSet>
+
+namespace zvr::members {
+
+namespace {
+
+const QString kMemberId = QStringLiteral("MemberID");
+const QString kActionNr = QStringLiteral("ActionNr");
+const QString kActionId = QStringLiteral("ActionID");
+const QString kFunction = QStringLiteral("Function");
+const QString kOnOff = QStringLiteral("On_Off");
+const QString kSwitch = QStringLiteral("Switch");
+const QString kRegister = QStringLiteral("Register");
+const QString kDataName = QStringLiteral("DataName");
+const QString kDataAd = QStringLiteral("DataAd");
+const QString kDataGr = QStringLiteral("DataGr");
+const QString kDataW = QStringLiteral("DATAW");
+
+// A table keyed by MemberID and ActionNr, plain rows on every slot of the range.
+DefaultRows bySlot(const char* window, const char* table, const char* keyIndex, int first, int last,
+                   QList<PresetRow> presets = {}) {
+    DefaultRows d;
+    d.windowClass = QString::fromLatin1(window);
+    d.actionTable = QString::fromLatin1(table);
+    d.firstSlot = first;
+    d.lastSlot = last;
+    d.presets = std::move(presets);
+    d.keyIndex = QString::fromLatin1(keyIndex);
+    d.keyColumns = {kActionNr};
+    return d;
+}
+
+// A display text kept whole in the DataName of a "DATAW" row.
+PresetRow text(int slot, const char* dataName) {
+    return {slot, {{kActionId, kDataW}, {kDataName, QString::fromLatin1(dataName)}}};
+}
+
+// The thermostat display's six texts, each on the first slot of its four.
+QList<PresetRow> thermostatDisplayTexts() {
+    return {text(16, " Nacht. "), text(20, "  Dag.  "), text(24, "Comfort3"),
+            text(28, "Comfort4"), text(32, "Man.temp"), text(36, " Saved! ")};
+}
+
+// The music display's two lines per choice, in the rows after the choice's `loc`: channel n
+// (loc 15, 27, ... 99) shows "KANAAL n" twice, "Uit" (loc 111) " Muziek " and "Zelvaron".
+QList<PresetRow> musicDisplayTexts() {
+    QList<PresetRow> texts;
+    for (int channel = 1; channel <= 8; ++channel) {
+        const int loc = 15 + 12 * (channel - 1);
+        const QByteArray line = "KANAAL " + QByteArray::number(channel);
+        texts << text(loc + 1, line.constData()) << text(loc + 2, line.constData());
+    }
+    texts << text(112, " Muziek ") << text(113, "Zelvaron");
+    return texts;
+}
+
+QList<DefaultRows> buildTable() {
+    QList<DefaultRows> all;
+
+    all << bySlot("TKXW", "cdsKXW", "cdsKXWIndexAction", 2, 127,
+                  {{2, {{kActionId, QStringLiteral("RELTIM60")}, {kOnOff, true}}}});
+
+    DefaultRows btq = bySlot("TBTQ", "cdsBtq", "cdsBTQModuleSwitchRegister", 3, 65);
+    btq.slotStep = 2;
+    btq.switchNumbering = SwitchNumbering::Blocks;
+    btq.registersPerSwitch = 4;
+    btq.keyColumns = {kSwitch, kRegister};
+    btq.presets = {{2,
+                    {{kSwitch, 9},
+                     {kRegister, 9},
+                     {kOnOff, true},
+                     {kDataName, QStringLiteral("Push - Pulse")},
+                     {kActionId, QStringLiteral("PushPulse")},
+                     {kDataAd, 3},
+                     {kDataGr, 3}}},
+                   {67, {{kSwitch, 10}, {kRegister, 10}, {kOnOff, false}}}};
+    all << btq;
+
+    all << bySlot("TGlo2P", "cdsGlo2P", "cdsGlo2PIndex1", 2, 40);
+    all << bySlot("TCQW", "cdsCQW", "cdsCQWIndex1", 2, 127);
+
+    DefaultRows agd = bySlot("TAGD", "cdsAGD", "cdsAGDModuleSwitchRegister", 6, 121);
+    agd.slotStep = 5;
+    agd.rowsPerSlot = 2;
+    agd.switchNumbering = SwitchNumbering::Blocks;
+    agd.registersPerSwitch = 2;
+    agd.keyColumns = {kSwitch, kRegister};
+    for (const char* column : {"Min", "Hrs", "Dow", "Day", "Mon"})
+        agd.plainValues << ColumnValue{QString::fromLatin1(column), 0};
+    all << agd;
+
+    all << bySlot("TPXR", "cdsPXR", "cdsPXRIndex1", 3, 40);
+    all << bySlot("TVDT", "cdsVDT", "cdsVDTIndex1", 2, 40);
+    all << bySlot("TPHQ", "cdsPHQ", "cdsPHQIndex1", 2, 127);
+    all << bySlot("TAYR", "cdsAYR", "cdsAYRIndex", 2, 40);
+    all << bySlot("THVQ", "cdsHVQ", "cdsHVQIndex1", 8, 40);
+    all << bySlot("THVW", "cdsHVW", "cdsHVWIndex1", 2, 39, thermostatDisplayTexts());
+    all << bySlot("TAVQ", "cdsAVQ", "cdsAVQIndex1", 3, 127, musicDisplayTexts());
+
+    DefaultRows inOld = bySlot("TInOld", "cdsInOld", "cdsInOldIndexSwitchRegister", 2, 80);
+    inOld.slotStep = 2;
+    inOld.switchNumbering = SwitchNumbering::Blocks;
+    inOld.registersPerSwitch = 5;
+    inOld.keyColumns = {kSwitch, kRegister};
+    all << inOld;
+
+    DefaultRows oldLogic = bySlot("TOldLogic", "cdsOldLogic", "cdsOldLogicIndexAction", 8, 96);
+    oldLogic.gaps = {{22, 64}};
+    oldLogic.plainValues = {{kActionId, QString()}};
+    all << oldLogic;
+
+    all << bySlot("TOldDisplay", "cdsOldDisplay", "cdsOldDiplayIndexAction", 2, 65);
+    all << bySlot("TOldDisplayM", "cdsOldDisplay", "cdsOldDiplayIndexAction", 2, 65);
+    all << bySlot("TOldHVQ", "cdsOldHVQ", "cdsOldHVQIndexAction", 2, 40);
+
+    DefaultRows rc5 = bySlot("TOldRC5", "cdsOldRC5", "cdsOldRC5IndexActionNr", 3, 127);
+    rc5.gaps = {{64, 66}};
+    rc5.switchNumbering = SwitchNumbering::Segments;
+    all << rc5;
+
+    all << bySlot("TOldKlok", "cdsOldKlok", "cdsOldKlokIndexAction", 1, 32);
+    return all;
+}
+
+void setValue(QList<ColumnValue>& values, const QString& column, const QVariant& value) {
+    for (ColumnValue& v : values) {
+        if (v.first.compare(column, Qt::CaseInsensitive) == 0) {
+            v.second = value;
+            return;
+        }
+    }
+    values << ColumnValue{column, value};
+}
+
+QVariant valueOf(const QList<ColumnValue>& values, const QString& column) {
+    for (const ColumnValue& v : values) {
+        if (v.first.compare(column, Qt::CaseInsensitive) == 0)
+            return v.second;
+    }
+    return {};
+}
+
+int gapIndexAfter(const QList<SlotGap>& gaps, int slot) {
+    int passed = 0;
+    for (const SlotGap& gap : gaps) {
+        if (gap.last < slot)
+            ++passed;
+    }
+    return passed;
+}
+
+bool inGap(const QList<SlotGap>& gaps, int slot) {
+    for (const SlotGap& gap : gaps) {
+        if (slot >= gap.first && slot <= gap.last)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<PresetRow> DefaultRows::rows() const {
+    QList<PresetRow> result;
+    QSet<int> plainSlots;
+    int j = 0;         // plain row number
+    int segment = 0;   // run between gaps
+    int inSegment = 0; // row number within the run
+    const int step = qMax(1, slotStep);
+    for (int slot = firstSlot; slot <= lastSlot; slot += step) {
+        if (inGap(gaps, slot))
+            continue;
+        if (const int s = gapIndexAfter(gaps, slot); s != segment) {
+            segment = s;
+            inSegment = 0;
+        }
+        plainSlots.insert(slot);
+        for (int line = 0; line < qMax(1, rowsPerSlot); ++line, ++j, ++inSegment) {
+            PresetRow row{slot, {{kActionNr, slot}, {kFunction, 0}, {kOnOff, false}}};
+            for (const ColumnValue& v : plainValues)
+                setValue(row.values, v.first, v.second);
+            if (switchNumbering == SwitchNumbering::Blocks && registersPerSwitch > 0) {
+                setValue(row.values, kSwitch, j / registersPerSwitch + 1);
+                setValue(row.values, kRegister, j % registersPerSwitch + 1);
+            } else if (switchNumbering == SwitchNumbering::Segments) {
+                setValue(row.values, kSwitch, inSegment + 1);
+                setValue(row.values, kRegister, segment + 1);
+            }
+            for (const PresetRow& preset : presets) {
+                if (preset.slot == slot) {
+                    for (const ColumnValue& v : preset.values)
+                        setValue(row.values, v.first, v.second);
+                }
+            }
+            result << row;
+        }
+    }
+    for (const PresetRow& preset : presets) {
+        if (plainSlots.contains(preset.slot))
+            continue;
+        PresetRow row{preset.slot, {{kActionNr, preset.slot}, {kFunction, 0}, {kOnOff, false}}};
+        for (const ColumnValue& v : preset.values)
+            setValue(row.values, v.first, v.second);
+        result << row;
+    }
+    return result;
+}
+
+const QList<DefaultRows>& defaultRowTable() {
+    static const QList<DefaultRows> table = buildTable();
+    return table;
+}
+
+const DefaultRows* defaultRowsFor(const QString& windowClass) {
+    for (const DefaultRows& d : defaultRowTable()) {
+        if (d.windowClass == windowClass)
+            return &d;
+    }
+    return nullptr;
+}
+
+Result<int> appendMissingDefaultRows(data::Table& table, const DefaultRows& rows,
+                                     const QString& memberId) {
+    if (memberId.isEmpty())
+        return makeError(QStringLiteral("%1: no member").arg(table.componentName()));
+    if (!table.isOpen())
+        return makeError(QStringLiteral("%1: the table is not open").arg(table.componentName()));
+    if (table.isEditing()) {
+        if (Status posted = table.post(); !posted)
+            return posted.error();
+    }
+    const data::Bookmark current = table.bookmark();
+    int appended = 0;
+    Status failed;
+    for (const PresetRow& row : rows.rows()) {
+        QVariantList key{memberId};
+        for (const QString& column : rows.keyColumns)
+            key << valueOf(row.values, column);
+        if (table.findKey(rows.keyIndex, key) != 0)
+            continue;
+        if (!table.append()) {
+            failed = makeError(table.errorString());
+            break;
+        }
+        bool set = table.setValue(kMemberId, memberId);
+        for (const ColumnValue& v : row.values)
+            set = set && table.setValue(v.first, v.second);
+        if (!set) {
+            failed =
+                makeError(QStringLiteral("%1: %2").arg(table.componentName(), table.errorString()));
+            table.cancel();
+            break;
+        }
+        if (Status posted = table.post(); !posted) {
+            table.cancel();
+            failed = posted;
+            break;
+        }
+        ++appended;
+    }
+    if (current != 0)
+        table.gotoBookmark(current);
+    if (!failed)
+        return failed.error();
+    return appended;
+}
+
+Status createDefaultRows(project::ProjectTableSet& tables, project::ProjectStore& store,
+                         const DefaultRows& rows, const QString& memberId) {
+    data::Table* table = tables.projectTable(rows.actionTable);
+    if (!table)
+        return makeError(QStringLiteral("%1: no such table").arg(rows.actionTable));
+    data::Table* members = tables.projectTable(QStringLiteral("cdsMembers"));
+    if (!members || !members->isOpen() ||
+        members->findKey(QStringLiteral("cdsMembersIndexMemberID"), {memberId}) == 0)
+        return makeError(QStringLiteral("%1: member %2 not found").arg(rows.actionTable, memberId));
+    if (Status opened = store.openTable(table); !opened)
+        return opened;
+    const Result<int> appended = appendMissingDefaultRows(*table, rows, memberId);
+    if (!appended)
+        return appended.error();
+    return store.saveTable(table);
+}
+
+} // namespace zvr::members

@@ -1,0 +1,84 @@
+#include "app/receive_path.h"
+#include "bus/ui/bus_monitor.h"
+#include "members/action_handover.h"
+#include "members/ui/auto_prog_window.h"
+#include "members/ui/lookup_window.h"
+#include "members_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+
+// The program's windows with the hand-over and the receive side, as the program entry
+// makes them.
+struct LookupWiring : ::testing::Test {
+    members::ActionHandOver handOver; // outlives the windows
+    test::MembersFixture f;
+    std::unique_ptr<app::ReceivePath> receive;
+
+    void SetUp() override {
+        f.context.handOver = &handOver;
+        receive = std::make_unique<app::ReceivePath>(f.context);
+        f.open({{1, 10, QStringLiteral("Lamp hal"), QStringLiteral("KXW_3")},
+                {3, 5, QStringLiteral("Dimmer salon"), QStringLiteral("GLO2P_1")}});
+    }
+};
+
+TEST_F(LookupWiring, BusMonitorSearchOpensTheLookupAndFiltersTheLogOnThePickedMember) {
+    auto* monitor = f.windows.get<bus::TBusMonitor>(app::WindowId::BusMonitor);
+    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+    ASSERT_TRUE(monitor);
+    ASSERT_TRUE(lookup);
+    auto* search = test::requireChild<QAction>(monitor, QStringLiteral("mSearchMember"));
+    ASSERT_TRUE(search->isEnabled());
+    search->trigger();
+    EXPECT_TRUE(lookup->isVisible());
+    EXPECT_EQ(lookup->RetVal, members::kLookupModeBusMonitor);
+
+    auto* grid = test::requireChild<QTableView>(lookup, QStringLiteral("DBGrid1"));
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) {
+        if (grid->model()->index(r, 2).data().toString() == QStringLiteral("Dimmer salon"))
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    emit grid->clicked(grid->model()->index(row, 2));
+    EXPECT_EQ(monitor->filta(), QStringLiteral("5"));
+    EXPECT_EQ(monitor->filtg(), QStringLiteral("3"));
+    EXPECT_FALSE(lookup->isVisible());
+}
+
+TEST_F(LookupWiring, MemberSearchModeSaysSoWhileTheSearchWindowIsMissing) {
+    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+    ASSERT_TRUE(lookup);
+    EXPECT_TRUE(handOver.hasTargetReceiver(members::kLookupModeMemberSearch));
+    handOver.deliverTarget(members::kLookupModeMemberSearch, {});
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages().front().text,
+              QStringLiteral("Het zoekvenster is niet beschikbaar."));
+}
+
+TEST_F(LookupWiring, TheChoosersJoinTheWindowsAndOpenTheLookup) {
+    ASSERT_TRUE(f.windows.has(app::WindowId::DataBox));
+    auto* autoProg = f.windows.get<members::TAutoProg>(app::WindowId::AutoProg);
+    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+    ASSERT_TRUE(autoProg);
+    data::Table* kxw = f.data.project().cdsKXW();
+    ASSERT_TRUE(f.project.openTable(kxw).ok());
+    ASSERT_TRUE(f.members().locate(QStringLiteral("Name"), QStringLiteral("Lamp hal")));
+    ASSERT_TRUE(kxw->append());
+    kxw->setValue(QStringLiteral("ActionNr"), 42);
+    ASSERT_TRUE(kxw->post().ok());
+    handOver.setTable(kxw);
+
+    autoProg->SelectSetReset();
+    f.windows.show(app::WindowId::AutoProg);
+    test::requireChild<QAbstractButton>(autoProg, QStringLiteral("btnSet"))->click();
+    EXPECT_TRUE(lookup->isVisible());
+    EXPECT_EQ(lookup->RetVal, members::kLookupModeTarget);
+    EXPECT_EQ(kxw->value(QStringLiteral("Function")).toInt(), 48);
+}

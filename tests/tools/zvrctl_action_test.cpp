@@ -1,0 +1,100 @@
+#include "data/project_tables.h"
+#include "zvrctl_runner.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using zvr::test::zvrctl;
+
+namespace {
+
+// A project with a relay module (slots 40 to 43 in KXW.xml), a lamp and a dimmer.
+QString makeProject(const zvr::test::TempDir& dir) {
+    const QString project = dir.file(QStringLiteral("Villa"));
+    EXPECT_TRUE(QDir().mkpath(project));
+    auto members = zvr::data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    EXPECT_TRUE(members->open().ok());
+    const struct {
+        int group, address;
+        const char* id;
+        const char* name;
+        const char* version;
+    } rows[] = {{1, 10, "1010Re", "Relais keuken", "KXW_3"},
+                {1, 11, "1011La", "Lamp hal", "KXW_3"},
+                {3, 5, "3005Di", "Dimmer salon", "GLO2P_1"}};
+    for (const auto& r : rows) {
+        EXPECT_TRUE(members->append());
+        members->setValue(QStringLiteral("MemberID"), QString::fromUtf8(r.id));
+        members->setValue(QStringLiteral("Name"), QString::fromUtf8(r.name));
+        members->setValue(QStringLiteral("Group"), r.group);
+        members->setValue(QStringLiteral("Address"), r.address);
+        members->setValue(QStringLiteral("Version"), QString::fromUtf8(r.version));
+        EXPECT_TRUE(members->post().ok());
+    }
+    EXPECT_TRUE(members->saveToFile(project + QStringLiteral("/Members.xml")).ok());
+    auto kxw = zvr::data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
+    EXPECT_TRUE(kxw->open().ok());
+    for (int slot = 40; slot <= 43; ++slot) {
+        EXPECT_TRUE(kxw->append());
+        kxw->setValue(QStringLiteral("KXWModuleID"), 110 + slot);
+        kxw->setValue(QStringLiteral("MemberID"), QStringLiteral("1010Re"));
+        kxw->setValue(QStringLiteral("ActionNr"), slot);
+        kxw->setValue(QStringLiteral("Function"), 0);
+        kxw->setValue(QStringLiteral("On_Off"), false);
+        EXPECT_TRUE(kxw->post().ok());
+    }
+    EXPECT_TRUE(kxw->saveToFile(project + QStringLiteral("/KXW.xml")).ok());
+    return project;
+}
+
+QVariant savedSlot(const QString& project, int slot, const QString& column) {
+    auto kxw = zvr::data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
+    if (!kxw->loadFromFile(project + QStringLiteral("/KXW.xml")).ok() ||
+        !kxw->locate(QStringLiteral("ActionNr"), slot))
+        return {};
+    return kxw->value(column);
+}
+
+} // namespace
+
+TEST(ZvrctlAction, FillsASlotAsTheChoosersAndTheLookupDoAndSavesTheTable) {
+    zvr::test::TempDir dir;
+    const QString project = makeProject(dir);
+    const auto run = zvrctl({"action", "--project", project, "--member", "Relais keuken", "--slot",
+                             "41", "--function", "btnDim", "--target", "Dimmer salon"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(savedSlot(project, 41, "Function").toInt(), 128);
+    EXPECT_EQ(savedSlot(project, 41, "ActionID").toString(), QStringLiteral("3005Di"));
+    EXPECT_EQ(savedSlot(project, 42, "ActionID").toString(), QStringLiteral("DATAW"));
+    EXPECT_EQ(savedSlot(project, 42, "DataAd").toInt(), 220);
+    EXPECT_EQ(savedSlot(project, 42, "DataGr").toInt(), 3);
+    EXPECT_TRUE(run.out.contains("slot 41")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("slot 42")) << run.out.toStdString();
+
+    const auto timer = zvrctl({"action", "--project", project, "--member", "Relais keuken",
+                               "--slot", "42", "--function", "DataTimer", "--target", "Lamp hal",
+                               "--timer", "minutes", "--value", "30"});
+    ASSERT_EQ(timer.exitCode, 0) << timer.err.toStdString();
+    EXPECT_EQ(savedSlot(project, 42, "DataGr").toInt(), 9);
+    EXPECT_EQ(savedSlot(project, 42, "DataAd").toInt(), 30);
+    EXPECT_EQ(savedSlot(project, 43, "ActionID").toString(), QStringLiteral("1011La"));
+}
+
+TEST(ZvrctlAction, ARefusalLeavesTheFileAsItWas) {
+    zvr::test::TempDir dir;
+    const QString project = makeProject(dir);
+    const QByteArray before = zvr::test::readFileBytes(project + QStringLiteral("/KXW.xml"));
+    // Slot 43 is the member's last: a two-row action does not fit.
+    const auto run = zvrctl({"action", "--project", project, "--member", "Relais keuken", "--slot",
+                             "43", "--function", "Switch", "--target", "Lamp hal"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_EQ(zvr::test::readFileBytes(project + QStringLiteral("/KXW.xml")), before);
+
+    const auto badTimer =
+        zvrctl({"action", "--project", project, "--member", "Relais keuken", "--slot", "41",
+                "--function", "Data", "--timer", "seconds", "--value", "300"});
+    EXPECT_EQ(badTimer.exitCode, 1);
+    EXPECT_EQ(zvr::test::readFileBytes(project + QStringLiteral("/KXW.xml")), before);
+}

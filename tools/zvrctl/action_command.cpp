@@ -1,0 +1,212 @@
+#include "action_command.h"
+
+#include "cli_args.h"
+#include "members/action_fill.h"
+#include "members/action_handover.h"
+#include "members/default_rows.h"
+#include "platform/core_platform.h"
+#include "project/member_dispatch.h"
+#include "project/project_data.h"
+#include "project/project_store.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace zvrctl {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kActionError = 1;
+
+// The action table of a member's module type: the table of the window its type opens.
+QString actionTableFor(const QString& version) {
+    for (const zvr::project::MemberWindowType& type : zvr::project::memberWindowTypes()) {
+        if (!type.matches(version))
+            continue;
+        if (const zvr::members::DefaultRows* rows = zvr::members::defaultRowsFor(type.window))
+            return rows->actionTable;
+    }
+    return {};
+}
+
+// Moves to the member of that name, or else of that MemberID.
+bool locateMember(zvr::data::Table& members, const QString& nameOrId) {
+    members.setFiltered(false);
+    return members.locate(QStringLiteral("Name"), nameOrId,
+                          zvr::data::LocateOption::CaseInsensitive) ||
+           members.locate(QStringLiteral("MemberID"), nameOrId);
+}
+
+std::optional<zvr::members::PickedMember> findTarget(zvr::data::Table& view, const QString& which,
+                                                     QTextStream& err) {
+    if (!locateMember(view, which)) {
+        err << "zvrctl action: no member '" << which << "' in the project\n";
+        return std::nullopt;
+    }
+    return zvr::members::pickedMember(view);
+}
+
+QString describe(const zvr::data::Table& table, int position) {
+    auto text = [&](const char* column) {
+        const int c = table.columnIndex(QString::fromLatin1(column));
+        return c < 0 ? QString() : table.valueAt(position, c).toString();
+    };
+    QString line =
+        QStringLiteral("slot %1: %2 %3").arg(text("ActionNr"), text("Afct"), text("AName"));
+    if (text("ActionID") == QLatin1String("DATAW"))
+        line += QStringLiteral(" (%1/%2)").arg(text("DataAd"), text("DataGr"));
+    if (text("On_Off") != QLatin1String("true"))
+        line += QStringLiteral(" [uit]");
+    return line;
+}
+
+} // namespace
+
+void printActionUsage(QTextStream& out) {
+    out << "  zvrctl action --project DIR --member M --slot N --function F [--target T]\n"
+           "               [--follower T] [--value CAPTION] [--timer seconds|minutes --value N]\n"
+           "               [--percent P] [--table NAME]\n"
+           "                              fills a slot of member M (name or MemberID) as the\n"
+           "                              function chooser (F: btnSet, Toggle, DataTimer ...),\n"
+           "                              the target lookup and the data chooser do, and saves\n"
+           "                              the module's action table\n";
+}
+
+int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QMap<QString, QString> options;
+    const QStringList known = {"--project",  "--member", "--slot",  "--function", "--target",
+                               "--follower", "--value",  "--timer", "--percent",  "--table"};
+    for (int i = 0; i < args.size(); ++i) {
+        if (!known.contains(args[i]) || i + 1 >= args.size()) {
+            err << "zvrctl action: unexpected '" << args[i] << "'\n";
+            printActionUsage(err);
+            return kUsageError;
+        }
+        options.insert(args[i], args[i + 1]);
+        ++i;
+    }
+    for (const char* required : {"--project", "--member", "--slot", "--function"}) {
+        if (!options.contains(QString::fromLatin1(required))) {
+            err << "zvrctl action: " << required << " is needed\n";
+            printActionUsage(err);
+            return kUsageError;
+        }
+    }
+    zvr::members::ActionFill fill;
+    int slot = 0;
+    try {
+        slot = parseNumber(options.value("--slot"), 0, 127, QStringLiteral("slot"));
+        if (options.contains("--percent"))
+            fill.percent =
+                parseNumber(options.value("--percent"), 0, 100, QStringLiteral("percent"));
+    } catch (const UsageError& e) {
+        err << "zvrctl action: " << e.message << '\n';
+        return kUsageError;
+    }
+    const auto button = zvr::members::functionButtonByName(options.value("--function"));
+    if (!button) {
+        err << "zvrctl action: unknown function '" << options.value("--function") << "'\n";
+        return kUsageError;
+    }
+    fill.button = *button;
+    const QString timer = options.value("--timer");
+    if (!timer.isEmpty() && timer != QLatin1String("seconds") &&
+        timer != QLatin1String("minutes")) {
+        err << "zvrctl action: --timer is seconds or minutes\n";
+        return kUsageError;
+    }
+    fill.timerMinutes = timer == QLatin1String("minutes");
+    (timer.isEmpty() ? fill.valueCaption : fill.timerValue) = options.value("--value");
+
+    const QString dir = options.value("--project");
+    if (!QFileInfo(dir).isDir()) {
+        err << "zvrctl action: " << dir << " is not a folder\n";
+        return kActionError;
+    }
+    // The tables read the function and edge names of a program folder; the built-in ones
+    // serve here, and nothing is written there.
+    QTemporaryDir appDir;
+    zvr::CorePlatform platform;
+    zvr::project::ProjectData data(appDir.path() + QLatin1Char('/'));
+    zvr::project::ProjectStore store(appDir.path() + QLatin1Char('/'), platform, &data, nullptr);
+    data.connectStore(store);
+    if (!store.InitOpenProject(dir)) {
+        err << "zvrctl action: cannot open the project " << dir << '\n';
+        return kActionError;
+    }
+    zvr::data::Table& members = *data.project().cdsMembers();
+    if (!locateMember(members, options.value("--member"))) {
+        err << "zvrctl action: no member '" << options.value("--member") << "' in the project\n";
+        return kActionError;
+    }
+    const QString tableName = options.value(
+        "--table", actionTableFor(members.value(QStringLiteral("Version")).toString()));
+    zvr::data::Table* table = data.project().table(tableName);
+    if (!table) {
+        err << "zvrctl action: no action table for " << members.value("Version").toString()
+            << " (give --table)\n";
+        return kActionError;
+    }
+    if (const zvr::Status opened = store.openTable(table); !opened) {
+        err << "zvrctl action: " << opened.errorText() << '\n';
+        return kActionError;
+    }
+    table->setFiltered(false);
+    if (!table->locate(QStringLiteral("ActionNr"), slot)) {
+        err << "zvrctl action: " << members.value("Name").toString() << " has no slot " << slot
+            << " in " << tableName << '\n';
+        return kActionError;
+    }
+    zvr::data::Table& view = *data.project().cdsLookup();
+    if (options.contains("--target")) {
+        fill.target = findTarget(view, options.value("--target"), err);
+        if (!fill.target)
+            return kActionError;
+    }
+    if (options.contains("--follower")) {
+        fill.follower = findTarget(view, options.value("--follower"), err);
+        if (!fill.follower)
+            return kActionError;
+    }
+
+    auto lines = [table] {
+        QMap<zvr::data::RowId, QString> out;
+        for (int i = 0; i < table->recordCount(); ++i)
+            out.insert(table->rowIdAt(i), describe(*table, i));
+        return out;
+    };
+    const QMap<zvr::data::RowId, QString> before = lines();
+    zvr::members::ActionHandOver handOver;
+    handOver.setTable(table);
+    // Nothing is sent from here: a roll-shutter link is written into the members, and
+    // breaking an old pair is not asked but refused.
+    const zvr::members::LookupTables tables{&members, nullptr,
+                                            [](const QString&) { return false; }};
+    if (const zvr::Status filled =
+            zvr::members::fillAction(fill, handOver, tables, store.comfortTexts());
+        !filled) {
+        err << "zvrctl action: "
+            << (filled.errorText().isEmpty() ? QStringLiteral("refused") : filled.errorText())
+            << '\n';
+        return kActionError;
+    }
+    if (const zvr::Status saved = store.saveTable(table); !saved) {
+        err << "zvrctl action: " << saved.errorText() << '\n';
+        return kActionError;
+    }
+    // The member's rows that changed, in slot order.
+    const QMap<zvr::data::RowId, QString> after = lines();
+    for (int i = 0; i < table->recordCount(); ++i) {
+        const zvr::data::RowId row = table->rowIdAt(i);
+        if (before.value(row) != after.value(row))
+            out << after.value(row) << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+} // namespace zvrctl
