@@ -141,9 +141,29 @@ qint64 bareXmlPass(const QString& path) {
 
 } // namespace
 
+// The appends, several rounds: the medians of the first and of the last slice.
+void reportAppends() {
+    std::vector<double> firsts, lasts;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto [first, last] = appendRows();
+        firsts.push_back(first);
+        lasts.push_back(last);
+    }
+    const double first = median(firsts);
+    const double last = median(lasts);
+    std::printf("append %d rows, index active, every row visible: first %d %.1f ms, last %d "
+                "%.1f ms, ratio %.2f (medians of %d rounds; aim <= 1.5)\n",
+                kAppendedRows, kAppendSlice, first, kAppendSlice, last, last / first, kRounds);
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("zvr.*.info=false"));
+    // `bench_tables --append`: the appends only.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--append"))) {
+        reportAppends();
+        return 0;
+    }
     QTemporaryDir dir;
     const QString membersFile = dir.filePath(QStringLiteral("Members.xml"));
     const QString actionFile = dir.filePath(QStringLiteral("KXW.xml"));
@@ -262,10 +282,6 @@ int main(int argc, char** argv) {
                 walkDerived, walkDerived - walkStored, kActionRows, derivedValues);
     std::printf("cdsLOKXW Afct of every row     %8.1f ms\n", searchView);
 
-    const auto [firstSlice, lastSlice] = appendRows();
-    std::printf("append %d rows, index active, every row visible: first %d %.1f ms, last %d "
-                "%.1f ms, ratio %.2f (aim <= 1.5)\n",
-                kAppendedRows, kAppendSlice, firstSlice, kAppendSlice, lastSlice,
-                lastSlice / firstSlice);
+    reportAppends();
     return 0;
 }

@@ -632,6 +632,10 @@ void Table::addToIndexes(Row* row) {
     for (auto& index : m_indexes) {
         if (!index->built)
             continue;
+        if (index->sorted.empty() || compareRows(*index, index->sorted.back(), row) < 0) {
+            index->sorted.push_back(row);
+            continue;
+        }
         auto at = std::upper_bound(
             index->sorted.begin(), index->sorted.end(), row,
             [&](const Row* a, const Row* b) { return compareRows(*index, a, b) < 0; });
@@ -1143,10 +1147,14 @@ void Table::placeInView(Row* row, bool isNew, bool insertedInside) {
         const int anchor = oldPos >= 0 ? oldPos : m_pos;
         m_pos = m_view.empty() ? -1 : std::clamp(anchor, 0, int(m_view.size()) - 1);
     } else if (m_active) {
-        const auto at =
-            std::lower_bound(m_view.begin(), m_view.end(), row, [&](const Row* a, const Row* b) {
-                return compareRows(*m_active, a, b) < 0;
-            });
+        // A row that sorts after the last one (a growing number, the usual new row) goes to
+        // the end without a search through the rows.
+        const bool atEnd = m_view.empty() || compareRows(*m_active, m_view.back(), row) < 0;
+        const auto at = atEnd ? m_view.end()
+                              : std::lower_bound(m_view.begin(), m_view.end(), row,
+                                                 [&](const Row* a, const Row* b) {
+                                                     return compareRows(*m_active, a, b) < 0;
+                                                 });
         // Two statements: insert() may move the view, and the operands of '-' are unsequenced.
         const auto placed = m_view.insert(at, row);
         m_pos = int(placed - m_view.begin());

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -43,11 +44,22 @@ std::optional<QString> valueText(const QVariant& value, FieldType type) {
     return std::nullopt;
 }
 
+// Whether the character is written as it is.
+bool isPlain(char16_t c) {
+    return c >= 0x20 && c < 0xD800 && c != u'<' && c != u'>' && c != u'&' && c != u'\'' &&
+           c != u'"' && c != u'\\';
+}
+
 // Appends text as an attribute value: the format's escapes, and U+FFFD for what XML 1.0
 // cannot carry.
 void appendEscaped(QString& out, QStringView text) {
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    // Most texts need no escape at all: they are appended in one piece.
+    qsizetype plain = 0;
+    while (plain < size && isPlain(text[plain].unicode()))
+        ++plain;
+    out += text.first(plain);
+    for (qsizetype i = plain; i < size; ++i) {
         const char16_t c = text[i].unicode();
         switch (c) {
         case u'<':
@@ -161,8 +173,26 @@ void RowFormatter::append(QString& out, const QVariant* values, qsizetype count)
     out += u"<ROW";
     count = std::min(count, m_fields.size());
     for (qsizetype i = 0; i < count; ++i) {
-        if (const std::optional<QString> text = valueText(values[i], m_fields[i].type))
+        const QVariant& value = values[i];
+        const FieldType type = m_fields[i].type;
+        // The usual values, written without a text of their own: an int in a number field
+        // (digits need no escape) and a text in a text field.
+        if (value.metaType().id() == QMetaType::Int &&
+            (type == FieldType::Integer || type == FieldType::SmallInt)) {
+            char digits[16];
+            const auto written = std::to_chars(digits, digits + sizeof digits,
+                                               *static_cast<const int*>(value.constData()));
+            out += u' ';
+            appendEscaped(out, m_names[i]);
+            out += u"=\"";
+            out += QLatin1String(digits, written.ptr - digits);
+            out += u'"';
+        } else if (value.metaType().id() == QMetaType::QString &&
+                   (type == FieldType::String || type == FieldType::Memo)) {
+            appendAttribute(out, m_names[i], *static_cast<const QString*>(value.constData()));
+        } else if (const std::optional<QString> text = valueText(value, type)) {
             appendAttribute(out, m_names[i], *text);
+        }
     }
     out += u"/>\n";
 }
