@@ -3,10 +3,12 @@
 #include "app/about_box.h"
 #include "app/arrange_speed_buttons.h"
 #include "app/config_form.h"
+#include "app/dossier_window.h"
 #include "app/members_window.h"
 #include "app/read_me.h"
 #include "app/start_menu.h"
 #include "app/ui_support.h"
+#include "app/updater_window.h"
 #include "app/window_registry.h"
 #include "bus/connection.h"
 #include "common/log.h"
@@ -789,11 +791,9 @@ void TMainForm::ShowAbout() {
 }
 
 void TMainForm::ShowDosGeg() {
-    auto* dossier = m_context.windows.get<QDialog>(WindowId::DosGeg);
-    if (dossier)
-        m_context.runModal(*dossier);
-    else
-        showWindow(WindowId::DosGeg);
+    // A window of its own, destroyed on return.
+    TDosGeg dossier(m_context, this);
+    m_context.runModal(dossier);
 }
 
 void TMainForm::openDocument(const QString& path, const QString& missingMessage) {
@@ -837,7 +837,8 @@ void TMainForm::onTcpConnected() {
     if (!m_settings.AutoUpdate || m_updated)
         return;
     m_updated = true;
-    showWindow(WindowId::Updater);
+    if (auto* updater = m_context.windows.get<TUpdater>(WindowId::Updater))
+        updater->automaticCheck();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,11 +1,16 @@
 #include "app/program_windows.h"
 
 #include "app/arrange_speed_buttons.h"
+#include "app/backup_window.h"
 #include "app/chooser_windows.h"
 #include "app/config_form.h"
+#include "app/dossier_window.h"
 #include "app/main_form.h"
+#include "app/pctouch_windows.h"
 #include "app/receive_path.h"
+#include "app/updater_window.h"
 #include "app/window_registry.h"
+#include "members/ui/create_member.h"
 
 #include <QDialog>
 
@@ -28,17 +33,28 @@ TMainForm* createProgramWindows(AppContext& context) {
     linkLookupToBusMonitor(context);
     addChoosers(context);
     // TPCTouchscreen, TInsertOld, TBTQ, TInOld,
-    // TInsertOldIn, TKXW, TPCTouchConfig, TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
+    // TInsertOldIn, TKXW,
+    addPCTouchConfig(context);
+    // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
-    // TChangeMember, TGWR, TGWM, TCreateMember, TRemoveMember, TGPNText, TOldDisplay,
-    // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting, TDosGeg,
-    // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ, TPCTouchIndexer, TPCTouchReact,
+    // TChangeMember, TGWR, TGWM,
+    if (context.data)
+        windows.add(WindowId::CreateMember,
+                    new members::TCreateMember(context.appDir, context.platform, *context.data,
+                                               context.project));
+    // TRemoveMember, TGPNText, TOldDisplay,
+    // TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5, TGPNSetting,
+    windows.add(WindowId::DosGeg, new TDosGeg(context));
+    // TGPNKnop, TGPNDisp, TAGD, TSearchMember, THVQ,
+    addPCTouchIndexer(context);
+    addPCTouchReact(context);
     addTestStrings(context);
     // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
     // (the phone data module), TIPhoneConfig,
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
-    // TUpdater, TBackUp, TGWX, TInsertOldGPNBut, TAVQ, THVW, TiPhoneIndexer, TCQW,
-    // TPCTouchRGB.
+    windows.add(WindowId::Updater, new TUpdater(context));
+    windows.add(WindowId::BackUp, new TBackUp(context));
+    // TGWX, TInsertOldGPNBut, TAVQ, THVW, TiPhoneIndexer, TCQW, TPCTouchRGB.
     return main;
 }
 

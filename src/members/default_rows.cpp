@@ -271,6 +271,12 @@ Result<int> appendMissingDefaultRows(data::Table& table, const DefaultRows& rows
 
 Status createDefaultRows(project::ProjectTableSet& tables, project::ProjectStore& store,
                          const DefaultRows& rows, const QString& memberId) {
+    StoreTableFiles files(store);
+    return createDefaultRows(tables, files, rows, memberId);
+}
+
+Status createDefaultRows(project::ProjectTableSet& tables, TableFiles& files,
+                         const DefaultRows& rows, const QString& memberId) {
     data::Table* table = tables.projectTable(rows.actionTable);
     if (!table)
         return makeError(QStringLiteral("%1: no such table").arg(rows.actionTable));
@@ -278,12 +284,12 @@ Status createDefaultRows(project::ProjectTableSet& tables, project::ProjectStore
     if (!members || !members->isOpen() ||
         members->findKey(QStringLiteral("cdsMembersIndexMemberID"), {memberId}) == 0)
         return makeError(QStringLiteral("%1: member %2 not found").arg(rows.actionTable, memberId));
-    if (Status opened = store.openTable(table); !opened)
+    if (Status opened = files.openTable(*table); !opened)
         return opened;
     const Result<int> appended = appendMissingDefaultRows(*table, rows, memberId);
     if (!appended)
         return appended.error();
-    return store.saveTable(table);
+    return files.saveTable(*table);
 }
 
 } // namespace zvr::members

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "members/table_files.h"
 
 #include <QList>
 #include <QPair>
@@ -37,16 +38,19 @@ struct SlotGap {
 
 // How the plain rows of a table with `Switch` and `Register` columns are numbered.
 enum class SwitchNumbering {
-    None,     // the table keys its rows by ActionNr only
-    Blocks,   // plain row j (from 0): Switch = j / registersPerSwitch + 1, Register = j % .. + 1
-    Segments, // row j of segment s (the runs between gaps, from 0): Switch = j + 1, Register = s +
-              // 1
+    // The table keys its rows by ActionNr only.
+    None,
+    // Plain row j (from 0): Switch = j / registersPerSwitch + 1, Register = j % that + 1.
+    Blocks,
+    // Row j of run s (the runs between gaps, from 0): Switch = j + 1, Register = s + 1.
+    Segments,
 };
 
 // The default action rows of one module type: what its window creates for a new member
 // ("create the data for you", "DataSets vervolledigen") and what member creation creates.
 //
-// Plain rows lie on the slots firstSlot, firstSlot + slotStep, ... lastSlot, minus the gaps;
+// Plain rows lie on the slots firstSlot, firstSlot + slotStep, ... lastSlot, minus the gaps
+// (presets may lie outside that range: the push-button module's rows on slots 2 and 67);
 // each carries `ActionNr` = slot, `Function` 0, `On_Off` false and plainValues, and
 // rowsPerSlot rows share one slot (the two lines of a clock timer). Presets change or add
 // rows. A member's row is told apart from its other rows by keyColumns.
@@ -88,6 +92,9 @@ Result<int> appendMissingDefaultRows(data::Table& table, const DefaultRows& rows
 // that table to its file through the store. The table is opened from its file first when
 // it is closed. The member must exist in cdsMembers.
 Status createDefaultRows(project::ProjectTableSet& tables, project::ProjectStore& store,
+                         const DefaultRows& rows, const QString& memberId);
+// The same through other table files (the command line writes the project folder directly).
+Status createDefaultRows(project::ProjectTableSet& tables, TableFiles& files,
                          const DefaultRows& rows, const QString& memberId);
 
 } // namespace zvr::members

@@ -131,4 +131,46 @@ Status ProjectSettings::writePCTouch(const QString& projSettPath) const {
     return writeAll(ini, entries, kPCTouch);
 }
 
+const QList<DossierField>& dossierFields() {
+    static const QList<DossierField> fields = [] {
+        // The labels of the window, key by key.
+        const QStringList clientLabels = {
+            QStringLiteral("Naam: "),     QStringLiteral("Straat: "),   QStringLiteral("Nr: "),
+            QStringLiteral("Postcode: "), QStringLiteral("Gemeente: "), QStringLiteral("Land: "),
+            QStringLiteral("Tel: "),      QStringLiteral("Fax: "),      QStringLiteral("Mobiel: "),
+            QStringLiteral("E-mail: ")};
+        const QStringList installerLabels = {
+            QStringLiteral("Naam: "),     QStringLiteral("Straat: "),   QStringLiteral("Nr: "),
+            QStringLiteral("Postcode: "), QStringLiteral("Gemeente: "), QStringLiteral("Tel: "),
+            QStringLiteral("Fax: "),      QStringLiteral("E-mail: ")};
+        QList<DossierField> out;
+        int i = 0;
+        for (const auto& [key, field] : clientKeys())
+            out.append({kClient, QString::fromLatin1(key), clientLabels.at(i++)});
+        i = 0;
+        for (const auto& [key, field] : installerKeys())
+            out.append({kInst, QString::fromLatin1(key), installerLabels.at(i++)});
+        return out;
+    }();
+    return fields;
+}
+
+QStringList readDossier(const QString& projSettPath) {
+    const IniFile ini(projSettPath);
+    QStringList values;
+    for (const DossierField& f : dossierFields())
+        values << ini.readString(f.section, f.key);
+    return values;
+}
+
+Status writeDossier(const QString& projSettPath, const QStringList& values) {
+    IniFile ini(projSettPath);
+    const QList<DossierField>& fields = dossierFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        if (const Status s = ini.writeString(fields[i].section, fields[i].key, values.value(i)); !s)
+            return s;
+    }
+    return {};
+}
+
 } // namespace zvr::project

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -51,5 +52,18 @@ struct ProjectSettings {
     Status writeDossier(const QString& projSettPath) const;
     Status writePCTouch(const QString& projSettPath) const;
 };
+
+// One of the eighteen dossier fields (sections Client and Inst), in the dossier window's
+// order: the customer's ten, then the installer's eight.
+struct DossierField {
+    QString section; // "Client" or "Inst"
+    QString key;     // "naam" ... "email", "inaam" ... "iemail"
+    QString label;   // "Naam: ", "Straat: " ...
+};
+const QList<DossierField>& dossierFields();
+// The dossier fields' values, in that order (empty when absent).
+QStringList readDossier(const QString& projSettPath);
+// `SaveData`: writes every dossier field; values in the order of dossierFields().
+Status writeDossier(const QString& projSettPath, const QStringList& values);
 
 } // namespace zvr::project

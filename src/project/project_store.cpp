@@ -241,11 +241,21 @@ bool ProjectStore::InitOpenProject(const QString& dir) {
 bool ProjectStore::NameDatasets() {
     ProjectSettings settings = ProjectSettings::read(projSettPath(), m_appDir, m_projDir);
     m_comfortTexts = settings.comforts;
-    m_buOrigin = settings.backupOrigin;
-    const QString backupRoot = joinPath(m_appDir, QStringLiteral("backup/"));
-    if (!QFileInfo(cleanFolder(settings.backupTarget)).isDir())
-        QDir().mkpath(backupRoot + ProjName());
-    m_buTarget = backupRoot;
+    // The origin is the open project: a project folder copied from another one still names
+    // the other folder in its settings, and a restore would overwrite that project.
+    m_buOrigin = m_projDir;
+    if (cleanFolder(settings.backupOrigin) != m_projDir)
+        qCInfo(lcProject) << "backup origin" << settings.backupOrigin << "is not the project; using"
+                          << m_projDir;
+    settings.backupOrigin = m_buOrigin;
+    // Every project backs up into its own folder below the program's "backup" folder; the
+    // shared folder itself would mix the files of all projects, and a restore from it would
+    // copy the other projects' backups into this one.
+    const QString ownBackup =
+        resolveFileIgnoringCase(cleanFolder(m_appDir), QStringLiteral("backup/") + ProjName());
+    if (!QFileInfo(ownBackup).isDir() && !QDir().mkpath(ownBackup))
+        qCWarning(lcProject) << "cannot create the backup folder" << ownBackup;
+    m_buTarget = ownBackup;
     settings.backupTarget = m_buTarget;
     if (const Status s = settings.writeBackup(projSettPath()); !s)
         qCWarning(lcProject) << s.errorText();
@@ -303,6 +313,15 @@ bool ProjectStore::NameDatasets() {
         return false;
     }
     return true;
+}
+
+Status ProjectStore::setBackupFolders(const QString& origin, const QString& target) {
+    m_buOrigin = origin;
+    m_buTarget = target;
+    ProjectSettings settings;
+    settings.backupOrigin = origin;
+    settings.backupTarget = target;
+    return settings.writeBackup(projSettPath());
 }
 
 QString ProjectStore::tableFolder(const QString& component) const {

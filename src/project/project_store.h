@@ -89,6 +89,8 @@ public:
     const QStringList& comfortTexts() const { return m_comfortTexts; }
     const QString& BUOrigin() const { return m_buOrigin; }
     const QString& BUTarget() const { return m_buTarget; }
+    // The backup window's "OK": BUOrigin and BUTarget, written to ProjSett.ini [Backup].
+    Status setBackupFolders(const QString& origin, const QString& target);
     // The error lines collected while binding (the main window's error list).
     const QStringList& errorList() const { return m_errorList; }
     void clearErrorList() { m_errorList.clear(); }

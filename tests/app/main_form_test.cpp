@@ -49,10 +49,10 @@ TEST(MainMenu, CaptionsShortcutsAndWhatIsAvailable) {
         {"mNewProject", "&Nieuw Project", QKeySequence(Qt::CTRL | Qt::Key_N), true},
         {"mOpenProject", "&Open Project", QKeySequence(Qt::CTRL | Qt::Key_O), true},
         {"mSaveProject", "O&pslaan Project", QKeySequence(Qt::CTRL | Qt::Key_S), true},
-        {"mBackupRun", "Backup uitvoeren", QKeySequence(Qt::Key_F11), false},
-        {"mBackupWindow", "Backup/Restore venster openen", {}, false},
+        {"mBackupRun", "Backup uitvoeren", QKeySequence(Qt::Key_F11), true},
+        {"mBackupWindow", "Backup/Restore venster openen", {}, true},
         {"mSettings", "Software &Instellingen", {}, true},
-        {"mProjectData", "Project &Gegevens", {}, false},
+        {"mProjectData", "Project &Gegevens", {}, true},
         {"mPrintInputs", "Print lijst ingangen", {}, false},
         {"mPrintLogic", "Print lijst logische functies", {}, false},
         {"mPrintComplete", "Print lijst compleet", {}, false},
@@ -77,7 +77,7 @@ TEST(MainMenu, CaptionsShortcutsAndWhatIsAvailable) {
         {"mMigration", "Mi&gratie informatie", {}, true},
         {"mContact", "&Contacteer ons", {}, true},
         {"mWebsite", "Bezoek onze &website", {}, true},
-        {"mUpdates", "Controleer op nieuwe updates", {}, false},
+        {"mUpdates", "Controleer op nieuwe updates", {}, true},
         {"mAbout", "&Over Zelvaron Configuratie Software", {}, true},
     };
     for (const Item& item : items) {
@@ -178,7 +178,7 @@ TEST(MainWindow, PanelsAndControlsCarryTheirNames) {
                                   "Module versies", "Upgrade"};
     const QStringList names = {"imgNewMember", "imgChangeMember", "imgSettings",
                                "imgModuleVersions", "imgUpgrade"};
-    const QList<bool> enabled = {false, false, true, true, false};
+    const QList<bool> enabled = {false, false, true, true, true};
     for (int i = 0; i < names.size(); ++i) {
         auto* picture = f.child<QToolButton>(names[i]);
         EXPECT_EQ(picture->text(), pictures[i]);

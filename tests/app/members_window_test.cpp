@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -495,8 +496,12 @@ TEST(MembersPopup, EntriesWaitForTheirWindowsAndHandOverTheCurrentMember) {
         EXPECT_EQ(action->text(), QString::fromLatin1(item.caption));
         EXPECT_EQ(action->shortcut(), item.shortcut);
         EXPECT_TRUE(popup->actions().contains(action));
-        EXPECT_FALSE(action->isEnabled()) << item.name;
+        // The creation window exists; the others are not there yet.
+        EXPECT_EQ(action->isEnabled(), std::string_view(item.name) == "pmNewMember") << item.name;
     }
+    f.child<QAction>(QStringLiteral("pmNewMember"))->trigger();
+    f.child<QToolButton>(QStringLiteral("imgNewMember"))->click();
+    EXPECT_EQ(f.modals, QStringList({"TCreateMember", "TCreateMember"}));
 
     QWidget* change = f.registerStandIn(WindowId::ChangeMember);
     QWidget* removal = f.registerStandIn(WindowId::RemoveMember);

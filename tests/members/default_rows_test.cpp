@@ -3,8 +3,7 @@
 #include "members/default_rows.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
-#include "support/fake_platform.h"
-#include "support/test_support.h"
+#include "creation_fixture.h"
 
 #include <QDir>
 
@@ -29,47 +28,6 @@ const PresetRow* rowOnSlot(const QList<PresetRow>& rows, int slot) {
             return &row;
     }
     return nullptr;
-}
-
-// The program's data modules on a fresh project folder, with one member posted.
-struct Project {
-    test::TempDir appDir;
-    test::TempDir projects;
-    test::FakePlatform platform;
-    project::ProjectData data{appDir.pathWithSeparator()};
-    project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
-    QString dir = projects.file(QStringLiteral("Huis"));
-
-    Project() {
-        data.connectStore(store);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(store.InitOpenProject(dir));
-    }
-
-    void addMember(const QString& memberId, int group, int address, const QString& version) {
-        data::Table* members = data.project().cdsMembers();
-        ASSERT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), memberId);
-        members->setValue(QStringLiteral("Name"), QStringLiteral("Lamp"));
-        members->setValue(QStringLiteral("Group"), group);
-        members->setValue(QStringLiteral("Address"), address);
-        members->setValue(QStringLiteral("Version"), version);
-        ASSERT_TRUE(members->post().ok());
-    }
-
-    datapacket::Packet readBack(const QString& file) const {
-        auto packet = datapacket::readFile(dir + QLatin1Char('/') + file);
-        EXPECT_TRUE(packet.ok()) << packet.errorText().toStdString();
-        return packet.ok() ? *packet : datapacket::Packet{};
-    }
-};
-
-QList<QVariant> column(const datapacket::Packet& packet, const char* name) {
-    QList<QVariant> values;
-    const int field = packet.fieldIndex(QLatin1String(name));
-    for (const auto& row : packet.rows)
-        values << row.value(field);
-    return values;
 }
 
 } // namespace
@@ -225,7 +183,7 @@ TEST(DefaultRows, PresetRowsAndNumberingAreThoseOfEachModule) {
 }
 
 TEST(DefaultRows, CreatedRowsAreWrittenToTheTableFile) {
-    Project p;
+    test::MembersProject p;
     p.addMember(QStringLiteral("1017417250KeKX"), 1, 17, QStringLiteral("KXW_3"));
     ASSERT_TRUE(createDefaultRows(p.data, p.store, *defaultRowsFor(QStringLiteral("TKXW")),
                                   QStringLiteral("1017417250KeKX"))
@@ -233,16 +191,16 @@ TEST(DefaultRows, CreatedRowsAreWrittenToTheTableFile) {
 
     const datapacket::Packet kxw = p.readBack(QStringLiteral("KXW.xml"));
     ASSERT_EQ(kxw.rows.size(), 126);
-    const QList<QVariant> slotNumbers = column(kxw, "ActionNr");
-    const QList<QVariant> numbers = column(kxw, "KXWModuleID");
-    const QList<QVariant> ids = column(kxw, "MemberID");
+    const QList<QVariant> slotNumbers = test::fileColumn(kxw, "ActionNr");
+    const QList<QVariant> numbers = test::fileColumn(kxw, "KXWModuleID");
+    const QList<QVariant> ids = test::fileColumn(kxw, "MemberID");
     for (int i = 0; i < kxw.rows.size(); ++i) {
         EXPECT_EQ(ids[i], QStringLiteral("1017417250KeKX"));
         EXPECT_EQ(numbers[i].toInt(), 100 + 17 + slotNumbers[i].toInt());
     }
     const int slot2 = int(slotNumbers.indexOf(2));
-    EXPECT_EQ(column(kxw, "ActionID")[slot2], QStringLiteral("RELTIM60"));
-    EXPECT_EQ(column(kxw, "On_Off")[slot2], true);
+    EXPECT_EQ(test::fileColumn(kxw, "ActionID")[slot2], QStringLiteral("RELTIM60"));
+    EXPECT_EQ(test::fileColumn(kxw, "On_Off")[slot2], true);
 
     // The push-button rows with their switch/register row numbers.
     p.addMember(QStringLiteral("110BaBT"), 1, 10, QStringLiteral("BTQ_23"));
@@ -251,9 +209,9 @@ TEST(DefaultRows, CreatedRowsAreWrittenToTheTableFile) {
                     .ok());
     const datapacket::Packet btq = p.readBack(QStringLiteral("BTQ.xml"));
     ASSERT_EQ(btq.rows.size(), 34);
-    const QList<QVariant> switches = column(btq, "Switch");
-    const QList<QVariant> registers = column(btq, "Register");
-    const QList<QVariant> btqNumbers = column(btq, "BtqModuleID");
+    const QList<QVariant> switches = test::fileColumn(btq, "Switch");
+    const QList<QVariant> registers = test::fileColumn(btq, "Register");
+    const QList<QVariant> btqNumbers = test::fileColumn(btq, "BtqModuleID");
     for (int i = 0; i < btq.rows.size(); ++i) {
         EXPECT_EQ(btqNumbers[i].toInt(),
                   110 + (switches[i].toInt() - 1) * 5 + registers[i].toInt() + 1);
@@ -261,7 +219,7 @@ TEST(DefaultRows, CreatedRowsAreWrittenToTheTableFile) {
 }
 
 TEST(DefaultRows, OnlyTheMissingRowsAreAddedAndOtherRowsStay) {
-    Project p;
+    test::MembersProject p;
     p.addMember(QStringLiteral("A"), 0, 5, QStringLiteral("PXR_2"));
     p.addMember(QStringLiteral("B"), 0, 6, QStringLiteral("PXR_2"));
     const DefaultRows& pxr = *defaultRowsFor(QStringLiteral("TPXR"));
@@ -287,12 +245,12 @@ TEST(DefaultRows, OnlyTheMissingRowsAreAddedAndOtherRowsStay) {
     ASSERT_TRUE(createDefaultRows(p.data, p.store, pxr, QStringLiteral("B")).ok());
     const datapacket::Packet file = p.readBack(QStringLiteral("PXR.xml"));
     EXPECT_EQ(file.rows.size(), 2 * 38);
-    const QList<QVariant> targets = column(file, "ActionID");
+    const QList<QVariant> targets = test::fileColumn(file, "ActionID");
     EXPECT_EQ(targets.count(QStringLiteral("B")), 1);
 }
 
 TEST(DefaultRows, AMemberThatIsNotThereGetsNoRows) {
-    Project p;
+    test::MembersProject p;
     const Status created = createDefaultRows(
         p.data, p.store, *defaultRowsFor(QStringLiteral("TKXW")), QStringLiteral("Nobody"));
     EXPECT_FALSE(created.ok());

@@ -1,5 +1,6 @@
 #include "pctouch/pctouch_tables.h"
 #include "pctouch/table_round_trip.h"
+#include "pctouch/touch_fixture.h"
 #include "pctouch/touch_rows.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ const QVariant none;
 // The panel's tables with two members in its view: Keuken (on) and Garage (off).
 class PCTouchTablesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(t.cdsLookup1()
-                        ->loadRows({{"3025Ke", 3, 25, "Keuken", "KXW_3", true},
-                                    {"1201Ga", 1, 201, "Garage", "BTQ_1", false}})
-                        .ok());
-        for (Table* table :
-             {t.cdsPCTouchNav(), t.cdsPCTouchBut(), t.cdsPCTouchAct(), t.cdsPCTouchReact()})
-            ASSERT_TRUE(table->open().ok());
-    }
+    void SetUp() override { test::openWithTwoMembers(t); }
 
     // The values of one column over the visible rows, in view order.
     static QStringList column(const Table& table, const QString& name) {

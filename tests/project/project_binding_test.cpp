@@ -346,6 +346,39 @@ TEST(ProjectBinding, LocalNavigationFolderHoldsTheNavigationAndReactionFiles) {
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/PCTouchNav.xml")));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/PCTouchBut.xml")));
 
+    // Rows are written to and read from the same folders: the screens and reactions
+    // locally, the buttons and their actions in the project.
+    const QStringList components = {
+        QStringLiteral("cdsPCTouchNav"), QStringLiteral("cdsPCTouchBut"),
+        QStringLiteral("cdsPCTouchAct"), QStringLiteral("cdsPCTouchReact")};
+    for (const QString& component : components) {
+        Table& table = f.tables[component];
+        ASSERT_TRUE(table.isOpen()) << component.toStdString();
+        ASSERT_TRUE(table.append());
+        ASSERT_TRUE(table.setValue(QStringLiteral("MemberID"), component));
+        ASSERT_TRUE(table.post().ok());
+    }
+    f.store.SaveProject();
+
+    const QList<std::pair<QString, QString>> files = {
+        {local.file(QStringLiteral("PCTouchNav.xml")), QStringLiteral("cdsPCTouchNav")},
+        {local.file(QStringLiteral("PCTouchReact.xml")), QStringLiteral("cdsPCTouchReact")},
+        {dir + QStringLiteral("/PCTouchBut.xml"), QStringLiteral("cdsPCTouchBut")},
+        {dir + QStringLiteral("/PCTouchAct.xml"), QStringLiteral("cdsPCTouchAct")}};
+    for (const auto& [file, component] : files)
+        EXPECT_TRUE(readFileBytes(file).contains(component.toUtf8())) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/PCTouchNav.xml")));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/PCTouchReact.xml")));
+    EXPECT_FALSE(QFileInfo::exists(local.file(QStringLiteral("PCTouchBut.xml"))));
+
+    // Bound again, the rows come back from the same folders.
+    ASSERT_TRUE(f.store.NameDatasets());
+    for (const QString& component : components) {
+        Table& table = f.tables[component];
+        ASSERT_TRUE(table.first()) << component.toStdString();
+        EXPECT_EQ(table.value(QStringLiteral("MemberID")).toString(), component);
+    }
+
     ASSERT_TRUE(
         zvrIni.writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false).ok());
     ASSERT_TRUE(f.store.bindNavigationFiles().ok());

@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -98,12 +99,24 @@ TEST(ProjectStore, ProjectSettingsAreReadAndBackupFoldersWritten) {
               (QStringList{QStringLiteral("Nacht"), QStringLiteral("Overdag"),
                            QStringLiteral("Afwezig"), QStringLiteral("Standby")}));
     EXPECT_EQ(f.store.BUOrigin(), dir);
-    EXPECT_EQ(f.store.BUTarget(), f.appDir.pathWithSeparator() + QStringLiteral("backup/"));
+    // Each project has its own backup folder: the shared one would mix the projects' files.
+    EXPECT_EQ(f.store.BUTarget(), QDir::cleanPath(f.appDir.file(QStringLiteral("backup/Huis"))));
     sett.reload();
     EXPECT_EQ(sett.readString(QStringLiteral("Backup"), QStringLiteral("Origin")), dir);
     EXPECT_EQ(sett.readString(QStringLiteral("Backup"), QStringLiteral("Target")),
               f.store.BUTarget());
     EXPECT_TRUE(QFileInfo(f.appDir.file(QStringLiteral("backup/Huis"))).isDir());
+
+    // A project folder copied from this one backs up itself, into its own folder.
+    const QString copy = f.project(QStringLiteral("Huis2"));
+    ASSERT_TRUE(
+        QFile::copy(dir + QStringLiteral("/ProjSett.ini"), copy + QStringLiteral("/ProjSett.ini")));
+    ASSERT_TRUE(f.store.InitOpenProject(copy));
+    EXPECT_EQ(f.store.BUOrigin(), copy);
+    EXPECT_EQ(f.store.BUTarget(), QDir::cleanPath(f.appDir.file(QStringLiteral("backup/Huis2"))));
+    EXPECT_EQ(IniFile(copy + QStringLiteral("/ProjSett.ini"))
+                  .readString(QStringLiteral("Backup"), QStringLiteral("Origin")),
+              copy);
 }
 
 TEST(ProjectSettings, EveryKeyHasItsDefaultAndEachWriterKeepsTheRest) {

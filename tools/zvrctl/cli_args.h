@@ -15,6 +15,8 @@ public:
 
 // A decimal or 0x-hex number in [min, max]; `what` names it in the error.
 int parseNumber(const QString& text, int min, int max, const QString& what);
+// A CSV field: quoted, with doubled quotes, when it holds a comma, a quote or a line break.
+QString csvField(const QString& text);
 // "HOST:PORT" of --tcp.
 std::pair<QString, quint16> parseEndpoint(const QString& text);
 

@@ -1,6 +1,8 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
+#include "member_command.h"
 #include "monitor_command.h"
+#include "pctouch_command.h"
 #include "print_command.h"
 #include "project_command.h"
 #include "send_command.h"
@@ -23,8 +25,10 @@ void printUsage(QTextStream& out) {
     zvrctl::printMonitorUsage(out);
     zvrctl::printTableUsage(out);
     zvrctl::printProjectUsage(out);
+    zvrctl::printPCTouchUsage(out);
     zvrctl::printPrintUsage(out);
     zvrctl::printActionUsage(out);
+    zvrctl::printMemberUsage(out);
 }
 
 } // namespace
@@ -58,10 +62,14 @@ int main(int argc, char** argv) {
         return zvrctl::runTable(args, out, err);
     if (command == QLatin1String("project"))
         return zvrctl::runProject(args, out, err);
+    if (command == QLatin1String("pctouch"))
+        return zvrctl::runPCTouch(args, out, err);
     if (command == QLatin1String("print"))
         return zvrctl::runPrint(args, out, err);
     if (command == QLatin1String("action"))
         return zvrctl::runAction(args, out, err);
+    if (command == QLatin1String("member"))
+        return zvrctl::runMember(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;

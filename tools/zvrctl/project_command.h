@@ -5,7 +5,7 @@
 
 namespace zvrctl {
 
-// `zvrctl project new DIR` and `zvrctl project check DIR`.
+// `zvrctl project new DIR`, `check DIR`, `backup DIR --to TARGET`, `restore DIR --from TARGET`.
 int runProject(const QStringList& args, QTextStream& out, QTextStream& err);
 
 void printProjectUsage(QTextStream& out);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/app_context.h"
+
+namespace zvr::app {
+
+// The PC touch panel's configuration windows, each registered in the context's windows in
+// its place of the program's order: the button configurator, the ordering window and the
+// reaction window. Left out when the context has no data modules.
+void addPCTouchConfig(AppContext& context);
+void addPCTouchIndexer(AppContext& context);
+void addPCTouchReact(AppContext& context);
+
+} // namespace zvr::app

@@ -1,0 +1,630 @@
+#include "members/member_creation.h"
+
+#include "data/table.h"
+#include "project/project_store.h"
+
+#include <QTime>
+
+namespace zvr::members {
+
+using namespace creation_messages;
+
+namespace {
+
+const QString kMembers = QStringLiteral("cdsMembers");
+const QString kIndexMemberId = QStringLiteral("cdsMembersIndexMemberID");
+const QString kIndexGroupAddress = QStringLiteral("cdsMembersIndexGroupAddress");
+const QString kMemberId = QStringLiteral("MemberID");
+const QString kName = QStringLiteral("Name");
+const QString kGroup = QStringLiteral("Group");
+const QString kAddress = QStringLiteral("Address");
+const QString kScreenId = QStringLiteral("ScreenID");
+const QString kPins = QStringLiteral("Pins");
+
+constexpr int kMaxGroup = 15;
+constexpr int kMaxAddress = 255;
+
+QString modInfo(int n) {
+    return QStringLiteral("ModInfo%1").arg(n);
+}
+QString param(int n) {
+    return QStringLiteral("Param%1").arg(n);
+}
+
+MemberTypeInfo current(const char* code, int number, const char* picture) {
+    MemberTypeInfo t;
+    t.code = QString::fromLatin1(code);
+    t.memberType = number;
+    t.picture = QString::fromLatin1(picture);
+    return t;
+}
+
+MemberTypeInfo legacy(const char* code, int number) {
+    MemberTypeInfo t = current(code, number, "BMP");
+    t.deprecated = true;
+    return t;
+}
+
+QList<MemberTypeInfo> buildTypes() {
+    MemberTypeInfo roll = current("Roll", 20, "KXW.BMP");
+    roll.secondMember = roll.pair = true;
+    MemberTypeInfo sixButton = current("BT6W6R", 21, "BTQ.BMP");
+    sixButton.secondMember = sixButton.pair = sixButton.hideEight = true;
+    MemberTypeInfo btq = current("BTQ", 3, "BTQ.BMP");
+    btq.inputCount = btq.hideEight = true;
+    MemberTypeInfo mpnt = legacy("mpnt", 220);
+    mpnt.secondMember = true;
+    return {current("KXW", 1, "KXW.BMP"),
+            roll,
+            sixButton,
+            current("GLO2P", 2, "GLO2P.BMP"),
+            btq,
+            current("VirtX", 4, "VIRTX.BMP"),
+            current("PXR", 5, "PXR.BMP"),
+            current("AGD", 12, "AGD.BMP"),
+            current("NYF", 6, "NYF.BMP"),
+            current("HVQ", 7, "HVQ.BMP"),
+            current("HVW", 8, "HVW.BMP"),
+            current("AVQ", 9, "AVQ.BMP"),
+            current("XPNL", 10, "XPNL.BMP"),
+            current("PHQ", 11, "PHQ.BMP"),
+            current("AYR", 13, "AYR.BMP"),
+            current("YBX", 14, "YBX.BMP"),
+            current("GWM", 15, "GWM.BMP"),
+            current("GWR", 16, "GWR.BMP"),
+            current("GWK24", 23, "GWK24.BMP"),
+            current("GWX", 22, "GWX.BMP"),
+            current("VDT", 17, "VDT.BMP"),
+            current("CQW", 18, "CQW.BMP"),
+            legacy("fdr_", 219),
+            mpnt,
+            legacy("pq_", 221),
+            legacy("kb_", 222),
+            legacy("hc_", 223),
+            legacy("cw_", 224),
+            legacy("ph_", 225),
+            legacy("av_", 226),
+            legacy("sn_", 227),
+            legacy("Q_1", 228),
+            legacy("Q_2", 229),
+            legacy("hv_", 230),
+            legacy("cs_", 231),
+            legacy("gp_", 232)};
+}
+
+// The member fields a module type sets at creation, and the window whose default rows it
+// gets, tested on the leading characters of the chosen entry in this order.
+struct TypeSettings {
+    QString prefix;
+    QList<ColumnValue> fields;
+    QString window;
+};
+
+QList<ColumnValue> modInfos(std::initializer_list<std::pair<int, int>> values) {
+    QList<ColumnValue> fields;
+    for (const auto& [n, value] : values)
+        fields << ColumnValue{modInfo(n), value};
+    return fields;
+}
+
+const QList<TypeSettings>& typeSettings() {
+    static const QList<TypeSettings> settings = [] {
+        QList<TypeSettings> s;
+        const auto add = [&](const char* prefix, QList<ColumnValue> fields, const char* window) {
+            s << TypeSettings{QString::fromLatin1(prefix), std::move(fields),
+                              QString::fromLatin1(window)};
+        };
+        add("GLO2P", modInfos({{1, 20}, {2, 7}, {3, 5}}), "TGlo2P");
+        add("BTQ", modInfos({{1, 2}, {2, 2}}), "TBTQ");
+        add("KXW", modInfos({{1, 3}}), "TKXW");
+        add("PXR", modInfos({{1, 3}}), "TPXR");
+        add("CQW", modInfos({{1, 8}, {2, 255}, {3, 255}, {4, 255}, {5, 255}}), "TCQW");
+        QList<ColumnValue> avq = modInfos({{1, 8}, {2, 10}});
+        for (int n = 3; n <= 10; ++n)
+            avq << ColumnValue{modInfo(n), n - 2};
+        add("AVQ", avq, "TAVQ");
+        add("HVW", modInfos({{1, 20}}), "THVW");
+        add("AGD", modInfos({{1, 3}}), "TAGD");
+        add("HVQ",
+            modInfos({{1, 34},
+                      {2, 44},
+                      {3, 20},
+                      {4, 10},
+                      {5, 20},
+                      {6, 240},
+                      {7, 0},
+                      {8, 200},
+                      {9, 0},
+                      {10, 0}}),
+            "THVQ");
+        add("PHQ", modInfos({{17, 60}}), "TPHQ");
+        add("VDT", modInfos({{1, 3}}), "TVDT");
+        add("AYR", modInfos({{1, 48}, {2, 3}, {3, 2}, {4, 10}}), "TAYR");
+        add("kb_", modInfos({{1, 2}, {2, 2}}), "TInOld");
+        add("Q_1", {{param(1), true}, {param(4), true}, {param(15), true}}, "TOldLogic");
+        add("hv_", {}, "TOldDisplay");
+        add("av_", {}, "TOldDisplayM");
+        add("cs_", modInfos({{1, 200}, {2, 1}}), "TOldHVQ");
+        add("hc_", {{param(1), true}}, "TOldRC5");
+        add("cw_", {{param(1), true}}, "TOldKlok");
+        return s;
+    }();
+    return settings;
+}
+
+// One member to append.
+struct PlannedMember {
+    QString memberId;
+    QString name;
+    int group = 0;
+    int address = 0;
+    QList<ColumnValue> values; // every field, MemberID, Name, Group and Address included
+    QString window;            // default rows; empty for none
+};
+
+void set(QList<ColumnValue>& values, const QString& column, const QVariant& value) {
+    for (ColumnValue& v : values) {
+        if (v.first == column) {
+            v.second = value;
+            return;
+        }
+    }
+    values << ColumnValue{column, value};
+}
+
+void setAll(QList<ColumnValue>& values, const QList<ColumnValue>& fields) {
+    for (const ColumnValue& v : fields)
+        set(values, v.first, v.second);
+}
+
+// MemberID, Name, Group, Address, Version, MemberType, the sixteen parameters and On_Off.
+PlannedMember member(const QString& memberId, const QString& name, int group, int address,
+                     const QString& version, int memberType) {
+    PlannedMember m{memberId, name, group, address, {}, {}};
+    m.values = {{kMemberId, memberId},
+                {kName, name},
+                {kAddress, address},
+                {kGroup, group},
+                {QStringLiteral("Version"), version},
+                {QStringLiteral("MemberType"), memberType}};
+    for (int n = 1; n <= 16; ++n)
+        m.values << ColumnValue{param(n), false};
+    m.values << ColumnValue{QStringLiteral("On_Off"), false};
+    return m;
+}
+
+bool inRange(int group, int address) {
+    return group >= 0 && group <= kMaxGroup && address >= 0 && address <= kMaxAddress;
+}
+
+const QString kAborted = QStringLiteral(" Het aanmaken wordt afgebroken.");
+
+// A field's text as a number, as the conversion of the field does.
+Result<int> number(const QString& text, const QString& what) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        return makeError(QStringLiteral("'%1' is geen geldig getal voor %2.").arg(text, what) +
+                         kAborted);
+    return value;
+}
+
+QString rangeMessage(const QString& whose) {
+    return whose +
+           QStringLiteral("De groep moet tussen 0 en 15 liggen en het adres tussen 0 en 255!Maak "
+                          "een nieuwe selectie.") +
+           kAborted;
+}
+
+// Zones of an audio gateway entry: count, zone version and member type; none for others.
+struct ZoneKind {
+    int count = 0;
+    QString version;
+    int memberType = 16;
+};
+
+ZoneKind zonesOf(const QString& entry) {
+    if (entry.startsWith(QLatin1String("GWX")))
+        return {7, QStringLiteral("GWX"), 16};
+    if (entry.startsWith(QLatin1String("GWR")))
+        return {7, QStringLiteral("GWR"), 16};
+    if (entry.startsWith(QLatin1String("GWM")))
+        return {19, QStringLiteral("GWM"), 16};
+    if (entry.startsWith(QLatin1String("GWK24")))
+        return {3, QStringLiteral("GWK"), 23};
+    return {};
+}
+
+QString sceneName(int address) {
+    switch (address) {
+    case 219:
+        return QStringLiteral("GroepsReset");
+    case 220:
+        return QStringLiteral("Stop Dim");
+    case 229:
+        return QStringLiteral("Record Sfeer Dim");
+    default:
+        return QStringLiteral("Sfeer%1 Dim").arg(address - 220);
+    }
+}
+
+QString legacySceneName(int address) {
+    if (address == 2)
+        return QStringLiteral("Record");
+    if (address == 3)
+        return QStringLiteral("Alles uit");
+    if (address >= 4 && address <= 11)
+        return QStringLiteral("Sfeer%1 Dim").arg(address - 3);
+    if (address >= 14 && address <= 18)
+        return QStringLiteral("Kanaal %1").arg(address - 13);
+    if (address == 22)
+        return QStringLiteral("Stop Dim");
+    if (address == 26)
+        return QStringLiteral("Alles aan");
+    if (address == 28)
+        return QStringLiteral("Data niveau");
+    return QStringLiteral("Gereserveerd");
+}
+
+// The members of a creation, checked against the members table and each other.
+class Planner {
+public:
+    Planner(const data::Table& members, const NewMemberRequest& request, const QDateTime& now)
+        : m_members(members), m_request(request), m_time(now.time()) {}
+
+    // The message of the first check that fails; `filterOff` tells whether the members
+    // filter is switched off after it (the checks of a taken group and address).
+    Result<QList<PlannedMember>> plan(bool& filterOff);
+
+private:
+    QString memberAt(int group, int address) const;
+    bool idTaken(const QString& memberId) const;
+    QString companionClash(const PlannedMember& companion) const;
+    void addCompanions(int group, int address);
+
+    const data::Table& m_members;
+    const NewMemberRequest& m_request;
+    QTime m_time;
+    QList<PlannedMember> m_planned;
+};
+
+QString Planner::memberAt(int group, int address) const {
+    for (const PlannedMember& p : m_planned) {
+        if (p.group == group && p.address == address)
+            return p.name;
+    }
+    const data::RowId row = m_members.findKey(kIndexGroupAddress, {group, address});
+    if (row == 0)
+        return {};
+    const QString name = m_members.rowValue(row, kName).toString();
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+bool Planner::idTaken(const QString& memberId) const {
+    for (const PlannedMember& p : m_planned) {
+        if (p.memberId == memberId)
+            return true;
+    }
+    return m_members.findKey(kIndexMemberId, {memberId}) != 0;
+}
+
+QString Planner::companionClash(const PlannedMember& c) const {
+    if (!inRange(c.group, c.address))
+        return QStringLiteral("\"%1\" zou op groep %2, adres %3 komen: dat ligt buiten groep "
+                              "0-15, adres 0-255.\r")
+                   .arg(c.name)
+                   .arg(c.group)
+                   .arg(c.address) +
+               kAborted.trimmed();
+    if (const QString there = memberAt(c.group, c.address); !there.isEmpty())
+        return QStringLiteral("\"%1\" zou op groep %2, adres %3 komen, maar daar staat al "
+                              "\"%4\".\r")
+                   .arg(c.name)
+                   .arg(c.group)
+                   .arg(c.address)
+                   .arg(there) +
+               kAborted.trimmed();
+    if (idTaken(c.memberId))
+        return QStringLiteral("\"%1\" zou MemberID %2 krijgen, maar die bestaat reeds.\r")
+                   .arg(c.name, c.memberId) +
+               kAborted.trimmed();
+    return {};
+}
+
+Result<QList<PlannedMember>> Planner::plan(bool& filterOff) {
+    filterOff = false;
+    const NewMemberRequest& r = m_request;
+    // 1. The blocked combination, compared as numbers ("010" is 10).
+    bool groupOk = false, addressOk = false;
+    const int g = r.group.trimmed().toInt(&groupOk);
+    const int a = r.address.trimmed().toInt(&addressOk);
+    if (groupOk && addressOk && g == 10 && a == 253)
+        return makeError(kBlocked);
+    // 2. A name.
+    if (r.name.isEmpty())
+        return makeError(kNoName);
+    const Result<int> group = number(r.group, QStringLiteral("de groep"));
+    if (!group)
+        return group.error();
+    const Result<int> address = number(r.address, QStringLiteral("het adres"));
+    if (!address)
+        return address.error();
+    if (!inRange(*group, *address))
+        return makeError(rangeMessage(QString()));
+
+    // 3. The MemberID.
+    const QString memberId = composeMemberId(*group, *address, m_time, r.name, r.version);
+    if (idTaken(memberId))
+        return makeError(kMemberExists);
+    // 4. The group and address.
+    if (!memberAt(*group, *address).isEmpty()) {
+        filterOff = true;
+        return makeError(kPlaceTaken);
+    }
+    PlannedMember first = member(memberId, r.name, *group, *address, r.version, r.memberType);
+    set(first.values, QStringLiteral("AdditionalInfo"), r.additionalInfo);
+    set(first.values, QStringLiteral("PowerInfo"), r.powerInfo);
+    set(first.values, QStringLiteral("Picture"), r.picture);
+    m_planned << first;
+
+    // 5. The second member of a pair.
+    const bool roll = r.type.pair && r.type.code == QLatin1String("Roll");
+    const bool sixButton = r.type.pair && !roll;
+    if (r.type.pair) {
+        const int sum =
+            *group * 1000 + *address + m_time.minute() + m_time.second() + m_time.msec();
+        const QString secondId = QString::number(sum) + r.name.left(2) + r.version.left(2);
+        if (idTaken(secondId))
+            return makeError(kSecondExists);
+        const Result<int> secondGroup = number(r.secondGroup, QStringLiteral("de tweede groep"));
+        if (!secondGroup)
+            return secondGroup.error();
+        const Result<int> secondAddress =
+            number(r.secondAddress, QStringLiteral("het tweede adres"));
+        if (!secondAddress)
+            return secondAddress.error();
+        if (!inRange(*secondGroup, *secondAddress))
+            return makeError(rangeMessage(QStringLiteral("Tweede member: ")));
+        if (!memberAt(*secondGroup, *secondAddress).isEmpty()) {
+            filterOff = true;
+            return makeError(kPlaceTaken);
+        }
+        PlannedMember second = member(secondId, r.secondName, *secondGroup, *secondAddress,
+                                      r.secondVersion, r.memberType);
+        set(second.values, QStringLiteral("AdditionalInfo"), QString());
+        set(second.values, QStringLiteral("PowerInfo"), QString());
+        set(second.values, QStringLiteral("Picture"), r.picture);
+        set(second.values, kScreenId, memberId);
+        if (roll) {
+            set(second.values, param(4), true);
+            set(second.values, modInfo(1), 3);
+            second.window = QStringLiteral("TKXW");
+        } else {
+            setAll(second.values, modInfos({{1, 3}, {2, 3}, {3, 0}, {4, 1}}));
+            set(second.values, kPins, 6);
+            second.window = QStringLiteral("TBTQ");
+        }
+        m_planned << second;
+    }
+
+    // 7. The member fields of the type and the window of its default rows.
+    PlannedMember& main = m_planned.first();
+    for (const TypeSettings& s : typeSettings()) {
+        if (!r.entry.startsWith(s.prefix))
+            continue;
+        setAll(main.values, s.fields);
+        main.window = s.window;
+    }
+    if (roll) {
+        setAll(main.values,
+               {{modInfo(1), 3}, {kScreenId, m_planned[1].memberId}, {param(4), true}});
+        main.window = QStringLiteral("TKXW");
+    } else if (sixButton) {
+        setAll(main.values, {{kScreenId, m_planned[1].memberId}});
+        setAll(main.values, modInfos({{1, 3}, {2, 3}, {3, 1}, {4, 0}}));
+        set(main.values, kPins, 6);
+        main.window = QStringLiteral("TBTQ");
+    }
+    if (r.entry.startsWith(QLatin1String("BTQ"))) {
+        setAll(main.values, modInfos({{1, 3}, {2, 3}}));
+        set(main.values, kPins, r.pins == 4 || r.pins == 6 ? r.pins : 2);
+    }
+    if (zonesOf(r.entry).count > 0)
+        setAll(main.values, modInfos({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 3}, {6, 0}}));
+
+    // 8, 9. Audio zones and dimmer scene members, each checked before anything is added.
+    const int planned = int(m_planned.size());
+    addCompanions(*group, *address);
+    for (int i = planned; i < m_planned.size(); ++i) {
+        const PlannedMember companion = m_planned[i];
+        m_planned.removeAt(i);
+        const QString clash = companionClash(companion);
+        m_planned.insert(i, companion);
+        if (!clash.isEmpty())
+            return makeError(clash);
+    }
+    return m_planned;
+}
+
+void Planner::addCompanions(int group, int address) {
+    const NewMemberRequest& r = m_request;
+    const auto companionId = [&](int k) {
+        return QString::number(group * 1000 + address + k) + r.name.left(6) + r.version.left(6);
+    };
+    const ZoneKind zones = zonesOf(r.entry);
+    for (int q = 0; q < zones.count; ++q) {
+        const int k = 5 + 2 * q;
+        PlannedMember zone =
+            member(companionId(k), r.name + QStringLiteral(" Zone ") + QString::number(q + 2),
+                   group, address + q + 1, zones.version, zones.memberType);
+        set(zone.values, QStringLiteral("AdditionalInfo"), r.additionalInfo);
+        set(zone.values, QStringLiteral("PowerInfo"), r.powerInfo);
+        set(zone.values, QStringLiteral("Picture"), r.picture);
+        setAll(zone.values, modInfos({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, k}, {6, q + 1}}));
+        m_planned << zone;
+    }
+
+    const auto scene = [&](int sceneAddress, const QString& name) {
+        m_planned << member(companionId(sceneAddress), name, group, sceneAddress,
+                            QStringLiteral("SDim"), 19);
+    };
+    if (r.entry.startsWith(QLatin1String("GLO2P")) || r.entry.startsWith(QLatin1String("CQW"))) {
+        // The scenes exist once per group: a group whose address 220 is taken (by an earlier
+        // dimmer's scenes, or by this member) gets none.
+        if (memberAt(group, 220).isEmpty()) {
+            for (int sceneAddress = 219; sceneAddress <= 229; ++sceneAddress)
+                scene(sceneAddress, sceneName(sceneAddress));
+        }
+    } else if (r.entry.startsWith(QLatin1String("fdr_"))) {
+        for (int sceneAddress = 2; sceneAddress <= 31; ++sceneAddress)
+            scene(sceneAddress, legacySceneName(sceneAddress));
+    }
+}
+
+// Removes the rows of this creation again after a post was refused.
+void removeRows(data::Table& members, const QList<data::RowId>& rows) {
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        if (members.gotoRow(*it))
+            (void)members.remove();
+    }
+}
+
+} // namespace
+
+const QList<MemberTypeInfo>& memberTypeTable() {
+    static const QList<MemberTypeInfo> types = buildTypes();
+    return types;
+}
+
+std::optional<MemberTypeInfo>
+memberTypeForEntry(const QString& entry, bool deprecated,
+                   const std::function<QString(const QString&)>& listName) {
+    if (!deprecated && entry.startsWith(QLatin1String("Roll")))
+        return memberTypeTable().at(1);
+    std::optional<MemberTypeInfo> best;
+    qsizetype bestLength = 0;
+    for (const MemberTypeInfo& type : memberTypeTable()) {
+        if (type.deprecated != deprecated || type.code == QLatin1String("Roll"))
+            continue;
+        const QString name = listName ? listName(type.code) : type.code;
+        if (!name.isEmpty() && entry.startsWith(name) && name.size() > bestLength) {
+            best = type;
+            bestLength = name.size();
+        }
+    }
+    return best;
+}
+
+std::optional<MemberTypeInfo> memberTypeForVersion(const QString& version, bool pair) {
+    std::optional<MemberTypeInfo> best;
+    for (const MemberTypeInfo& type : memberTypeTable()) {
+        if (type.code == QLatin1String("Roll"))
+            continue;
+        if (version.startsWith(type.code) && (!best || type.code.size() > best->code.size()))
+            best = type;
+    }
+    if (best && pair && best->code == QLatin1String("KXW"))
+        return memberTypeTable().at(1);
+    return best;
+}
+
+QString freeAddressMessage(int group, int address) {
+    return QStringLiteral("First found unused Member in group \"%1\" has address \"%2\".")
+        .arg(group)
+        .arg(address);
+}
+
+std::optional<int> findFreeAddress(const data::Table& members, int group) {
+    for (int address = 1; address <= kMaxAddress; ++address) {
+        if (members.findKey(kIndexGroupAddress, {group, address}) == 0)
+            return address;
+    }
+    return std::nullopt;
+}
+
+std::pair<QString, QString> rollShutterNames(const QString& name, bool upFirst) {
+    const QString up = name + QStringLiteral(" Op");
+    const QString down = name + QStringLiteral(" Neer");
+    return upFirst ? std::pair{up, down} : std::pair{down, up};
+}
+
+QString composeMemberId(int group, int address, const QTime& time, const QString& name,
+                        const QString& version) {
+    return QString::number(group * 1000 + address) + QString::number(time.minute()) +
+           QString::number(time.second()) + QString::number(time.msec()) + name.left(2) +
+           version.left(2);
+}
+
+Result<CreatedMembers> createMember(project::ProjectTableSet& tables, TableFiles& files,
+                                    const NewMemberRequest& request, const QDateTime& now) {
+    data::Table* members = tables.projectTable(kMembers);
+    if (!members || !members->isOpen())
+        return makeError(QStringLiteral("Er is geen project geopend."));
+    if (members->isEditing()) {
+        if (Status posted = members->post(); !posted)
+            return posted.error();
+    }
+
+    bool filterOff = false;
+    const Result<QList<PlannedMember>> planned = Planner(*members, request, now).plan(filterOff);
+    if (!planned) {
+        if (filterOff)
+            members->setFiltered(false);
+        return planned.error();
+    }
+
+    // The action tables are read before anything is added, so that a table file that
+    // cannot be read refuses the creation instead of leaving members without their rows.
+    for (const PlannedMember& m : *planned) {
+        const DefaultRows* rows = m.window.isEmpty() ? nullptr : defaultRowsFor(m.window);
+        data::Table* table = rows ? tables.projectTable(rows->actionTable) : nullptr;
+        if (!table)
+            continue;
+        if (Status opened = files.openTable(*table); !opened)
+            return makeError(opened.errorText() + kAborted);
+    }
+
+    // 6 to 9: append every member; the rows are visible while they are added.
+    members->setFiltered(false);
+    QList<data::RowId> added;
+    for (const PlannedMember& m : *planned) {
+        bool set = members->append();
+        for (const ColumnValue& v : m.values)
+            set = set && members->setValue(v.first, v.second);
+        Status posted = set ? members->post() : Status(makeError(members->errorString()));
+        if (!posted) {
+            members->cancel();
+            removeRows(*members, added);
+            (void)files.saveMembers();
+            return makeError(QStringLiteral("\"%1\" kon niet aangemaakt worden: %2")
+                                 .arg(m.name, posted.errorText()) +
+                             kAborted);
+        }
+        added << members->currentRowId();
+    }
+    // 10. The members file and the member views.
+    if (Status saved = files.saveMembers(); !saved)
+        return saved.error();
+
+    CreatedMembers created;
+    QStringList failures;
+    for (const PlannedMember& m : *planned) {
+        created.memberIds << m.memberId;
+        created.names << m.name;
+        if (m.window.isEmpty())
+            continue;
+        const DefaultRows* rows = defaultRowsFor(m.window);
+        if (!rows)
+            continue;
+        if (Status made = createDefaultRows(tables, files, *rows, m.memberId); !made)
+            failures << made.errorText();
+    }
+    members->gotoRow(added.first());
+    if (!failures.isEmpty())
+        return makeError(QStringLiteral("De member is aangemaakt, maar de standaardacties "
+                                        "konden niet bewaard worden:\r") +
+                         failures.join(QLatin1Char('\r')));
+    return created;
+}
+
+} // namespace zvr::members

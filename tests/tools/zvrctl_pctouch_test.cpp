@@ -1,0 +1,97 @@
+#include "data/project_tables.h"
+#include "pctouch/pctouch_tables.h"
+#include "support/test_support.h"
+#include "zvrctl_runner.h"
+
+#include <gtest/gtest.h>
+
+using zvr::test::zvrctl;
+
+namespace {
+
+// A new project with the member Keuken (3/25) and two screens, Keuken (Nav1213) with the
+// buttons bt1324 (Set Keuken on press) and bt2435, and Living (Nav2546).
+struct TouchProject {
+    zvr::test::TempDir dir;
+    QString project = dir.file(QStringLiteral("Huis"));
+
+    TouchProject() {
+        EXPECT_EQ(zvrctl({"project", "new", project}).exitCode, 0);
+        auto members = zvr::data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+        EXPECT_TRUE(members->loadFromFile(file("Members.xml")).ok());
+        EXPECT_TRUE(members->append());
+        for (const auto& [column, value] : QList<std::pair<const char*, QVariant>>{
+                 {"MemberID", "3025Ke"}, {"Name", "Keuken"}, {"Group", 3}, {"Address", 25}})
+            EXPECT_TRUE(members->setValue(column, value)) << column;
+        EXPECT_TRUE(members->post().ok());
+        EXPECT_TRUE(members->saveToFile(file("Members.xml")).ok());
+
+        zvr::pctouch::PCTouchTables t;
+        for (zvr::data::Table* table : {t.cdsPCTouchNav(), t.cdsPCTouchBut(), t.cdsPCTouchAct()})
+            EXPECT_TRUE(table->open().ok());
+        EXPECT_TRUE(t.appendNavigation("Keuken", "", QTime(8, 1, 2, 3)).ok());
+        EXPECT_TRUE(t.appendNavigation("Living", "", QTime(8, 4, 5, 6)).ok());
+        EXPECT_TRUE(t.cdsPCTouchNav()->first());
+        EXPECT_TRUE(t.appendButton(QTime(9, 2, 3, 4)).ok());
+        EXPECT_TRUE(t.cdsPCTouchBut()->setValue("ButCap", "Spots"));
+        EXPECT_TRUE(t.cdsPCTouchBut()->post().ok());
+        EXPECT_TRUE(t.cdsPCTouchAct()->locate("Register", 1));
+        for (const auto& [column, value] : QList<std::pair<const char*, QVariant>>{
+                 {"ActionID", "3025Ke"}, {"Function", 48}, {"Flank", 1}, {"On_Off", true}})
+            EXPECT_TRUE(t.cdsPCTouchAct()->setValue(column, value)) << column;
+        EXPECT_TRUE(t.cdsPCTouchAct()->post().ok());
+        EXPECT_TRUE(t.appendButton(QTime(9, 3, 4, 5)).ok());
+        EXPECT_TRUE(t.cdsPCTouchBut()->setValue("ActionID", "3025Ke"));
+        EXPECT_TRUE(t.cdsPCTouchBut()->post().ok());
+        EXPECT_TRUE(t.cdsPCTouchNav()->saveToFile(file("PCTouchNav.xml")).ok());
+        EXPECT_TRUE(t.cdsPCTouchBut()->saveToFile(file("PCTouchBut.xml")).ok());
+        EXPECT_TRUE(t.cdsPCTouchAct()->saveToFile(file("PCTouchAct.xml")).ok());
+    }
+    QString file(const char* name) const { return project + QLatin1Char('/') + name; }
+    QList<QByteArray> lines(const QByteArray& prefix) const {
+        const zvr::test::CliRun r = zvrctl({"pctouch", "list", project});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QList<QByteArray> found;
+        for (const QByteArray& line : r.out.split('\n'))
+            if (line.trimmed().startsWith(prefix))
+                found << line.trimmed();
+        return found;
+    }
+};
+
+TEST(ZvrctlPCTouch, ListsScreensButtonsAndActionRowsInOrder) {
+    TouchProject p;
+    const zvr::test::CliRun r = zvrctl({"pctouch", "list", p.project});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("screen 1 Nav1213 \"Keuken\"\n"
+                                 "  button 1 bt1324 \"Spots\"\n"
+                                 "    1 Set 3/25 \"Keuken\" Indrukken aan\n"
+                                 "    2 - 0/0 \"\" Loslaten uit\n"))
+        << r.out.toStdString();
+    EXPECT_EQ(p.lines("button"), (QList<QByteArray>{"button 1 bt1324 \"Spots\"",
+                                                    "button 2 bt2435 \"Keuken\" 3025Ke"}));
+    EXPECT_EQ(p.lines("screen").size(), 2);
+}
+
+TEST(ZvrctlPCTouch, UpDownAndResetOrderAsTheOrderingWindowDoes) {
+    TouchProject p;
+    ASSERT_EQ(zvrctl({"pctouch", "up", p.project, "--screen", "Nav2546"}).exitCode, 0);
+    EXPECT_EQ(p.lines("screen"),
+              (QList<QByteArray>{"screen 1 Nav2546 \"Living\"", "screen 2 Nav1213 \"Keuken\""}));
+    ASSERT_EQ(zvrctl({"pctouch", "down", p.project, "--screen", "Nav1213", "--button", "bt1324"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(p.lines("button"), (QList<QByteArray>{"button 1 bt2435 \"Keuken\" 3025Ke",
+                                                    "button 2 bt1324 \"Spots\""}));
+    ASSERT_EQ(zvrctl({"pctouch", "reset", p.project, "--screen", "Nav1213"}).exitCode, 0);
+    ASSERT_EQ(zvrctl({"pctouch", "reset", p.project}).exitCode, 0);
+    EXPECT_EQ(p.lines("button").first(), "button 0 bt2435 \"Keuken\" 3025Ke");
+    EXPECT_EQ(p.lines("screen").first(), "screen 0 Nav2546 \"Living\"");
+
+    EXPECT_EQ(zvrctl({"pctouch", "up", p.project, "--screen", "Nav9"}).exitCode, 1);
+    EXPECT_EQ(zvrctl({"pctouch", "up", p.project}).exitCode, 2);
+    EXPECT_EQ(zvrctl({"pctouch", "sort", p.project}).exitCode, 2);
+    EXPECT_EQ(zvrctl({"pctouch", "list", p.file("nope")}).exitCode, 1);
+}
+
+} // namespace
