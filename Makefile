@@ -1,6 +1,6 @@
 # make run   install what is missing, build, start the tool on its virtual bus
 # make test  install what is missing, build with sanitizers, run every test
-# make bench build optimised and run the benchmarks
+# make bench build the benchmarks optimised (not the tests) and run them
 # make fuzz  install clang's fuzzer, build the fuzz targets, run each FUZZ_SECONDS (default 60)
 
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev \
@@ -75,8 +75,15 @@ fuzz: fuzz-deps $(BUILD_FUZZ)/build.ninja
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
 	./tests/fuzz/run-fuzz $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
-bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; ZVR_NO_SYSTEM_ACTIONS=1 $$b; done
+# Only the benchmark programs and what they link are built; every program runs, and the
+# target fails when one of them does.
+bench: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@status=0; \
+	for b in $$(find $(BUILD)/bench -maxdepth 1 -type f -name 'bench_*' -perm -u+x | sort); do \
+	  echo "== $$b"; ZVR_NO_SYSTEM_ACTIONS=1 $$b || status=1; \
+	done; \
+	exit $$status
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,7 +1,8 @@
 // The project tables with a large project: 4,096 members and 100,000 relay action rows.
 // Times loading and saving the action file against a bare XML pass over the same file, and
 // computing the derived columns of every row through the tables (targets found in the
-// member view by MemberID). Prints the times and the ratios.
+// member view by MemberID); and 100,000 rows appended one by one to a table whose rows are
+// all visible in the order of an index. Prints the times and the ratios.
 #include "data/project_tables.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace zvr;
@@ -25,6 +27,22 @@ namespace {
 constexpr int kMembers = 4096;
 constexpr int kActionRows = 100000;
 constexpr int kRounds = 5;
+constexpr int kLoadRounds = 9;
+constexpr int kAppendedRows = 100000;
+constexpr int kAppendSlice = 10000;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+double elapsedMs(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 // The best time of a few rounds, in milliseconds: the machine is shared, and the best round
 // is the one least disturbed.
@@ -35,12 +53,28 @@ double measure(const std::function<void()>& run, const std::function<void()>& pr
     for (int i = 0; i < rounds; ++i) {
         if (prepare)
             prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        times.push_back(elapsedMs(run));
     }
     return *std::min_element(times.begin(), times.end());
+}
+
+// Two jobs timed in turns, round after round, so that both meet the same disturbances of a
+// shared machine: the median time of each, and the median of the rounds' ratios b / a.
+struct Paired {
+    double a = 0;
+    double b = 0;
+    double ratio = 0;
+};
+Paired measurePaired(const std::function<void()>& a, const std::function<void()>& b,
+                     const std::function<void()>& prepareB, int rounds) {
+    std::vector<double> as, bs, ratios;
+    for (int i = 0; i < rounds; ++i) {
+        as.push_back(elapsedMs(a));
+        prepareB();
+        bs.push_back(elapsedMs(b));
+        ratios.push_back(bs.back() / as.back());
+    }
+    return {median(as), median(bs), median(ratios)};
 }
 
 void require(const Status& status, const char* what) {
@@ -48,6 +82,38 @@ void require(const Status& status, const char* what) {
         std::fprintf(stderr, "%s: %s\n", what, qPrintable(status.errorText()));
         std::exit(1);
     }
+}
+
+// Rows appended one by one (append, set every field, post) to the bus log's table, whose
+// active index orders them by Nr, without a filter: every row is visible. Returns the time
+// of the first and of the last slice of rows.
+std::pair<double, double> appendRows() {
+    auto table = createProjectTableDefinition(QStringLiteral("cdsBusMonitor"));
+    require(table->open(), "open");
+    std::vector<double> slices;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 1; i <= kAppendedRows; ++i) {
+        const bool set = table->append() && table->setValue(0, i) &&
+                         table->setValue(1, QStringLiteral("1-12-2012")) &&
+                         table->setValue(2, QStringLiteral("14:5:9")) &&
+                         table->setValue(3, i % 256) && table->setValue(4, i % 16) &&
+                         table->setValue(5, QStringLiteral("Keuken")) &&
+                         table->setValue(6, QStringLiteral("Set"));
+        if (!set || !table->post()) {
+            std::fprintf(stderr, "append %d: %s\n", i, qPrintable(table->errorString()));
+            std::exit(1);
+        }
+        if (i % kAppendSlice == 0) {
+            slices.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.restart();
+        }
+    }
+    if (table->recordCount() != kAppendedRows) {
+        std::fprintf(stderr, "%d rows visible\n", table->recordCount());
+        std::exit(1);
+    }
+    return {slices.front(), slices.back()};
 }
 
 QString memberId(int i) {
@@ -75,9 +141,29 @@ qint64 bareXmlPass(const QString& path) {
 
 } // namespace
 
+// The appends, several rounds: the medians of the first and of the last slice.
+void reportAppends() {
+    std::vector<double> firsts, lasts;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto [first, last] = appendRows();
+        firsts.push_back(first);
+        lasts.push_back(last);
+    }
+    const double first = median(firsts);
+    const double last = median(lasts);
+    std::printf("append %d rows, index active, every row visible: first %d %.1f ms, last %d "
+                "%.1f ms, ratio %.2f (medians of %d rounds; aim <= 1.5)\n",
+                kAppendedRows, kAppendSlice, first, kAppendSlice, last, last / first, kRounds);
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("zvr.*.info=false"));
+    // `bench_tables --append`: the appends only.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--append"))) {
+        reportAppends();
+        return 0;
+    }
     QTemporaryDir dir;
     const QString membersFile = dir.filePath(QStringLiteral("Members.xml"));
     const QString actionFile = dir.filePath(QStringLiteral("KXW.xml"));
@@ -131,13 +217,16 @@ int main(int argc, char** argv) {
     require(kxw->saveToFile(actionFile), "write action file");
     actionRows.clear();
 
-    const double bare = measure([&] {
-        if (bareXmlPass(actionFile) < 0)
-            std::exit(1);
-    });
     // A project is opened into closed tables: the store closes a table before it binds it.
-    const double load =
-        measure([&] { require(kxw->loadFromFile(actionFile), "load"); }, [&] { kxw->close(); });
+    const Paired loading = measurePaired(
+        [&] {
+            if (bareXmlPass(actionFile) < 0)
+                std::exit(1);
+        },
+        [&] { require(kxw->loadFromFile(actionFile), "load"); }, [&] { kxw->close(); },
+        kLoadRounds);
+    const double bare = loading.a;
+    const double load = loading.b;
     const double save = measure([&] { require(kxw->saveToFile(savedFile), "save"); });
     if (kxw->totalRowCount() != kActionRows) {
         std::fprintf(stderr, "loaded %d rows\n", kxw->totalRowCount());
@@ -180,9 +269,11 @@ int main(int argc, char** argv) {
     const qint64 size = QFile(actionFile).size();
     std::printf("project: %d members, %d cdsKXW rows, KXW.xml %.1f MB\n", kMembers, kActionRows,
                 double(size) / 1e6);
-    std::printf("bare QXmlStreamReader pass     %8.1f ms\n", bare);
-    std::printf("cdsKXW load from file          %8.1f ms   ratio to bare pass %.2f (aim <= 2)\n",
-                load, load / bare);
+    std::printf("bare QXmlStreamReader pass     %8.1f ms   median of %d rounds\n", bare,
+                kLoadRounds);
+    std::printf("cdsKXW load from file          %8.1f ms   ratio to bare pass %.2f (median of the "
+                "rounds' ratios; aim <= 2)\n",
+                load, loading.ratio);
     std::printf("cdsKXW save to file            %8.1f ms   ratio to bare pass %.2f\n", save,
                 save / bare);
     std::printf("member walk, stored column     %8.1f ms\n", walkStored);
@@ -190,5 +281,7 @@ int main(int argc, char** argv) {
                 "(%lld values)\n",
                 walkDerived, walkDerived - walkStored, kActionRows, derivedValues);
     std::printf("cdsLOKXW Afct of every row     %8.1f ms\n", searchView);
+
+    reportAppends();
     return 0;
 }

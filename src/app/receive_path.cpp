@@ -9,29 +9,12 @@
 #include "bus/ui/test_strings_window.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
-#include "project/project_store.h"
 
 namespace zvr::app {
 
-namespace {
-
-// The daily log's file is the one the project store bound the log table to.
-class StoreFiles : public bus::TableFileStore {
-public:
-    explicit StoreFiles(project::ProjectStore& store) : m_store(store) {}
-    QString boundFile(const data::Table* table) const override { return m_store.boundFile(table); }
-    Status saveTable(data::Table* table) override { return m_store.saveTable(table); }
-
-private:
-    project::ProjectStore& m_store;
-};
-
-} // namespace
-
 struct ReceivePath::Parts {
-    explicit Parts(AppContext& context)
-        : files(context.project), log(context.data->project().cdsBusMonitor(), &files) {}
-    StoreFiles files;
+    // The log keeps the file that the project store binds its table to.
+    explicit Parts(AppContext& context) : log(context.data->project().cdsBusMonitor()) {}
     bus::DailyLog log;
     bus::TelegramInterpreter interpreter;
 };

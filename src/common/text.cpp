@@ -1,6 +1,9 @@
 #include "common/text.h"
 
+#include <QtGlobal>
+
 #include <array>
+#include <cstring>
 
 namespace zvr::text {
 
@@ -59,6 +62,15 @@ bool isValidUtf8(const QByteArray& bytes) {
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // Eight plain ASCII bytes at a time: most of a data-packet file.
+        if (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = p[i];
         int extra = 0;
         char32_t min = 0;

@@ -132,6 +132,13 @@ Column Column::transient() const {
     return copy;
 }
 
+Column Column::keptEmptyInFile() const {
+    Column copy = *this;
+    copy.isDerived = true;
+    copy.isKeptEmptyInFile = true;
+    return copy;
+}
+
 Column Column::withStoredWidth(int fileWidth) const {
     Column copy = *this;
     copy.storedWidth = fileWidth;

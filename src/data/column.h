@@ -20,8 +20,14 @@ enum class ColumnType { Text, Integer, SmallInt, Boolean, Memo, Float };
 // table's calculate handler, never written) or transient (set like a stored column and kept
 // with the row in memory, but never read from or written to the file).
 //
+// A derived column may also keep its place in the file (keptEmptyInFile): the file declares
+// it and the program writes it empty, while the table shows the calculated value under the
+// same name (files that declare a column which the program computes). A value read from
+// the file for it is ignored.
+//
 //     Column::text("Name", 100).required()
 //     Column::integer("ScreenAddress").derived()
+//     Column::text("ActionCapt", 50).derived().keptEmptyInFile()
 //     Column::integer("GPNTextModuleID").transient()
 //     Column::text("DataName", 50).withStoredWidth(20)   edits take 50, the file says 20
 struct Column {
@@ -34,6 +40,7 @@ struct Column {
     bool isRequired = false;
     bool isDerived = false;
     bool isTransient = false;
+    bool isKeptEmptyInFile = false; // derived, with an empty column of its name in the file
 
     static Column text(QString name, int width = 20);
     static Column integer(QString name);
@@ -46,8 +53,12 @@ struct Column {
     Column derived() const;
     Column transient() const;
     Column withStoredWidth(int fileWidth) const;
+    // A derived column whose file keeps an empty column of the same name.
+    Column keptEmptyInFile() const;
     // Read from and written to the table's file.
     bool isStored() const { return !isDerived && !isTransient; }
+    // Declared in the table's file: stored, or derived and kept empty there.
+    bool isInFile() const { return isStored() || (isDerived && isKeptEmptyInFile); }
     // The WIDTH of the column in the file (Text only; 0 for every other type).
     int fileWidth() const {
         return type == ColumnType::Text ? (storedWidth > 0 ? storedWidth : width) : 0;

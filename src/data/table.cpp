@@ -95,7 +95,7 @@ int Table::addColumn(const Column& column) {
             QStringLiteral("%1: duplicate column '%2'").arg(m_componentName, column.name));
         return -1;
     }
-    if (column.isStored())
+    if (column.isInFile())
         m_storedColumns.append(index);
     return index;
 }
@@ -295,6 +295,10 @@ Status Table::loadMapped(QList<QList<QVariant>> rows, const QList<int>& sourceOf
     for (int i = 0; inPlace && i < stored; ++i)
         inPlace = sourceOf[i] == i && m_storedColumns[i] == i;
     const auto convert = [&](qsizetype r, int column, QVariant& value) -> Status {
+        if (m_columns.at(column).isDerived) {
+            value = QVariant(); // kept empty in the file; calculated here
+            return {};
+        }
         if (!value.isValid() || holdsColumnValue(m_columns.at(column), value, TextWidth::Keep))
             return {};
         auto converted = toColumnValue(m_columns.at(column), value, TextWidth::Keep);
@@ -346,7 +350,7 @@ QList<QList<QVariant>> Table::storedRows() const {
         QList<QVariant> values;
         values.reserve(m_storedColumns.size());
         for (int column : m_storedColumns)
-            values.append(row->values[column]);
+            values.append(m_columns.at(column).isDerived ? QVariant() : row->values[column]);
         rows.append(std::move(values));
     }
     return rows;
@@ -628,6 +632,10 @@ void Table::addToIndexes(Row* row) {
     for (auto& index : m_indexes) {
         if (!index->built)
             continue;
+        if (index->sorted.empty() || compareRows(*index, index->sorted.back(), row) < 0) {
+            index->sorted.push_back(row);
+            continue;
+        }
         auto at = std::upper_bound(
             index->sorted.begin(), index->sorted.end(), row,
             [&](const Row* a, const Row* b) { return compareRows(*index, a, b) < 0; });
@@ -1101,10 +1109,14 @@ Table::Row* Table::storeNewRow(RowId insertBefore) {
     Row* row = created.get();
     row->id = m_nextId++;
     row->values = m_buffer;
-    Row* before = rowById(insertBefore);
-    const auto at = std::find_if(m_storage.begin(), m_storage.end(),
-                                 [&](const auto& r) { return before && r.get() == before; });
-    m_storage.insert(at, std::move(created));
+    // At the end unless a row to insert before is given: only then is the place looked for.
+    if (Row* before = rowById(insertBefore)) {
+        const auto at = std::find_if(m_storage.begin(), m_storage.end(),
+                                     [&](const auto& r) { return r.get() == before; });
+        m_storage.insert(at, std::move(created));
+    } else {
+        m_storage.push_back(std::move(created));
+    }
     m_byId.insert(row->id, row);
     addToIndexes(row);
     return row;
@@ -1135,10 +1147,14 @@ void Table::placeInView(Row* row, bool isNew, bool insertedInside) {
         const int anchor = oldPos >= 0 ? oldPos : m_pos;
         m_pos = m_view.empty() ? -1 : std::clamp(anchor, 0, int(m_view.size()) - 1);
     } else if (m_active) {
-        const auto at =
-            std::lower_bound(m_view.begin(), m_view.end(), row, [&](const Row* a, const Row* b) {
-                return compareRows(*m_active, a, b) < 0;
-            });
+        // A row that sorts after the last one (a growing number, the usual new row) goes to
+        // the end without a search through the rows.
+        const bool atEnd = m_view.empty() || compareRows(*m_active, m_view.back(), row) < 0;
+        const auto at = atEnd ? m_view.end()
+                              : std::lower_bound(m_view.begin(), m_view.end(), row,
+                                                 [&](const Row* a, const Row* b) {
+                                                     return compareRows(*m_active, a, b) < 0;
+                                                 });
         // Two statements: insert() may move the view, and the operands of '-' are unsequenced.
         const auto placed = m_view.insert(at, row);
         m_pos = int(placed - m_view.begin());

@@ -25,6 +25,16 @@ namespace zvr::data {
 
 class Table;
 
+// Keeps a table's rows in the table's file itself: see Table::setFileKeeper().
+class TableFileKeeper {
+public:
+    virtual ~TableFileKeeper() = default;
+    // The table was opened on the file at path (Table::loadFromFile).
+    virtual Status takeFile(const QString& path) = 0;
+    // The file at path is to hold every row (Table::saveToFile).
+    virtual Status writeFile(const QString& path) = 0;
+};
+
 // A row's identity: stable for the life of the row, whatever the order, filter or edits;
 // never reused within a table. 0 is no row.
 using RowId = quint64;
@@ -145,7 +155,7 @@ public:
     int columnIndex(const QString& name) const { return m_columns.indexOf(name); }
     const Column& column(int index) const { return m_columns.at(index); }
     // The stored columns' numbers, in column order: the columns of the file (neither
-    // derived nor transient).
+    // derived nor transient, or derived and kept empty in the file).
     const QList<int>& storedColumns() const { return m_storedColumns; }
 
     QStringList indexNames() const;
@@ -207,10 +217,20 @@ public:
     // found".
     void setMissingColumnsRefused(bool refused) { m_refuseMissingColumns = refused; }
     bool refusesMissingColumns() const { return m_refuseMissingColumns; }
+    // A derived column kept in the file is written empty, and what the file holds for it is
+    // not read.
     Status loadPacket(const datapacket::Packet& packet);
     datapacket::Packet toPacket() const;
+    // With a file keeper: loading opens the table empty and hands the file to the keeper;
+    // saving asks the keeper to write what it holds.
     Status loadFromFile(const QString& path);
     Status saveToFile(const QString& path) const;
+
+    // A table whose rows live in its file and in the keeper (the day's bus log, which adds
+    // rows to the end of its file and holds none in memory). Null: the table reads and
+    // writes its file whole. The keeper is not owned.
+    void setFileKeeper(TableFileKeeper* keeper) { m_fileKeeper = keeper; }
+    TableFileKeeper* fileKeeper() const { return m_fileKeeper; }
 
     // --- Filter ------------------------------------------------------------------------
 
@@ -412,6 +432,7 @@ private:
     quint32 m_calcStamp = 1;
 
     mutable QString m_errorString;
+    TableFileKeeper* m_fileKeeper = nullptr;
 };
 
 } // namespace zvr::data

@@ -80,6 +80,15 @@ datapacket::Packet Table::toPacket() const {
 }
 
 Status Table::loadFromFile(const QString& path) {
+    if (m_fileKeeper) {
+        close();
+        if (const Status opened = open(); !opened)
+            return opened;
+        const Status taken = m_fileKeeper->takeFile(path);
+        if (!taken)
+            close();
+        return taken;
+    }
     auto packet = datapacket::readFile(path);
     if (!packet)
         return packet.error();
@@ -91,6 +100,8 @@ Status Table::loadFromFile(const QString& path) {
 }
 
 Status Table::saveToFile(const QString& path) const {
+    if (m_fileKeeper)
+        return m_fileKeeper->writeFile(path);
     return datapacket::writeFile(path, toPacket());
 }
 

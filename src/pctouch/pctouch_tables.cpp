@@ -25,15 +25,15 @@ void defineNavigation(Table& t) {
 }
 
 void defineButtons(Table& t) {
-    t.addColumns(
-        {Column::text(u"Name"_s), Column::text(u"Screen"_s), Column::text(u"ActionID"_s),
-         Column::text(u"Caption"_s, 50), Column::text(u"ButCap"_s, 50), Column::integer(u"Top"_s),
-         Column::integer(u"Left"_s), Column::integer(u"Width"_s), Column::integer(u"Height"_s),
-         Column::text(u"GlyphOn"_s, 100), Column::text(u"GlyphOff"_s, 100),
-         Column::integer(u"Indexer"_s), Column::text(u"StartIt"_s, 100),
-         // Kept in the file, always empty; shown calculated as the next two.
-         Column::text(u"ActionCapt"_s, 50), Column::boolean(u"Active"_s),
-         Column::text(kActionCaptCalc, 50).derived(), Column::boolean(kActiveCalc).derived()});
+    t.addColumns({Column::text(u"Name"_s), Column::text(u"Screen"_s), Column::text(u"ActionID"_s),
+                  Column::text(u"Caption"_s, 50), Column::text(u"ButCap"_s, 50),
+                  Column::integer(u"Top"_s), Column::integer(u"Left"_s),
+                  Column::integer(u"Width"_s), Column::integer(u"Height"_s),
+                  Column::text(u"GlyphOn"_s, 100), Column::text(u"GlyphOff"_s, 100),
+                  Column::integer(u"Indexer"_s), Column::text(u"StartIt"_s, 100),
+                  // Kept in the file, always empty; shown calculated.
+                  Column::text(kActionCaptCalc, 50).keptEmptyInFile(),
+                  Column::boolean(kActiveCalc).keptEmptyInFile()});
     t.addIndex(IndexDef::over(u"cdsPCTouchButIndexer"_s, {u"Screen"_s, u"Indexer"_s}));
     t.setActiveIndex(u"cdsPCTouchButIndexer"_s);
     // An outdated file is refused: the project store sets it aside and a new one is made.

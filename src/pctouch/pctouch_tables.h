@@ -29,8 +29,8 @@ namespace zvr::pctouch {
 // navigation row before it is stored; a new reaction row starts with Flank 1, On_Off true.
 //
 // Calculated columns: the action and reaction rows' Aad, Agr, AName, AFct, AFlank; the
-// button rows' ActionCaptCalc and ActiveCalc (touch_rows.h: the file's ActionCapt and
-// Active columns stay empty). They follow changes of cdsLookup1.
+// button rows' ActionCapt and Active (touch_rows.h: kept empty in the file). They follow
+// changes of cdsLookup1.
 class PCTouchTables : public QObject {
     Q_OBJECT
 

@@ -21,17 +21,18 @@
 
 namespace zvr::pctouch {
 
-// Button columns that the file keeps but that are shown calculated. The table has a stored
-// column under the file's name, which stays empty, and the calculated value under a column
-// of its own (a column name belongs to one column only).
+// Columns that the file keeps empty but that the tables show calculated, under the file's
+// own name (a derived column kept empty in the file, data::Column::keptEmptyInFile):
 //
-//   file column    calculated column   value
-//   ActionCapt     ActionCaptCalc      Name of the member whose MemberID is ActionID
-//   Active         ActiveCalc          On_Off of that member; true for "NoAction"
-//   Aad            AadCalc             (phone action rows) the target's address
-inline constexpr QLatin1String kActionCaptCalc{"ActionCaptCalc"};
-inline constexpr QLatin1String kActiveCalc{"ActiveCalc"};
-inline constexpr QLatin1String kAadCalc{"AadCalc"};
+//   column       value
+//   ActionCapt   Name of the member whose MemberID is ActionID (button rows)
+//   Active       On_Off of that member; true for "NoAction" (button rows)
+//   Aad          the target's address (phone action rows)
+//
+// Code reads them through these names only.
+inline constexpr QLatin1String kActionCaptCalc{"ActionCapt"};
+inline constexpr QLatin1String kActiveCalc{"Active"};
+inline constexpr QLatin1String kAadCalc{"Aad"};
 
 // The ActionID of a button with its own caption only, and of an empty position.
 inline constexpr QLatin1String kNoAction{"NoAction"};
@@ -63,7 +64,7 @@ bool memberIsOn(const data::Table& view, const QString& memberId);
 void calculateTargetColumns(data::CalcRow& row, const data::Table* view,
                             const data::TextTables& texts, const QString& aadColumn);
 
-// ActionCaptCalc and ActiveCalc of a button row.
+// ActionCapt and Active (kActionCaptCalc, kActiveCalc) of a button row.
 void calculateButtonColumns(data::CalcRow& row, const data::Table* view);
 
 // --- New rows --------------------------------------------------------------------------

@@ -24,15 +24,15 @@ void defineNavigation(Table& t) {
 }
 
 void defineButtons(Table& t) {
-    // ActionCapt and Active are kept in the file and stay empty; they are shown calculated
-    // as ActionCaptCalc and ActiveCalc.
+    // ActionCapt and Active are kept in the file and stay empty there; they are shown
+    // calculated.
     t.addColumns(
         {Column::text(u"Name"_s), Column::text(u"Screen"_s), Column::text(u"Caption"_s, 50),
-         Column::text(u"ActionCapt"_s, 50), Column::text(u"ButCap"_s, 50),
-         Column::boolean(u"Active"_s), Column::text(u"ActionID"_s), Column::integer(u"Indexer"_s),
-         Column::text(u"StartIt"_s, 100), Column::text(u"BtnName"_s, 50),
-         Column::integer(u"Group"_s), Column::integer(u"Address"_s), Column::integer(u"Dim"_s),
-         Column::text(kActionCaptCalc, 50).derived(), Column::boolean(kActiveCalc).derived()});
+         Column::text(kActionCaptCalc, 50).keptEmptyInFile(), Column::text(u"ButCap"_s, 50),
+         Column::boolean(kActiveCalc).keptEmptyInFile(), Column::text(u"ActionID"_s),
+         Column::integer(u"Indexer"_s), Column::text(u"StartIt"_s, 100),
+         Column::text(u"BtnName"_s, 50), Column::integer(u"Group"_s), Column::integer(u"Address"_s),
+         Column::integer(u"Dim"_s)});
     t.addIndex(IndexDef::over(u"cdsIPhoneButIndexer"_s, {u"Screen"_s, u"Indexer"_s}));
     t.setActiveIndex(u"cdsIPhoneButIndexer"_s);
     // An outdated file is refused: the project store sets it aside with the action file.
@@ -41,9 +41,11 @@ void defineButtons(Table& t) {
 
 void defineActions(Table& t) {
     t.addColumns(pctouch::actionColumns());
-    // Aad is kept in the file, always empty; the target address is AadCalc.
-    t.addColumns({Column::integer(u"lsb"_s), Column::integer(u"msb"_s), Column::integer(u"Aad"_s)});
-    t.addColumns(pctouch::targetColumns(kAadCalc));
+    // Aad is kept in the file, always empty there; it shows the target's address.
+    QList<Column> target = pctouch::targetColumns(kAadCalc);
+    target.first() = target.first().keptEmptyInFile();
+    t.addColumns({Column::integer(u"lsb"_s), Column::integer(u"msb"_s)});
+    t.addColumns(target);
     t.addIndex(IndexDef::over(u"cdsIPhoneActIndexScreen"_s, {u"Screen"_s, u"Register"_s}));
     t.setActiveIndex(u"cdsIPhoneActIndexScreen"_s);
     // An outdated file is refused: the project store sets it aside with the button file.

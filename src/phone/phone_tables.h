@@ -31,10 +31,9 @@ namespace zvr::phone {
 // target address is not 0, lsb := that address and msb := its group + Function (the two
 // bytes the phone sends); otherwise both keep their values.
 //
-// Calculated columns (pctouch/touch_rows.h): the button rows' ActionCaptCalc and
-// ActiveCalc, shown for the file's ActionCapt and Active columns, which stay empty; the
-// action rows' AadCalc (for the file's Aad, which stays empty), Agr, AName, AFct, AFlank;
-// the reaction rows' Aad, Agr, AName, AFct, AFlank.
+// Calculated columns (pctouch/touch_rows.h): the button rows' ActionCapt and Active and
+// the action rows' Aad, all three kept empty in the file; the action rows' Agr, AName,
+// AFct, AFlank; the reaction rows' Aad, Agr, AName, AFct, AFlank.
 class PhoneTables : public QObject {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "bus/receive_fixture.h"
 
+#include "data/datapacket/datapacket.h"
 #include "data/text_tables.h"
 #include "project/project_store.h"
 
@@ -7,20 +8,28 @@
 
 using namespace zvr;
 using bus::Function;
+using zvr::test::readFileBytes;
 using zvr::test::ReceiveFixture;
+using zvr::test::writeFileBytes;
 
 namespace {
 
 // The log rows as "Nr|Date|Time|Aad|Agr|AName|AFct".
-QStringList rowsOf(const data::Table& table) {
+QStringList rowsOf(const QList<QList<QVariant>>& rows) {
     QStringList out;
-    for (const QList<QVariant>& row : table.storedRows()) {
+    for (const QList<QVariant>& row : rows) {
         QStringList cells;
         for (const QVariant& v : row)
             cells << v.toString();
         out << cells.join(QLatin1Char('|'));
     }
     return out;
+}
+
+// The rows of the log file once the waiting rows are written.
+QStringList writtenRows(ReceiveFixture& f) {
+    EXPECT_TRUE(f.dailyLog.flush().ok());
+    return rowsOf(f.loggedRows());
 }
 
 } // namespace
@@ -61,7 +70,7 @@ TEST(TranslateData, NamesTheTelegramInTheMonitorLineAndTheLog) {
         EXPECT_EQ(f.interpreter.functionMon(), f.interpreter.lastInterpretation().functionName);
         EXPECT_EQ(f.interpreter.IDMon(), QString::fromUtf8(c.idMon)) << c.what;
         EXPECT_EQ(f.interpreter.Msb(), c.group) << "Msb is reduced to the group";
-        EXPECT_EQ(rowsOf(*f.log).constLast(),
+        EXPECT_EQ(writtenRows(f).constLast(),
                   QString::number(nr) + QLatin1Char('|') + QString::fromUtf8(c.logRow))
             << c.what;
     }
@@ -89,7 +98,8 @@ TEST(TranslateData, ListIsClearedPast200LinesOnlyWithLoggingOff) {
         EXPECT_EQ(f.lines.count(), 200);
         f.receive(Function::Status, 1, 200);
         EXPECT_EQ(f.lines.count(), logging ? 201 : 0) << "logging " << logging;
-        EXPECT_EQ(f.log->totalRowCount(), logging ? 201 : 0);
+        EXPECT_EQ(f.dailyLog.rowCount(), logging ? 201 : 0);
+        EXPECT_EQ(writtenRows(f).size(), logging ? 201 : 0);
     }
 }
 
@@ -100,8 +110,8 @@ TEST(TranslateData, NothingIsLoggedWhileTheLogTableIsClosed) {
     ASSERT_TRUE(f.dailyLog.close().ok());
     f.receive(Function::Set, 3, 25);
     EXPECT_EQ(f.lines.count(), 2);
-    ASSERT_TRUE(f.log->loadFromFile(f.store.boundFile(nullptr)).ok());
-    EXPECT_EQ(f.log->totalRowCount(), 1);
+    EXPECT_FALSE(f.dailyLog.isOpen());
+    EXPECT_EQ(f.loggedRows().size(), 1);
 }
 
 TEST(TranslateData, SetAndResetKeepTheTouchStateWhileTheButtonTableIsOpen) {
@@ -162,36 +172,144 @@ TEST(DailyLog, DateTellsTwoDaysSharingOneFileApartAndTheFileIsWritten) {
     f.now = QDateTime(QDate(2012, 12, 1), QTime(23, 59, 59));
     f.receive(Function::Reset, 15, 255);
     f.receive(Function::Value, 4, 200);
-    EXPECT_EQ(f.store.saves, 0) << "written when events run, not per row";
+    EXPECT_TRUE(f.loggedRows().isEmpty()) << "written when events run, not per row";
     ASSERT_TRUE(written.wait(5000));
-    EXPECT_EQ(f.store.saves, 1);
+    EXPECT_EQ(written.count(), 1);
 
-    auto read = data::createProjectTableDefinition("cdsBusMonitor");
-    ASSERT_TRUE(read->loadFromFile(f.store.boundFile(nullptr)).ok());
-    EXPECT_EQ(rowsOf(*read), (QStringList{"1|21-1-2012|9:5:7|25|3|Keuken|Set",
-                                          "2|1-12-2012|23:59:59|255|15|Garage|Reset",
-                                          "3|1-12-2012|23:59:59|200|4| |Value"}));
+    EXPECT_EQ(rowsOf(f.loggedRows()), (QStringList{"1|21-1-2012|9:5:7|25|3|Keuken|Set",
+                                                   "2|1-12-2012|23:59:59|255|15|Garage|Reset",
+                                                   "3|1-12-2012|23:59:59|200|4| |Value"}));
     // Nothing new: no write.
     EXPECT_TRUE(f.dailyLog.flush().ok());
-    EXPECT_EQ(f.store.saves, 1);
+    EXPECT_EQ(written.count(), 1);
+}
+
+TEST(DailyLog, RowsGoBeforeTheClosingTagsAndTheFileIsWhatAWholeWriteMakes) {
+    // A day's file with two rows already: numbering goes on from them.
+    ReceiveFixture f;
+    const QList<datapacket::FieldDef> fields = f.log->toPacket().fields;
+    QList<QList<QVariant>> rows = {{1, "1-12-2012", "8:0:0", 1, 0, "Hal", "Set"},
+                                   {2, "1-12-2012", "8:0:1", 1, 0, "Hal", "Reset"}};
+    ASSERT_TRUE(datapacket::writeFile(f.logFile, {fields, rows}).ok());
+    f.log->close();
+    ASSERT_TRUE(f.log->loadFromFile(f.logFile).ok());
+    EXPECT_EQ(f.log->totalRowCount(), 0) << "the log holds no rows in memory";
+    EXPECT_EQ(f.dailyLog.rowCount(), 2);
+
+    f.interpreter.setLogging(true);
+    // Texts that need escaping, and a name longer than its column, cut as a table cuts it.
+    const QString name = QStringLiteral("Keuken & \"Hal\" <") + QString(44, QLatin1Char('x'));
+    ASSERT_TRUE(f.members->locate("MemberID", "3025Ke"));
+    ASSERT_TRUE(f.members->setValue("Name", name) && f.members->post().ok());
+    f.receive(Function::Set, 3, 25);
+    ASSERT_TRUE(f.dailyLog.flush().ok());
+    rows.append({3, "1-12-2012", "14:5:9", 25, 3, name.left(50), "Set"});
+    EXPECT_EQ(readFileBytes(f.logFile), datapacket::toBytes({fields, rows}));
+
+    f.receive(Function::Reset, 15, 255);
+    f.receive(Function::Value, 4, 200);
+    ASSERT_TRUE(f.dailyLog.flush().ok());
+    rows.append({4, "1-12-2012", "14:5:9", 255, 15, "Garage", "Reset"});
+    rows.append({5, "1-12-2012", "14:5:9", 200, 4, " ", "Value"});
+    EXPECT_EQ(readFileBytes(f.logFile), datapacket::toBytes({fields, rows}));
+}
+
+TEST(DailyLog, RowsWaitingAreWrittenBeforeTheTableIsBoundAgainOrClosed) {
+    // The project store binds the table again (settings saved, project saved or switched):
+    // it closes the table, then loads it from the day's file.
+    ReceiveFixture f;
+    f.interpreter.setLogging(true);
+    f.receive(Function::Set, 3, 25);
+    f.receive(Function::Reset, 3, 25);
+    ASSERT_TRUE(f.dailyLog.hasUnwrittenRows());
+    f.log->close();
+    EXPECT_EQ(f.loggedRows().size(), 2) << "written as the table closed";
+    ASSERT_TRUE(f.log->loadFromFile(f.logFile).ok());
+    f.receive(Function::Set, 0, 1);
+    // The store's save writes the table: the rows are added, the file is not replaced.
+    ASSERT_TRUE(f.log->saveToFile(f.logFile).ok());
+    EXPECT_EQ(rowsOf(f.loggedRows()), (QStringList{"1|1-12-2012|14:5:9|25|3|Keuken|Set",
+                                                   "2|1-12-2012|14:5:9|25|3|Keuken|Reset",
+                                                   "3|1-12-2012|14:5:9|1|0|Hal|Set"}));
+    // Bound to another file while rows wait: they go to the file they were logged for.
+    f.receive(Function::Set, 0, 1);
+    const QString other = f.dir.file(QStringLiteral("BusMon2012122.xml"));
+    ASSERT_TRUE(datapacket::writeFile(other, {f.log->toPacket().fields, {}}).ok());
+    f.log->close();
+    ASSERT_TRUE(f.log->loadFromFile(other).ok());
+    EXPECT_EQ(f.loggedRows().size(), 4);
+    EXPECT_EQ(f.dailyLog.rowCount(), 0);
+    EXPECT_EQ(f.dailyLog.file(), other);
+}
+
+TEST(DailyLog, AFileLeftWithoutItsClosingTagsIsMendedAfterItsLastWholeRow) {
+    ReceiveFixture f;
+    const QList<datapacket::FieldDef> fields = f.log->toPacket().fields;
+    const QList<QList<QVariant>> rows = {{1, "1-12-2012", "8:0:0", 1, 0, "Hal", "Set"},
+                                         {2, "1-12-2012", "8:0:1", 1, 0, "Hal", "Reset"}};
+    const QByteArray whole = datapacket::toBytes({fields, rows});
+    const QByteArray oneRow = datapacket::toBytes({fields, {rows[0]}});
+    const QByteArray closing = datapacket::closingBytes();
+    // Cut in the second row, cut in the closing tags after it, and a whole file that only
+    // lacks the last line end (read, not cut: nothing is lost).
+    const QByteArray cuts[] = {whole.left(oneRow.size() - closing.size() + 12),
+                               whole.left(whole.size() - 6), whole.left(whole.size() - 1)};
+    for (const QByteArray& cut : cuts) {
+        writeFileBytes(f.logFile, cut);
+        f.log->close();
+        ASSERT_TRUE(f.log->loadFromFile(f.logFile).ok());
+        const bool secondRowWhole = cut.size() > oneRow.size();
+        EXPECT_EQ(readFileBytes(f.logFile), secondRowWhole ? whole : oneRow);
+        EXPECT_EQ(f.dailyLog.rowCount(), secondRowWhole ? 2 : 1);
+    }
+}
+
+TEST(DailyLog, AFileOfAnotherLayoutIsRewrittenOnceWithItsRowsKept) {
+    // Fields in another order, Windows line ends: what another program may have written.
+    ReceiveFixture f;
+    writeFileBytes(f.logFile, "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n"
+                              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>\r\n"
+                              "<FIELD attrname=\"AFct\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                              "<FIELD attrname=\"Nr\" fieldtype=\"i4\"/>"
+                              "<FIELD attrname=\"Date\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                              "<FIELD attrname=\"Time\" fieldtype=\"string\" WIDTH=\"20\"/>"
+                              "<FIELD attrname=\"Aad\" fieldtype=\"i4\"/>"
+                              "<FIELD attrname=\"Agr\" fieldtype=\"i4\"/>"
+                              "<FIELD attrname=\"AName\" fieldtype=\"string\" WIDTH=\"50\"/>"
+                              "</FIELDS><PARAMS/></METADATA><ROWDATA>\r\n"
+                              "<ROW AFct=\"Set\" Nr=\"1\" Time=\"8:0:0\" Aad=\"1\" Agr=\"0\" "
+                              "AName=\"Hal\"/>\r\n</ROWDATA></DATAPACKET>\r\n");
+    f.log->close();
+    ASSERT_TRUE(f.log->loadFromFile(f.logFile).ok());
+    f.interpreter.setLogging(true);
+    f.receive(Function::Set, 3, 25);
+    EXPECT_EQ(writtenRows(f),
+              (QStringList{"1||8:0:0|1|0|Hal|Set", "2|1-12-2012|14:5:9|25|3|Keuken|Set"}));
 }
 
 TEST(DailyLog, AFailedWriteIsTriedAgainAndCloseClosesEvenWhenItFails) {
     ReceiveFixture f;
     f.interpreter.setLogging(true);
-    f.store.failing = true;
+    f.blockLogFile();
     QSignalSpy failed(&f.dailyLog, &bus::DailyLog::writeFailed);
     f.receive(Function::Set, 3, 25);
     EXPECT_FALSE(f.dailyLog.flush().ok());
     EXPECT_TRUE(f.dailyLog.hasUnwrittenRows());
-    f.store.failing = false;
+    f.unblockLogFile();
     EXPECT_TRUE(f.dailyLog.flush().ok());
     EXPECT_FALSE(f.dailyLog.hasUnwrittenRows());
+    EXPECT_EQ(f.loggedRows().size(), 1);
 
-    f.store.failing = true;
+    // Closing when the file cannot be written: closed, and the lost row is reported.
+    f.blockLogFile();
     f.receive(Function::Set, 3, 25);
     EXPECT_FALSE(f.dailyLog.close().ok());
     EXPECT_FALSE(f.log->isOpen());
-    EXPECT_EQ(failed.count(), 2);
-    EXPECT_EQ(failed.first().first().toString(), QStringLiteral("disk full"));
+    ASSERT_EQ(failed.count(), 3);
+    EXPECT_TRUE(failed.first().first().toString().startsWith(QStringLiteral("Cannot write")));
+    EXPECT_TRUE(
+        failed.last().first().toString().startsWith(QStringLiteral("Rows of the bus log lost: 1;")))
+        << failed.last().first().toString().toStdString();
+    f.unblockLogFile();
+    EXPECT_EQ(f.loggedRows().size(), 1) << "the file is as it was";
 }

@@ -4,12 +4,15 @@
 #include "bus/interpreter.h"
 #include "bus/monitor_lines.h"
 #include "bus/readback.h"
+#include "data/datapacket/datapacket.h"
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "pctouch/pctouch_tables.h"
 #include "support/test_support.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -20,25 +23,6 @@
 #include <utility>
 
 namespace zvr::test {
-
-// A project store of one table: writes the log to a file in a temporary folder, or fails
-// when told to.
-class FileStandIn : public bus::TableFileStore {
-public:
-    explicit FileStandIn(QString file) : m_file(std::move(file)) {}
-    QString boundFile(const data::Table*) const override { return m_file; }
-    Status saveTable(data::Table* table) override {
-        ++saves;
-        if (failing)
-            return makeError(QStringLiteral("disk full"));
-        return table->saveToFile(m_file);
-    }
-    int saves = 0;
-    bool failing = false;
-
-private:
-    QString m_file;
-};
 
 // A module window standing in for the real ones: records what the routing does to it, as
 // "edAskParam18=7", "call AskParameter916", "expired TKXW.cbAskParam18"; operations may be
@@ -87,8 +71,8 @@ struct ReceiveFixture {
         data::createProjectTableDefinition(QStringLiteral("cdsReadOut"));
     std::unique_ptr<data::Table> log =
         data::createProjectTableDefinition(QStringLiteral("cdsBusMonitor"));
-    FileStandIn store{dir.file(QStringLiteral("BusMon2012121.xml"))};
-    bus::DailyLog dailyLog{log.get(), &store};
+    QString logFile = dir.file(QStringLiteral("BusMon2012121.xml"));
+    bus::DailyLog dailyLog{log.get()};
     bus::MonitorLines lines;
     TouchPanelStandIn panel;
     QDateTime now{QDate(2012, 12, 1), QTime(14, 5, 9)};
@@ -103,7 +87,9 @@ struct ReceiveFixture {
                                     {"0001Hal", 0, 1, "Hal", "KXW_3", false}})
                         .ok());
         EXPECT_TRUE(readOut->open().ok());
-        EXPECT_TRUE(log->open().ok());
+        // Bound as the project store binds it: an empty file made, then loaded.
+        EXPECT_TRUE(datapacket::writeFile(logFile, {log->toPacket().fields, {}}).ok());
+        EXPECT_TRUE(log->loadFromFile(logFile).ok());
         interpreter.setTables(
             {nullptr, members.get(), &buttons, readOut.get(), projectMembers.get()});
         interpreter.setMonitor(&lines);
@@ -115,6 +101,21 @@ struct ReceiveFixture {
 
     void receive(bus::Function f, int group, int byte0) {
         interpreter.receiveTelegram(bus::Telegram::make(f, group, byte0));
+    }
+    // The log file cannot be written while blocked (a folder stands in its place).
+    void blockLogFile() {
+        ASSERT_TRUE(QFile::rename(logFile, logFile + QStringLiteral(".aside")));
+        ASSERT_TRUE(QDir().mkdir(logFile));
+    }
+    void unblockLogFile() {
+        ASSERT_TRUE(QDir().rmdir(logFile));
+        ASSERT_TRUE(QFile::rename(logFile + QStringLiteral(".aside"), logFile));
+    }
+    // The rows of the log file as a reader of the file sees them.
+    QList<QList<QVariant>> loggedRows() const {
+        auto packet = datapacket::readFile(logFile);
+        EXPECT_TRUE(packet.ok()) << packet.errorText().toStdString();
+        return packet ? packet->rows : QList<QList<QVariant>>();
     }
     bool memberOn(const QString& id) const {
         return members->rowValue(members->findKey("cdsLookup1IndexMemberID", {id}), "On_Off")

@@ -635,3 +635,55 @@ TEST(TableRows, FilesRoundTripAndAMissingColumnIsNamed) {
     EXPECT_EQ(buttons.loadFromFile(path).errorText(),
               QStringLiteral("cdsPCTouchBut: Field 'Caption' not found"));
 }
+
+TEST(TableRows, ACalculatedColumnKeptInTheFileIsReadByItsNameAndWrittenEmpty) {
+    // The file declares Caption between Name and Nr; the table calculates it.
+    const auto makeButtons = [] {
+        auto table = std::make_unique<Table>(QStringLiteral("cdsButtons"));
+        table->addColumns({Column::text(QStringLiteral("Name")),
+                           Column::text(QStringLiteral("Caption"), 50).keptEmptyInFile(),
+                           Column::integer(QStringLiteral("Nr"))});
+        table->setCalculateHandler([](CalcRow& row) {
+            row.setValue(QStringLiteral("Caption"),
+                         row.value(QStringLiteral("Name")).toString().toUpper());
+        });
+        return table;
+    };
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Buttons.xml"));
+    const QByteArray file = "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+                            "<DATAPACKET Version=\"2.0\">\n"
+                            "<METADATA>\n"
+                            "<FIELDS>\n"
+                            "<FIELD attrname=\"Name\" fieldtype=\"string\" WIDTH=\"20\"/>\n"
+                            "<FIELD attrname=\"Caption\" fieldtype=\"string\" WIDTH=\"50\"/>\n"
+                            "<FIELD attrname=\"Nr\" fieldtype=\"i4\"/>\n"
+                            "</FIELDS>\n"
+                            "<PARAMS/>\n"
+                            "</METADATA>\n"
+                            "<ROWDATA>\n"
+                            "<ROW Name=\"keuken\" Nr=\"1\"/>\n"
+                            "<ROW Name=\"hal\" Nr=\"2\"/>\n"
+                            "</ROWDATA>\n"
+                            "</DATAPACKET>\n";
+    test::writeFileBytes(path, file);
+    auto buttons = makeButtons();
+    ASSERT_TRUE(buttons->loadFromFile(path).ok());
+    EXPECT_EQ(buttons->value(QStringLiteral("Caption")), QVariant("KEUKEN"));
+    EXPECT_FALSE(buttons->setValue(QStringLiteral("Caption"), "eigen")) << "calculated";
+    EXPECT_EQ(buttons->storedRows().at(1), (QList<QVariant>{"hal", none, 2}));
+    ASSERT_TRUE(buttons->saveToFile(path).ok());
+    EXPECT_EQ(test::readFileBytes(path), file) << "the same bytes";
+
+    // A value in the file is not read: the column is calculated.
+    QByteArray withValue = file;
+    withValue.replace("<ROW Name=\"hal\" Nr=\"2\"/>",
+                      "<ROW Name=\"hal\" Caption=\"Oud\" Nr=\"2\"/>");
+    test::writeFileBytes(path, withValue);
+    auto again = makeButtons();
+    ASSERT_TRUE(again->loadFromFile(path).ok());
+    ASSERT_TRUE(again->last());
+    EXPECT_EQ(again->value(QStringLiteral("Caption")), QVariant("HAL"));
+    ASSERT_TRUE(again->saveToFile(path).ok());
+    EXPECT_EQ(test::readFileBytes(path), file);
+}

@@ -37,16 +37,6 @@ const datapacket::Packet& projectMembers() {
     return packet;
 }
 
-class LogFile : public TableFileStore {
-public:
-    explicit LogFile(QString path) : m_path(std::move(path)) {}
-    QString boundFile(const data::Table*) const override { return m_path; }
-    Status saveTable(data::Table* table) override { return table->saveToFile(m_path); }
-
-private:
-    QString m_path;
-};
-
 // The module windows: what they were told.
 class Windows : public ReadBackTarget {
 public:
@@ -79,12 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data::Table buttons(QStringLiteral("cdsPCTouchBut"));
     FUZZ_CHECK(members->loadPacket(projectMembers()).ok(), QStringLiteral("cdsLookup1"));
     FUZZ_CHECK(cdsMembers->loadPacket(projectMembers()).ok(), QStringLiteral("cdsMembers"));
-    FUZZ_CHECK(readOut->open().ok() && log->open().ok(), QStringLiteral("open"));
+    FUZZ_CHECK(readOut->open().ok(), QStringLiteral("open"));
 
     const QString logPath = fuzz::tempDir() + QStringLiteral("/BusMon2012121.xml");
     QFile::remove(logPath);
-    LogFile store(logPath);
-    DailyLog dailyLog(log.get(), &store);
+    DailyLog dailyLog(log.get());
+    // Bound as the project store binds it: an empty file made, then loaded.
+    const auto bindLog = [&] {
+        if (!QFile::exists(logPath))
+            FUZZ_CHECK(datapacket::writeFile(logPath, {log->toPacket().fields, {}}).ok(), logPath);
+        const Status bound = log->loadFromFile(logPath);
+        FUZZ_CHECK(bound.ok(), bound.errorText());
+    };
+    bindLog();
     MonitorLines lines;
     lines.setMaxLines(input.number(1, 400));
     Windows windows;
@@ -161,9 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (dailyLog.isOpen()) {
                 FUZZ_CHECK(dailyLog.close().ok(), logPath);
             } else {
-                const Status bound =
-                    QFile::exists(logPath) ? log->loadFromFile(logPath) : log->open();
-                FUZZ_CHECK(bound.ok(), bound.errorText());
+                bindLog();
             }
             break;
         case 5: // the members window moves
@@ -198,8 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every logged telegram is in the file; a file written earlier holds the rows of then.
     if (dailyLog.isOpen()) {
-        FUZZ_CHECK(log->totalRowCount() == logged,
-                   QStringLiteral("%1 rows, %2 logged").arg(log->totalRowCount()).arg(logged));
+        FUZZ_CHECK(dailyLog.rowCount() == logged,
+                   QStringLiteral("%1 rows, %2 logged").arg(dailyLog.rowCount()).arg(logged));
         FUZZ_CHECK(dailyLog.close().ok(), logPath);
     }
     if (logged > 0) {

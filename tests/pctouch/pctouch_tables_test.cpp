@@ -188,10 +188,12 @@ TEST_F(PCTouchTablesTest, ButtonShowsItsMembersNameAndState) {
         ASSERT_TRUE(t.appendButton(QTime(1, 1, 1, 1)).ok());
         ASSERT_TRUE(but.setValue("ActionID", c.actionId));
         ASSERT_TRUE(but.post().ok());
-        EXPECT_EQ(but.value(kActionCaptCalc), c.caption);
-        EXPECT_EQ(but.value(kActiveCalc), c.active);
-        EXPECT_EQ(but.value("ActionCapt"), none); // the file's columns stay empty
-        EXPECT_EQ(but.value("Active"), none);
+        // Read by the design's names; the file's columns of those names stay empty.
+        EXPECT_EQ(but.value("ActionCapt"), c.caption);
+        EXPECT_EQ(but.value("Active"), c.active);
+        EXPECT_EQ(but.value(kActionCaptCalc), but.value("ActionCapt"));
+        EXPECT_EQ(but.value(kActiveCalc), but.value("Active"));
+        EXPECT_FALSE(but.setValue("ActionCapt", "Eigen tekst")) << "calculated";
     }
 
     // The view's On_Off follows the bus: the buttons follow the view.

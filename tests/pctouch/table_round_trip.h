@@ -30,7 +30,8 @@ inline QString describeFields(const QList<datapacket::FieldDef>& fields) {
     return words.join(u' ');
 }
 
-// A row with a value in every stored column, different per seed: texts full of the
+// A row with a value in every stored column (none in a calculated column the file keeps
+// empty), different per seed: texts full of the
 // characters the file escapes (cut to the column's width), negative and large numbers,
 // doubles that have no short decimal form.
 inline QList<QVariant> sampleRow(const data::Table& table, int seed) {
@@ -39,6 +40,10 @@ inline QList<QVariant> sampleRow(const data::Table& table, int seed) {
     for (int column : table.storedColumns()) {
         const data::Column& def = table.column(column);
         ++n;
+        if (def.isDerived) {
+            row << QVariant(); // calculated: kept empty in the file
+            continue;
+        }
         switch (def.type) {
         case data::ColumnType::Text:
         case data::ColumnType::Memo: {

@@ -112,10 +112,12 @@ TEST_F(PhoneTablesTest, StoredActionRowCarriesTheBytesThePhoneSends) {
     ASSERT_TRUE(act.setValue("ActionID", "3025Ke"));
     ASSERT_TRUE(act.setValue("Function", 48));
     ASSERT_TRUE(act.post().ok());
+    EXPECT_EQ(act.value("Aad"), 25); // the design's name; the file's column stays empty
     EXPECT_EQ(act.value(kAadCalc), 25);
     EXPECT_EQ(act.value("lsb"), 25);
     EXPECT_EQ(act.value("msb"), 51);
-    EXPECT_EQ(act.value("Aad"), none); // the file's column stays empty
+    EXPECT_EQ(act.storedRows().constFirst().at(act.storedColumns().indexOf(act.columnIndex("Aad"))),
+              none);
 
     // A data telegram: its own address and group.
     ASSERT_TRUE(act.setValue("ActionID", "DATAW"));
@@ -147,10 +149,10 @@ TEST_F(PhoneTablesTest, ButtonShowsItsMembersNameAndState) {
     for (const auto& [actionId, caption, active] : cases) {
         ASSERT_TRUE(but.setValue("ActionID", actionId));
         ASSERT_TRUE(but.post().ok());
-        EXPECT_EQ(but.value(kActionCaptCalc), caption) << actionId;
-        EXPECT_EQ(but.value(kActiveCalc), active) << actionId;
-        EXPECT_EQ(but.value("ActionCapt"), none);
-        EXPECT_EQ(but.value("Active"), none);
+        EXPECT_EQ(but.value("ActionCapt"), caption) << actionId;
+        EXPECT_EQ(but.value("Active"), active) << actionId;
+        EXPECT_EQ(but.value(kActionCaptCalc), but.value("ActionCapt"));
+        EXPECT_EQ(but.value(kActiveCalc), but.value("Active"));
     }
 }
 

@@ -1,5 +1,7 @@
+#include "bus/daily_log.h"
 #include "common/ini_file.h"
 #include "data/datapacket/datapacket.h"
+#include "data/project_tables.h"
 #include "data/table.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
@@ -36,8 +38,8 @@ public:
                            Column::text(QStringLiteral("Name"), 100)});
             m_views.push_back(std::move(t));
         }
-        add(QStringLiteral("cdsBusMonitor"),
-            {Column::integer(QStringLiteral("Nr")), Column::text(QStringLiteral("AName"), 50)});
+        m_tables[QStringLiteral("cdsBusMonitor")] =
+            data::createProjectTableDefinition(QStringLiteral("cdsBusMonitor"));
         for (const project::TableFile& f : project::projectTableFiles())
             add(f.component, {Column::text(QStringLiteral("MemberID")),
                               Column::integer(QStringLiteral("ActionNr"))});
@@ -289,6 +291,46 @@ TEST(ProjectBinding, BusMonitorFileOfTheDay) {
     ASSERT_TRUE(f.store.InitOpenProject(dir));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/BusMon201315.xml")));
     EXPECT_TRUE(f.tables[QStringLiteral("cdsBusMonitor")].isOpen());
+}
+
+TEST(ProjectBinding, LoggedRowsOutliveSavingTheSettingsTheProjectAndSwitchingProjects) {
+    Fixture f;
+    f.platform.setNow(QDateTime(QDate(2013, 1, 5), QTime(9, 0)));
+    ASSERT_TRUE(IniFile(f.store.zvrIniPath())
+                    .writeBool(QStringLiteral("Path"), QStringLiteral("Logging"), true)
+                    .ok());
+    bus::DailyLog log(&f.tables[QStringLiteral("cdsBusMonitor")]);
+    const QString dir = f.project(QStringLiteral("Log"));
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    const QString file = dir + QStringLiteral("/BusMon201315.xml");
+    const auto logged = [&](const QString& path) {
+        const auto packet = datapacket::readFile(path);
+        EXPECT_TRUE(packet.ok()) << packet.errorText().toStdString();
+        QStringList names;
+        for (const QList<QVariant>& row : packet ? packet->rows : QList<QList<QVariant>>())
+            names << row[0].toString() + QLatin1Char(' ') + row[5].toString();
+        return names;
+    };
+    const QDate day(2013, 1, 5);
+    const QTime time(9, 0);
+
+    // The settings window saved with logging ticked binds the log again.
+    ASSERT_TRUE(log.append({day, time, 1, 0, QStringLiteral("Hal"), QStringLiteral("Set")}));
+    ASSERT_TRUE(log.append({day, time, 2, 0, QStringLiteral("Keuken"), QStringLiteral("Set")}));
+    f.store.SetTheBusMonitor();
+    EXPECT_EQ(logged(file), (QStringList{"1 Hal", "2 Keuken"}));
+    // "O&pslaan Project": saved, closed, bound again; numbering goes on.
+    ASSERT_TRUE(log.append({day, time, 3, 0, QStringLiteral("Garage"), QStringLiteral("Set")}));
+    f.store.saveCommand();
+    EXPECT_EQ(logged(file), (QStringList{"1 Hal", "2 Keuken", "3 Garage"}));
+    ASSERT_TRUE(log.isOpen());
+    ASSERT_TRUE(log.append({day, time, 4, 0, QStringLiteral("Zolder"), QStringLiteral("Set")}));
+    // Another project: the waiting row goes to the file it was logged for.
+    const QString other = f.project(QStringLiteral("Ander"));
+    ASSERT_TRUE(f.store.InitOpenProject(other));
+    EXPECT_EQ(logged(file), (QStringList{"1 Hal", "2 Keuken", "3 Garage", "4 Zolder"}));
+    EXPECT_TRUE(logged(other + QStringLiteral("/BusMon201315.xml")).isEmpty());
+    EXPECT_TRUE(f.platform.messages().isEmpty());
 }
 
 TEST(ProjectBinding, LocalNavigationFolderHoldsTheNavigationAndReactionFiles) {

@@ -113,6 +113,23 @@ zvr::Result<Packet> readFile(const QString& path);
 
 // Exactly the file this program writes (see above).
 QByteArray toBytes(const Packet& packet);
+// The parts of that file: everything up to and including "<ROWDATA>\n", and the closing tags
+// after the last row ("</ROWDATA>\n</DATAPACKET>\n").
+QByteArray headerBytes(const QList<FieldDef>& fields);
+QByteArray closingBytes();
+
+// One ROW line ("<ROW .../>\n") of a file with these fields, as toBytes writes it.
+class RowFormatter {
+public:
+    explicit RowFormatter(QList<FieldDef> fields);
+    const QList<FieldDef>& fields() const { return m_fields; }
+    // Appends the line for these values (in field order) to out.
+    void append(QString& out, const QVariant* values, qsizetype count) const;
+
+private:
+    QList<FieldDef> m_fields;
+    QStringList m_names; // the ROW attribute names
+};
 // Writes the whole file through a save-file: a failed or interrupted write leaves the
 // previous file as it was.
 zvr::Status writeFile(const QString& path, const Packet& packet);

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -43,11 +44,22 @@ std::optional<QString> valueText(const QVariant& value, FieldType type) {
     return std::nullopt;
 }
 
+// Whether the character is written as it is.
+bool isPlain(char16_t c) {
+    return c >= 0x20 && c < 0xD800 && c != u'<' && c != u'>' && c != u'&' && c != u'\'' &&
+           c != u'"' && c != u'\\';
+}
+
 // Appends text as an attribute value: the format's escapes, and U+FFFD for what XML 1.0
 // cannot carry.
 void appendEscaped(QString& out, QStringView text) {
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    // Most texts need no escape at all: they are appended in one piece.
+    qsizetype plain = 0;
+    while (plain < size && isPlain(text[plain].unicode()))
+        ++plain;
+    out += text.first(plain);
+    for (qsizetype i = plain; i < size; ++i) {
         const char16_t c = text[i].unicode();
         switch (c) {
         case u'<':
@@ -123,14 +135,14 @@ QString fieldTypeName(FieldType type) {
     return QStringLiteral("string");
 }
 
-QByteArray toBytes(const Packet& packet) {
-    QString out;
-    out.reserve(256 + packet.fields.size() * 64 + packet.rows.size() * packet.fields.size() * 16);
+namespace {
+
+void appendHeader(QString& out, const QList<FieldDef>& fields) {
     out += u"<?xml version=\"1.0\" standalone=\"yes\"?>\n"
            u"<DATAPACKET Version=\"2.0\">\n"
            u"<METADATA>\n"
            u"<FIELDS>\n";
-    for (const FieldDef& field : packet.fields) {
+    for (const FieldDef& field : fields) {
         out += u"<FIELD";
         appendAttribute(out, u"attrname", field.name);
         appendAttribute(out, u"fieldtype", fieldTypeName(field.type));
@@ -146,20 +158,63 @@ QByteArray toBytes(const Packet& packet) {
            u"<PARAMS/>\n"
            u"</METADATA>\n"
            u"<ROWDATA>\n";
-    QStringList rowNames;
-    for (const FieldDef& field : packet.fields)
-        rowNames << detail::rowAttributeName(field.name);
-    for (const QList<QVariant>& row : packet.rows) {
-        out += u"<ROW";
-        const qsizetype count = std::min(row.size(), packet.fields.size());
-        for (qsizetype i = 0; i < count; ++i) {
-            if (const std::optional<QString> text = valueText(row[i], packet.fields[i].type))
-                appendAttribute(out, rowNames[i], *text);
+}
+
+constexpr char kClosingTags[] = "</ROWDATA>\n</DATAPACKET>\n";
+
+} // namespace
+
+RowFormatter::RowFormatter(QList<FieldDef> fields) : m_fields(std::move(fields)) {
+    for (const FieldDef& field : std::as_const(m_fields))
+        m_names << detail::rowAttributeName(field.name);
+}
+
+void RowFormatter::append(QString& out, const QVariant* values, qsizetype count) const {
+    out += u"<ROW";
+    count = std::min(count, m_fields.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariant& value = values[i];
+        const FieldType type = m_fields[i].type;
+        // The usual values, written without a text of their own: an int in a number field
+        // (digits need no escape) and a text in a text field.
+        if (value.metaType().id() == QMetaType::Int &&
+            (type == FieldType::Integer || type == FieldType::SmallInt)) {
+            char digits[16];
+            const auto written = std::to_chars(digits, digits + sizeof digits,
+                                               *static_cast<const int*>(value.constData()));
+            out += u' ';
+            appendEscaped(out, m_names[i]);
+            out += u"=\"";
+            out += QLatin1String(digits, written.ptr - digits);
+            out += u'"';
+        } else if (value.metaType().id() == QMetaType::QString &&
+                   (type == FieldType::String || type == FieldType::Memo)) {
+            appendAttribute(out, m_names[i], *static_cast<const QString*>(value.constData()));
+        } else if (const std::optional<QString> text = valueText(value, type)) {
+            appendAttribute(out, m_names[i], *text);
         }
-        out += u"/>\n";
     }
-    out += u"</ROWDATA>\n"
-           u"</DATAPACKET>\n";
+    out += u"/>\n";
+}
+
+QByteArray headerBytes(const QList<FieldDef>& fields) {
+    QString out;
+    appendHeader(out, fields);
+    return out.toUtf8();
+}
+
+QByteArray closingBytes() {
+    return QByteArray(kClosingTags);
+}
+
+QByteArray toBytes(const Packet& packet) {
+    QString out;
+    out.reserve(256 + packet.fields.size() * 64 + packet.rows.size() * packet.fields.size() * 16);
+    appendHeader(out, packet.fields);
+    const RowFormatter rows(packet.fields);
+    for (const QList<QVariant>& row : packet.rows)
+        rows.append(out, row.constData(), row.size());
+    out += QLatin1String(kClosingTags);
     return out.toUtf8();
 }
 

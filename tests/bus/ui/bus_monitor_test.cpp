@@ -4,6 +4,7 @@
 #include "bus/interpreter.h"
 #include "bus/monitor_lines.h"
 #include "bus/ui/bus_monitor.h"
+#include "data/datapacket/datapacket.h"
 #include "data/project_tables.h"
 #include "support/test_support.h"
 #include "support/widget_support.h"
@@ -24,16 +25,6 @@ using zvr::test::requireChild;
 
 namespace {
 
-class FileStandIn : public bus::TableFileStore {
-public:
-    explicit FileStandIn(QString file) : m_file(std::move(file)) {}
-    QString boundFile(const data::Table*) const override { return m_file; }
-    Status saveTable(data::Table* table) override { return table->saveToFile(m_file); }
-
-private:
-    QString m_file;
-};
-
 // The monitor window over a day's log with rows from three members; no link is chosen, so
 // making the link tries nothing.
 struct MonitorFixture {
@@ -42,12 +33,13 @@ struct MonitorFixture {
     bus::BusConnection bus;
     std::unique_ptr<data::Table> log = data::createProjectTableDefinition("cdsBusMonitor");
     std::unique_ptr<data::Table> look = data::createProjectTableDefinition("cdsLookBusm");
-    FileStandIn store{dir.file("BusMon2012121.xml")};
-    bus::DailyLog dailyLog{log.get(), &store};
+    QString logFile = dir.file("BusMon2012121.xml");
+    bus::DailyLog dailyLog{log.get()};
     bus::TBusMonitor window{lines, &bus, &dailyLog, look.get()};
 
     MonitorFixture() {
-        EXPECT_TRUE(log->open().ok());
+        EXPECT_TRUE(datapacket::writeFile(logFile, {log->toPacket().fields, {}}).ok());
+        EXPECT_TRUE(log->loadFromFile(logFile).ok());
         const QTime t(10, 0, 0);
         const QDate d(2012, 12, 1);
         dailyLog.append({d, t, 25, 3, "Keuken", "Set"});
@@ -131,7 +123,7 @@ TEST(TBusMonitor, ControlsTextsAndLinkPictures) {
 TEST(TBusMonitor, ListShowsTheLinesAndWisLijstEmptiesItLeavingTheLog) {
     MonitorFixture f;
     ASSERT_TRUE(f.dailyLog.flush().ok());
-    const QByteArray file = test::readFileBytes(f.store.boundFile(nullptr));
+    const QByteArray file = test::readFileBytes(f.logFile);
     auto* list = f.child<QListView>("lbBusMonitor");
     for (int i = 0; i < 1000; ++i)
         f.lines.addLine(QStringLiteral("Set 3 %1 -   (14:5:9)").arg(i));
@@ -143,7 +135,7 @@ TEST(TBusMonitor, ListShowsTheLinesAndWisLijstEmptiesItLeavingTheLog) {
     f.child<QPushButton>("btnWisLijst")->click();
     EXPECT_EQ(f.lines.count(), 0);
     EXPECT_EQ(list->model()->rowCount(), 0);
-    EXPECT_EQ(test::readFileBytes(f.store.boundFile(nullptr)), file);
+    EXPECT_EQ(test::readFileBytes(f.logFile), file);
 
     // Past the list's limit the oldest lines make way.
     f.lines.setMaxLines(3);
@@ -209,7 +201,7 @@ TEST(TBusMonitor, ClosingWritesTheDaysLogAndPausesLogging) {
     EXPECT_FALSE(f.log->isOpen());
     EXPECT_FALSE(f.dailyLog.append({QDate(2012, 12, 1), QTime(11, 0, 0), 1, 1, " ", "Set"}));
     auto read = data::createProjectTableDefinition("cdsBusMonitor");
-    ASSERT_TRUE(read->loadFromFile(f.store.boundFile(nullptr)).ok());
+    ASSERT_TRUE(read->loadFromFile(f.logFile).ok());
     EXPECT_EQ(read->totalRowCount(), 4);
     // The list keeps its lines and goes on receiving while hidden.
     f.lines.addLine("Set 1 1 -   (11:0:0)");
@@ -237,6 +229,7 @@ TEST(TBusMonitor, KeepsUpWithABurstFromTheLink) {
         EXPECT_TRUE(list->model()->index(i, 0).data().toString().startsWith(
             QStringLiteral("Status %1 %2 -   (").arg((i / 256) % 16).arg(i % 256)))
             << i;
-    EXPECT_EQ(f.log->totalRowCount(), 4 + 10000);
+    EXPECT_EQ(f.dailyLog.rowCount(), 4 + 10000);
+    EXPECT_EQ(f.log->totalRowCount(), 0) << "the log holds no rows in memory";
     f.bus.setReceiver(nullptr);
 }
