@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,6 +53,10 @@ TPCTouchscreen::TPCTouchscreen(PCTouchTables& tables, Platform& platform, TouchS
     };
     m_incoming = std::make_unique<TouchIncoming>(*m_tables.cdsPCTouchReact(), reactionHooks);
     m_incoming->setRestyle([this] { SetFonts(); });
+
+    m_pressTimer = new QTimer(this);
+    m_pressTimer->setInterval(1000);
+    connect(m_pressTimer, &QTimer::timeout, this, &TPCTouchscreen::tick);
 
     m_settings = new QWidget(this);
     m_settings->setObjectName(u"pnlSettings"_s);
@@ -429,10 +434,12 @@ void TPCTouchscreen::showEvent(QShowEvent* event) {
         m_layout = m_hooks.layout();
     m_counter.setLayout(m_layout);
     m_counter.pressed();
+    m_pressTimer->start();
     SetNavigation();
 }
 
 void TPCTouchscreen::closeEvent(QCloseEvent* event) {
+    m_pressTimer->stop();
     if (m_hooks.writeTables) {
         if (Status s = m_hooks.writeTables(); !s)
             reportFailure(m_platform, s);

@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace zvr {
 class Platform;
@@ -101,6 +102,7 @@ private:
     Mode m_mode = Mode::Normal;
     bool m_codeForExit = false;
 
+    QTimer* m_pressTimer = nullptr;
     QWidget* m_nav = nullptr;
     QWidget* m_area = nullptr;
     QWidget* m_settings = nullptr;
