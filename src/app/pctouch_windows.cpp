@@ -6,6 +6,7 @@
 #include "bus/connection.h"
 #include "bus/interpreter.h"
 #include "members/action_handover.h"
+#include "members/ui/auto_prog_window.h"
 #include "pctouch/ui/pctouch_config.h"
 #include "pctouch/ui/pctouch_indexer.h"
 #include "pctouch/ui/pctouch_react.h"
@@ -29,12 +30,24 @@ pctouch::TouchWindowHooks touchHooks(AppContext& context) {
     hooks.picturesFolder = [&context] {
         return joinPath(context.project.ProjDir(), QStringLiteral("Pics/"));
     };
-    // The chooser opens on the hand-over's current row; while it is not part of the
-    // program, nothing opens.
-    hooks.insertData = [&context](data::Table* table, pctouch::ChooserForm) {
-        if (!context.handOver || !context.windows.has(WindowId::AutoProg))
+    // The function chooser opens on the hand-over's current row, offering the form's
+    // functions; while it is not part of the program, nothing opens.
+    hooks.insertData = [&context](data::Table* table, pctouch::ChooserForm form) {
+        auto* chooser = context.windows.get<members::TAutoProg>(WindowId::AutoProg);
+        if (!context.handOver || !chooser)
             return;
         context.handOver->setTable(table);
+        switch (form) {
+        case pctouch::ChooserForm::TwoLine:
+            chooser->SelectTwoLines();
+            break;
+        case pctouch::ChooserForm::OneLine:
+            chooser->SelectOneLine();
+            break;
+        case pctouch::ChooserForm::SetReset:
+            chooser->SelectSetReset();
+            break;
+        }
         context.windows.show(WindowId::AutoProg);
     };
     hooks.relink = [&context] { context.bus.SetConnection(); };
