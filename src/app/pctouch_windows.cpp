@@ -106,6 +106,8 @@ void addPCTouchscreen(AppContext& context) {
     hooks.picturesFolder = [&context] {
         return joinPath(context.project.ProjDir(), QStringLiteral("Pics/"));
     };
+    hooks.showIndexer = [&context] { context.windows.show(WindowId::PCTouchIndexer); };
+    hooks.showReactions = [&context] { context.windows.show(WindowId::PCTouchReact); };
     auto* screen =
         new pctouch::TPCTouchscreen(context.data->pctouch(), context.platform, std::move(hooks));
     context.windows.add(WindowId::PCTouchscreen, screen);

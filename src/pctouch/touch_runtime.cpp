@@ -188,6 +188,12 @@ PressCounter::Effect PressCounter::tick(bool settingsOpen, bool panelVisible) {
     return Effect::None;
 }
 
+QString cleaningCountdown(int elapsed) {
+    if (elapsed <= 0)
+        return u"01:00"_s;
+    return u"0:"_s + QString::number(qMax(0, kCleaningSeconds - elapsed));
+}
+
 QString readAccessCode(const QString& zvrIniPath) {
     const QString code = IniFile(zvrIniPath).readString(u"Path"_s, u"AppTouchAccessCode"_s);
     return code.isEmpty() ? kDefaultAccessCode : code;

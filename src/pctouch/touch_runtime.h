@@ -149,6 +149,13 @@ private:
     int m_lastPressed = 0;
 };
 
+// --- Cleaning the screen ------------------------------------------------------------------
+
+inline constexpr int kCleaningSeconds = 60;
+// The cleaning panel's countdown after `elapsed` whole seconds: "01:00" at the start, then
+// "0:" + the seconds left, unpadded.
+QString cleaningCountdown(int elapsed);
+
 // --- Access code ---------------------------------------------------------------------------
 
 inline const QString kDefaultAccessCode = QStringLiteral("4826");

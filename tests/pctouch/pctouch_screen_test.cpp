@@ -140,4 +140,36 @@ TEST(TPCTouchscreenTest, SaverAfter240TicksAndExitRules) {
     EXPECT_EQ(f.log.last(), "writeTables");
 }
 
+TEST(TPCTouchscreenTest, CleaningCountsDownAMinuteAndTheEditingWindowsStopIncoming) {
+    ScreenFixture f;
+    f.screen->startCleaning();
+    auto* panel = requireChild<QWidget>(f.screen.get(), "pnlCleaning");
+    auto* count = requireChild<QLabel>(panel, "lblCleaningCount");
+    EXPECT_EQ(count->text(), "01:00");
+    f.screen->cleaningTick();
+    EXPECT_EQ(count->text(), "0:59");
+    for (int i = 1; i < 59; ++i)
+        f.screen->cleaningTick();
+    EXPECT_EQ(count->text(), "0:1");
+    EXPECT_TRUE(panel->isVisible());
+    f.screen->cleaningTick();
+    EXPECT_FALSE(panel->isVisible());
+
+    requireChild<QPushButton>(f.screen.get(), "btnReactions")->click();
+    bus::Interpretation set;
+    set.memberId = "3025Ke";
+    set.functionName = "Set";
+    ASSERT_TRUE(f.t.cdsPCTouchReact()->append());
+    ASSERT_TRUE(f.t.cdsPCTouchReact()->setValue("ActionID", "3025Ke"));
+    ASSERT_TRUE(f.t.cdsPCTouchReact()->setValue("Function", 48));
+    ASSERT_TRUE(f.t.cdsPCTouchReact()->setValue("PCFunct", "Afsluiten"));
+    ASSERT_TRUE(f.t.cdsPCTouchReact()->post().ok());
+    f.screen->incoming().Incoming(set);
+    EXPECT_EQ(f.platform.count(PlatformCallKind::ShutDown), 0); // suspended
+    f.screen->editingWindowClosed();
+    f.screen->incoming().Incoming(set);
+    EXPECT_EQ(f.platform.count(PlatformCallKind::ShutDown), 1);
+    EXPECT_EQ(f.log.last(), "writeTables");
+}
+
 } // namespace

@@ -57,6 +57,9 @@ TPCTouchscreen::TPCTouchscreen(PCTouchTables& tables, Platform& platform, TouchS
     m_pressTimer = new QTimer(this);
     m_pressTimer->setInterval(1000);
     connect(m_pressTimer, &QTimer::timeout, this, &TPCTouchscreen::tick);
+    m_cleaningTimer = new QTimer(this);
+    m_cleaningTimer->setInterval(1000);
+    connect(m_cleaningTimer, &QTimer::timeout, this, &TPCTouchscreen::cleaningTick);
 
     m_settings = new QWidget(this);
     m_settings->setObjectName(u"pnlSettings"_s);
@@ -72,6 +75,23 @@ TPCTouchscreen::TPCTouchscreen(PCTouchTables& tables, Platform& platform, TouchS
             m_settings->hide();
         });
     };
+    auto* indexer = makeButton(m_settings, u"btnIndexer"_s, u"Knoppen indexeren"_s);
+    bar->addWidget(indexer);
+    connect(indexer, &QPushButton::clicked, this, [this] {
+        m_incoming->setStopIncoming(true);
+        call(m_hooks.showIndexer);
+    });
+    auto* reactions = makeButton(m_settings, u"btnReactions"_s, u"Reactie   knoppen"_s);
+    bar->addWidget(reactions);
+    connect(reactions, &QPushButton::clicked, this, [this] {
+        m_incoming->setStopIncoming(true);
+        call(m_hooks.showReactions);
+    });
+    auto* clean = makeButton(m_settings, u"btnClean"_s, u"Scherm reinigen"_s,
+                             u"Met deze knop wordt het scherm gedurende 1 minuut onbruikbaar "
+                             u"gemaakt om het aanraakscherm te reinigen."_s);
+    bar->addWidget(clean);
+    connect(clean, &QPushButton::clicked, this, &TPCTouchscreen::startCleaning);
     modeButton(u"btnNavChange"_s, u"Wijzigen"_s, Mode::NavigationChange);
     modeButton(u"btnNavRemove"_s, u"Verwijderen"_s, Mode::NavigationRemove);
     auto* newButton = makeButton(m_settings, u"btnButCreate"_s, u"Aanmaken"_s);
@@ -268,6 +288,41 @@ void TPCTouchscreen::tick() {
         break;
     case PressCounter::Effect::None:
         break;
+    }
+}
+
+void TPCTouchscreen::startCleaning() {
+    m_settings->hide();
+    if (!m_cleaning) {
+        m_cleaning = new QWidget(this);
+        m_cleaning->setObjectName(u"pnlCleaning"_s);
+        m_cleaning->setStyleSheet(u"background: black; color: white;"_s);
+        auto* layout = new QVBoxLayout(m_cleaning);
+        for (const QString& line :
+             {u"Het scherm is nu inactief, het touchscreen kan gereinigd worden."_s,
+              u"(Gebruik geen detergenten)"_s,
+              u"Aan het einde van de timer wordt het scherm terug geactiveerd"_s})
+            layout->addWidget(new QLabel(line, m_cleaning));
+        m_cleaningCount = new QLabel(m_cleaning);
+        m_cleaningCount->setObjectName(u"lblCleaningCount"_s);
+        layout->addWidget(m_cleaningCount);
+    }
+    m_cleaningElapsed = 0;
+    m_cleaningCount->setText(cleaningCountdown(0));
+    m_cleaning->setGeometry(rect());
+    m_cleaning->show();
+    m_cleaning->raise();
+    m_cleaningTimer->start();
+}
+
+void TPCTouchscreen::cleaningTick() {
+    if (!m_cleaning || !m_cleaning->isVisible())
+        return;
+    ++m_cleaningElapsed;
+    m_cleaningCount->setText(cleaningCountdown(m_cleaningElapsed));
+    if (m_cleaningElapsed >= kCleaningSeconds) {
+        m_cleaningTimer->stop();
+        m_cleaning->hide();
     }
 }
 

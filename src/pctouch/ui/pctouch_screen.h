@@ -39,6 +39,10 @@ struct TouchScreenHooks {
     // Writes the project and the panel tables (before a shut-down or restart, on close).
     std::function<Status()> writeTables;
     std::function<QString()> picturesFolder;
+    // The ordering window ("Knoppen indexeren") and the reaction window ("Reactie
+    // knoppen"); they call editingWindowClosed() when they close.
+    std::function<void()> showIndexer;
+    std::function<void()> showReactions;
 };
 
 // `TPCTouchscreen`: the PC as a wall panel. A borderless black window with the navigation
@@ -79,6 +83,10 @@ public:
     void releaseButton(const QString& name);
     void exitPressed();
     void settingsPressed();
+    // "Scherm reinigen": the cleaning panel over the whole window for a minute.
+    void startCleaning();
+    // The cleaning timer's second.
+    void cleaningTick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +117,10 @@ private:
     QWidget* m_codeBox = nullptr;
     QLabel* m_codeText = nullptr;
     QLineEdit* m_codeEdit = nullptr;
+    QTimer* m_cleaningTimer = nullptr;
+    QWidget* m_cleaning = nullptr;
+    QLabel* m_cleaningCount = nullptr;
+    int m_cleaningElapsed = 0;
     QWidget* m_saver = nullptr;
     QLabel* m_saverTime = nullptr;
     QLabel* m_saverDate = nullptr;
