@@ -90,6 +90,7 @@ void addPCTouchscreen(AppContext& context) {
     auto settings = [&context] { return readAppSettings(context.zvrIniPath(), {}); };
     hooks.appTouch = [settings] { return settings().AppTouch; };
     hooks.appTouchCode = [settings] { return settings().AppTouchCode; };
+    hooks.useLocalNav = [settings] { return settings().UseLocalNav; };
     hooks.accessCode = [&context] { return pctouch::readAccessCode(context.zvrIniPath()); };
     hooks.endProgram = [] { QApplication::quit(); };
     hooks.writeTables = [&context]() -> Status {

@@ -26,6 +26,7 @@ struct ScreenFixture {
     QList<bus::Sequence> sent;
     bool appTouch = false;
     bool withCode = false;
+    bool localNav = false;
     std::unique_ptr<TPCTouchscreen> screen;
     QString navName;
     QString butName;
@@ -59,6 +60,7 @@ struct ScreenFixture {
         hooks.appTouch = [this] { return appTouch; };
         hooks.appTouchCode = [this] { return withCode; };
         hooks.accessCode = [] { return QStringLiteral("1234"); };
+        hooks.useLocalNav = [this] { return localNav; };
         hooks.endProgram = [this] { log << "endProgram"; };
         hooks.writeTables = [this] {
             log << "writeTables";
@@ -114,6 +116,20 @@ TEST(TPCTouchscreenTest, RemovingAScreenAsksAndNoKeepsEverything) {
     EXPECT_EQ(f.t.cdsPCTouchNav()->totalRowCount(), 0);
     EXPECT_EQ(f.t.cdsPCTouchBut()->totalRowCount(), 0);
     EXPECT_EQ(f.t.cdsPCTouchAct()->totalRowCount(), 0);
+}
+
+TEST(TPCTouchscreenTest, HidingALocalScreenKeepsItsButtonsAndActions) {
+    ScreenFixture f;
+    f.localNav = true;
+    f.screen->hide();
+    f.screen->show();
+    EXPECT_EQ(requireChild<QPushButton>(f.screen.get(), "btnNavRemove")->text(), "Verbergen");
+    f.screen->setMode(TPCTouchscreen::Mode::NavigationRemove);
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    requireChild<QPushButton>(f.screen.get(), f.navName)->click();
+    EXPECT_EQ(f.t.cdsPCTouchNav()->totalRowCount(), 0);
+    EXPECT_EQ(f.t.cdsPCTouchBut()->totalRowCount(), 1);
+    EXPECT_EQ(f.t.cdsPCTouchAct()->totalRowCount(), 4);
 }
 
 TEST(TPCTouchscreenTest, SaverAfter240TicksAndExitRules) {

@@ -348,8 +348,9 @@ void TPCTouchscreen::removeScreen() {
     m_mode = Mode::Normal;
     if (!confirmDelete(m_platform, u"Deze knop wissen? - \""_s + caption + u'"'))
         return;
+    const bool localNav = m_hooks.useLocalNav && m_hooks.useLocalNav();
     for (data::Table* detail : {m_tables.cdsPCTouchAct(), m_tables.cdsPCTouchBut()}) {
-        while (detail->first()) {
+        while (!localNav && detail->first()) {
             if (Status s = detail->remove(); !s) {
                 reportFailure(m_platform, s);
                 return;
@@ -490,6 +491,9 @@ void TPCTouchscreen::showEvent(QShowEvent* event) {
     m_counter.setLayout(m_layout);
     m_counter.pressed();
     m_pressTimer->start();
+    const bool localNav = m_hooks.useLocalNav && m_hooks.useLocalNav();
+    if (auto* remove = findChild<QPushButton*>(u"btnNavRemove"_s))
+        remove->setText(localNav ? u"Verbergen"_s : u"Verwijderen"_s);
     SetNavigation();
 }
 

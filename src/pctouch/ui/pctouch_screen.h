@@ -34,6 +34,9 @@ struct TouchScreenHooks {
     std::function<bool()> appTouch;
     std::function<bool()> appTouchCode;
     std::function<QString()> accessCode;
+    // zvr.ini UseLocalNav: the navigation is this PC's own, so removing a screen only hides
+    // it ("Verbergen") and keeps its buttons and actions.
+    std::function<bool()> useLocalNav;
     // Drops the link and ends the program (the exit picture with AppTouch on, no code).
     std::function<void()> endProgram;
     // Writes the project and the panel tables (before a shut-down or restart, on close).
