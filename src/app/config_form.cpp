@@ -6,6 +6,7 @@
 #include "app/window_registry.h"
 #include "bus/connection.h"
 #include "common/log.h"
+#include "pctouch/touch_runtime.h"
 #include "platform/platform.h"
 #include "project/project_store.h"
 
@@ -130,6 +131,10 @@ TConfig::TConfig(AppContext& context, QWidget* parent) : QDialog(parent), m_cont
                               QStringLiteral("Lokaal navigatiebestand gebruiken"));
     program->addWidget(m_appTouch);
     program->addWidget(m_appTouchCode);
+    m_accessCode = new QLineEdit(this);
+    m_accessCode->setObjectName(QStringLiteral("edtAppTouchAccessCode"));
+    m_accessCode->setToolTip(QStringLiteral("Toegangscode van het PC touchscreen"));
+    program->addWidget(m_accessCode);
     program->addWidget(m_useLocalNav);
     auto* navRow = new QHBoxLayout;
     auto* navButton = new QToolButton(this);
@@ -240,6 +245,7 @@ void TConfig::fill(const ConfigValues& v) {
 
     m_appTouch->setChecked(v.AppTouch);
     m_appTouchCode->setChecked(v.AppTouchCode);
+    m_accessCode->setText(pctouch::readAccessCode(m_context.zvrIniPath()));
     m_useLocalNav->setChecked(v.UseLocalNav);
     m_localNavPath->setText(v.UseLocalNavPath);
     m_logging->setChecked(v.Logging);
@@ -317,8 +323,12 @@ void TConfig::saveAndClose() {
     if (projSett.isEmpty())
         qCWarning(lcApp) << "no project open: the LAN and WAN settings are not stored";
 
-    const QStringList failures =
-        saveConfigValues(v, projSett, m_context.zvrIniPath(), connection, app);
+    QStringList failures = saveConfigValues(v, projSett, m_context.zvrIniPath(), connection, app);
+    const QString code = m_accessCode->text().trimmed();
+    if (code != pctouch::readAccessCode(m_context.zvrIniPath())) {
+        if (const Status written = pctouch::writeAccessCode(m_context.zvrIniPath(), code); !written)
+            failures << written.errorText();
+    }
     if (v.Logging && project.hasProject())
         Q_EMIT dailyLogRequested();
     Q_EMIT navigationFolderChanged(v.UseLocalNav ? v.UseLocalNavPath : project.ProjDir());

@@ -73,6 +73,7 @@ private:
     QCheckBox* m_comportType = nullptr;
     QCheckBox* m_appTouch = nullptr;
     QCheckBox* m_appTouchCode = nullptr;
+    QLineEdit* m_accessCode = nullptr; // the PC touch panel's access code
     QCheckBox* m_useLocalNav = nullptr;
     QLineEdit* m_localNavPath = nullptr;
     QCheckBox* m_logging = nullptr;

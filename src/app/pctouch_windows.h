@@ -7,6 +7,9 @@ namespace zvr::app {
 // The PC touch panel's configuration windows, each registered in the context's windows in
 // its place of the program's order: the button configurator, the ordering window and the
 // reaction window. Left out when the context has no data modules.
+// The panel itself (TPCTouchscreen): told of Set and Reset by the interpreter, sending
+// through the bus link; the configuration windows added after it call back into it.
+void addPCTouchscreen(AppContext& context);
 void addPCTouchConfig(AppContext& context);
 void addPCTouchIndexer(AppContext& context);
 void addPCTouchReact(AppContext& context);

@@ -46,7 +46,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     addBusMonitor(context);
     linkLookupToBusMonitor(context);
     addChoosers(context);
-    // TPCTouchscreen, TInsertOld, TBTQ, TInOld,
+    addPCTouchscreen(context);
+    // TInsertOld, TBTQ, TInOld,
     // TInsertOldIn, TKXW,
     addPCTouchConfig(context);
     // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,

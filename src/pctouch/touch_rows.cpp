@@ -1,5 +1,7 @@
 #include "pctouch/touch_rows.h"
 
+#include <functional>
+
 namespace zvr::pctouch {
 
 using namespace Qt::StringLiterals;
@@ -80,6 +82,30 @@ QString timeDigits(const QTime& now) {
            QString::number(now.msec());
 }
 
+// Whether a row of the table, in view or not, holds `name` in one of these columns.
+bool nameTaken(const Table& table, const QStringList& columns, const QString& name) {
+    QList<int> positions;
+    for (const QString& column : columns)
+        positions.append(int(table.storedColumns().indexOf(table.columnIndex(column))));
+    const auto rows = table.storedRows();
+    for (const auto& row : rows)
+        for (int position : positions)
+            if (position >= 0 && row.value(position).toString() == name)
+                return true;
+    return false;
+}
+
+// The name `make` gives for `count`; while a row has it, the name for the next count: the
+// time's digits without leading zeros repeat (0:12:01 and 0:02:11 both give "112") and
+// counts repeat after deletions.
+QString freeName(const Table& table, const QStringList& columns, int count,
+                 const std::function<QString(int)>& make) {
+    QString name = make(count);
+    for (int n = count + 1; nameTaken(table, columns, name); ++n)
+        name = make(n);
+    return name;
+}
+
 Status postOrCancel(Table& table) {
     Status posted = table.post();
     if (!posted)
@@ -103,7 +129,8 @@ QString buttonRowName(int buttonsOfScreen, const QTime& now) {
 
 Status appendNavigationRow(Table& navigation, const QTime& now, const ColumnValues& values) {
     const int rows = navigation.recordCount();
-    const QString name = navigationRowName(rows, now);
+    const QString name = freeName(navigation, {u"Name"_s, u"Screen"_s}, rows,
+                                  [&](int n) { return navigationRowName(n, now); });
     if (!navigation.append())
         return failure(navigation);
     bool set = navigation.setValue(u"Name"_s, name) && navigation.setValue(u"Screen"_s, name) &&
@@ -125,8 +152,9 @@ Status appendButtonRows(Table& navigation, Table& buttons, Table& actions, const
     const int count = buttons.recordCount();
     if (!buttons.append())
         return failure(buttons);
-    if (!buttons.setValue(u"Name"_s, buttonRowName(count, now)) ||
-        !buttons.setValue(u"Indexer"_s, count + 1)) {
+    const QString name =
+        freeName(buttons, {u"Name"_s}, count, [&](int n) { return buttonRowName(n, now); });
+    if (!buttons.setValue(u"Name"_s, name) || !buttons.setValue(u"Indexer"_s, count + 1)) {
         const Status error = failure(buttons);
         buttons.cancel();
         return error;

@@ -172,6 +172,20 @@ TEST(Config, SavingWithoutATransportLeavesTheLinkDownAndABadPortKeepsTheWindowOp
     EXPECT_EQ(f.bus.state(), bus::BusConnection::State::Down);
 }
 
+TEST(Config, ThePCTouchAccessCodeIsShownAndChangedBesideItsCheckBox) {
+    ConfigFixture f;
+    f.config->show();
+    auto* code = f.control<QLineEdit>("edtAppTouchAccessCode");
+    EXPECT_EQ(code->text(), QStringLiteral("4826"));
+    code->setText(QStringLiteral("2468"));
+    f.control<QPushButton>("btnSave")->click();
+    EXPECT_FALSE(f.config->isVisible());
+    EXPECT_EQ(f.zvrIni().readString(QStringLiteral("Path"), QStringLiteral("AppTouchAccessCode")),
+              QStringLiteral("2468"));
+    f.config->show();
+    EXPECT_EQ(code->text(), QStringLiteral("2468"));
+}
+
 TEST(Config, NetworkStateAndNavigationFolderGoThroughThePlatform) {
     ConfigFixture f;
     f.config->show();

@@ -2,6 +2,7 @@
 #include "members/action_handover.h"
 #include "pctouch/ui/pctouch_config.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,7 +28,8 @@ TEST(PCTouchWindows, AButtonThatSetsKeukenReachesTheProjectFiles) {
     members::ActionHandOver handOver;
     f.context.handOver = &handOver;
     f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
-    for (WindowId id : {WindowId::PCTouchConfig, WindowId::PCTouchIndexer, WindowId::PCTouchReact})
+    for (WindowId id : {WindowId::PCTouchscreen, WindowId::PCTouchConfig, WindowId::PCTouchIndexer,
+                        WindowId::PCTouchReact})
         EXPECT_TRUE(f.windows.has(id)) << app::windowClassName(id).toStdString();
     auto* config = f.windows.get<pctouch::TPCTouchConfig>(WindowId::PCTouchConfig);
     ASSERT_TRUE(config);
@@ -49,7 +51,17 @@ TEST(PCTouchWindows, AButtonThatSetsKeukenReachesTheProjectFiles) {
     test::requireChild<QPushButton>(config, QStringLiteral("btnInsertData"))->click();
     EXPECT_EQ(handOver.table(), &actions);
     EXPECT_TRUE(chooser->isVisible());
+    // Rows 1 to 3 are offered the two-line functions (Dimmer among them), row 4 the one-line.
+    EXPECT_FALSE(
+        test::requireChild<QAbstractButton>(chooser, QStringLiteral("btnDim"))->isHidden());
     chooser->hide();
+    ASSERT_TRUE(actions.locate(QStringLiteral("Register"), 4));
+    test::requireChild<QPushButton>(config, QStringLiteral("btnInsertData"))->click();
+    EXPECT_TRUE(test::requireChild<QAbstractButton>(chooser, QStringLiteral("btnDim"))->isHidden());
+    EXPECT_FALSE(
+        test::requireChild<QAbstractButton>(chooser, QStringLiteral("btnToggle"))->isHidden());
+    chooser->hide();
+    ASSERT_TRUE(actions.locate(QStringLiteral("Register"), 1));
     // The choosers write the row's function and target.
     const QString keuken =
         f.data.pctouch().cdsLookup1()->valueAt(0, 0).toString(); // the only member

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "bus/telegram.h"
+#include "pctouch/touch_config.h"
+#include "pctouch/touch_runtime.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace zvr {
+class Platform;
+}
+
+namespace zvr::pctouch {
+
+class TPCTouchConfig;
+
+// What the panel reaches outside its tables; every member may be left empty.
+struct TouchScreenHooks {
+    std::function<void(const bus::Sequence&)> send;
+    std::function<void()> makeLink;
+    std::function<void()> dropLink;
+    // The layout settings (ProjSett.ini [PCTouch]), read on every show.
+    std::function<TouchLayout()> layout;
+    // zvr.ini: AppTouch, AppTouchCode and the access code.
+    std::function<bool()> appTouch;
+    std::function<bool()> appTouchCode;
+    std::function<QString()> accessCode;
+    // zvr.ini UseLocalNav: the navigation is this PC's own, so removing a screen only hides
+    // it ("Verbergen") and keeps its buttons and actions.
+    std::function<bool()> useLocalNav;
+    // Drops the link and ends the program (the exit picture with AppTouch on, no code).
+    std::function<void()> endProgram;
+    // Writes the project and the panel tables (before a shut-down or restart, on close).
+    std::function<Status()> writeTables;
+    std::function<QString()> picturesFolder;
+    // The ordering window ("Knoppen indexeren") and the reaction window ("Reactie
+    // knoppen"); they call editingWindowClosed() when they close.
+    std::function<void()> showIndexer;
+    std::function<void()> showReactions;
+};
+
+// `TPCTouchscreen`: the PC as a wall panel. A borderless black window with the navigation
+// column (five fixed pictures and a button per screen) and the button area of the chosen
+// screen. A press sends the button's press telegrams, a release its release telegrams;
+// Set and Reset from the bus run the PC's reactions and restyle the buttons (incoming()).
+// The one-second press timer's work is tick(), so tests call it directly.
+class TPCTouchscreen : public QWidget, public TouchPanel {
+    Q_OBJECT
+public:
+    enum class Mode { Normal, ButtonChange, ButtonRemove, NavigationChange, NavigationRemove };
+
+    TPCTouchscreen(PCTouchTables& tables, Platform& platform, TouchScreenHooks hooks,
+                   QWidget* parent = nullptr);
+    ~TPCTouchscreen() override;
+
+    // The configurator that change mode and new buttons open; told of this panel.
+    void setConfigurator(TPCTouchConfig* config);
+
+    bus::IncomingTelegramHandler& incoming() { return *m_incoming; }
+    void setStopIncoming(bool stop);
+
+    void SetNavigation();
+    void SetButtons() override;
+    void SetFonts();
+    void leaveChangeMode() override;
+    void CreateNewButton() override;
+    void editingWindowClosed() override;
+
+    void setMode(Mode mode) { m_mode = mode; }
+    Mode mode() const { return m_mode; }
+    int lastPressed() const { return m_counter.lastPressed(); }
+    // The press timer's second.
+    void tick();
+
+    void pressNavigation(const QString& name);
+    void pressButton(const QString& name);
+    void releaseButton(const QString& name);
+    void exitPressed();
+    void settingsPressed();
+    // "Scherm reinigen": the cleaning panel over the whole window for a minute.
+    void startCleaning();
+    // The cleaning timer's second.
+    void cleaningTick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildFixedPictures();
+    void showCodeBox(bool forExit);
+    void codeTyped(const QString& text);
+    void sendButton(const QString& name, ButtonEdge edge);
+    void removeScreen();
+    void removeButton();
+
+    PCTouchTables& m_tables;
+    Platform& m_platform;
+    TouchScreenHooks m_hooks;
+    TouchLayout m_layout;
+    PressCounter m_counter;
+    std::unique_ptr<TouchIncoming> m_incoming;
+    QPointer<TPCTouchConfig> m_config;
+    Mode m_mode = Mode::Normal;
+    bool m_codeForExit = false;
+
+    QTimer* m_pressTimer = nullptr;
+    QWidget* m_nav = nullptr;
+    QWidget* m_area = nullptr;
+    QWidget* m_settings = nullptr;
+    QWidget* m_codeBox = nullptr;
+    QLabel* m_codeText = nullptr;
+    QLineEdit* m_codeEdit = nullptr;
+    QTimer* m_cleaningTimer = nullptr;
+    QWidget* m_cleaning = nullptr;
+    QLabel* m_cleaningCount = nullptr;
+    int m_cleaningElapsed = 0;
+    QWidget* m_saver = nullptr;
+    QLabel* m_saverTime = nullptr;
+    QLabel* m_saverDate = nullptr;
+};
+
+} // namespace zvr::pctouch
