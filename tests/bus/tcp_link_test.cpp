@@ -210,12 +210,13 @@ TEST(BusConnection, ASetConnectTimeOutReachesTheLink) {
 
 TEST(TcpLink, APeerResettingHalfWayDropsTheLinkAndTheNextConnectionStartsWhole) {
     BusPeer peer;
-    BusConnection bus;
-    TcpLink& link = bus.tcp();
+    TcpLink link;
+    Sender sender;
+    sender.addLink(&link);
     Sequence got;
     QObject::connect(&link, &Link::telegramReceived, [&](Telegram t) { got.append(t); });
     QSignalSpy lost(&link, &Link::lost);
-    QSignalSpy notSent(&bus.sender(), &Sender::notSent);
+    QSignalSpy notSent(&sender, &Sender::notSent);
     link.connectTo(QStringLiteral("127.0.0.1"), peer.port());
     ASSERT_TRUE(waitUntil([&] { return link.isUp() && peer.hasClient(); }));
 
@@ -223,7 +224,7 @@ TEST(TcpLink, APeerResettingHalfWayDropsTheLinkAndTheNextConnectionStartsWhole) 
     peer.sendSegment(QByteArray("\x19", 1));
     ASSERT_TRUE(waitUntil([&] { return link.holdsHalfTelegram(); }));
     const Sequence empty = seq::emptyModule(10, 3);
-    bus.send(empty);
+    sender.send(empty);
     ASSERT_TRUE(waitUntil([&] { return peer.received().size() >= 2; }));
     peer.resetClient();
     ASSERT_TRUE(waitUntil([&] { return lost.size() == 1; }));
@@ -241,7 +242,7 @@ TEST(TcpLink, APeerResettingHalfWayDropsTheLinkAndTheNextConnectionStartsWhole) 
     peer.sendSegment(QByteArray("\x20\x31", 2));
     ASSERT_TRUE(waitUntil([&] { return got.size() == 1; }));
     EXPECT_EQ(got.first(), Telegram::raw(0x20, 0x31));
-    bus.send(empty);
+    sender.send(empty);
     ASSERT_TRUE(waitUntil([&] { return peer.received().size() >= 768; }));
     EXPECT_EQ(peer.received(), toBytes(empty));
 }
