@@ -1,13 +1,25 @@
 #include "bus/sender.h"
 
+#include "common/log.h"
+
 namespace zvr::bus {
 
 void Sender::addLink(Link* link) {
-    if (link && !m_links.contains(link))
-        m_links.append(link);
+    if (!link || m_links.contains(link))
+        return;
+    m_links.append(link);
+    connect(link, &Link::lost, this, [this, link](const QString& reason) {
+        const int telegrams = int(link->bytesNotPassedOn() / 2);
+        if (telegrams <= 0)
+            return;
+        qCWarning(lcBus) << telegrams << "telegrams not sent:" << reason;
+        Q_EMIT notSent(telegrams, reason);
+    });
 }
 
 void Sender::removeLink(Link* link) {
+    if (link)
+        disconnect(link, &Link::lost, this, nullptr);
     m_links.removeAll(link);
 }
 

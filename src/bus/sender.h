@@ -31,6 +31,8 @@ public:
 Q_SIGNALS:
     // Every sequence as it was handed to the links (also when no link was up).
     void sequenceSent(const zvr::bus::Sequence& sequence);
+    // A link went down holding telegrams it had not passed on: they never went out.
+    void notSent(int telegrams, const QString& reason);
 
 private:
     QList<QPointer<Link>> m_links;

@@ -10,7 +10,10 @@ namespace zvr::bus {
 
 SerialLink::SerialLink(QObject* parent) : Link(parent) {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
-    connect(&m_port, &QSerialPort::bytesWritten, this, &SerialLink::onBytesWritten);
+    connect(&m_port, &QSerialPort::bytesWritten, this, [this](qint64 n) {
+        countPassedOn(n);
+        onBytesWritten();
+    });
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::onError);
 }
 
@@ -49,6 +52,7 @@ Status SerialLink::open() {
     m_pairer.reset();
     m_toggleQueue.clear();
     m_toggleBusy = false;
+    startCounting();
     qCInfo(lcBus) << "serial port open:" << m_portName
                   << (m_olderInterface ? "(older interface)" : "");
     return {};
@@ -70,6 +74,7 @@ bool SerialLink::isUp() const {
 void SerialLink::write(const Sequence& telegrams) {
     if (!isUp())
         return;
+    countHanded(qint64(telegrams.size()) * 2);
     if (!m_olderInterface) {
         m_port.write(toBytes(telegrams));
         return;

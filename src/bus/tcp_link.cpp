@@ -6,14 +6,20 @@
 
 namespace zvr::bus {
 
-bool isAllowedHost(const QString& host) {
-    if (!qEnvironmentVariableIsSet("ZVR_LOOPBACK_ONLY"))
-        return true;
+bool isLoopbackHost(const QString& host) {
     const QString h = host.trimmed().toLower();
     if (h == QLatin1String("localhost"))
         return true;
     const QHostAddress address(h);
     return !address.isNull() && address.isLoopback();
+}
+
+bool isAllowedHost(const QString& host, bool loopbackOnly) {
+    return !loopbackOnly || isLoopbackHost(host);
+}
+
+bool isAllowedHost(const QString& host) {
+    return isAllowedHost(host, qEnvironmentVariableIsSet("ZVR_LOOPBACK_ONLY"));
 }
 
 TcpLink::TcpLink(QObject* parent) : Link(parent) {
@@ -23,6 +29,7 @@ TcpLink::TcpLink(QObject* parent) : Link(parent) {
     connect(&m_socket, &QTcpSocket::connected, this, &TcpLink::onConnected);
     connect(&m_socket, &QTcpSocket::disconnected, this, &TcpLink::onDisconnected);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &TcpLink::onError);
+    connect(&m_socket, &QTcpSocket::bytesWritten, this, [this](qint64 n) { countPassedOn(n); });
 }
 
 TcpLink::~TcpLink() {
@@ -56,7 +63,11 @@ void TcpLink::connectTo(const QString& host, quint16 port, int timeoutMs) {
     }
     qCInfo(lcBus) << "connecting to" << host << port;
     m_connectTimer.start(timeoutMs);
-    m_socket.connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    startConnecting(m_socket, host, port);
+}
+
+void TcpLink::startConnecting(QTcpSocket& socket, const QString& host, quint16 port) {
+    socket.connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
 }
 
 void TcpLink::disconnectFromBus() {
@@ -85,7 +96,9 @@ bool TcpLink::isUp() const {
 void TcpLink::write(const Sequence& telegrams) {
     if (!isUp())
         return;
-    m_socket.write(toBytes(telegrams));
+    const QByteArray bytes = toBytes(telegrams);
+    countHanded(bytes.size());
+    m_socket.write(bytes);
 }
 
 qint64 TcpLink::pendingBytes() const {
@@ -105,6 +118,7 @@ void TcpLink::onReadyRead() {
 void TcpLink::onConnected() {
     m_connectTimer.stop();
     m_wasUp = true;
+    startCounting();
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     qCInfo(lcBus) << "connected to" << m_host << m_port;

@@ -7,6 +7,12 @@
 
 namespace zvr::bus {
 
+// True for a name or address of this machine only ("localhost", 127.0.0.0/8, ::1).
+bool isLoopbackHost(const QString& host);
+
+// The guard's decision: with loopbackOnly, only this machine may be reached.
+bool isAllowedHost(const QString& host, bool loopbackOnly);
+
 // False for a host that is not this machine while ZVR_LOOPBACK_ONLY is set (tests and CI
 // set it, so that no test can reach a real bus interface or any other address).
 bool isAllowedHost(const QString& host);
@@ -32,6 +38,12 @@ public:
 
     QString host() const { return m_host; }
     quint16 port() const { return m_port; }
+    // True while the first byte of a telegram has come in and its second has not.
+    bool holdsHalfTelegram() const { return m_pairer.hasPendingByte(); }
+
+protected:
+    // Opens the connection the guard allowed; a test stand-in records the attempt instead.
+    virtual void startConnecting(QTcpSocket& socket, const QString& host, quint16 port);
 
 Q_SIGNALS:
     void connected();

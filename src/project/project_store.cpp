@@ -591,6 +591,44 @@ void ProjectStore::warnUnsaved(const QStringList& failures, const QString& conse
     m_platform.showMessage(MessageKind::Error, text, MessageButtons::Ok);
 }
 
+// MemberID to On_Off of every member in an open members view.
+static QHash<QString, QVariant> switchStates(const data::Table& view) {
+    QHash<QString, QVariant> states;
+    const int id = view.columnIndex(QStringLiteral("MemberID"));
+    const int onOff = view.columnIndex(QStringLiteral("On_Off"));
+    if (!view.isOpen() || id < 0 || onOff < 0)
+        return states;
+    for (int i = 0; i < view.recordCount(); ++i)
+        states.insert(view.valueAt(i, id).toString(), view.valueAt(i, onOff));
+    return states;
+}
+
+// Puts back the switch states a reload replaced, except the one of `except`.
+static void restoreSwitchStates(data::Table& view, const QHash<QString, QVariant>& states,
+                                const QString& except) {
+    const int id = view.columnIndex(QStringLiteral("MemberID"));
+    const int onOff = view.columnIndex(QStringLiteral("On_Off"));
+    if (states.isEmpty() || id < 0 || onOff < 0)
+        return;
+    const data::Bookmark before = view.bookmark();
+    for (int i = 0; i < view.recordCount(); ++i) {
+        const QString member = view.valueAt(i, id).toString();
+        const auto kept = states.constFind(member);
+        if (member == except || kept == states.constEnd() || *kept == view.valueAt(i, onOff))
+            continue;
+        if (!view.gotoRow(view.rowIdAt(i)) || !view.edit() || !view.setValue(onOff, *kept)) {
+            view.cancel();
+            continue;
+        }
+        if (const Status s = view.post(); !s) {
+            qCWarning(lcProject) << "switch state of" << member << "not kept:" << s.errorText();
+            view.cancel();
+        }
+    }
+    if (before)
+        view.gotoBookmark(before);
+}
+
 bool ProjectStore::SaveTheMembers() {
     if (!m_tables)
         return false;
@@ -608,12 +646,19 @@ bool ProjectStore::SaveTheMembers() {
     }
     if (!members->isOpen())
         (void)members->loadFromFile(path);
+    // The member just posted takes its switch state from the file; every other member
+    // keeps the one the views hold (the touch panel's view follows the bus).
+    const QString posted =
+        members->isOpen() ? members->value(QStringLiteral("MemberID")).toString() : QString();
     for (data::Table* view : m_tables->memberViews()) {
+        const QHash<QString, QVariant> live = switchStates(*view);
         view->close();
         view->setFiltered(false);
         m_files.insert(view, path);
         if (const Status s = view->loadFromFile(path); !s)
             qCWarning(lcProject) << s.errorText();
+        else
+            restoreSwitchStates(*view, live, posted);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "members_fixture.h"
 
 #include "app/arrange_speed_buttons.h"
 #include "app/config_form.h"
@@ -15,6 +16,7 @@
 using namespace zvr;
 using namespace zvr::app;
 using zvr::test::AppFixture;
+using zvr::test::MembersFixture;
 using zvr::test::PlatformCallKind;
 
 namespace {
@@ -195,12 +197,33 @@ TEST(StartUp, AppTouchShowsThePcTouchPanelAndEnlargesTheSettingsWindow) {
 }
 
 TEST(StartUp, ClosingTheMainWindowSavesAndEnds) {
-    AppFixture f;
-    f.makeExampleProject();
-    f.start();
+    // With the program's tables and a project open: a row that is only in memory (a table
+    // not written per row) is written by closing the main window.
+    MembersFixture f;
+    f.open({{1, 10, QStringLiteral("Relais keuken"), QStringLiteral("KXW_3"), 12}});
+    data::Table* screens = f.data.projectTable(QStringLiteral("cdsPCTouchNav"));
+    ASSERT_TRUE(screens && screens->isOpen());
+    const QString file = f.project.boundFile(screens);
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_TRUE(screens->append());
+    screens->setValue(QStringLiteral("Name"), QStringLiteral("Keuken"));
+    screens->setValue(QStringLiteral("Indexer"), 7);
+    ASSERT_TRUE(screens->post().ok());
+    const auto savedNames = [&] {
+        QStringList names;
+        auto read = project::createTableDefinition(QStringLiteral("cdsPCTouchNav"));
+        if (read && read->loadFromFile(file).ok())
+            for (int i = 0; i < read->recordCount(); ++i)
+                names << read->valueAt(i, read->columnIndex(QStringLiteral("Name"))).toString();
+        return names;
+    };
+    ASSERT_FALSE(savedNames().contains(QStringLiteral("Keuken"))) << "not written before";
+
     QSignalSpy closed(f.main, &TMainForm::closed);
     f.main->show();
     f.main->close();
     EXPECT_EQ(closed.size(), 1);
     EXPECT_EQ(f.bus.state(), bus::BusConnection::State::Down);
+    EXPECT_TRUE(savedNames().contains(QStringLiteral("Keuken")));
+    EXPECT_TRUE(f.platform.messages().isEmpty());
 }

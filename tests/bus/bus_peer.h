@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <sys/socket.h>
+
 namespace zvr::test {
 
 // A scripted bus interface on loopback: accepts one client, records what it sends, and
@@ -35,6 +37,17 @@ public:
         if (m_client)
             m_client->disconnectFromHost();
     }
+    // Resets the connection (RST instead of an orderly close), as a bus interface that
+    // loses power or restarts does.
+    void resetClient() {
+        if (!m_client)
+            return;
+        const linger hard{1, 0};
+        ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        m_client->abort(); // closes the socket, which now sends the reset
+        m_client.reset();
+    }
+    void clearReceived() { m_received.clear(); }
     void stopListening() { m_server.close(); }
 
 private:

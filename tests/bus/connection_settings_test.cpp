@@ -80,18 +80,69 @@ TEST(ConnectionSettings, MissingFilesGiveTheDefaultsAndNoTransport) {
     EXPECT_FALSE(failed);
 }
 
-TEST(ConnectionSettings, TestsReachOnlyThisMachine) {
-    // The test main sets ZVR_LOOPBACK_ONLY; a link to any other address fails at once.
-    EXPECT_TRUE(isAllowedHost(QStringLiteral("127.0.0.1")));
-    EXPECT_TRUE(isAllowedHost(QStringLiteral("localhost")));
+TEST(ConnectionSettings, TheGuardAllowsOnlyThisMachine) {
+    struct Case {
+        const char* host;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},
+        {"127.5.6.7", true},
+        {"localhost", true},
+        {" LocalHost ", true},
+        {"::1", true},
+        {"192.168.1.151", false},
+        {"10.0.0.1", false},
+        {"172.16.0.1", false},
+        {"169.254.1.1", false},
+        {"8.8.8.8", false},
+        {"192.0.2.1", false},
+        {"198.51.100.7", false},
+        {"203.0.113.9", false},
+        {"2001:db8::1", false},
+        {"fe80::1", false},
+        {"0.0.0.0", false},
+        {"example.invalid", false},
+        {"localhost.example", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        const QString host = QString::fromLatin1(c.host);
+        EXPECT_EQ(isLoopbackHost(host), c.loopback);
+        EXPECT_EQ(isAllowedHost(host, true), c.loopback);
+        EXPECT_TRUE(isAllowedHost(host, false)); // the installer's own program reaches any host
+        // The test main sets ZVR_LOOPBACK_ONLY.
+        EXPECT_EQ(isAllowedHost(host), c.loopback);
+    }
     EXPECT_FALSE(isAllowedHost(kDefaultBusHost));
-    EXPECT_FALSE(isAllowedHost(QStringLiteral("example.invalid")));
-    TcpLink link;
+}
+
+namespace {
+// A link whose socket never connects: it records each attempt the guard let through.
+class RecordingTcpLink : public TcpLink {
+public:
+    QStringList attempts;
+
+protected:
+    void startConnecting(QTcpSocket&, const QString& host, quint16 port) override {
+        attempts << host + QLatin1Char(':') + QString::number(port);
+    }
+};
+} // namespace
+
+TEST(ConnectionSettings, ALinkToAnotherMachineIsNotEvenAttempted) {
+    RecordingTcpLink link;
     bool failed = false;
     QObject::connect(&link, &TcpLink::connectFailed, [&] { failed = true; });
     link.connectTo(kDefaultBusHost, kDefaultBusPort);
     EXPECT_FALSE(link.isConnecting());
     ASSERT_TRUE(test::waitUntil([&] { return failed; }));
+    EXPECT_TRUE(link.attempts.isEmpty());
+
+    // The stand-in does see an attempt the guard allows.
+    link.connectTo(QStringLiteral("127.0.0.1"), 4321, 1);
+    EXPECT_EQ(link.attempts, QStringList{QStringLiteral("127.0.0.1:4321")});
 }
 
 namespace {

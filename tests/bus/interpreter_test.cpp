@@ -67,7 +67,10 @@ TEST(TranslateData, NamesTheTelegramInTheMonitorLineAndTheLog) {
         f.receive(c.f, c.group, c.byte0);
         ++nr;
         EXPECT_EQ(f.lines.lines().constLast(), QString::fromUtf8(c.line)) << c.what;
-        EXPECT_EQ(f.interpreter.functionMon(), f.interpreter.lastInterpretation().functionName);
+        // The function's name is the monitor line's first word.
+        const QString function = QString::fromUtf8(c.line).section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(f.interpreter.functionMon(), function) << c.what;
+        EXPECT_EQ(f.interpreter.lastInterpretation().functionName, function) << c.what;
         EXPECT_EQ(f.interpreter.IDMon(), QString::fromUtf8(c.idMon)) << c.what;
         EXPECT_EQ(f.interpreter.Msb(), c.group) << "Msb is reduced to the group";
         EXPECT_EQ(writtenRows(f).constLast(),

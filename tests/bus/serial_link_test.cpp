@@ -5,7 +5,10 @@
 #include "common/ini_file.h"
 #include "support/test_support.h"
 
+#include <QSignalSpy>
 #include <QSocketNotifier>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,12 @@ public:
             ::close(m_slave);
     }
     bool ok() const { return m_master >= 0 && !m_slavePath.isEmpty(); }
+    // The bus interface goes away: the slave side reads and writes fail from now on.
+    void closeMaster() {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
     QString slavePath() const { return m_slavePath; }
     termios slaveSettings() const {
         termios t{};
@@ -107,6 +116,71 @@ TEST(SerialLink, OpensAt9600EightNoneOneAndCarriesTelegramsBothWays) {
         EXPECT_EQ(got, (Sequence{Telegram::raw(0x19, 0x30), Telegram::raw(0xFF, 0x1F)}));
         link.close();
         EXPECT_FALSE(link.isUp());
+    }
+}
+
+TEST(SerialLink, TwoSequencesBackToBackOnTheOlderInterfaceKeepTheirOrder) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    SerialLink link;
+    link.setPortParameters(pty.slavePath(), true);
+    ASSERT_TRUE(link.open().ok());
+    Sender sender;
+    sender.addLink(&link);
+    const Sequence first = seq::emptyModule(10, 3);
+    const Sequence second = seq::version(25, 1);
+    sender.send(first);
+    sender.send(second);
+    QByteArray out;
+    ASSERT_TRUE(waitUntil([&] {
+        out += pty.readAvailable();
+        return out.size() >= (first.size() + second.size()) * 2;
+    }));
+    EXPECT_EQ(out, toBytes(first) + toBytes(second));
+    EXPECT_EQ(link.bytesPassedOn(), out.size());
+}
+
+TEST(SerialLink, ADeviceClosedUnderTheLinkDropsItAndTheSenderTellsWhatWasNotSent) {
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older interface" : "current interface");
+        auto pty = std::make_unique<PtyPair>();
+        ASSERT_TRUE(pty->ok());
+        SerialLink link;
+        link.setPortParameters(pty->slavePath(), older);
+        ASSERT_TRUE(link.open().ok());
+        Sender sender;
+        sender.addLink(&link);
+        QSignalSpy lost(&link, &Link::lost);
+        QSignalSpy notSent(&sender, &Sender::notSent);
+
+        // The device goes before the 384 telegrams have left the program.
+        sender.send(seq::emptyModule(10, 3));
+        pty->closeMaster();
+        ASSERT_TRUE(waitUntil([&] { return lost.size() == 1; }));
+        EXPECT_FALSE(link.isUp());
+        EXPECT_EQ(link.pendingBytes(), 0);
+        EXPECT_EQ(link.bytesHanded(), 768);
+        ASSERT_EQ(notSent.size(), 1);
+        const int unsent = notSent.first().at(0).toInt();
+        EXPECT_GT(unsent, 0);
+        EXPECT_EQ(unsent + link.bytesPassedOn() / 2, 384);
+        EXPECT_EQ(notSent.first().at(1).toString(), lost.first().at(0).toString());
+
+        // Another device: the next sequence goes out whole, and nothing is reported.
+        pty = std::make_unique<PtyPair>();
+        ASSERT_TRUE(pty->ok());
+        link.setPortParameters(pty->slavePath(), older);
+        ASSERT_TRUE(link.open().ok());
+        sender.send(seq::version(10, 3));
+        QByteArray out;
+        ASSERT_TRUE(waitUntil([&] {
+            out += pty->readAvailable();
+            return out.size() >= 4;
+        }));
+        EXPECT_EQ(out, QByteArray("\x0f\xe0\x0a\xd3", 4));
+        EXPECT_EQ(link.bytesHanded(), 4);
+        link.close();
+        EXPECT_EQ(notSent.size(), 1) << "closing on purpose is no loss";
     }
 }
 

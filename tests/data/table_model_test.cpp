@@ -82,9 +82,19 @@ TEST_F(TableModelTest, EditsInTheGridArePostedAndRefusalsReported) {
     ASSERT_TRUE(model->setData(model->index(1, 1), QStringLiteral("Inkomhal")));
     EXPECT_EQ(table.state(), Table::State::Browse);
     EXPECT_EQ(shownNames(), (QStringList{"Bureau", "Inkomhal", "Keuken"}));
+    // The name orders the grid, so renaming may move the row; a check box does not.
+    QSignalSpy inPlace(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(model.get(), &QAbstractItemModel::layoutChanged);
     ASSERT_TRUE(model->setData(model->index(1, 2), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(table.value(QStringLiteral("On_Off")), QVariant(true));
-    EXPECT_GE(changed.count(), 1) << "an edit in place changes the row, not the whole grid";
+    EXPECT_GE(inPlace.count(), 1) << "an edit in place changes the row, not the whole grid";
+    EXPECT_EQ(resets.count(), 0) << "no reset of the whole grid";
+    EXPECT_EQ(layouts.count(), 0) << "no new layout of the whole grid";
+    for (const QList<QVariant>& signal : inPlace) {
+        EXPECT_EQ(signal.at(0).toModelIndex().row(), 1) << "only the edited row changes";
+        EXPECT_EQ(signal.at(1).toModelIndex().row(), 1) << "only the edited row changes";
+    }
     EXPECT_EQ(model->data(model->index(1, 3)), QVariant(QStringLiteral("Inkomhal/12")));
 
     table.setBeforePostHandler([](Table&) -> Status { return makeError(QStringLiteral("Nee")); });

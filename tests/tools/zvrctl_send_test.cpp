@@ -2,9 +2,16 @@
 #include "support/test_support.h"
 #include "zvrctl_runner.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 using zvr::test::BusPeer;
 using zvr::test::waitUntil;
@@ -68,4 +75,53 @@ TEST(ZvrctlSend, BadInputOrNoLinkFailsClearlyAndSendsNothing) {
                                    QStringLiteral("127.0.0.1:%1").arg(closedPort)});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("no connection"));
+}
+
+namespace {
+// Whether that process has the file open.
+bool holdsOpen(qint64 pid, const QString& path) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::AllEntries | QDir::System))
+        if (fd.symLinkTarget() == path)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(ZvrctlSend, ALinkThatStopsEarlyFailsAndTellsHowManyWentOut) {
+    // A serial device whose output is held (as a bus interface that holds its flow
+    // control) and that then goes away: nothing has gone out of the 384 telegrams.
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    // Kept from zvrctl: a copy of the master there would keep the device alive.
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    ASSERT_EQ(::tcflow(slave, TCOOFF), 0);
+
+    QProcess p;
+    p.start(QStringLiteral(ZVRCTL_PATH), {"send", "empty-module", "--group", "3", "--address", "10",
+                                          "--serial", QString::fromLocal8Bit(name)});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    // The device goes once the program has it open.
+    ASSERT_TRUE(
+        waitUntil([&] { return holdsOpen(p.processId(), QString::fromLocal8Bit(name)); }, 10000));
+    ::close(master);
+    const bool ended = waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
+    ::close(slave);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    ASSERT_TRUE(ended) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_TRUE(err.contains("stopped before everything was sent")) << err.toStdString();
+    EXPECT_TRUE(err.contains("0 of 384 telegrams went out")) << err.toStdString();
 }

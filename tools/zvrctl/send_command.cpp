@@ -143,6 +143,12 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+// "N of M telegrams went out": those the link passed on to the system before it stopped.
+QString wentOut(const Link& link, const Sequence& sequence) {
+    const qint64 out = std::min<qint64>(link.bytesPassedOn() / 2, sequence.size());
+    return QStringLiteral("%1 of %2 telegrams went out").arg(out).arg(sequence.size());
+}
+
 int sendTcp(const QString& endpoint, const Sequence& sequence, QTextStream& err) {
     const auto [host, port] = parseEndpoint(endpoint);
     TcpLink link;
@@ -158,8 +164,8 @@ int sendTcp(const QString& endpoint, const Sequence& sequence, QTextStream& err)
     }
     link.write(sequence);
     if (!waitFor([&] { return link.pendingBytes() == 0 || !link.isUp(); }, 30000) || !link.isUp()) {
-        err << "zvrctl: the connection to " << endpoint << " closed before everything was sent"
-            << Qt::endl;
+        err << "zvrctl: the connection to " << endpoint << " closed before everything was sent; "
+            << wentOut(link, sequence) << Qt::endl;
         return kLinkError;
     }
     link.disconnectFromBus();
@@ -176,8 +182,8 @@ int sendSerial(const QString& device, bool older, const Sequence& sequence, QTex
     link.write(sequence);
     // 384 telegrams at 9600 baud take about 0.8 s; allow for a slow older interface.
     if (!waitFor([&] { return link.pendingBytes() == 0 || !link.isUp(); }, 60000) || !link.isUp()) {
-        err << "zvrctl: the serial port " << device << " stopped before everything was sent"
-            << Qt::endl;
+        err << "zvrctl: the serial port " << device << " stopped before everything was sent; "
+            << wentOut(link, sequence) << Qt::endl;
         return kLinkError;
     }
     link.close();

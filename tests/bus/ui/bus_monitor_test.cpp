@@ -196,6 +196,7 @@ TEST(TBusMonitor, DataBaseViewShowsTheDaysLogFilteredAndOrdered) {
 
 TEST(TBusMonitor, ClosingWritesTheDaysLogAndPausesLogging) {
     MonitorFixture f;
+    f.lines.addLine("Set 25 3 Keuken   (10:0:0)");
     f.trigger("mAfsluiten");
     EXPECT_FALSE(f.window.isVisible());
     EXPECT_FALSE(f.log->isOpen());
@@ -205,7 +206,12 @@ TEST(TBusMonitor, ClosingWritesTheDaysLogAndPausesLogging) {
     EXPECT_EQ(read->totalRowCount(), 4);
     // The list keeps its lines and goes on receiving while hidden.
     f.lines.addLine("Set 1 1 -   (11:0:0)");
-    EXPECT_EQ(f.lines.count(), 1);
+    EXPECT_EQ(f.lines.count(), 2);
+    auto* list = f.child<QListView>("lbBusMonitor");
+    ASSERT_TRUE(test::waitUntil([&] { return list->model()->rowCount() == 2; }));
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(),
+              QStringLiteral("Set 25 3 Keuken   (10:0:0)"));
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), QStringLiteral("Set 1 1 -   (11:0:0)"));
 }
 
 TEST(TBusMonitor, KeepsUpWithABurstFromTheLink) {
