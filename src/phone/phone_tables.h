@@ -28,8 +28,9 @@ namespace zvr::phone {
 //
 // Events: a new action row takes Screen from the current navigation row, Button from the
 // current button and Name = Screen + Button; before an action row is stored, when its
-// target address is not 0, lsb := that address and msb := its group + Function (the two
-// bytes the phone sends); otherwise both keep their values.
+// target resolves (a member of cdsLookup1, whatever its address, or "DATAW"/"MISCW"),
+// lsb := the target's address and msb := its group + Function (the two bytes the phone
+// sends); a row without a target keeps both.
 //
 // Calculated columns (pctouch/touch_rows.h): the button rows' ActionCaptCalc and
 // ActiveCalc, shown for the file's ActionCapt and Active columns, which stay empty; the
@@ -73,6 +74,10 @@ private:
     data::Table* m_settings;
     data::Table* m_lookup1;
 };
+
+// True when an action row's ActionID names a target: "DATAW", "MISCW" or a member of the
+// members view (at any address, 0 included).
+bool targetResolves(const data::Table& members, const QString& actionId);
 
 // cdsIPhoneNav, cdsIPhoneBut, cdsIPhoneAct, cdsIPhoneReact, cdsSettings, cdsLookup1.
 const QStringList& phoneTableNames();

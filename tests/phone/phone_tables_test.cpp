@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(t.cdsLookup1()
                         ->loadRows({{"3025Ke", 3, 25, "Keuken", "KXW_3", true},
-                                    {"1201Ga", 1, 201, "Garage", "BTQ_1", false}})
+                                    {"1201Ga", 1, 201, "Garage", "BTQ_1", false},
+                                    {"2000Ha", 2, 0, "Hal", "KXW_2", false}})
                         .ok());
         for (Table* table : {t.cdsIPhoneNav(), t.cdsIPhoneBut(), t.cdsIPhoneAct(),
                              t.cdsIPhoneReact(), t.cdsSettings()})
@@ -127,13 +128,41 @@ TEST_F(PhoneTablesTest, StoredActionRowCarriesTheBytesThePhoneSends) {
     EXPECT_EQ(act.value("msb"), 226);
     EXPECT_EQ(act.value("AFct"), "Data");
 
-    // Target address 0 (no member or an unknown one): the bytes stay as they were.
+    // No target (no member or an unknown one): the bytes stay as they were.
     for (const char* actionId : {"", "9999Weg"}) {
         ASSERT_TRUE(act.setValue("ActionID", actionId));
         ASSERT_TRUE(act.setValue("Function", 16));
         ASSERT_TRUE(act.post().ok());
         EXPECT_EQ(act.value("lsb"), 12) << actionId;
         EXPECT_EQ(act.value("msb"), 226) << actionId;
+    }
+
+    // A member at address 0 is a target like any other: Reset to 2/0.
+    ASSERT_TRUE(act.setValue("ActionID", "2000Ha"));
+    ASSERT_TRUE(act.setValue("Function", 32));
+    ASSERT_TRUE(act.post().ok());
+    EXPECT_EQ(act.value("lsb"), 0);
+    EXPECT_EQ(act.value("msb"), 34);
+}
+
+TEST_F(PhoneTablesTest, BytesAreRecomputedOnEveryStore) {
+    Table& act = *t.cdsIPhoneAct();
+    ASSERT_TRUE(act.first());
+    struct Case {
+        const char* actionId;
+        int function, lsb, msb;
+    };
+    const Case cases[] = {{"3025Ke", 48, 25, 51},
+                          {"3025Ke", 16, 25, 19},
+                          {"2000Ha", 48, 0, 50},
+                          {"1201Ga", 48, 201, 49},
+                          {"2000Ha", 0, 0, 2}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(act.setValue("ActionID", c.actionId));
+        ASSERT_TRUE(act.setValue("Function", c.function));
+        ASSERT_TRUE(act.post().ok());
+        EXPECT_EQ(act.value("lsb"), c.lsb) << c.actionId << ' ' << c.function;
+        EXPECT_EQ(act.value("msb"), c.msb) << c.actionId << ' ' << c.function;
     }
 }
 

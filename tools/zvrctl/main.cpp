@@ -3,6 +3,7 @@
 #include "member_command.h"
 #include "monitor_command.h"
 #include "pctouch_command.h"
+#include "phone_command.h"
 #include "print_command.h"
 #include "project_command.h"
 #include "send_command.h"
@@ -26,6 +27,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printTableUsage(out);
     zvrctl::printProjectUsage(out);
     zvrctl::printPCTouchUsage(out);
+    zvrctl::printPhoneUsage(out);
     zvrctl::printPrintUsage(out);
     zvrctl::printActionUsage(out);
     zvrctl::printMemberUsage(out);
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
         return zvrctl::runProject(args, out, err);
     if (command == QLatin1String("pctouch"))
         return zvrctl::runPCTouch(args, out, err);
+    if (command == QLatin1String("phone"))
+        return zvrctl::runPhone(args, out, err);
     if (command == QLatin1String("print"))
         return zvrctl::runPrint(args, out, err);
     if (command == QLatin1String("action"))
