@@ -77,4 +77,18 @@ void addPCTouchReact(AppContext& context) {
                                                    context.platform, touchHooks(context)));
 }
 
+void addIPhoneIndexer(AppContext& context) {
+    if (!context.data)
+        return;
+    pctouch::TouchWindowHooks hooks = touchHooks(context);
+    hooks.relink = nullptr; // the phone designer never touches the bus link
+    auto* indexer = new pctouch::TPCTouchIndexer(
+        phone::touchTables(context.data->phone()), context.platform, std::move(hooks),
+        {{QStringLiteral("Indexer"), QStringLiteral("Indexer")},
+         {QStringLiteral("Caption"), QStringLiteral("Caption")},
+         {QStringLiteral("Screen"), QStringLiteral("Screen")}});
+    indexer->setObjectName(QStringLiteral("TiPhoneIndexer"));
+    context.windows.add(WindowId::iPhoneIndexer, indexer);
+}
+
 } // namespace zvr::app

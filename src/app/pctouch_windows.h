@@ -11,4 +11,8 @@ void addPCTouchConfig(AppContext& context);
 void addPCTouchIndexer(AppContext& context);
 void addPCTouchReact(AppContext& context);
 
+// The phone designer's ordering window (`TiPhoneIndexer`): the PC touch ordering window over
+// the phone's tables (its screens have no picture).
+void addIPhoneIndexer(AppContext& context);
+
 } // namespace zvr::app

@@ -59,7 +59,9 @@ TMainForm* createProgramWindows(AppContext& context) {
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
     windows.add(WindowId::Updater, new TUpdater(context));
     windows.add(WindowId::BackUp, new TBackUp(context));
-    // TGWX, TInsertOldGPNBut, TAVQ, THVW, TiPhoneIndexer, TCQW, TPCTouchRGB.
+    // TGWX, TInsertOldGPNBut, TAVQ, THVW,
+    addIPhoneIndexer(context);
+    // TCQW, TPCTouchRGB.
     return main;
 }
 

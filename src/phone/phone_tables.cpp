@@ -77,6 +77,11 @@ const QList<TableDefinition>& definitions() {
 
 } // namespace
 
+pctouch::TouchTables touchTables(const PhoneTables& tables) {
+    return {tables.cdsIPhoneNav(), tables.cdsIPhoneBut(), tables.cdsIPhoneAct(),
+            tables.cdsLookup1(), nullptr};
+}
+
 bool targetResolves(const Table& members, const QString& actionId) {
     if (actionId == u"DATAW"_s || actionId == u"MISCW"_s)
         return true;

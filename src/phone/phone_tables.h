@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "data/table.h"
 #include "data/text_tables.h"
+#include "pctouch/touch_config.h"
 
 #include <QList>
 #include <QObject>
@@ -74,6 +75,10 @@ private:
     data::Table* m_settings;
     data::Table* m_lookup1;
 };
+
+// The phone's tables as the touch configuration windows and operations take them (the same
+// core code as the PC touch panel's); the reactions are not edited here.
+pctouch::TouchTables touchTables(const PhoneTables& tables);
 
 // True when an action row's ActionID names a target: "DATAW", "MISCW" or a member of the
 // members view (at any address, 0 included).

@@ -87,4 +87,32 @@ TEST(PCTouchWindows, AButtonThatSetsKeukenReachesTheProjectFiles) {
     EXPECT_TRUE(rows->value(QStringLiteral("On_Off")).toBool());
 }
 
+// The phone designer's ordering window is the PC touch ordering window over the phone's
+// tables: its Reset renumbers the phone's screens, and closing writes iPhoneNav.xml.
+TEST(PCTouchWindows, PhoneIndexerOrdersThePhonesScreens) {
+    test::MembersFixture f;
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* indexer = f.windows.get<QWidget>(WindowId::iPhoneIndexer);
+    ASSERT_TRUE(indexer);
+    EXPECT_EQ(indexer->objectName(), QStringLiteral("TiPhoneIndexer"));
+    phone::PhoneTables& phone = f.data.phone();
+    const QTime now = f.platform.now().time();
+    ASSERT_TRUE(phone.appendNavigation(QStringLiteral("Keuken"), now).ok());
+    ASSERT_TRUE(phone.appendNavigation(QStringLiteral("Living"), now.addSecs(1)).ok());
+    f.windows.show(WindowId::iPhoneIndexer);
+    test::requireChild<QPushButton>(indexer, QStringLiteral("btnNavReset"))->click();
+    indexer->close();
+
+    const auto nav =
+        readFile(QStringLiteral("cdsIPhoneNav"), f.projectDir + QStringLiteral("/iPhoneNav.xml"));
+    ASSERT_EQ(nav->totalRowCount(), 2);
+    ASSERT_TRUE(nav->first());
+    EXPECT_EQ(nav->value(QStringLiteral("Caption")).toString(), QStringLiteral("Keuken"));
+    EXPECT_EQ(nav->value(QStringLiteral("Indexer")).toInt(), 0);
+    ASSERT_TRUE(nav->next());
+    EXPECT_EQ(nav->value(QStringLiteral("Indexer")).toInt(), 1);
+    // The PC touch screens are untouched.
+    EXPECT_EQ(f.data.pctouch().cdsPCTouchNav()->totalRowCount(), 0);
+}
+
 } // namespace
