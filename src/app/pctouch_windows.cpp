@@ -8,6 +8,7 @@
 #include "pctouch/ui/pctouch_indexer.h"
 #include "pctouch/ui/pctouch_react.h"
 #include "pctouch/ui/touch_ui_support.h"
+#include "phone/ui/iphone_config.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
 
@@ -89,6 +90,16 @@ void addIPhoneIndexer(AppContext& context) {
          {QStringLiteral("Screen"), QStringLiteral("Screen")}});
     indexer->setObjectName(QStringLiteral("TiPhoneIndexer"));
     context.windows.add(WindowId::iPhoneIndexer, indexer);
+}
+
+void addIPhoneConfig(AppContext& context) {
+    if (!context.data)
+        return;
+    pctouch::TouchWindowHooks hooks = touchHooks(context);
+    hooks.relink = nullptr; // the phone designer never touches the bus link
+    context.windows.add(WindowId::IPhoneConfig,
+                        new phone::TIPhoneConfig(phone::touchTables(context.data->phone()),
+                                                 context.platform, std::move(hooks)));
 }
 
 } // namespace zvr::app

@@ -14,5 +14,7 @@ void addPCTouchReact(AppContext& context);
 // The phone designer's ordering window (`TiPhoneIndexer`): the PC touch ordering window over
 // the phone's tables (its screens have no picture).
 void addIPhoneIndexer(AppContext& context);
+// The phone designer's button configurator (`TIPhoneConfig`).
+void addIPhoneConfig(AppContext& context);
 
 } // namespace zvr::app

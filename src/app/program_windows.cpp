@@ -55,7 +55,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     addPCTouchReact(context);
     addTestStrings(context);
     // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
-    // (the phone data module), TIPhoneConfig,
+    // (the phone data module),
+    addIPhoneConfig(context);
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
     windows.add(WindowId::Updater, new TUpdater(context));
     windows.add(WindowId::BackUp, new TBackUp(context));

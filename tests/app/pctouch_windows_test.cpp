@@ -2,6 +2,7 @@
 #include "members/action_handover.h"
 #include "pctouch/ui/pctouch_config.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -113,6 +114,56 @@ TEST(PCTouchWindows, PhoneIndexerOrdersThePhonesScreens) {
     EXPECT_EQ(nav->value(QStringLiteral("Indexer")).toInt(), 1);
     // The PC touch screens are untouched.
     EXPECT_EQ(f.data.pctouch().cdsPCTouchNav()->totalRowCount(), 0);
+}
+
+// The phone's configurator: the same window with the phone's extras. A button for Keuken
+// released, with the "Stopcontact" symbol, reaches iPhoneBut.xml and iPhoneAct.xml.
+TEST(PCTouchWindows, PhoneConfiguratorStoresSymbolLabelAndBytes) {
+    test::MembersFixture f;
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* config = f.windows.get<pctouch::TPCTouchConfig>(WindowId::IPhoneConfig);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->objectName(), QStringLiteral("TIPhoneConfig"));
+    phone::PhoneTables& phone = f.data.phone();
+    const QTime now = f.platform.now().time();
+    ASSERT_TRUE(phone.appendNavigation(QStringLiteral("Keuken"), now).ok());
+    ASSERT_TRUE(phone.appendButton(now).ok());
+    config->editCurrentButton();
+    EXPECT_FALSE(test::requireChild<QLineEdit>(config, QStringLiteral("edGlyph"))->isVisible());
+
+    data::Table& actions = *phone.cdsIPhoneAct();
+    ASSERT_TRUE(actions.locate(QStringLiteral("Register"), 1));
+    const QString keuken = phone.cdsLookup1()->valueAt(0, 0).toString();
+    ASSERT_TRUE(actions.setValue(QStringLiteral("Function"), 48));
+    ASSERT_TRUE(actions.setValue(QStringLiteral("ActionID"), keuken));
+    ASSERT_TRUE(actions.setValue(QStringLiteral("Flank"), 1));
+    ASSERT_TRUE(actions.post().ok());
+    test::requireChild<QPushButton>(config, QStringLiteral("btnRelease"))->click();
+    EXPECT_EQ(actions.value(QStringLiteral("Flank")).toInt(), 0);
+
+    test::requireChild<QPushButton>(config, QStringLiteral("btnUseRow1"))->click();
+    EXPECT_EQ(test::requireChild<QLineEdit>(config, QStringLiteral("edAutoCaption"))->text(),
+              QStringLiteral("Keuken"));
+    auto* symbol = test::requireChild<QComboBox>(config, QStringLiteral("cbSymbol"));
+    EXPECT_EQ(symbol->currentIndex(), 0); // address 25, Set
+    symbol->setCurrentIndex(2);
+    test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
+    EXPECT_FALSE(config->isVisible());
+
+    const auto buttons =
+        readFile(QStringLiteral("cdsIPhoneBut"), f.projectDir + QStringLiteral("/iPhoneBut.xml"));
+    ASSERT_EQ(buttons->totalRowCount(), 1);
+    ASSERT_TRUE(buttons->first());
+    EXPECT_EQ(buttons->value(QStringLiteral("ActionID")).toString(), keuken);
+    EXPECT_EQ(buttons->value(QStringLiteral("Dim")).toInt(), 2);
+    EXPECT_EQ(buttons->value(QStringLiteral("BtnName")).toString(), QStringLiteral("Keuken"));
+    EXPECT_EQ(buttons->value(QStringLiteral("Address")).toInt(), 25);
+    const auto rows =
+        readFile(QStringLiteral("cdsIPhoneAct"), f.projectDir + QStringLiteral("/iPhoneAct.xml"));
+    ASSERT_TRUE(rows->locate(QStringLiteral("Register"), 1));
+    EXPECT_EQ(rows->value(QStringLiteral("Flank")).toInt(), 0);
+    EXPECT_EQ(rows->value(QStringLiteral("lsb")).toInt(), 25);
+    EXPECT_EQ(rows->value(QStringLiteral("msb")).toInt(), 51);
 }
 
 } // namespace
