@@ -1,5 +1,6 @@
 #include "data/datapacket/datapacket.h"
 #include "phone/phone_export.h"
+#include "phone/phone_layout.h"
 #include "phone/phone_tables.h"
 #include "support/test_support.h"
 
@@ -34,6 +35,19 @@ TEST(PhoneExport, SymbolFollowsFunctionAndAddress) {
     for (const Case& c : cases)
         EXPECT_EQ(symbolFor(c.function, c.address), c.dim) << c.function << '/' << c.address;
     EXPECT_EQ(symbolNames().value(2), "Stopcontact");
+}
+
+TEST(PhoneLayout, ButtonsFillColumnsAndRowsBeforeMovingOn) {
+    // A column 200 high holds 4 buttons (5, 50, 95, 140); the fifth starts a new column.
+    const std::pair<int, QPoint> nav[] = {
+        {0, {5, 5}}, {1, {5, 50}}, {3, {5, 140}}, {4, {160, 5}}, {8, {315, 5}}};
+    for (const auto& [index, at] : nav)
+        EXPECT_EQ(navigationButtonPosition(index, 200), at) << index;
+    // An area 500 wide holds 3 buttons (10, 165, 320); the fourth starts a new row.
+    const std::pair<int, QPoint> buttons[] = {
+        {0, {10, 10}}, {2, {320, 10}}, {3, {10, 55}}, {6, {10, 100}}};
+    for (const auto& [index, at] : buttons)
+        EXPECT_EQ(actionButtonPosition(index, 500), at) << index;
 }
 
 // A project folder "Villa De Linde" with a members file, the phone tables with one screen
