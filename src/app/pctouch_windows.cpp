@@ -8,6 +8,8 @@
 #include "pctouch/ui/pctouch_indexer.h"
 #include "pctouch/ui/pctouch_react.h"
 #include "pctouch/ui/touch_ui_support.h"
+#include "phone/phone_export.h"
+#include "phone/ui/iphone_app.h"
 #include "phone/ui/iphone_config.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -100,6 +102,46 @@ void addIPhoneConfig(AppContext& context) {
     context.windows.add(WindowId::IPhoneConfig,
                         new phone::TIPhoneConfig(phone::touchTables(context.data->phone()),
                                                  context.platform, std::move(hooks)));
+}
+
+void addIPhoneApp(AppContext& context) {
+    if (!context.data)
+        return;
+    auto* config = context.windows.get<phone::TIPhoneConfig>(WindowId::IPhoneConfig);
+    auto* indexer = context.windows.get<pctouch::TPCTouchIndexer>(WindowId::iPhoneIndexer);
+    phone::PhoneDesignerHooks hooks;
+    hooks.config = config;
+    hooks.indexer = indexer;
+    hooks.editButton = [config] {
+        if (config)
+            config->editCurrentButton();
+    };
+    hooks.exportData = [&context]() -> Status {
+        if (!context.project.hasProject())
+            return {};
+        phone::ExportRequest request;
+        request.projDir = context.project.ProjDir();
+        request.comforts = context.project.comfortTexts();
+        request.clockTable = context.data->projectTable(QStringLiteral("cdsAGD"));
+        const auto done = phone::exportPhoneData(
+            context.data->phone(), request, [&context](data::Table& table, const QString& file) {
+                if (!context.project.boundFile(&table).isEmpty())
+                    return context.project.saveTable(&table);
+                return table.saveToFile(joinPath(context.project.ProjDir(), file));
+            });
+        if (!done)
+            return done.error();
+        return {};
+    };
+    hooks.send = [&context](int lsb, int msb) {
+        context.bus.SendData(bus::Telegram::raw(lsb, msb));
+    };
+    auto* app = new phone::TIPhoneApp(context.data->phone(), context.platform, std::move(hooks));
+    if (config)
+        config->setPanel(app);
+    if (indexer)
+        indexer->setPanel(app);
+    context.windows.add(WindowId::IPhoneApp, app);
 }
 
 } // namespace zvr::app

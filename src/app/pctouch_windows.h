@@ -16,5 +16,7 @@ void addPCTouchReact(AppContext& context);
 void addIPhoneIndexer(AppContext& context);
 // The phone designer's button configurator (`TIPhoneConfig`).
 void addIPhoneConfig(AppContext& context);
+// The phone designer (`TIPhoneApp`), after its configurator and ordering window exist.
+void addIPhoneApp(AppContext& context);
 
 } // namespace zvr::app

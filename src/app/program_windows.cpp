@@ -62,6 +62,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     windows.add(WindowId::BackUp, new TBackUp(context));
     // TGWX, TInsertOldGPNBut, TAVQ, THVW,
     addIPhoneIndexer(context);
+    addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
     // TCQW, TPCTouchRGB.
     return main;
 }

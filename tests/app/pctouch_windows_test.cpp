@@ -3,6 +3,7 @@
 #include "pctouch/ui/pctouch_config.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -164,6 +165,66 @@ TEST(PCTouchWindows, PhoneConfiguratorStoresSymbolLabelAndBytes) {
     EXPECT_EQ(rows->value(QStringLiteral("Flank")).toInt(), 0);
     EXPECT_EQ(rows->value(QStringLiteral("lsb")).toInt(), 25);
     EXPECT_EQ(rows->value(QStringLiteral("msb")).toInt(), 51);
+}
+
+// The newcomer's road through the phone designer: a screen, a button for Keuken (1/1) that
+// sets it on press, tried on the bus, then removed after a Yes (a No keeps it).
+TEST(PCTouchWindows, PhoneDesignerMakesTriesAndRemovesAButton) {
+    test::MembersFixture f;
+    f.open({{1, 1, QStringLiteral("Keuken"), QStringLiteral("KXW_1")}});
+    auto* designer = f.windows.get<QWidget>(WindowId::IPhoneApp);
+    ASSERT_TRUE(designer);
+    f.windows.show(WindowId::IPhoneApp);
+    test::requireChild<QLineEdit>(designer, QStringLiteral("edCaption"))
+        ->setText(QStringLiteral("Keuken"));
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnNewNav"))->click();
+    phone::PhoneTables& phone = f.data.phone();
+    ASSERT_EQ(phone.cdsIPhoneNav()->recordCount(), 1);
+    const QString screen = phone.cdsIPhoneNav()->value(QStringLiteral("Screen")).toString();
+    test::requireChild<QPushButton>(designer, screen)->click();
+
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnNewButton"))->click();
+    auto* config = f.windows.get<QWidget>(WindowId::IPhoneConfig);
+    ASSERT_TRUE(config->isVisible());
+    data::Table& actions = *phone.cdsIPhoneAct();
+    ASSERT_TRUE(actions.locate(QStringLiteral("Register"), 1));
+    const QString keuken = phone.cdsLookup1()->valueAt(0, 0).toString();
+    for (const auto& [column, value] : QList<std::pair<const char*, QVariant>>{
+             {"ActionID", keuken}, {"Function", 48}, {"Flank", 1}, {"On_Off", true}})
+        ASSERT_TRUE(actions.setValue(column, value)) << column;
+    ASSERT_TRUE(actions.post().ok());
+    test::requireChild<QPushButton>(config, QStringLiteral("btnUseRow1"))->click();
+    test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
+    ASSERT_FALSE(config->isVisible());
+
+    // Pressing the button sends Set 1/1: bytes 1, 0x31; releasing sends nothing more.
+    const QString name = phone.cdsIPhoneBut()->value(QStringLiteral("Name")).toString();
+    auto* button = test::requireChild<QPushButton>(designer, name);
+    EXPECT_EQ(button->text(), QStringLiteral("Keuken"));
+    f.link.written.clear();
+    button->pressed();
+    button->released();
+    ASSERT_TRUE(test::waitUntil([&] { return !f.link.written.isEmpty(); }));
+    EXPECT_EQ(f.link.bytes(), QByteArray("\x01\x31", 2));
+
+    // "Data exporteren" puts the six files into IOSExport.
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnExport"))->click();
+    const QString exported = f.projectDir + QStringLiteral("/IOSExport");
+    EXPECT_EQ(QDir(exported).entryList(QDir::Files).size(), 6);
+    const auto sentRows =
+        readFile(QStringLiteral("cdsIPhoneAct"), exported + QStringLiteral("/iPhoneAct.xml"));
+    ASSERT_TRUE(sentRows->locate(QStringLiteral("Register"), 1));
+    EXPECT_EQ(sentRows->value(QStringLiteral("msb")).toInt(), 0x31);
+
+    // Removing asks Yes/No: No keeps the button, Yes removes it with its rows.
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        test::requireChild<QPushButton>(designer, QStringLiteral("btnButRemove"))->click();
+        f.platform.queueAnswer(answer);
+        test::requireChild<QPushButton>(designer, name)->pressed();
+        EXPECT_EQ(f.platform.messages().last().buttons, MessageButtons::YesNo);
+    }
+    EXPECT_EQ(phone.cdsIPhoneBut()->recordCount(), 0);
+    EXPECT_EQ(actions.totalRowCount(), 0);
 }
 
 } // namespace
