@@ -12,6 +12,9 @@
 #include "pctouch/ui/pctouch_react.h"
 #include "pctouch/ui/pctouch_screen.h"
 #include "pctouch/ui/touch_ui_support.h"
+#include "phone/phone_export.h"
+#include "phone/ui/iphone_app.h"
+#include "phone/ui/iphone_config.h"
 #include "project/project_data.h"
 #include "project/project_settings.h"
 #include "project/project_store.h"
@@ -147,6 +150,70 @@ void addPCTouchReact(AppContext& context) {
     context.windows.add(WindowId::PCTouchReact, react);
     if (auto* screen = touchScreen(context))
         react->setPanel(screen);
+}
+
+void addIPhoneIndexer(AppContext& context) {
+    if (!context.data)
+        return;
+    pctouch::TouchWindowHooks hooks = touchHooks(context);
+    hooks.relink = nullptr; // the phone designer never touches the bus link
+    auto* indexer = new pctouch::TPCTouchIndexer(
+        phone::touchTables(context.data->phone()), context.platform, std::move(hooks),
+        {{QStringLiteral("Indexer"), QStringLiteral("Indexer")},
+         {QStringLiteral("Caption"), QStringLiteral("Caption")},
+         {QStringLiteral("Screen"), QStringLiteral("Screen")}});
+    indexer->setObjectName(QStringLiteral("TiPhoneIndexer"));
+    context.windows.add(WindowId::iPhoneIndexer, indexer);
+}
+
+void addIPhoneConfig(AppContext& context) {
+    if (!context.data)
+        return;
+    pctouch::TouchWindowHooks hooks = touchHooks(context);
+    hooks.relink = nullptr; // the phone designer never touches the bus link
+    context.windows.add(WindowId::IPhoneConfig,
+                        new phone::TIPhoneConfig(phone::touchTables(context.data->phone()),
+                                                 context.platform, std::move(hooks)));
+}
+
+void addIPhoneApp(AppContext& context) {
+    if (!context.data)
+        return;
+    auto* config = context.windows.get<phone::TIPhoneConfig>(WindowId::IPhoneConfig);
+    auto* indexer = context.windows.get<pctouch::TPCTouchIndexer>(WindowId::iPhoneIndexer);
+    phone::PhoneDesignerHooks hooks;
+    hooks.config = config;
+    hooks.indexer = indexer;
+    hooks.editButton = [config] {
+        if (config)
+            config->editCurrentButton();
+    };
+    hooks.exportData = [&context]() -> Status {
+        if (!context.project.hasProject())
+            return {};
+        phone::ExportRequest request;
+        request.projDir = context.project.ProjDir();
+        request.comforts = context.project.comfortTexts();
+        request.clockTable = context.data->projectTable(QStringLiteral("cdsAGD"));
+        const auto done = phone::exportPhoneData(
+            context.data->phone(), request, [&context](data::Table& table, const QString& file) {
+                if (!context.project.boundFile(&table).isEmpty())
+                    return context.project.saveTable(&table);
+                return table.saveToFile(joinPath(context.project.ProjDir(), file));
+            });
+        if (!done)
+            return done.error();
+        return {};
+    };
+    hooks.send = [&context](int lsb, int msb) {
+        context.bus.SendData(bus::Telegram::raw(lsb, msb));
+    };
+    auto* app = new phone::TIPhoneApp(context.data->phone(), context.platform, std::move(hooks));
+    if (config)
+        config->setPanel(app);
+    if (indexer)
+        indexer->setPanel(app);
+    context.windows.add(WindowId::IPhoneApp, app);
 }
 
 } // namespace zvr::app

@@ -14,4 +14,12 @@ void addPCTouchConfig(AppContext& context);
 void addPCTouchIndexer(AppContext& context);
 void addPCTouchReact(AppContext& context);
 
+// The phone designer's ordering window (`TiPhoneIndexer`): the PC touch ordering window over
+// the phone's tables (its screens have no picture).
+void addIPhoneIndexer(AppContext& context);
+// The phone designer's button configurator (`TIPhoneConfig`).
+void addIPhoneConfig(AppContext& context);
+// The phone designer (`TIPhoneApp`), after its configurator and ordering window exist.
+void addIPhoneApp(AppContext& context);
+
 } // namespace zvr::app

@@ -69,11 +69,15 @@ TMainForm* createProgramWindows(AppContext& context) {
     addPCTouchReact(context);
     addTestStrings(context);
     // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
-    // (the phone data module), TIPhoneConfig,
+    // (the phone data module),
+    addIPhoneConfig(context);
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
     windows.add(WindowId::Updater, new TUpdater(context));
     windows.add(WindowId::BackUp, new TBackUp(context));
-    // TGWX, TInsertOldGPNBut, TAVQ, THVW, TiPhoneIndexer, TCQW, TPCTouchRGB.
+    // TGWX, TInsertOldGPNBut, TAVQ, THVW,
+    addIPhoneIndexer(context);
+    addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
+    // TCQW, TPCTouchRGB.
     return main;
 }
 

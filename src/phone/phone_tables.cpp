@@ -79,6 +79,17 @@ const QList<TableDefinition>& definitions() {
 
 } // namespace
 
+pctouch::TouchTables touchTables(const PhoneTables& tables) {
+    return {tables.cdsIPhoneNav(), tables.cdsIPhoneBut(), tables.cdsIPhoneAct(),
+            tables.cdsLookup1(), nullptr};
+}
+
+bool targetResolves(const Table& members, const QString& actionId) {
+    if (actionId == u"DATAW"_s || actionId == u"MISCW"_s)
+        return true;
+    return pctouch::findMember(members, actionId).has_value();
+}
+
 const QStringList& phoneTableNames() {
     static const QStringList names = pctouch::tableNames(definitions());
     return names;
@@ -100,10 +111,12 @@ PhoneTables::PhoneTables(const data::TextTables* texts, QObject* parent)
 
     m_act->setNewRowHandler(
         [this](Table& actions) { pctouch::fillNewActionRow(*m_nav, *m_but, actions); });
-    m_act->setBeforePostHandler([](Table& actions) -> Status {
-        const int address = actions.value(kAadCalc).toInt();
-        if (address == 0)
+    m_act->setBeforePostHandler([this](Table& actions) -> Status {
+        // Address 0 is a member like any other: the bytes follow the target whenever it
+        // resolves, and keep their values only while the row names no target.
+        if (!targetResolves(*m_lookup1, actions.value(u"ActionID"_s).toString()))
             return {};
+        const int address = actions.value(kAadCalc).toInt();
         const int msb = actions.value(u"Agr"_s).toInt() + actions.value(u"Function"_s).toInt();
         if (!actions.setValue(u"lsb"_s, address) || !actions.setValue(u"msb"_s, msb))
             return makeError(actions.errorString());

@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "data/table.h"
 #include "data/text_tables.h"
+#include "pctouch/touch_config.h"
 
 #include <QList>
 #include <QObject>
@@ -28,8 +29,9 @@ namespace zvr::phone {
 //
 // Events: a new action row takes Screen from the current navigation row, Button from the
 // current button and Name = Screen + Button; before an action row is stored, when its
-// target address is not 0, lsb := that address and msb := its group + Function (the two
-// bytes the phone sends); otherwise both keep their values.
+// target resolves (a member of cdsLookup1, whatever its address, or "DATAW"/"MISCW"),
+// lsb := the target's address and msb := its group + Function (the two bytes the phone
+// sends); a row without a target keeps both.
 //
 // Calculated columns (pctouch/touch_rows.h): the button rows' ActionCapt and Active and
 // the action rows' Aad, all three kept empty in the file; the action rows' Agr, AName,
@@ -72,6 +74,14 @@ private:
     data::Table* m_settings;
     data::Table* m_lookup1;
 };
+
+// The phone's tables as the touch configuration windows and operations take them (the same
+// core code as the PC touch panel's); the reactions are not edited here.
+pctouch::TouchTables touchTables(const PhoneTables& tables);
+
+// True when an action row's ActionID names a target: "DATAW", "MISCW" or a member of the
+// members view (at any address, 0 included).
+bool targetResolves(const data::Table& members, const QString& actionId);
 
 // cdsIPhoneNav, cdsIPhoneBut, cdsIPhoneAct, cdsIPhoneReact, cdsSettings, cdsLookup1.
 const QStringList& phoneTableNames();

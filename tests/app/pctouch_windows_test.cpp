@@ -3,6 +3,8 @@
 #include "pctouch/ui/pctouch_config.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -97,6 +99,144 @@ TEST(PCTouchWindows, AButtonThatSetsKeukenReachesTheProjectFiles) {
     EXPECT_EQ(rows->value(QStringLiteral("Function")).toInt(), 48);
     EXPECT_EQ(rows->value(QStringLiteral("Flank")).toInt(), 1);
     EXPECT_TRUE(rows->value(QStringLiteral("On_Off")).toBool());
+}
+
+// The phone designer's ordering window is the PC touch ordering window over the phone's
+// tables: its Reset renumbers the phone's screens, and closing writes iPhoneNav.xml.
+TEST(PCTouchWindows, PhoneIndexerOrdersThePhonesScreens) {
+    test::MembersFixture f;
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* indexer = f.windows.get<QWidget>(WindowId::iPhoneIndexer);
+    ASSERT_TRUE(indexer);
+    EXPECT_EQ(indexer->objectName(), QStringLiteral("TiPhoneIndexer"));
+    phone::PhoneTables& phone = f.data.phone();
+    const QTime now = f.platform.now().time();
+    ASSERT_TRUE(phone.appendNavigation(QStringLiteral("Keuken"), now).ok());
+    ASSERT_TRUE(phone.appendNavigation(QStringLiteral("Living"), now.addSecs(1)).ok());
+    f.windows.show(WindowId::iPhoneIndexer);
+    test::requireChild<QPushButton>(indexer, QStringLiteral("btnNavReset"))->click();
+    indexer->close();
+
+    const auto nav =
+        readFile(QStringLiteral("cdsIPhoneNav"), f.projectDir + QStringLiteral("/iPhoneNav.xml"));
+    ASSERT_EQ(nav->totalRowCount(), 2);
+    ASSERT_TRUE(nav->first());
+    EXPECT_EQ(nav->value(QStringLiteral("Caption")).toString(), QStringLiteral("Keuken"));
+    EXPECT_EQ(nav->value(QStringLiteral("Indexer")).toInt(), 0);
+    ASSERT_TRUE(nav->next());
+    EXPECT_EQ(nav->value(QStringLiteral("Indexer")).toInt(), 1);
+    // The PC touch screens are untouched.
+    EXPECT_EQ(f.data.pctouch().cdsPCTouchNav()->totalRowCount(), 0);
+}
+
+// The phone's configurator: the same window with the phone's extras. A button for Keuken
+// released, with the "Stopcontact" symbol, reaches iPhoneBut.xml and iPhoneAct.xml.
+TEST(PCTouchWindows, PhoneConfiguratorStoresSymbolLabelAndBytes) {
+    test::MembersFixture f;
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* config = f.windows.get<pctouch::TPCTouchConfig>(WindowId::IPhoneConfig);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->objectName(), QStringLiteral("TIPhoneConfig"));
+    phone::PhoneTables& phone = f.data.phone();
+    const QTime now = f.platform.now().time();
+    ASSERT_TRUE(phone.appendNavigation(QStringLiteral("Keuken"), now).ok());
+    ASSERT_TRUE(phone.appendButton(now).ok());
+    config->editCurrentButton();
+    EXPECT_FALSE(test::requireChild<QLineEdit>(config, QStringLiteral("edGlyph"))->isVisible());
+
+    data::Table& actions = *phone.cdsIPhoneAct();
+    ASSERT_TRUE(actions.locate(QStringLiteral("Register"), 1));
+    const QString keuken = phone.cdsLookup1()->valueAt(0, 0).toString();
+    ASSERT_TRUE(actions.setValue(QStringLiteral("Function"), 48));
+    ASSERT_TRUE(actions.setValue(QStringLiteral("ActionID"), keuken));
+    ASSERT_TRUE(actions.setValue(QStringLiteral("Flank"), 1));
+    ASSERT_TRUE(actions.post().ok());
+    test::requireChild<QPushButton>(config, QStringLiteral("btnRelease"))->click();
+    EXPECT_EQ(actions.value(QStringLiteral("Flank")).toInt(), 0);
+
+    test::requireChild<QPushButton>(config, QStringLiteral("btnUseRow1"))->click();
+    EXPECT_EQ(test::requireChild<QLineEdit>(config, QStringLiteral("edAutoCaption"))->text(),
+              QStringLiteral("Keuken"));
+    auto* symbol = test::requireChild<QComboBox>(config, QStringLiteral("cbSymbol"));
+    EXPECT_EQ(symbol->currentIndex(), 0); // address 25, Set
+    symbol->setCurrentIndex(2);
+    test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
+    EXPECT_FALSE(config->isVisible());
+
+    const auto buttons =
+        readFile(QStringLiteral("cdsIPhoneBut"), f.projectDir + QStringLiteral("/iPhoneBut.xml"));
+    ASSERT_EQ(buttons->totalRowCount(), 1);
+    ASSERT_TRUE(buttons->first());
+    EXPECT_EQ(buttons->value(QStringLiteral("ActionID")).toString(), keuken);
+    EXPECT_EQ(buttons->value(QStringLiteral("Dim")).toInt(), 2);
+    EXPECT_EQ(buttons->value(QStringLiteral("BtnName")).toString(), QStringLiteral("Keuken"));
+    EXPECT_EQ(buttons->value(QStringLiteral("Address")).toInt(), 25);
+    const auto rows =
+        readFile(QStringLiteral("cdsIPhoneAct"), f.projectDir + QStringLiteral("/iPhoneAct.xml"));
+    ASSERT_TRUE(rows->locate(QStringLiteral("Register"), 1));
+    EXPECT_EQ(rows->value(QStringLiteral("Flank")).toInt(), 0);
+    EXPECT_EQ(rows->value(QStringLiteral("lsb")).toInt(), 25);
+    EXPECT_EQ(rows->value(QStringLiteral("msb")).toInt(), 51);
+}
+
+// The newcomer's road through the phone designer: a screen, a button for Keuken (1/1) that
+// sets it on press, tried on the bus, then removed after a Yes (a No keeps it).
+TEST(PCTouchWindows, PhoneDesignerMakesTriesAndRemovesAButton) {
+    test::MembersFixture f;
+    f.open({{1, 1, QStringLiteral("Keuken"), QStringLiteral("KXW_1")}});
+    auto* designer = f.windows.get<QWidget>(WindowId::IPhoneApp);
+    ASSERT_TRUE(designer);
+    f.windows.show(WindowId::IPhoneApp);
+    test::requireChild<QLineEdit>(designer, QStringLiteral("edCaption"))
+        ->setText(QStringLiteral("Keuken"));
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnNewNav"))->click();
+    phone::PhoneTables& phone = f.data.phone();
+    ASSERT_EQ(phone.cdsIPhoneNav()->recordCount(), 1);
+    const QString screen = phone.cdsIPhoneNav()->value(QStringLiteral("Screen")).toString();
+    test::requireChild<QPushButton>(designer, screen)->click();
+
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnNewButton"))->click();
+    auto* config = f.windows.get<QWidget>(WindowId::IPhoneConfig);
+    ASSERT_TRUE(config->isVisible());
+    data::Table& actions = *phone.cdsIPhoneAct();
+    ASSERT_TRUE(actions.locate(QStringLiteral("Register"), 1));
+    const QString keuken = phone.cdsLookup1()->valueAt(0, 0).toString();
+    for (const auto& [column, value] : QList<std::pair<const char*, QVariant>>{
+             {"ActionID", keuken}, {"Function", 48}, {"Flank", 1}, {"On_Off", true}})
+        ASSERT_TRUE(actions.setValue(column, value)) << column;
+    ASSERT_TRUE(actions.post().ok());
+    test::requireChild<QPushButton>(config, QStringLiteral("btnUseRow1"))->click();
+    test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
+    ASSERT_FALSE(config->isVisible());
+
+    // Pressing the button sends Set 1/1: bytes 1, 0x31; releasing sends nothing more.
+    const QString name = phone.cdsIPhoneBut()->value(QStringLiteral("Name")).toString();
+    auto* button = test::requireChild<QPushButton>(designer, name);
+    EXPECT_EQ(button->text(), QStringLiteral("Keuken"));
+    f.link.written.clear();
+    button->pressed();
+    button->released();
+    ASSERT_TRUE(test::waitUntil([&] { return !f.link.written.isEmpty(); }));
+    EXPECT_EQ(f.link.bytes(), QByteArray("\x01\x31", 2));
+
+    // "Data exporteren" puts the six files into IOSExport.
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnExport"))->click();
+    const QString exported = f.projectDir + QStringLiteral("/IOSExport");
+    EXPECT_EQ(QDir(exported).entryList(QDir::Files).size(), 6);
+    const auto sentRows =
+        readFile(QStringLiteral("cdsIPhoneAct"), exported + QStringLiteral("/iPhoneAct.xml"));
+    ASSERT_TRUE(sentRows->locate(QStringLiteral("Register"), 1));
+    EXPECT_EQ(sentRows->value(QStringLiteral("msb")).toInt(), 0x31);
+
+    // Removing asks Yes/No: No keeps the button, Yes removes it with its rows.
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        test::requireChild<QPushButton>(designer, QStringLiteral("btnButRemove"))->click();
+        f.platform.queueAnswer(answer);
+        test::requireChild<QPushButton>(designer, name)->pressed();
+        EXPECT_EQ(f.platform.messages().last().buttons, MessageButtons::YesNo);
+    }
+    EXPECT_EQ(phone.cdsIPhoneBut()->recordCount(), 0);
+    EXPECT_EQ(actions.totalRowCount(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "pctouch/table_round_trip.h"
 #include "pctouch/touch_rows.h"
+#include "phone/phone_button.h"
 #include "phone/phone_tables.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(t.cdsLookup1()
                         ->loadRows({{"3025Ke", 3, 25, "Keuken", "KXW_3", true},
-                                    {"1201Ga", 1, 201, "Garage", "BTQ_1", false}})
+                                    {"1201Ga", 1, 201, "Garage", "BTQ_1", false},
+                                    {"2000Ha", 2, 0, "Hal", "KXW_2", false}})
                         .ok());
         for (Table* table : {t.cdsIPhoneNav(), t.cdsIPhoneBut(), t.cdsIPhoneAct(),
                              t.cdsIPhoneReact(), t.cdsSettings()})
@@ -129,13 +131,41 @@ TEST_F(PhoneTablesTest, StoredActionRowCarriesTheBytesThePhoneSends) {
     EXPECT_EQ(act.value("msb"), 226);
     EXPECT_EQ(act.value("AFct"), "Data");
 
-    // Target address 0 (no member or an unknown one): the bytes stay as they were.
+    // No target (no member or an unknown one): the bytes stay as they were.
     for (const char* actionId : {"", "9999Weg"}) {
         ASSERT_TRUE(act.setValue("ActionID", actionId));
         ASSERT_TRUE(act.setValue("Function", 16));
         ASSERT_TRUE(act.post().ok());
         EXPECT_EQ(act.value("lsb"), 12) << actionId;
         EXPECT_EQ(act.value("msb"), 226) << actionId;
+    }
+
+    // A member at address 0 is a target like any other: Reset to 2/0.
+    ASSERT_TRUE(act.setValue("ActionID", "2000Ha"));
+    ASSERT_TRUE(act.setValue("Function", 32));
+    ASSERT_TRUE(act.post().ok());
+    EXPECT_EQ(act.value("lsb"), 0);
+    EXPECT_EQ(act.value("msb"), 34);
+}
+
+TEST_F(PhoneTablesTest, BytesAreRecomputedOnEveryStore) {
+    Table& act = *t.cdsIPhoneAct();
+    ASSERT_TRUE(act.first());
+    struct Case {
+        const char* actionId;
+        int function, lsb, msb;
+    };
+    const Case cases[] = {{"3025Ke", 48, 25, 51},
+                          {"3025Ke", 16, 25, 19},
+                          {"2000Ha", 48, 0, 50},
+                          {"1201Ga", 48, 201, 49},
+                          {"2000Ha", 0, 0, 2}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(act.setValue("ActionID", c.actionId));
+        ASSERT_TRUE(act.setValue("Function", c.function));
+        ASSERT_TRUE(act.post().ok());
+        EXPECT_EQ(act.value("lsb"), c.lsb) << c.actionId << ' ' << c.function;
+        EXPECT_EQ(act.value("msb"), c.msb) << c.actionId << ' ' << c.function;
     }
 }
 
@@ -170,6 +200,56 @@ TEST_F(PhoneTablesTest, ReactionRowShowsItsTarget) {
     // The phone's view of the members is only read.
     EXPECT_FALSE(t.cdsLookup1()->append());
     EXPECT_FALSE(t.cdsLookup1()->setValue("Name", "Keuken 2"));
+}
+
+TEST_F(PhoneTablesTest, ChosenMemberBringsGroupAddressAndSymbol) {
+    Table& act = *t.cdsIPhoneAct();
+    Table& but = *t.cdsIPhoneBut();
+    ASSERT_TRUE(act.locate("Register", 1));
+    ASSERT_TRUE(act.setValue("ActionID", "3025Ke"));
+    ASSERT_TRUE(act.setValue("Function", 48));
+    ASSERT_TRUE(act.post().ok());
+    const auto taken = takePhoneButtonMember(touchTables(t), 1, "");
+    ASSERT_TRUE(taken.ok() && taken->has_value());
+    EXPECT_EQ((*taken)->member.actionId, "3025Ke");
+    EXPECT_EQ((*taken)->caption, "Keuken");
+    EXPECT_EQ(but.value("ButCap"), "Keuken");
+    EXPECT_EQ(but.value("Group"), 3);
+    EXPECT_EQ(but.value("Address"), 25);
+    EXPECT_EQ(but.value("Dim"), 0);
+
+    // The symbol follows the function and the address (a data telegram's own address).
+    struct Case {
+        int function, address, dim;
+    };
+    for (const Case c : {Case{128, 100, 1}, Case{48, 100, 0}, Case{48, 230, 1}}) {
+        ASSERT_TRUE(act.locate("Register", 2));
+        ASSERT_TRUE(act.setValue("ActionID", "DATAW"));
+        ASSERT_TRUE(act.setValue("DataAd", c.address));
+        ASSERT_TRUE(act.setValue("Function", c.function));
+        ASSERT_TRUE(act.post().ok());
+        const auto row = takePhoneButtonMember(touchTables(t), 2, "Spots");
+        ASSERT_TRUE(row.ok() && row->has_value());
+        EXPECT_EQ((*row)->caption, "Spots"); // a given caption stays
+        EXPECT_EQ(but.value("Dim"), c.dim) << c.function << '/' << c.address;
+        EXPECT_EQ(but.value("Address"), c.address);
+    }
+
+    // Saving with the drop-down on "Stopcontact": Dim 2; the label is the automatic caption.
+    const auto saved = savePhoneButton(but, {"", "3025Ke", "Keuken", 2});
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(*saved, pctouch::ButtonSave::Saved);
+    EXPECT_EQ(but.value("Dim"), 2);
+    EXPECT_EQ(but.value("BtnName"), "Keuken");
+    EXPECT_EQ(but.value("ButCap"), "");
+    ASSERT_TRUE(savePhoneButton(but, {"Spots", "", "Keuken", 1}).ok());
+    EXPECT_EQ(but.value("ActionID"), "NoAction");
+    EXPECT_EQ(but.value("BtnName"), "Spots");
+    // Neither caption nor member: nothing stored.
+    const auto refused = savePhoneButton(but, {"", "", "Keuken", 3});
+    ASSERT_TRUE(refused.ok());
+    EXPECT_EQ(*refused, pctouch::ButtonSave::NoIdentity);
+    EXPECT_EQ(but.value("Dim"), 1);
 }
 
 } // namespace

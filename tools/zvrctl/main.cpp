@@ -4,6 +4,7 @@
 #include "module_command.h"
 #include "monitor_command.h"
 #include "pctouch_command.h"
+#include "phone_command.h"
 #include "print_command.h"
 #include "project_command.h"
 #include "send_command.h"
@@ -27,6 +28,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printTableUsage(out);
     zvrctl::printProjectUsage(out);
     zvrctl::printPCTouchUsage(out);
+    zvrctl::printPhoneUsage(out);
     zvrctl::printPrintUsage(out);
     zvrctl::printModuleUsage(out);
     zvrctl::printActionUsage(out);
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
         return zvrctl::runReadout(args, out, err);
     if (command == QLatin1String("pctouch"))
         return zvrctl::runPCTouch(args, out, err);
+    if (command == QLatin1String("phone"))
+        return zvrctl::runPhone(args, out, err);
     if (command == QLatin1String("print"))
         return zvrctl::runPrint(args, out, err);
     if (command == QLatin1String("action"))

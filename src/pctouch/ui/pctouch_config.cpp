@@ -38,9 +38,9 @@ QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& tex
 } // namespace
 
 TPCTouchConfig::TPCTouchConfig(TouchTables tables, Platform& platform, TouchWindowHooks hooks,
-                               QWidget* parent)
+                               QWidget* parent, TouchConfigForm form)
     : QWidget(parent, Qt::Window), m_tables(tables), m_platform(platform),
-      m_hooks(std::move(hooks)) {
+      m_hooks(std::move(hooks)), m_form(std::move(form)) {
     setObjectName(u"TPCTouchConfig"_s);
     setWindowTitle(u"Zelvaron PC Touchscreen: Action Configurator"_s);
     buildLayout();
@@ -58,7 +58,7 @@ void TPCTouchConfig::buildLayout() {
     m_grid = makeGrid(actions, u"dbgActions"_s);
     m_actionBinder = new data::TableBinder(m_tables.actions, this);
     data::TableModel* model = m_actionBinder->bindGrid(m_grid, {{u"Agr"_s, u"G"_s},
-                                                                {u"Aad"_s, u"A"_s},
+                                                                {m_form.aadColumn, u"A"_s},
                                                                 {u"AName"_s, u"Action Name"_s},
                                                                 {u"AFct"_s, u"Function"_s},
                                                                 {u"AFlank"_s, u"Flank"_s},
@@ -121,9 +121,10 @@ void TPCTouchConfig::buildLayout() {
     grid->addWidget(makeLabel(fields, u"lblStartIt"_s, u"Bestanden activeren"_s), row, 0);
     grid->addWidget(m_startIt, row, 1);
     auto* startButtons = new QHBoxLayout;
-    startButtons->addWidget(
+    QWidget* startFiles =
         makeStartFileButtons(fields, {}, m_platform, m_hooks.picturesFolder,
-                             [this](const QString& text) { m_startIt->setText(text); }));
+                             [this](const QString& text) { m_startIt->setText(text); });
+    startButtons->addWidget(startFiles);
     auto* help =
         makeButton(fields, u"btnHelpStartIt"_s, u"?"_s, u"Help - Externe acties starten."_s);
     connect(help, &QPushButton::clicked, this, [this] { showStartFileHelp(m_platform); });
@@ -131,6 +132,13 @@ void TPCTouchConfig::buildLayout() {
     startButtons->addStretch();
     grid->addLayout(startButtons, row++, 2);
     grid->setColumnStretch(1, 1);
+    if (!m_form.pictureAndStartFile) {
+        for (const QString& name : {u"lblGlyph"_s, u"edGlyph"_s, u"btnGlyph"_s, u"lblStartIt"_s,
+                                    u"edStartIt"_s, u"btnHelpStartIt"_s})
+            if (auto* widget = fields->findChild<QWidget*>(name))
+                widget->hide();
+        startFiles->hide();
+    }
     layout->addWidget(fields);
 
     auto* bottom = new QHBoxLayout;
@@ -187,9 +195,7 @@ void TPCTouchConfig::editCurrentButton() {
 
 bool TPCTouchConfig::save() {
     hideKeyboards();
-    const ButtonFields fields{m_caption->text(), m_picture->text(), m_actionId->text(),
-                              m_startIt->text()};
-    const Result<ButtonSave> saved = saveButton(*m_tables.buttons, fields);
+    const Result<ButtonSave> saved = storeFields();
     if (!saved) {
         reportFailure(m_platform, saved.error());
         return false;
@@ -207,6 +213,11 @@ bool TPCTouchConfig::save() {
         m_panel->leaveChangeMode();
     }
     return true;
+}
+
+Result<ButtonSave> TPCTouchConfig::storeFields() {
+    return saveButton(*m_tables.buttons, {m_caption->text(), m_picture->text(), m_actionId->text(),
+                                          m_startIt->text()});
 }
 
 void TPCTouchConfig::closeEvent(QCloseEvent* event) {
