@@ -12,7 +12,6 @@
 #include "app/updater_window.h"
 #include "app/window_registry.h"
 #include "members/ui/create_member.h"
-#include "modules/ui/kxw_window.h"
 #include "modules/ui/module_window.h"
 
 #include <QDialog>
@@ -48,9 +47,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     linkLookupToBusMonitor(context);
     addChoosers(context);
     // TPCTouchscreen, TInsertOld, TBTQ, TInOld,
-    // TInsertOldIn,
-    if (context.modules)
-        windows.add(WindowId::KXW, new modules::TKXW(*context.modules));
+    // TInsertOldIn, TKXW,
     addPCTouchConfig(context);
     // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));

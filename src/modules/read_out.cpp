@@ -183,13 +183,15 @@ QString parameterCheck(int value, const project::ParameterValues& params,
 
 ReadOutSession::ReadOutSession(const ModuleType& type, bus::TelegramInterpreter& interpreter,
                                bus::Sender& sender, QObject* parent)
-    : QObject(parent), m_type(type), m_interpreter(interpreter), m_sender(sender) {
+    : QObject(parent), m_type(type), m_interpreter(interpreter), m_alive(&interpreter),
+      m_sender(sender) {
     if (type.readOutLayout != ReadOutLayout::None)
         m_wait = interpreter.router().registerWait(waitName(), this);
 }
 
 ReadOutSession::~ReadOutSession() {
-    m_interpreter.router().unregisterOwner(this);
+    if (m_alive)
+        m_interpreter.router().unregisterOwner(this);
 }
 
 QString ReadOutSession::waitName() const {

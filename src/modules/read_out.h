@@ -127,6 +127,7 @@ Q_SIGNALS:
 private:
     const ModuleType& m_type;
     bus::TelegramInterpreter& m_interpreter;
+    QPointer<bus::TelegramInterpreter> m_alive; // null once the interpreter has ended
     bus::Sender& m_sender;
     bus::ReadBackWait* m_wait = nullptr;
     std::optional<ReadOutRange> m_range;

@@ -24,8 +24,6 @@ const QString kProgrammingRefused =
 
 TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
     : TModuleWindow(context, *moduleTypeFor(WindowId::KXW), parent) {
-    setObjectName(QStringLiteral("KXW"));
-    setWindowTitle(QStringLiteral("KXW"));
     auto* area = pageArea()->layout();
     m_tabs = new QTabBar(pageArea());
     m_tabs->setObjectName(QStringLiteral("tsSelect"));

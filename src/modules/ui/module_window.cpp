@@ -82,6 +82,7 @@ TModuleWindow::TModuleWindow(ModuleWindowContext& context, const ModuleType& typ
       m_actions(type.hasActionTable() ? context.data.project().table(type.actionTable) : nullptr) {
     setObjectName(type.windowClass());
     setWindowTitle(codeOf(type));
+    m_interpreter = m_context.interpreter;
     build();
     if (m_context.interpreter && type.readOutLayout != ReadOutLayout::None) {
         m_readOut =
@@ -95,8 +96,10 @@ TModuleWindow::TModuleWindow(ModuleWindowContext& context, const ModuleType& typ
 }
 
 TModuleWindow::~TModuleWindow() {
-    if (m_context.interpreter)
-        m_context.interpreter->router().unregisterOwner(this);
+    // The program may end the context before its windows: only the interpreter, if it is
+    // still there, is told.
+    if (m_interpreter)
+        m_interpreter->router().unregisterOwner(this);
 }
 
 std::optional<ModuleMember> TModuleWindow::member() const {

@@ -261,6 +261,7 @@ private:
     QMenu* m_actionMenu = nullptr;
     QAction* m_oldData = nullptr;
 
+    QPointer<bus::TelegramInterpreter> m_interpreter;
     std::unique_ptr<ReadOutSession> m_readOut;
     QList<SlotCheck> m_lastReadOut;
     QHash<QString, QPointer<bus::ReadBackWait>> m_waits; // by flag name
