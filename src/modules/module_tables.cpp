@@ -14,7 +14,9 @@ Status postPending(data::Table& table) {
     return table.post();
 }
 
-Status edit(data::Table& actions, const QList<std::pair<QString, QVariant>>& values) {
+} // namespace
+
+Status editActionRow(data::Table& actions, const QList<std::pair<QString, QVariant>>& values) {
     if (!actions.hasCurrentRow())
         return makeError(QStringLiteral("Er is geen actie geselecteerd."));
     for (const auto& [column, value] : values) {
@@ -30,8 +32,6 @@ Status edit(data::Table& actions, const QList<std::pair<QString, QVariant>>& val
     }
     return {};
 }
-
-} // namespace
 
 Status reloadActionTable(project::ProjectStore& store, data::Table& actions) {
     if (actions.isOpen()) {
@@ -85,20 +85,20 @@ bool memberHasRows(data::Table& actions) {
 }
 
 Status eraseActionRow(data::Table& actions) {
-    return edit(actions, {{QStringLiteral("Function"), 0},
-                          {QStringLiteral("ActionID"), QString()},
-                          {QStringLiteral("On_Off"), false}});
+    return editActionRow(actions, {{QStringLiteral("Function"), 0},
+                                   {QStringLiteral("ActionID"), QString()},
+                                   {QStringLiteral("On_Off"), false}});
 }
 
 Status toggleActionRow(data::Table& actions) {
     if (!actions.hasCurrentRow())
         return makeError(QStringLiteral("Er is geen actie geselecteerd."));
-    return edit(actions,
-                {{QStringLiteral("On_Off"), !actions.value(QStringLiteral("On_Off")).toBool()}});
+    return editActionRow(
+        actions, {{QStringLiteral("On_Off"), !actions.value(QStringLiteral("On_Off")).toBool()}});
 }
 
 Status switchOnActionRow(data::Table& actions) {
-    return edit(actions, {{QStringLiteral("On_Off"), true}});
+    return editActionRow(actions, {{QStringLiteral("On_Off"), true}});
 }
 
 } // namespace zvr::modules

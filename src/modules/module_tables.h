@@ -3,7 +3,11 @@
 #include "common/result.h"
 #include "modules/module_types.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <utility>
 
 namespace zvr::data {
 class Table;
@@ -39,6 +43,9 @@ Status createMemberDefaultRows(const ModuleType& type, data::Table& actions,
 inline const QString kCreateRowsQuestion =
     QStringLiteral("No correct data for the selected module is found.\rWe will create the data "
                    "for you");
+
+// The current row given the values and posted; on a failure the edit is cancelled.
+Status editActionRow(data::Table& actions, const QList<std::pair<QString, QVariant>>& values);
 
 // `EraseAction` ("Wis actie"): Function 0, no target, off; posted. Nothing is sent.
 Status eraseActionRow(data::Table& actions);

@@ -145,6 +145,9 @@ QList<ModuleType> makeTypes() {
     kxw.colours = {paint(26, 29, C::MoneyGreen), paint(30, 33, C::Silver), paint(19, 19, C::Red),
                    paint(34, 37, C::MoneyGreen), paint(38, 41, C::Silver), paint(25, 25, C::Red),
                    paint(42, 42, C::MoneyGreen)};
+    kxw.memberGridColumns = {{QStringLiteral("AndText"), QStringLiteral("AndText")},
+                             {QStringLiteral("OrText"), QStringLiteral("OrText")},
+                             {QStringLiteral("CyclusText"), QStringLiteral("LoopText")}};
     kxw.readOutLayout = ReadOutLayout::Relay;
     kxw.readOuts = relayReadOuts();
     t << kxw;

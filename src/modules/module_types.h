@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace zvr::modules {
 
@@ -93,6 +94,8 @@ struct ModuleType {
     // Where the mode depends on more than the slot (the push-button registers).
     ChooserMode (*chooserFor)(const ChooserContext&) = nullptr;
     QList<ColourRule> colours;
+    // Columns the member grid shows after G, A and Name: (field, title).
+    QList<std::pair<QString, QString>> memberGridColumns;
     PayloadKind payload = PayloadKind::Standard;
     ReadOutLayout readOutLayout = ReadOutLayout::None;
     QList<ReadOutRange> readOuts;

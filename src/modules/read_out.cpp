@@ -8,6 +8,7 @@
 #include "data/filter.h"
 #include "data/table.h"
 #include "modules/module_tables.h"
+#include "modules/relay_module.h"
 
 namespace zvr::modules {
 
@@ -104,8 +105,15 @@ Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& 
         values.append({QStringLiteral("Flank"), edges.value(e, e)});
     }
     ReadOutCopy result;
-    const bool raw = function == 224 || function == 64;
-    const bool pause = type.window == WindowId::KXW && function == 0;
+    // On the relay, function Null is a loop pause only in the loop's action slots with the
+    // unit group 1 (seconds) or 2 (minutes); the ventilator slot (always function 0) names
+    // its member, and any other Null slot is kept as raw data.
+    const bool relay = type.window == WindowId::KXW;
+    const int slot = actions.value(QStringLiteral("ActionNr")).toInt();
+    const bool pause =
+        relay && function == 0 && kRelayLoopActions.contains(slot) && (group == 1 || group == 2);
+    const bool raw = function == 224 || function == 64 ||
+                     (relay && function == 0 && !pause && slot != kRelayVentilatorSlot);
     if (raw || pause) {
         values.append({QStringLiteral("DataAd"), read.lsb});
         values.append({QStringLiteral("DataGr"), group});
@@ -175,13 +183,15 @@ QString parameterCheck(int value, const project::ParameterValues& params,
 
 ReadOutSession::ReadOutSession(const ModuleType& type, bus::TelegramInterpreter& interpreter,
                                bus::Sender& sender, QObject* parent)
-    : QObject(parent), m_type(type), m_interpreter(interpreter), m_sender(sender) {
+    : QObject(parent), m_type(type), m_interpreter(interpreter), m_alive(&interpreter),
+      m_sender(sender) {
     if (type.readOutLayout != ReadOutLayout::None)
         m_wait = interpreter.router().registerWait(waitName(), this);
 }
 
 ReadOutSession::~ReadOutSession() {
-    m_interpreter.router().unregisterOwner(this);
+    if (m_alive)
+        m_interpreter.router().unregisterOwner(this);
 }
 
 QString ReadOutSession::waitName() const {

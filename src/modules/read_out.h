@@ -65,7 +65,9 @@ Status writeReadOutResult(data::Table& readOut, const QList<SlotCheck>& checks);
 //     erases the row, as "Wis actie" does;
 //   - otherwise On_Off, Function (and Flank where the table has it) are copied; Data (224)
 //     and Misc (64) are kept as raw data ("DATAW", DataAd, DataGr); on a relay, function Null
-//     is a loop pause ("PAUZE" + group + count); any other function names its target by
+//     is a loop pause ("PAUZE" + group + count) in the loop's action slots 43..122 with group
+//     1 or 2, names the ventilator member in slot 3, and is raw data in every other slot;
+//     any other function names its target by
 //     address and group in the member view: exactly one member sets ActionID, none or
 //     several leave the choice to the target lookup with `lookupFilter`.
 struct ReadOutCopy {
@@ -125,6 +127,7 @@ Q_SIGNALS:
 private:
     const ModuleType& m_type;
     bus::TelegramInterpreter& m_interpreter;
+    QPointer<bus::TelegramInterpreter> m_alive; // null once the interpreter has ended
     bus::Sender& m_sender;
     bus::ReadBackWait* m_wait = nullptr;
     std::optional<ReadOutRange> m_range;

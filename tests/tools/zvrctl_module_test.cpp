@@ -3,6 +3,7 @@
 #include "zvrctl_runner.h"
 
 #include "project_members.h"
+#include "reports/pdf_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,4 +109,48 @@ TEST(ZvrctlReadout, AModuleThatDoesNotAnswerFailsWithoutHanging) {
                 QStringLiteral("127.0.0.1:%1").arg(bus.port())});
     EXPECT_EQ(readout.exitCode, 1);
     EXPECT_TRUE(readout.err.contains("geen antwoord")) << readout.err.constData();
+}
+
+TEST(ZvrctlPrintRelayLogic, WritesTheLogicOfOneRelayMemberOrOfEvery) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    const struct {
+        const char* list;
+        const char* file;
+        const char* title;
+    } cases[] = {{"kxw-and", "KXW_AND.PDF", "And functie"},
+                 {"kxw-or", "KXW_OR.PDF", "Or functie"},
+                 {"kxw-loop", "KXW_LOOP.PDF", "Loop functie"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        const QString path = project + QLatin1Char('/') + QLatin1String(c.file);
+        const CliRun run = zvrctl({QStringLiteral("print"), QString::fromLatin1(c.list),
+                                   QStringLiteral("--project"), project, QStringLiteral("--member"),
+                                   QStringLiteral("Hal")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_TRUE(run.out.contains(path.toUtf8())) << run.out.constData();
+        const auto pdf = readPdfText(readFileBytes(path));
+        ASSERT_TRUE(pdf.isPdf);
+        EXPECT_TRUE(pdf.all().contains(QLatin1String(c.title)));
+        EXPECT_TRUE(pdf.all().contains(QStringLiteral("Hal")));
+        EXPECT_TRUE(run.out.contains(": 1 members")) << run.out.constData();
+    }
+    // Without a member: every relay member of the house, to the file named.
+    const QString elsewhere = dir.file(QStringLiteral("loop.pdf"));
+    const CliRun all =
+        zvrctl({QStringLiteral("print"), QStringLiteral("kxw-loop"), QStringLiteral("--project"),
+                project, QStringLiteral("--out"), elsewhere});
+    ASSERT_EQ(all.exitCode, 0) << all.err.constData();
+    EXPECT_FALSE(all.out.contains(": 1 members")) << all.out.constData();
+    const auto pdf = readPdfText(readFileBytes(elsewhere));
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Keuken")));
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Hal")));
+
+    // A member that is no relay module writes nothing.
+    const QString wrong = dir.file(QStringLiteral("wrong.pdf"));
+    const CliRun notRelay = zvrctl(
+        {QStringLiteral("print"), QStringLiteral("kxw-and"), QStringLiteral("--project"), project,
+         QStringLiteral("--member"), QStringLiteral("Geen"), QStringLiteral("--out"), wrong});
+    EXPECT_EQ(notRelay.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(wrong));
 }

@@ -82,6 +82,7 @@ TModuleWindow::TModuleWindow(ModuleWindowContext& context, const ModuleType& typ
       m_actions(type.hasActionTable() ? context.data.project().table(type.actionTable) : nullptr) {
     setObjectName(type.windowClass());
     setWindowTitle(codeOf(type));
+    m_interpreter = m_context.interpreter;
     build();
     if (m_context.interpreter && type.readOutLayout != ReadOutLayout::None) {
         m_readOut =
@@ -95,8 +96,10 @@ TModuleWindow::TModuleWindow(ModuleWindowContext& context, const ModuleType& typ
 }
 
 TModuleWindow::~TModuleWindow() {
-    if (m_context.interpreter)
-        m_context.interpreter->router().unregisterOwner(this);
+    // The program may end the context before its windows: only the interpreter, if it is
+    // still there, is told.
+    if (m_interpreter)
+        m_interpreter->router().unregisterOwner(this);
 }
 
 std::optional<ModuleMember> TModuleWindow::member() const {
@@ -190,16 +193,23 @@ void TModuleWindow::buildMemberGroup() {
     m_memberGrid->setObjectName(QStringLiteral("dbgChoise"));
     layout->addWidget(m_memberGrid);
     m_binder = new data::TableBinder(m_members, this);
-    data::TableModel* model =
-        m_binder->bindGrid(m_memberGrid, {{QStringLiteral("Group"), QStringLiteral("G")},
-                                          {QStringLiteral("Address"), QStringLiteral("A")},
-                                          {QStringLiteral("Name"), QString()}});
+    m_memberColumns = {{QStringLiteral("Group"), QStringLiteral("G")},
+                       {QStringLiteral("Address"), QStringLiteral("A")},
+                       {QStringLiteral("Name"), QString()}};
+    for (const auto& [field, title] : m_type.memberGridColumns)
+        m_memberColumns.append({field, title});
+    data::TableModel* model = m_binder->bindGrid(m_memberGrid, m_memberColumns);
     model->setReadOnly(true);
     m_memberGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_memberGrid->verticalHeader()->hide();
     m_memberGrid->horizontalHeader()->setStretchLastSection(true);
     connect(m_memberGrid, &QTableView::clicked, this,
             [this](const QModelIndex& index) { dbgChoiseCellClick(index.column()); });
+}
+
+QString TModuleWindow::memberGridField(int column) const {
+    return column >= 0 && column < m_memberColumns.size() ? m_memberColumns[column].field
+                                                          : QString();
 }
 
 QList<data::ModelColumn> TModuleWindow::actionColumns() const {

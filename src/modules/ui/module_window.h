@@ -107,6 +107,8 @@ public:
     std::optional<ActionRow> currentRow() const;
 
     QTableView* memberGrid() const { return m_memberGrid; }
+    // The members table's field a member grid column shows ("AndText"); empty outside.
+    QString memberGridField(int column) const;
     QTableView* actionGrid() const { return m_actionGrid; }
 
     // --- The common algorithms, in the design's order ------------------------------------
@@ -240,6 +242,7 @@ private:
     data::TableBinder* m_readOutBinder = nullptr;
     data::TableModel* m_actionModel = nullptr;
     QTableView* m_memberGrid = nullptr;
+    QList<data::ModelColumn> m_memberColumns;
     QTableView* m_actionGrid = nullptr;
     QTableView* m_readOutGrid = nullptr;
     QLineEdit* m_lookName = nullptr;
@@ -258,6 +261,7 @@ private:
     QMenu* m_actionMenu = nullptr;
     QAction* m_oldData = nullptr;
 
+    QPointer<bus::TelegramInterpreter> m_interpreter;
     std::unique_ptr<ReadOutSession> m_readOut;
     QList<SlotCheck> m_lastReadOut;
     QHash<QString, QPointer<bus::ReadBackWait>> m_waits; // by flag name

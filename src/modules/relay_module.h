@@ -1,0 +1,97 @@
+#pragma once
+
+#include "bus/telegram.h"
+#include "common/result.h"
+#include "modules/action_program.h"
+#include "modules/module_types.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zvr::data {
+class Table;
+}
+
+namespace zvr::modules {
+
+// The relay output module (KXW): its slots, pages and the operations on its rows that the
+// window and the command line share.
+
+// The pages of the relay window's tab set; None is the state before a tab is chosen.
+enum class RelayPage { None = -1, TimersRol = 0, And = 1, Or = 2, Loop = 3 };
+
+// What a group of slots holds.
+enum class RelaySlotGroup {
+    Timer,         // 2: the relay timer value (value, 0)
+    Ventilator,    // 3: the member switched as ventilator, function 0
+    AndConditions, // 14..18
+    AndInverse,    // 19
+    OrConditions,  // 20..24
+    OrInverse,     // 25
+    AndTrue,       // 26..29
+    AndFalse,      // 30..33
+    OrTrue,        // 34..37
+    OrFalse,       // 38..41
+    LoopStart,     // 42 (number 0 in the loop grid)
+    LoopActions,   // 43..122 (numbers 1 to 80)
+};
+
+struct RelaySlots {
+    RelaySlotGroup group;
+    SlotRange slotRange;
+    RelayPage page;
+};
+
+// Every group, in slot order.
+const QList<RelaySlots>& relaySlotGroups();
+// The group a slot belongs to; none for the slots outside every group.
+std::optional<RelaySlots> relaySlotsOf(int slot);
+
+constexpr int kRelayTimerSlot = 2;
+constexpr int kRelayVentilatorSlot = 3;
+constexpr int kRelayLoopStartSlot = 42;
+constexpr SlotRange kRelayLoopActions{43, 122};
+
+// The view filter of a page ("(ActionNr=3)", ...); empty for None (the view is off).
+QString relayPageView(RelayPage page);
+// The parameter (1-based) that enables the page's function: 5, 9, 10, 11; 0 for None.
+int relayPageParameter(RelayPage page);
+
+// --- Loop pauses ----------------------------------------------------------------------
+
+enum class PauseUnit { Seconds = 1, Minutes = 2 };
+constexpr int kPauseMin = 1;
+constexpr int kPauseMax = 255;
+// "PAUZE1" + seconds, "PAUZE2" + minutes.
+QString loopPauseActionId(PauseUnit unit, int count);
+// "Pauze (s) invoegen" / "Pauze (m) invoegen": the current row becomes the pause (on,
+// function 0), posted, and the cursor moves to the next row. Programmed, the row stores
+// (count, 1) for seconds and (count, 2) for minutes. A count outside 1..255 changes nothing.
+Status insertLoopPause(data::Table& actions, PauseUnit unit, int count);
+
+// --- "Lijn invoegen" ------------------------------------------------------------------
+
+inline const QString kLastLoopLineQuestion =
+    QStringLiteral("de laatste lijn is niet leeg, wenst u deze te wissen??");
+
+// Inserts an empty loop line at the current row (slot a, 43..122 or the start 42): rows a to
+// 121 move one place down, the old slot 122 is lost, slot a is erased. When slot 122 is on,
+// `confirmLoseLast` is asked first; its No changes nothing (false returned). The cursor ends
+// on slot a.
+Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& confirmLoseLast);
+
+// --- "Data wissen module + dataset (geen parameters)" ---------------------------------
+
+inline const QString kEraseModuleQuestion =
+    QStringLiteral("This action wil erase the module!\rAre you sure?.");
+
+// Empties the member's rows (view off): slot 2 becomes "RELTIM60" (on, function 0), every
+// other row off without target. The parameter slot of the versions that keep their
+// parameters in slot 126 is left as it is, and so are the parameters in the module: the
+// returned sequence programs every other row, slot 2 first.
+Result<bus::Sequence> eraseRelayModule(const ModuleMember& member, data::Table& actions);
+
+} // namespace zvr::modules
