@@ -1,7 +1,8 @@
 # make run   install what is missing, build, start the tool on its virtual bus
 # make test  install what is missing, build with sanitizers, run every test
 # make bench build the benchmarks optimised (not the tests) and run them
-# make fuzz  install clang's fuzzer, build the fuzz targets, run each FUZZ_SECONDS (default 60)
+# make fuzz  install clang's fuzzer, build the fuzz targets, run each FUZZ_SECONDS (default 60),
+#            from FUZZ_SEED when given (a fixed seed tries the same inputs on every machine)
 
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev \
             libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
@@ -73,7 +74,7 @@ $(BUILD_FUZZ)/build.ninja:
 
 fuzz: fuzz-deps $(BUILD_FUZZ)/build.ninja
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzz_targets
-	./tests/fuzz/run-fuzz $(BUILD_FUZZ) $(FUZZ_SECONDS)
+	FUZZ_SEED=$(FUZZ_SEED) ./tests/fuzz/run-fuzz $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
 # Only the benchmark programs and what they link are built; every program runs, and the
 # target fails when one of them does.

@@ -252,6 +252,12 @@ Status IniFile::save() const {
             bytes = "\xEF\xBB\xBF";
         bytes += out.toUtf8();
     }
+    // A reader tells the encoding from the bytes. Windows-1252 text whose bytes also make valid
+    // UTF-8 ("Ã©" once the only other accented value is replaced), or UTF-8 text that starts
+    // with a byte order mark of its own, would read back as other text: such a file is written
+    // as UTF-8 with a byte order mark, which reads back as it is.
+    if (text::decodeLenient(bytes).text != out)
+        bytes = QByteArray("\xEF\xBB\xBF") + out.toUtf8();
     const QFileInfo info(m_path);
     if (!info.absoluteDir().exists() && !QDir().mkpath(info.absolutePath()))
         return makeError(QStringLiteral("Kan map niet maken: %1").arg(info.absolutePath()));

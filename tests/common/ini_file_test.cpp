@@ -76,6 +76,33 @@ TEST(IniFile, Windows1252TextIsReadAndKeptInItsEncoding) {
     EXPECT_EQ(readFileBytes(path), QByteArray("[Comfort]\r\nText1=Caf\xE9\r\nText2=B\xE9\r\n"));
 }
 
+TEST(IniFile, TextWhoseBytesWouldReadAsAnotherEncodingGetsAByteOrderMark) {
+    struct Case {
+        QByteArray before;
+        QString value;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        // Windows-1252 whose only byte outside UTF-8 is replaced: "Ã©" must not read as "é".
+        {"[A]\nK=\xE9\nL=\xC3\xA9\n", QStringLiteral("x"),
+         "\xEF\xBB\xBF[A]\nK=x\nL=\xC3\x83\xC2\xA9\n"},
+        // Windows-1252 that stays so once written.
+        {"[A]\nK=\xE9\nL=\xE8\n", QStringLiteral("x"), "[A]\nK=x\nL=\xE8\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const QString path = dir.file(QStringLiteral("ProjSett.ini"));
+        writeFileBytes(path, c.before);
+        IniFile ini(path);
+        const QString other = ini.readString(QStringLiteral("A"), QStringLiteral("L"));
+        ASSERT_TRUE(ini.writeString(QStringLiteral("A"), QStringLiteral("K"), c.value).ok());
+        EXPECT_EQ(readFileBytes(path), c.after) << c.before.toHex().constData();
+        const IniFile again(path);
+        EXPECT_EQ(again.readString(QStringLiteral("A"), QStringLiteral("K")), c.value);
+        EXPECT_EQ(again.readString(QStringLiteral("A"), QStringLiteral("L")), other);
+    }
+}
+
 TEST(IniFile, ValuesReadBackAsWrittenWithBlanksAndQuotesAtTheirEnds) {
     struct Case {
         const char* value;
