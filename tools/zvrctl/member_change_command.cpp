@@ -1,6 +1,7 @@
 #include "member_change_command.h"
 
 #include "cli_args.h"
+#include "cli_link.h"
 #include "data/table.h"
 #include "members/member_change.h"
 #include "members/member_removal.h"
@@ -9,7 +10,6 @@
 #include "platform/core_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
-#include "send_command.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -144,12 +144,13 @@ int move(OpenProject& p, const QString& memberId, const QHash<QString, QString>&
     }
     // The module is told first: when it cannot be reached, the project keeps the place the
     // module still has.
-    const QString tcp = o.value(QStringLiteral("tcp"));
-    const QString serial = o.value(QStringLiteral("serial"));
+    LinkOptions link;
+    link.tcp = o.value(QStringLiteral("tcp"));
+    link.serial = o.value(QStringLiteral("serial"));
     if (!plan->telegrams.isEmpty()) {
-        if (!tcp.isEmpty() || !serial.isEmpty()) {
+        if (link.given()) {
             out.flush();
-            if (const int sent = sendTelegrams(tcp, serial, false, plan->telegrams, err); sent != 0)
+            if (const int sent = sendOverLink(link, plan->telegrams, err); sent != 0)
                 return sent;
         } else {
             err << "zvrctl member move: nothing sent (no --tcp or --serial); the project is changed"

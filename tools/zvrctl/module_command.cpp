@@ -1,13 +1,11 @@
 #include "module_command.h"
 
 #include "cli_args.h"
-#include "send_command.h"
+#include "cli_link.h"
 
 #include "bus/interpreter.h"
 #include "bus/readback.h"
 #include "bus/sender.h"
-#include "bus/serial_link.h"
-#include "bus/tcp_link.h"
 #include "data/table.h"
 #include "modules/action_program.h"
 #include "modules/member_module.h"
@@ -30,9 +28,7 @@ struct ModuleOptions {
     QString project;
     QString member;
     std::optional<SlotRange> slotRange;
-    QString tcp;
-    QString serial;
-    bool olderInterface = false;
+    LinkOptions link;
     bool dryRun = false;
 };
 
@@ -61,18 +57,14 @@ ModuleOptions parseOptions(const QString& command, const QStringList& args, bool
                 throw UsageError(QStringLiteral("%1 needs a value").arg(a));
             return args[++i];
         };
+        if (o.link.take(args, i))
+            continue;
         if (a == QLatin1String("--project"))
             o.project = value();
         else if (a == QLatin1String("--member"))
             o.member = value();
         else if (a == QLatin1String("--slots"))
             o.slotRange = parseSlots(value());
-        else if (a == QLatin1String("--tcp"))
-            o.tcp = value();
-        else if (a == QLatin1String("--serial"))
-            o.serial = value();
-        else if (a == QLatin1String("--old-interface"))
-            o.olderInterface = true;
         else if (a == QLatin1String("--dry-run") && dryRunAllowed)
             o.dryRun = true;
         else
@@ -80,11 +72,8 @@ ModuleOptions parseOptions(const QString& command, const QStringList& args, bool
     }
     if (o.project.isEmpty() || o.member.isEmpty())
         throw UsageError(QStringLiteral("'%1' needs --project DIR and --member NAME").arg(command));
-    if (!o.dryRun && o.tcp.isEmpty() == o.serial.isEmpty())
-        throw UsageError(QStringLiteral("give one of --tcp HOST:PORT or --serial DEVICE%1")
-                             .arg(dryRunAllowed ? QStringLiteral(" (or --dry-run)") : QString()));
-    if (!o.tcp.isEmpty())
-        parseEndpoint(o.tcp);
+    if (!o.dryRun)
+        o.link.require(dryRunAllowed ? QStringLiteral(" (or --dry-run)") : QString());
     return o;
 }
 
@@ -95,33 +84,6 @@ QString telegrams(const QList<SlotValue>& values) {
     for (const SlotValue& v : values)
         texts << v.stored.toHex();
     return texts.join(QStringLiteral(" + "));
-}
-
-// Opens the link a read-out listens on; null (said on err) when it does not come up.
-std::unique_ptr<bus::Link> openLink(const ModuleOptions& o, QTextStream& err) {
-    if (!o.tcp.isEmpty()) {
-        const auto [host, port] = parseEndpoint(o.tcp);
-        auto link = std::make_unique<bus::TcpLink>();
-        QString failure;
-        QObject::connect(link.get(), &bus::TcpLink::connectFailed,
-                         [&failure](const QString& reason) { failure = reason; });
-        link->connectTo(host, port);
-        waitFor([&] { return link->isUp() || !failure.isEmpty(); },
-                bus::TcpLink::kConnectTimeoutMs + 2000);
-        if (!link->isUp()) {
-            err << "zvrctl: no connection to " << o.tcp << ": "
-                << (failure.isEmpty() ? QStringLiteral("timed out") : failure) << Qt::endl;
-            return nullptr;
-        }
-        return link;
-    }
-    auto link = std::make_unique<bus::SerialLink>();
-    link->setPortParameters(o.serial, o.olderInterface);
-    if (const Status s = link->open(); !s) {
-        err << "zvrctl: cannot open " << s.errorText() << Qt::endl;
-        return nullptr;
-    }
-    return link;
 }
 
 } // namespace
@@ -170,8 +132,7 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         out.flush();
         return 0;
     }
-    const int status = o.tcp.isEmpty() ? sendSerial(o.serial, o.olderInterface, sequence, err)
-                                       : sendTcp(o.tcp, sequence, err);
+    const int status = sendOverLink(o.link, sequence, err);
     if (status == 0)
         out << "programmed " << member->member.member.name << ": " << rows.size() << " rows, "
             << sequence.size() << " telegrams" << Qt::endl;
@@ -209,7 +170,7 @@ int runReadout(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kFailed;
     }
     data::Table* readOut = project.readOutTable();
-    const std::unique_ptr<bus::Link> link = openLink(o, err);
+    const std::unique_ptr<bus::Link> link = openLink(o.link, QStringLiteral("zvrctl"), err);
     if (!link)
         return kFailed;
 

@@ -1,9 +1,8 @@
 #include "monitor_command.h"
 #include "cli_args.h"
+#include "cli_link.h"
 
 #include "bus/interpreter.h"
-#include "bus/serial_link.h"
-#include "bus/tcp_link.h"
 #include "pctouch/pctouch_tables.h"
 #include "project/project_store.h"
 
@@ -28,9 +27,7 @@ constexpr int kLinkError = 1;
 enum class Format { Text, Csv, Json };
 
 struct MonitorOptions {
-    QString tcp;
-    QString serial;
-    bool olderInterface = false;
+    LinkOptions link;
     QString project;
     std::optional<qint64> count;
     Format format = Format::Text;
@@ -45,13 +42,9 @@ MonitorOptions parseOptions(const QStringList& args) {
                 throw UsageError(QStringLiteral("%1 needs a value").arg(a));
             return args[++i];
         };
-        if (a == QLatin1String("--tcp")) {
-            o.tcp = value();
-        } else if (a == QLatin1String("--serial")) {
-            o.serial = value();
-        } else if (a == QLatin1String("--old-interface")) {
-            o.olderInterface = true;
-        } else if (a == QLatin1String("--project")) {
+        if (o.link.take(args, i))
+            continue;
+        if (a == QLatin1String("--project")) {
             o.project = value();
         } else if (a == QLatin1String("--count")) {
             const QString text = value();
@@ -75,8 +68,7 @@ MonitorOptions parseOptions(const QStringList& args) {
             throw UsageError(QStringLiteral("unexpected argument '%1'").arg(a));
         }
     }
-    if (o.tcp.isEmpty() == o.serial.isEmpty())
-        throw UsageError(QStringLiteral("give one of --tcp HOST:PORT or --serial DEVICE"));
+    o.link.require();
     return o;
 }
 
@@ -140,11 +132,8 @@ void printMonitorUsage(QTextStream& out) {
 int runMonitor(const QStringList& args, QTextStream& out, QTextStream& err) {
     MonitorOptions options;
     std::unique_ptr<zvr::data::Table> members;
-    std::pair<QString, quint16> endpoint;
     try {
         options = parseOptions(args);
-        if (!options.tcp.isEmpty())
-            endpoint = parseEndpoint(options.tcp);
         if (!options.project.isEmpty())
             members = loadMembers(options.project);
     } catch (const UsageError& e) {
@@ -177,48 +166,23 @@ int runMonitor(const QStringList& args, QTextStream& out, QTextStream& err) {
     };
 
     QString closed;
-    std::unique_ptr<Link> link;
-    if (!options.tcp.isEmpty()) {
-        auto tcp = std::make_unique<TcpLink>();
-        QString failure;
-        QObject::connect(tcp.get(), &TcpLink::connectFailed, &loop, [&](const QString& reason) {
-            failure = reason;
-            loop.quit();
+    const std::unique_ptr<Link> link =
+        openLink(options.link, QStringLiteral("zvrctl monitor"), err, [&](Link& opening) {
+            QObject::connect(&opening, &Link::telegramReceived, &loop, receive);
+            QObject::connect(&opening, &Link::lost, &loop, [&](const QString& reason) {
+                closed = reason;
+                loop.quit();
+            });
         });
-        QObject::connect(tcp.get(), &TcpLink::connected, &loop, &QEventLoop::quit);
-        tcp->connectTo(endpoint.first, endpoint.second);
-        if (failure.isEmpty() && !tcp->isUp())
-            loop.exec();
-        if (!tcp->isUp()) {
-            err << "zvrctl monitor: no connection to " << options.tcp << ": "
-                << (failure.isEmpty() ? QStringLiteral("timed out") : failure) << Qt::endl;
-            return kLinkError;
-        }
-        link = std::move(tcp);
-    } else {
-        auto serial = std::make_unique<SerialLink>();
-        serial->setPortParameters(options.serial, options.olderInterface);
-        if (const zvr::Status s = serial->open(); !s) {
-            err << "zvrctl monitor: cannot open " << s.errorText() << Qt::endl;
-            return kLinkError;
-        }
-        link = std::move(serial);
-    }
-    QObject::connect(link.get(), &Link::telegramReceived, &loop, receive);
-    QObject::connect(link.get(), &Link::lost, &loop, [&](const QString& reason) {
-        closed = reason;
-        loop.quit();
-    });
+    if (!link)
+        return kLinkError;
     if ((!options.count || printed < *options.count) && closed.isEmpty() && link->isUp())
         loop.exec();
     out.flush();
     if (!closed.isEmpty())
         err << "zvrctl monitor: the link closed after " << printed << " telegrams (" << closed
             << ")" << Qt::endl;
-    if (auto* tcp = qobject_cast<TcpLink*>(link.get()))
-        tcp->disconnectFromBus();
-    else if (auto* serial = qobject_cast<SerialLink*>(link.get()))
-        serial->close();
+    closeLink(*link);
     return 0;
 }
 

@@ -1,14 +1,8 @@
 #include "send_command.h"
 #include "cli_args.h"
+#include "cli_link.h"
 
 #include "bus/sequences.h"
-#include "bus/serial_link.h"
-#include "bus/tcp_link.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <optional>
 
@@ -19,16 +13,13 @@ namespace zvrctl {
 namespace {
 
 constexpr int kUsageError = 2;
-constexpr int kLinkError = 1;
 
 struct SendOptions {
     QString command;
     QStringList positional;
     std::optional<int> group;
     std::optional<int> address;
-    QString tcp;
-    QString serial;
-    bool olderInterface = false;
+    LinkOptions link;
     bool dryRun = false;
     QString params;
     QString version;
@@ -43,16 +34,12 @@ SendOptions parseOptions(const QStringList& args) {
                 throw UsageError(QStringLiteral("%1 needs a value").arg(a));
             return args[++i];
         };
+        if (o.link.take(args, i))
+            continue;
         if (a == QLatin1String("--group"))
             o.group = parseNumber(value(), 0, 15, QStringLiteral("group"));
         else if (a == QLatin1String("--address"))
             o.address = parseNumber(value(), 0, 255, QStringLiteral("address"));
-        else if (a == QLatin1String("--tcp"))
-            o.tcp = value();
-        else if (a == QLatin1String("--serial"))
-            o.serial = value();
-        else if (a == QLatin1String("--old-interface"))
-            o.olderInterface = true;
         else if (a == QLatin1String("--dry-run"))
             o.dryRun = true;
         else if (a == QLatin1String("--params"))
@@ -132,71 +119,6 @@ Sequence buildSequence(const SendOptions& o) {
 
 } // namespace
 
-// Runs the event loop until the condition holds or the deadline passes.
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
-// "N of M telegrams went out": those the link passed on to the system before it stopped.
-QString wentOut(const Link& link, const Sequence& sequence) {
-    const qint64 out = std::min<qint64>(link.bytesPassedOn() / 2, sequence.size());
-    return QStringLiteral("%1 of %2 telegrams went out").arg(out).arg(sequence.size());
-}
-
-int sendTcp(const QString& endpoint, const Sequence& sequence, QTextStream& err) {
-    const auto [host, port] = parseEndpoint(endpoint);
-    TcpLink link;
-    QString failure;
-    QObject::connect(&link, &TcpLink::connectFailed,
-                     [&](const QString& reason) { failure = reason; });
-    link.connectTo(host, port);
-    waitFor([&] { return link.isUp() || !failure.isEmpty(); }, TcpLink::kConnectTimeoutMs + 2000);
-    if (!link.isUp()) {
-        err << "zvrctl: no connection to " << endpoint << ": "
-            << (failure.isEmpty() ? QStringLiteral("timed out") : failure) << Qt::endl;
-        return kLinkError;
-    }
-    link.write(sequence);
-    if (!waitFor([&] { return link.pendingBytes() == 0 || !link.isUp(); }, 30000) || !link.isUp()) {
-        err << "zvrctl: the connection to " << endpoint << " closed before everything was sent; "
-            << wentOut(link, sequence) << Qt::endl;
-        return kLinkError;
-    }
-    link.disconnectFromBus();
-    return 0;
-}
-
-int sendSerial(const QString& device, bool older, const Sequence& sequence, QTextStream& err) {
-    SerialLink link;
-    link.setPortParameters(device, older);
-    if (const zvr::Status s = link.open(); !s) {
-        err << "zvrctl: cannot open " << s.errorText() << Qt::endl;
-        return kLinkError;
-    }
-    link.write(sequence);
-    // 384 telegrams at 9600 baud take about 0.8 s; allow for a slow older interface.
-    if (!waitFor([&] { return link.pendingBytes() == 0 || !link.isUp(); }, 60000) || !link.isUp()) {
-        err << "zvrctl: the serial port " << device << " stopped before everything was sent; "
-            << wentOut(link, sequence) << Qt::endl;
-        return kLinkError;
-    }
-    link.close();
-    return 0;
-}
-
-int sendTelegrams(const QString& tcp, const QString& serial, bool olderInterface,
-                  const Sequence& sequence, QTextStream& err) {
-    if (!tcp.isEmpty())
-        return sendTcp(tcp, sequence, err);
-    return sendSerial(serial, olderInterface, sequence, err);
-}
-
 void printSendUsage(QTextStream& out) {
     out << "usage:\n"
            "  zvrctl send COMMAND --group G --address A (--tcp HOST:PORT | --serial DEVICE "
@@ -216,12 +138,8 @@ int runSend(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         options = parseOptions(args);
         sequence = buildSequence(options);
-        if (!options.dryRun) {
-            if (options.tcp.isEmpty() == options.serial.isEmpty())
-                throw UsageError(QStringLiteral("give one of --tcp HOST:PORT or --serial DEVICE"));
-            if (!options.tcp.isEmpty())
-                parseEndpoint(options.tcp);
-        }
+        if (!options.dryRun)
+            options.link.require();
     } catch (const UsageError& e) {
         err << "zvrctl send: " << e.message << Qt::endl;
         return kUsageError;
@@ -232,9 +150,7 @@ int runSend(const QStringList& args, QTextStream& out, QTextStream& err) {
         out.flush();
         return 0;
     }
-    if (!options.tcp.isEmpty())
-        return sendTcp(options.tcp, sequence, err);
-    return sendSerial(options.serial, options.olderInterface, sequence, err);
+    return sendOverLink(options.link, sequence, err);
 }
 
 } // namespace zvrctl

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "bus/telegram.h"
-
 #include <QStringList>
 #include <QTextStream>
-
-#include <functional>
 
 namespace zvrctl {
 
@@ -14,17 +10,5 @@ namespace zvrctl {
 int runSend(const QStringList& args, QTextStream& out, QTextStream& err);
 
 void printSendUsage(QTextStream& out);
-
-// Sends telegrams over TCP ("HOST:PORT") or, when tcp is empty, the serial device; waits
-// until they have left. 0 when they did; 1 with the reason on err otherwise.
-int sendTelegrams(const QString& tcp, const QString& serial, bool olderInterface,
-                  const zvr::bus::Sequence& sequence, QTextStream& err);
-// Runs the event loop until the condition holds or the deadline passes.
-bool waitFor(const std::function<bool()>& done, int timeoutMs);
-// Sends a sequence over TCP ("HOST:PORT") or a serial device and waits until it has left;
-// the exit status (1 when the link failed).
-int sendTcp(const QString& endpoint, const zvr::bus::Sequence& sequence, QTextStream& err);
-int sendSerial(const QString& device, bool older, const zvr::bus::Sequence& sequence,
-               QTextStream& err);
 
 } // namespace zvrctl
