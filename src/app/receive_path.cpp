@@ -37,6 +37,14 @@ ReceivePath::ReceivePath(AppContext& context) : m_context(context) {
         const auto* main = windows.get<TMainForm>(WindowId::MainForm);
         return main && main->settings().Logging;
     });
+    // The installer hears of a day's log that cannot be written. Queued: the write may fail
+    // inside the receive path, which a message box must not enter again.
+    QObject::connect(
+        &m_parts->log, &bus::DailyLog::installerWarning, &m_parts->log,
+        [&platform](const QString& text) {
+            platform.showMessage(MessageKind::Warning, text, MessageButtons::Ok);
+        },
+        Qt::QueuedConnection);
     context.bus.setReceiver(&interpreter);
     context.interpreter = &interpreter;
     context.busLog = &m_parts->log;

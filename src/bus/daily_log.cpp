@@ -16,6 +16,28 @@ QString logDateText(const QDate& date) {
            QLatin1Char('-') + QString::number(date.year());
 }
 
+QString logWriteFailedText(const QString& file, const QString& reason) {
+    return QStringLiteral("Het logboek van de busmonitor kan niet geschreven worden in \"%1\".\r"
+                          "%2\rDe lijnen blijven bewaard en worden geschreven zodra dat weer "
+                          "lukt.")
+        .arg(file, reason);
+}
+
+QString logRowsLostText(const QString& file, int rows, const QString& reason) {
+    return QStringLiteral("%1 lijnen van het logboek van de busmonitor konden niet geschreven "
+                          "worden in \"%2\" en zijn verloren.\r%3")
+        .arg(rows)
+        .arg(file, reason);
+}
+
+QString logKeptOpenText(const QString& file, int rows, const QString& reason) {
+    return QStringLiteral("Het logboek van de busmonitor kan niet geschreven worden in \"%1\".\r"
+                          "%2\r%3 lijnen wachten nog: het logboek blijft open en de lijnen "
+                          "worden geschreven zodra dat weer lukt.")
+        .arg(file, reason)
+        .arg(rows);
+}
+
 DailyLog::DailyLog(data::Table* log, QObject* parent) : QObject(parent), m_log(log) {
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, [this] { (void)flush(); });
@@ -97,7 +119,8 @@ Status DailyLog::writeFile(const QString& path) {
         return makeError(
             QStringLiteral("%1: the log is kept in %2, not in %3")
                 .arg(m_log ? m_log->componentName() : QString(), m_file->path(), path));
-    return flush();
+    // The table's saver (the project store) tells the installer itself.
+    return writeWaiting(false);
 }
 
 void DailyLog::release() {
@@ -105,12 +128,17 @@ void DailyLog::release() {
     if (!m_file)
         return;
     const int waiting = m_file->waitingRows();
-    if (const Status s = m_file->write(); !s)
+    const QString path = m_file->path();
+    const Status s = m_file->write();
+    m_file.reset();
+    m_failing = false;
+    if (!s) {
         (void)failed(
             QStringLiteral("Rows of the bus log lost: %1; %2").arg(waiting).arg(s.errorText()));
-    else if (waiting > 0)
-        Q_EMIT written(m_file->path());
-    m_file.reset();
+        warnInstaller(logRowsLostText(path, waiting, s.errorText()));
+    } else if (waiting > 0) {
+        Q_EMIT written(path);
+    }
 }
 
 const QString& DailyLog::timeText(const QTime& time) {
@@ -164,14 +192,32 @@ Status DailyLog::failed(const QString& message) {
     return makeError(message);
 }
 
+void DailyLog::warnInstaller(const QString& text) {
+    Q_EMIT installerWarning(text);
+}
+
 Status DailyLog::flush() {
+    return writeWaiting(true);
+}
+
+Status DailyLog::writeWaiting(bool tellInstaller) {
     m_flushTimer.stop();
     if (!hasUnwrittenRows())
         return {};
     if (const Status s = m_file->write(); !s) {
         scheduleFlush();
-        return failed(s.errorText());
+        // One message per failure, not one per retry: the installer hears again only after
+        // a write has succeeded in between.
+        const bool first = !m_failing;
+        m_failing = true;
+        const Status f = failed(s.errorText());
+        if (first && tellInstaller)
+            warnInstaller(logWriteFailedText(m_file->path(), s.errorText()));
+        return f;
     }
+    if (m_failing)
+        qCInfo(lcBus).noquote() << "bus log: the waiting rows are written to" << m_file->path();
+    m_failing = false;
     Q_EMIT written(m_file->path());
     return {};
 }
@@ -181,10 +227,26 @@ Status DailyLog::close() {
         release();
         return {};
     }
-    Status s = flush();
+    Status s = writeWaiting(false);
     if (!s) {
-        // One more try as the table closes (release); what still fails is reported there.
+        // One more try as the table closes (release); what still fails is reported there,
+        // to the installer too.
         m_log->close();
+        return s;
+    }
+    m_log->close();
+    return {};
+}
+
+Status DailyLog::pause() {
+    if (!m_log || !m_log->isOpen()) {
+        release();
+        return {};
+    }
+    if (const Status s = writeWaiting(false); !s) {
+        // Closing now would lose the rows: the log stays open and tries again.
+        if (m_file)
+            warnInstaller(logKeptOpenText(m_file->path(), m_file->waitingRows(), s.errorText()));
         return s;
     }
     m_log->close();

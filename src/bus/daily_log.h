@@ -27,6 +27,11 @@ struct LogRow {
     QString function; // the function name
 };
 
+// The installer's messages when the log cannot be written (file, then the reason).
+QString logWriteFailedText(const QString& file, const QString& reason);
+QString logRowsLostText(const QString& file, int rows, const QString& reason);
+QString logKeptOpenText(const QString& file, int rows, const QString& reason);
+
 // "14:5:9": hours, minutes, seconds in decimal without leading zeros.
 QString logTimeText(const QTime& time);
 // "1-12-2012": day, month, year.
@@ -81,6 +86,12 @@ public:
     // Writes the waiting rows and closes the table (closed also when writing fails; the
     // rows that could not be written are reported).
     Status close();
+    // Writes the waiting rows and closes the table, so that logging pauses until the table is
+    // bound again (the bus monitor closing). When the rows cannot be written the table stays
+    // open with them, they are tried again as any waiting rows, and the installer is told.
+    Status pause();
+    // The last write failed: the rows wait for a write that succeeds.
+    bool isFailing() const { return m_failing; }
 
     bool hasUnwrittenRows() const { return m_file && m_file->waitingRows() > 0; }
     // The longest time rows wait (kFlushIntervalMs unless a test says otherwise).
@@ -92,6 +103,10 @@ Q_SIGNALS:
     // when the table was closed meanwhile, are lost: the message says how many).
     void written(const QString& file);
     void writeFailed(const QString& message);
+    // A Dutch text for the installer that names the file: the first failed write after one
+    // that succeeded (not every retry of the same failure), rows lost because the table
+    // closed while they could not be written, and a pause refused to keep unwritten rows.
+    void installerWarning(const QString& text);
 
 private:
     Status takeFile(const QString& path) override;
@@ -100,6 +115,9 @@ private:
     void release();
     void scheduleFlush();
     Status failed(const QString& message);
+    void warnInstaller(const QString& text);
+    // flush(); tellInstaller false when the caller reports the failure itself.
+    Status writeWaiting(bool tellInstaller);
     const QString& timeText(const QTime& time);
     const QString& dateText(const QDate& date);
 
@@ -108,6 +126,7 @@ private:
     std::optional<datapacket::AppendingFile> m_file;
     QTimer m_flushTimer;
     int m_intervalMs = kFlushIntervalMs;
+    bool m_failing = false;
     // Where each value goes in a file row, and the width of the text columns.
     int m_nr = -1, m_date = -1, m_time = -1, m_aad = -1, m_agr = -1, m_name = -1, m_fct = -1;
     QList<int> m_widths;

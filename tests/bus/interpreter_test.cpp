@@ -316,3 +316,87 @@ TEST(DailyLog, AFailedWriteIsTriedAgainAndCloseClosesEvenWhenItFails) {
     f.unblockLogFile();
     EXPECT_EQ(f.loggedRows().size(), 1) << "the file is as it was";
 }
+
+TEST(DailyLog, TheInstallerHearsOfAFailureOnceNamingTheFileAndTheRowsWaitForTheNextWrite) {
+    ReceiveFixture f;
+    f.interpreter.setLogging(true);
+    QSignalSpy told(&f.dailyLog, &bus::DailyLog::installerWarning);
+    QSignalSpy failed(&f.dailyLog, &bus::DailyLog::writeFailed);
+    // The log's own retries come at once instead of after three seconds.
+    f.dailyLog.setFlushIntervalMs(0);
+    f.blockLogFile();
+    f.receive(Function::Set, 3, 25);
+    EXPECT_FALSE(f.dailyLog.flush().ok());
+    ASSERT_EQ(told.count(), 1);
+    const QString text = told.first().first().toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Het logboek van de busmonitor kan niet geschreven "
+                                               "worden in \"") +
+                                f.logFile + QLatin1Char('"')))
+        << text.toStdString();
+    EXPECT_TRUE(f.dailyLog.isFailing());
+
+    // The retries of the same failure, by the log's own timer too, stay silent.
+    const qsizetype failures = failed.count();
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_GT(failed.count(), failures);
+    f.receive(Function::Reset, 3, 25);
+    EXPECT_FALSE(f.dailyLog.flush().ok());
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(f.dailyLog.rowCount(), 2);
+
+    // Writable again: both rows reach the file, in order.
+    f.unblockLogFile();
+    ASSERT_TRUE(f.dailyLog.flush().ok());
+    EXPECT_FALSE(f.dailyLog.isFailing());
+    const auto rows = f.loggedRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][6].toString(), QStringLiteral("Set"));
+    EXPECT_EQ(rows[1][6].toString(), QStringLiteral("Reset"));
+
+    // A failure after a write that succeeded is a new one: the installer hears of it.
+    f.blockLogFile();
+    f.receive(Function::Set, 3, 25);
+    EXPECT_FALSE(f.dailyLog.flush().ok());
+    EXPECT_EQ(told.count(), 2);
+    f.unblockLogFile();
+}
+
+TEST(DailyLog, PausingWithRowsThatCannotBeWrittenKeepsThemAndTheLogOpen) {
+    ReceiveFixture f;
+    f.interpreter.setLogging(true);
+    QSignalSpy told(&f.dailyLog, &bus::DailyLog::installerWarning);
+    f.blockLogFile();
+    f.receive(Function::Set, 3, 25);
+    f.receive(Function::Reset, 3, 25);
+    EXPECT_FALSE(f.dailyLog.pause().ok());
+    EXPECT_TRUE(f.log->isOpen());
+    EXPECT_EQ(f.dailyLog.rowCount(), 2);
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().first().toString(),
+              bus::logKeptOpenText(f.logFile, 2, f.dailyLog.flush().errorText()));
+    EXPECT_TRUE(told.first().first().toString().contains(f.logFile));
+    EXPECT_EQ(told.count(), 1) << "a retry after the pause tells nothing new";
+
+    f.unblockLogFile();
+    ASSERT_TRUE(f.dailyLog.pause().ok());
+    EXPECT_FALSE(f.log->isOpen());
+    EXPECT_EQ(f.loggedRows().size(), 2);
+}
+
+TEST(DailyLog, RowsLostWhenTheTableClosesAreToldWithTheirNumberAndFile) {
+    ReceiveFixture f;
+    f.interpreter.setLogging(true);
+    QSignalSpy told(&f.dailyLog, &bus::DailyLog::installerWarning);
+    f.blockLogFile();
+    f.receive(Function::Set, 3, 25);
+    f.receive(Function::Set, 3, 25);
+    f.receive(Function::Set, 3, 25);
+    f.log->close();
+    ASSERT_EQ(told.count(), 1);
+    const QString text = told.first().first().toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("3 lijnen van het logboek van de busmonitor konden "
+                                               "niet geschreven worden in \"") +
+                                f.logFile + QStringLiteral("\" en zijn verloren.")))
+        << text.toStdString();
+    f.unblockLogFile();
+}

@@ -332,9 +332,10 @@ void TBusMonitor::resizeEvent(QResizeEvent* event) {
 }
 
 void TBusMonitor::closeEvent(QCloseEvent* event) {
-    // The day's log is written and closed; logging pauses until it is bound again.
+    // The day's log is written and closed; logging pauses until it is bound again. Rows
+    // that cannot be written keep the log open (the installer is told by the log).
     if (m_log) {
-        if (const Status s = m_log->close(); !s)
+        if (const Status s = m_log->pause(); !s)
             qCWarning(lcBus) << "bus monitor:" << s.errorText();
     }
     QMainWindow::closeEvent(event);

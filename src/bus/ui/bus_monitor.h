@@ -35,7 +35,8 @@ class MonitorListModel;
 // (width 465). The log view is cdsLookBusm, read from the day's file when it is opened; rows
 // logged afterwards appear when it is opened again. Closing the window hides it, writes the
 // day's log and closes the log table, so logging pauses until the project is opened again
-// or the settings are saved with logging ticked.
+// or the settings are saved with logging ticked; when the rows cannot be written the log
+// stays open with them and the installer is told.
 class TBusMonitor : public QMainWindow {
     Q_OBJECT
 public:
