@@ -274,9 +274,8 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (m_members)
-        m_members->postPendingEdit();
     m_context.bus.ResetConnection();
+    // The save posts an edit in progress and reports one that is refused.
     if (m_saveOnClose && !m_context.project.SaveProject() &&
         m_context.platform.showMessage(MessageKind::Confirmation, kCloseUnsavedQuestion,
                                        MessageButtons::YesNo) != MessageAnswer::Yes) {

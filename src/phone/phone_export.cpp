@@ -103,9 +103,11 @@ const QStringList& symbolNames() {
 
 Result<ExportResult> exportPhoneData(PhoneTables& tables, const ExportRequest& request,
                                      const TableWriter& write) {
-    // 1. The tables, the clock table first: its timers go out as they are in memory.
+    // 1. The tables, the clock table first: its timers go out as they are in memory. A clock
+    // table that is closed (its window has not read it) holds no rows: its file goes out as
+    // it is, never written over with an empty table.
     QList<std::pair<Table*, QString>> written;
-    if (request.clockTable)
+    if (request.clockTable && request.clockTable->isOpen())
         written.append({request.clockTable, u"AGD.xml"_s});
     written.append({{tables.cdsIPhoneNav(), u"iPhoneNav.xml"_s},
                     {tables.cdsIPhoneBut(), u"iPhoneBut.xml"_s},

@@ -55,6 +55,8 @@ const QString kNoProjectToSave =
     QStringLiteral("Er is geen project geopend: er kan niets opgeslagen worden.\r"
                    "Maak een nieuw project of open een bestaand project.");
 const QString kUnsavedTitle = QStringLiteral("Niet alle gegevens konden opgeslagen worden:");
+const QString kEditRefused =
+    QStringLiteral("%1: de wijziging die nog bewerkt werd, is geweigerd en niet opgeslagen: %2");
 const QString kProjectStaysOpen =
     QStringLiteral("Het project blijft open tot deze gegevens opgeslagen zijn. Kijk na of de "
                    "bestanden beschreven kunnen worden en sla het project opnieuw op.");
@@ -445,6 +447,12 @@ void ProjectStore::SetTheBusMonitor() {
     if (!log)
         return;
     const QString path = joinPath(m_projDir, busMonitorFileName(m_platform.now().date()));
+    // Binding again closes the table: its waiting rows are written first, and when they
+    // cannot be the log stays on its file with them (bind leaves an unsaved table alone).
+    if (log->isOpen() && !boundFile(log).isEmpty()) {
+        if (const Status s = saveTable(log); !s)
+            warnUnsaved({s.errorText()});
+    }
     if (const Status s = bind(log, path, true, true); !s)
         qCWarning(lcProject) << "bus log:" << s.errorText();
     // The monitor's second cursor reads the same file when the monitor asks for it.
@@ -504,6 +512,11 @@ Status ProjectStore::saveTable(data::Table* table) {
     const QString path = boundFile(table);
     if (path.isEmpty())
         return makeError(QStringLiteral("%1: no file bound").arg(table->componentName()));
+    // A closed table holds no rows: writing it would empty its file (one that could not be
+    // read when the project was opened, for one).
+    if (!table->isOpen())
+        return makeError(
+            QStringLiteral("%1 is not open: %2 is not written").arg(table->componentName(), path));
     const Status written = table->saveToFile(path);
     noteWritten(table, written);
     return written;
@@ -564,18 +577,27 @@ QStringList ProjectStore::writeOpenTables() {
             qCWarning(lcProject) << name << "is bound to no file: not saved";
             continue;
         }
-        if (table->isEditing()) {
-            if (const Status posted = table->post(); !posted)
-                table->cancel();
-        }
+        // An edit in progress is posted first. When the table refuses it, the edit stays as
+        // the installer left it (it is not cancelled behind their back): the rows already
+        // posted are written, and the table stays open with the edit until a save succeeds.
+        Status refused;
+        if (table->isEditing())
+            refused = table->post();
         const Status written = saveTable(table);
         if (!written) {
             // A table that could not be written keeps its rows in memory, so nothing the
             // user made is thrown away; the user is told below.
             failures << written.errorText();
             qCWarning(lcProject) << written.errorText();
-            continue;
         }
+        if (!refused) {
+            const QString line = kEditRefused.arg(name, refused.errorText());
+            failures << line;
+            qCWarning(lcProject).noquote() << line;
+            m_unsaved.insert(table);
+        }
+        if (!written || !refused)
+            continue;
         if (name != QLatin1String("cdsMembers"))
             table->close();
     }
@@ -640,12 +662,18 @@ bool ProjectStore::SaveTheMembers() {
         qCWarning(lcProject) << "the members are bound to no file: not saved";
         return false;
     }
-    if (const Status s = saveTable(members); !s) {
+    if (!members->isOpen()) {
+        // Nothing to write; the file is read instead. When it cannot be read (the project's
+        // open failed on it) it is left as it is: an empty table is never written over it.
+        if (const Status s = members->loadFromFile(path); !s) {
+            qCWarning(lcProject) << "the members are not open and their file cannot be read:"
+                                 << s.errorText();
+            return false;
+        }
+    } else if (const Status s = saveTable(members); !s) {
         warnUnsaved({s.errorText()});
         return false;
     }
-    if (!members->isOpen())
-        (void)members->loadFromFile(path);
     // The member just posted takes its switch state from the file; every other member
     // keeps the one the views hold (the touch panel's view follows the bus).
     const QString posted =

@@ -111,11 +111,13 @@ public:
     bool NameDatasets();
     // Writes every open table to its file and closes it; the members stay open and the
     // read-out buffer is emptied. A table that cannot be written stays open with its rows
-    // until a save succeeds; the user is told which files failed. True when every table
-    // was written.
+    // until a save succeeds; the user is told which files failed. An edit in progress is
+    // posted first; one the table refuses is reported and stays, its table open. True when
+    // every table was written.
     bool SaveProject();
     // Writes the members and reloads the member views. False (the user was told) when the
-    // file could not be written or no project is open.
+    // file could not be written or no project is open. Closed members are not written: they
+    // are read from their file, which stays as it is when it cannot be read.
     bool SaveTheMembers();
     // (Re)binds the bus log table to today's file when logging is on and a project is open.
     void SetTheBusMonitor();
@@ -128,7 +130,7 @@ public:
     QString boundFile(const data::Table* table) const;
     // Opens a bound table from its file when it is closed (the module windows do this).
     Status openTable(data::Table* table);
-    // Writes a bound table to its file.
+    // Writes a bound table to its file; a closed table is an error and writes nothing.
     Status saveTable(data::Table* table);
     // The tables whose rows are not in their files: their last write failed.
     bool hasUnsavedTables() const { return !m_unsaved.isEmpty(); }

@@ -4,8 +4,10 @@
 #include "app/arrange_speed_buttons.h"
 #include "app/config_form.h"
 #include "app/read_me.h"
+#include "data/datapacket/datapacket.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
@@ -226,4 +228,92 @@ TEST(StartUp, ClosingTheMainWindowSavesAndEnds) {
     EXPECT_EQ(f.bus.state(), bus::BusConnection::State::Down);
     EXPECT_TRUE(savedNames().contains(QStringLiteral("Keuken")));
     EXPECT_TRUE(f.platform.messages().isEmpty());
+}
+
+TEST(StartUp, ClosingTheMainWindowWithAFileThatCannotBeWrittenAsksAndKeepsTheRows) {
+    MembersFixture f;
+    f.open({{1, 10, QStringLiteral("Relais keuken"), QStringLiteral("KXW_3"), 12}});
+    data::Table* screens = f.data.projectTable(QStringLiteral("cdsPCTouchNav"));
+    ASSERT_TRUE(screens && screens->isOpen());
+    const QString file = f.project.boundFile(screens);
+    ASSERT_TRUE(screens->append());
+    screens->setValue(QStringLiteral("Name"), QStringLiteral("Keuken"));
+    screens->setValue(QStringLiteral("Indexer"), 7);
+    ASSERT_TRUE(screens->post().ok());
+    // A folder has taken the file's place: no user, root included, can write it.
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".aside")));
+    ASSERT_TRUE(QDir().mkdir(file));
+
+    QSignalSpy closed(f.main, &TMainForm::closed);
+    f.main->show();
+    f.platform.queueAnswers({MessageAnswer::Ok, MessageAnswer::No});
+    f.main->close();
+    EXPECT_EQ(closed.size(), 0);
+    EXPECT_TRUE(f.main->isVisible());
+    const QStringList shown = messageTexts(f.platform);
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].contains(file)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Niet alle gegevens konden opgeslagen worden.")))
+        << shown[1].toStdString();
+    EXPECT_TRUE(screens->isOpen());
+    EXPECT_TRUE(screens->locate(QStringLiteral("Name"), QStringLiteral("Keuken")));
+
+    // Writable again: closing writes the row and ends.
+    ASSERT_TRUE(QDir().rmdir(file));
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral(".aside"), file));
+    f.main->close();
+    EXPECT_EQ(closed.size(), 1);
+    auto read = project::createTableDefinition(QStringLiteral("cdsPCTouchNav"));
+    ASSERT_TRUE(read->loadFromFile(file).ok());
+    EXPECT_TRUE(read->locate(QStringLiteral("Name"), QStringLiteral("Keuken")));
+    EXPECT_EQ(messageTexts(f.platform).size(), 2);
+}
+
+TEST(StartUp, ClosingTheMainWindowReportsARefusedEditAndKeepsIt) {
+    MembersFixture f;
+    f.open({{1, 10, QStringLiteral("Relais keuken"), QStringLiteral("KXW_3"), 12}});
+    data::Table& members = f.members();
+    ASSERT_TRUE(members.first());
+    members.setValue(QStringLiteral("Name"), QStringLiteral("Relais boven"));
+    members.setValue(QStringLiteral("Address"), 300);
+    f.main->show();
+    f.platform.queueAnswers({MessageAnswer::Ok, MessageAnswer::No});
+    f.main->close();
+    EXPECT_TRUE(f.main->isVisible());
+    const QStringList shown = messageTexts(f.platform);
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Address not in 0..255")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(members.isEditing());
+    EXPECT_EQ(members.value(QStringLiteral("Name")).toString(), QStringLiteral("Relais boven"));
+    EXPECT_EQ(f.savedValue(QStringLiteral("Relais keuken"), QStringLiteral("Address")).toInt(), 10);
+}
+
+TEST(StartUp, EndingAfterAFailedOpenWritesNothing) {
+    // The project's touch buttons are of an older layout: the open fails, the installer is
+    // told and the program ends without writing the tables it had bound before the failure.
+    MembersFixture f;
+    f.open({{1, 10, QStringLiteral("Relais keuken"), QStringLiteral("KXW_3"), 12}});
+    const QString other = QDir::cleanPath(f.projects.file(QStringLiteral("Oud")));
+    ASSERT_TRUE(QDir().mkpath(other));
+    auto buttons = project::createTableDefinition(QStringLiteral("cdsPCTouchBut"));
+    datapacket::Packet outdated = buttons->toPacket();
+    outdated.fields.removeAt(outdated.fieldIndex(QStringLiteral("Caption")));
+    ASSERT_TRUE(datapacket::writeFile(other + QStringLiteral("/PCTouchBut.xml"), outdated).ok());
+    // A members file laid out as another writer lays it out: a save would change its bytes.
+    QByteArray members = test::readFileBytes(f.projectDir + QStringLiteral("/Members.xml"));
+    members.replace("<ROW ", "\n  <ROW ");
+    test::writeFileBytes(other + QStringLiteral("/Members.xml"), members);
+
+    f.main->show();
+    QSignalSpy closed(f.main, &TMainForm::closed);
+    f.platform.setDefaultAnswer(MessageAnswer::Yes);
+    f.project.StartLastProject(other);
+    ASSERT_EQ(f.project.ProjDir(), other);
+    ASSERT_TRUE(f.data.projectTable(QStringLiteral("cdsMembers"))->isOpen());
+    EXPECT_EQ(closed.size(), 1) << "the program did not end";
+    EXPECT_TRUE(messageTexts(f.platform)
+                    .last()
+                    .startsWith(QStringLiteral("Het programma kan niet verdergaan.")));
+    EXPECT_EQ(test::readFileBytes(other + QStringLiteral("/Members.xml")), members);
 }

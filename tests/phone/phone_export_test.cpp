@@ -135,6 +135,22 @@ TEST_F(PhoneExportTest, WritesTheTablesClockFirstAndCopiesTheSixFilesInOrder) {
     EXPECT_EQ(first.value(act->fieldIndex("msb")).toInt(), 0x31);
 }
 
+TEST_F(PhoneExportTest, AClosedClockTableIsCopiedFromItsFileNotWrittenEmpty) {
+    // The clock's window has not read its table: the clock's rows are only in the file.
+    clock.close();
+    Table onDisk{"cdsAGD"};
+    onDisk.addColumns({Column::text("Name")});
+    ASSERT_TRUE(onDisk.loadRows({{"Avond"}}).ok());
+    ASSERT_TRUE(onDisk.saveToFile(projDir + "/AGD.xml").ok());
+    const QByteArray bytes = zvr::test::readFileBytes(projDir + "/AGD.xml");
+
+    const auto result = runExport();
+    ASSERT_TRUE(result.ok()) << result.errorText().toStdString();
+    EXPECT_FALSE(writes.contains("AGD.xml"));
+    EXPECT_EQ(zvr::test::readFileBytes(projDir + "/AGD.xml"), bytes);
+    EXPECT_EQ(zvr::test::readFileBytes(exported("AGD.xml")), bytes);
+}
+
 TEST_F(PhoneExportTest, ButtonFileKeepsThirteenColumnsWithCalculatedOnesEmpty) {
     ASSERT_TRUE(runExport().ok());
     const auto but = datapacket::readFile(exported("iPhoneBut.xml"));

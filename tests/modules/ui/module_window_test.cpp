@@ -247,6 +247,17 @@ TEST(ModuleWindow, AFailedSaveOnCloseIsReportedAndTheRowsStay) {
     EXPECT_TRUE(f.actions().isOpen());
     ASSERT_TRUE(f.selectSlot(7));
     EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
+
+    // Writable again: the next close writes the row and closes.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    f.window->close();
+    EXPECT_FALSE(f.window->isVisible());
+    EXPECT_EQ(f.platform.messages().size(), 1);
+    auto read = data::createProjectTableDefinition(QStringLiteral("cdsPXR"));
+    ASSERT_TRUE(read->loadFromFile(file).ok());
+    const data::RowId slot = read->findKey(QStringLiteral("cdsPXRIndex1"), {kHal, 7});
+    ASSERT_NE(slot, data::RowId(0));
+    EXPECT_TRUE(read->rowValue(slot, QStringLiteral("On_Off")).toBool());
 }
 
 TEST(ModuleWindow, AReadBackLandsInItsFieldOrTellsThatNoReplyCame) {
