@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,41 @@ TEST(ProjectBinding, LoggedRowsOutliveSavingTheSettingsTheProjectAndSwitchingPro
     EXPECT_EQ(logged(file), (QStringList{"1 Hal", "2 Keuken", "3 Garage", "4 Zolder"}));
     EXPECT_TRUE(logged(other + QStringLiteral("/BusMon201315.xml")).isEmpty());
     EXPECT_TRUE(f.platform.messages().isEmpty());
+}
+
+TEST(ProjectBinding, LogRowsThatCannotBeWrittenStayWhenTheSettingsBindTheLogAgain) {
+    Fixture f;
+    f.platform.setNow(QDateTime(QDate(2013, 1, 5), QTime(9, 0)));
+    ASSERT_TRUE(IniFile(f.store.zvrIniPath())
+                    .writeBool(QStringLiteral("Path"), QStringLiteral("Logging"), true)
+                    .ok());
+    bus::DailyLog log(&f.tables[QStringLiteral("cdsBusMonitor")]);
+    const QString dir = f.project(QStringLiteral("Log"));
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    const QString file = dir + QStringLiteral("/BusMon201315.xml");
+    ASSERT_TRUE(log.append(
+        {QDate(2013, 1, 5), QTime(9, 0), 1, 0, QStringLiteral("Hal"), QStringLiteral("Set")}));
+    // A folder has taken the file's place.
+    ASSERT_TRUE(QFile::rename(file, file + QStringLiteral(".aside")));
+    ASSERT_TRUE(QDir().mkdir(file));
+
+    f.store.SetTheBusMonitor(); // the settings window saved with logging ticked
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_TRUE(f.platform.messages()[0].text.contains(file))
+        << f.platform.messages()[0].text.toStdString();
+    EXPECT_TRUE(log.isOpen());
+    EXPECT_EQ(log.rowCount(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral(".aside"), file));
+    f.store.SetTheBusMonitor();
+    EXPECT_EQ(f.platform.messages().size(), 1);
+    const auto packet = datapacket::readFile(file);
+    ASSERT_TRUE(packet.ok()) << packet.errorText().toStdString();
+    ASSERT_EQ(packet->rows.size(), 1);
+    EXPECT_EQ(packet->rows[0][packet->fieldIndex(QStringLiteral("AName"))].toString(),
+              QStringLiteral("Hal"));
+    EXPECT_TRUE(log.isOpen());
 }
 
 TEST(ProjectBinding, LocalNavigationFolderHoldsTheNavigationAndReactionFiles) {
