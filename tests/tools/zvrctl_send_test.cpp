@@ -108,9 +108,14 @@ TEST(ZvrctlSend, ALinkThatStopsEarlyFailsAndTellsHowManyWentOut) {
     p.start(QStringLiteral(ZVRCTL_PATH), {"send", "empty-module", "--group", "3", "--address", "10",
                                           "--serial", QString::fromLocal8Bit(name)});
     ASSERT_TRUE(p.waitForStarted(5000));
-    // The device goes once the program has it open.
-    ASSERT_TRUE(
-        waitUntil([&] { return holdsOpen(p.processId(), QString::fromLocal8Bit(name)); }, 10000));
+    // The device goes once the program has it open and set up (its hardware flow control is
+    // on the line): gone earlier, the open itself would fail, which is another case.
+    const auto setUp = [&] {
+        termios now{};
+        return ::tcgetattr(slave, &now) == 0 && (now.c_cflag & CRTSCTS) != 0;
+    };
+    ASSERT_TRUE(waitUntil(
+        [&] { return holdsOpen(p.processId(), QString::fromLocal8Bit(name)) && setUp(); }, 10000));
     ::close(master);
     const bool ended = waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
     ::close(slave);
