@@ -1,5 +1,6 @@
 // The relay window's wiring with one representative row per operation; the rules are tested
 // at the core level.
+#include "bus/interpreter.h"
 #include "bus/sender.h"
 #include "data/project_tables.h"
 #include "data/table.h"
@@ -9,11 +10,16 @@
 #include "support/fake_platform.h"
 #include "support/test_support.h"
 #include "support/widget_support.h"
+#include "virtual_module.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +46,31 @@ struct KxwFixture {
     project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
     bus::Sender sender;
     RecordingLink link;
+    bus::TelegramInterpreter interpreter;
+    // The virtual relay module at group 1, address 1: it hears what is sent (as the interface
+    // hands the PC its own telegrams back) and answers from its memory.
+    sim::VirtualModules modules;
     ModuleWindowContext context{platform, store, data, sender};
     std::unique_ptr<TKXW> window;
 
     KxwFixture() {
         data.connectStore(store);
         sender.addLink(&link);
+        bus::InterpreterTables tables;
+        tables.readOut = data.project().cdsReadOut();
+        interpreter.setTables(tables);
+        context.interpreter = &interpreter;
+        sim::VirtualModule module;
+        module.at = {1, 1};
+        module.version = QStringLiteral("KXW_3");
+        modules.add(module);
+        QObject::connect(&sender, &bus::Sender::sequenceSent, [this](const bus::Sequence& sent) {
+            for (const bus::Telegram t : sent) {
+                interpreter.receiveTelegram(t);
+                for (const bus::Telegram reply : modules.hear(1, t).replies)
+                    interpreter.receiveTelegram(reply);
+            }
+        });
         const QString dir = projects.file(QStringLiteral("Huis"));
         EXPECT_TRUE(QDir().mkpath(dir));
         auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
@@ -78,6 +103,8 @@ struct KxwFixture {
         platform.clearCalls();
     }
     data::Table& actions() { return *data.project().cdsKXW(); }
+    data::Table& members() { return *data.project().cdsMembers(); }
+    bool selectSlot(int slot) { return actions().locate(QStringLiteral("ActionNr"), slot); }
     template <class T> T* child(const QString& name) {
         return test::requireChild<T>(window.get(), name);
     }
@@ -122,4 +149,155 @@ TEST(KxwWindow, TheLoopPageRefusesProgrammingWithoutItsParameterAndInsertsPauses
     f.child<QPushButton>(QStringLiteral("btnPauseSec"))->click();
     ASSERT_TRUE(f.actions().locate(QStringLiteral("ActionNr"), 43));
     EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), QStringLiteral("PAUZE11"));
+}
+
+TEST(KxwWindow, AReadOutAfterProgrammingIsOkAndASlotChangedInTheModuleIsNietOk) {
+    KxwFixture f;
+    f.window->selectPage(RelayPage::And);
+    ASSERT_TRUE(f.selectSlot(27));
+    f.actions().setValue(QStringLiteral("ActionID"), kKeuken);
+    f.actions().setValue(QStringLiteral("On_Off"), true);
+    f.actions().setValue(QStringLiteral("Function"), 16);
+    ASSERT_TRUE(f.actions().post().ok());
+    f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click();
+
+    f.child<QPushButton>(QStringLiteral("btnReadOutAndOut"))->click();
+    const QList<SlotCheck> checks = f.window->lastReadOut();
+    ASSERT_EQ(checks.size(), 8);
+    for (const SlotCheck& check : checks)
+        EXPECT_TRUE(check.ok) << check.slot;
+    EXPECT_TRUE(f.child<QTableView>(QStringLiteral("dbgReadOut"))->isVisible());
+    EXPECT_EQ(f.data.project().cdsReadOut()->value(QStringLiteral("Ok")).toString(), kReadOutOk);
+    // The copy button's row: the first slot read.
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionNr")).toInt(), 26);
+
+    // Another tool changes slot 27 in the module behind the project's back.
+    f.modules.apply({{1, 1}, 27, bus::Telegram::raw(9, 0x31)});
+    f.child<QPushButton>(QStringLiteral("btnReadOutAndOut"))->click();
+    ASSERT_EQ(f.window->lastReadOut().size(), 8);
+    for (const SlotCheck& check : f.window->lastReadOut())
+        EXPECT_EQ(check.okText(), check.slot == 27 ? kReadOutNotOk : kReadOutOk) << check.slot;
+}
+
+TEST(KxwWindow, TheParameterReadBackComparesBothBytesAndCopiesThemBack) {
+    KxwFixture f;
+    // The member has Param1, Param3 and Param9; the module holds 5 and 1 (programmed so).
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    f.members().setValue(QStringLiteral("Param1"), true);
+    f.members().setValue(QStringLiteral("Param3"), true);
+    ASSERT_TRUE(f.members().post().ok());
+    f.modules.apply({{1, 1}, 126, bus::Telegram::raw(5, 1)});
+    f.link.written.clear();
+    f.window->findChild<QAction*>(QStringLiteral("mAskParams"))->trigger();
+    EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("01 e0 01 d1 00 e0 01 d1"));
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edAskParam18"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParam18"))->text(), QStringLiteral("OK"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParam916"))->text(), QStringLiteral("OK"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParamResult"))->text(), QStringLiteral("OK"));
+
+    // The module holds something else: Niet OK, and the copy-back takes the module's bits.
+    f.modules.apply({{1, 1}, 126, bus::Telegram::raw(0b110, 0b100)});
+    f.child<QPushButton>(QStringLiteral("btnAskParamsAgain"))->click();
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParam18"))->text(), QStringLiteral("Niet Ok"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParamResult"))->text(), QStringLiteral("Niet OK"));
+    f.child<QPushButton>(QStringLiteral("btnParamsToDataset"))->click();
+    QList<int> ticked;
+    for (int n = 1; n <= 16; ++n) {
+        if (f.members().value(QStringLiteral("Param%1").arg(n)).toBool())
+            ticked << n;
+    }
+    EXPECT_EQ(ticked, (QList<int>{2, 3, 11}));
+}
+
+TEST(KxwWindow, LijnInvoegenAsksFirstWhenTheLastLineIsOn) {
+    KxwFixture f;
+    f.window->selectPage(RelayPage::Loop);
+    ASSERT_TRUE(f.selectSlot(122));
+    f.actions().setValue(QStringLiteral("ActionID"), kKeuken);
+    f.actions().setValue(QStringLiteral("On_Off"), true);
+    ASSERT_TRUE(f.actions().post().ok());
+
+    ASSERT_TRUE(f.selectSlot(44));
+    f.platform.queueAnswer(MessageAnswer::No);
+    f.window->findChild<QAction*>(QStringLiteral("pmInsertLine"))->trigger();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages().first().text, kLastLoopLineQuestion);
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionNr")).toInt(), 44);
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool()); // nothing moved
+    ASSERT_TRUE(f.selectSlot(45));
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+
+    ASSERT_TRUE(f.selectSlot(44));
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.window->findChild<QAction*>(QStringLiteral("pmInsertLine"))->trigger();
+    EXPECT_EQ(f.platform.messages().size(), 2);
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool()); // 44 is empty
+    ASSERT_TRUE(f.selectSlot(45));
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), kKeuken);
+    ASSERT_TRUE(f.selectSlot(122)); // the old last line is gone; 121 (off) took its place
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+}
+
+TEST(KxwWindow, ErasingTheModuleAsksFirstAndKeepsTheParameterSlot) {
+    KxwFixture f;
+    f.window->selectPage(RelayPage::Loop);
+    QAction* erase = f.window->findChild<QAction*>(QStringLiteral("mEraseModule"));
+    f.platform.queueAnswer(MessageAnswer::No);
+    erase->trigger();
+    EXPECT_EQ(f.platform.messages().first().text, kEraseModuleQuestion);
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_EQ(f.window->page(), RelayPage::Loop);
+
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    erase->trigger();
+    // Slots 2 to 127 without 126, where a KXW_3 keeps its parameters.
+    ASSERT_EQ(f.link.written.size(), 125 * 3);
+    EXPECT_EQ(f.link.written[2].byte0, 2);
+    for (int i = 0; i < 125; ++i)
+        EXPECT_NE(f.link.written[3 * i + 2].byte0, 126);
+    EXPECT_EQ(f.window->page(), RelayPage::None);
+    EXPECT_FALSE(f.actions().isFiltered());
+    ASSERT_TRUE(f.selectSlot(44));
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+}
+
+TEST(KxwWindow, FiltersDescriptionsAndSeriesMode) {
+    KxwFixture f;
+    f.child<QPushButton>(QStringLiteral("btnFilterAnd"))->click();
+    EXPECT_EQ(f.members().filter(), QStringLiteral("Param9=True and Version='KXW*'"));
+    EXPECT_EQ(f.window->page(), RelayPage::And);
+    EXPECT_EQ(f.members().recordCount(), 1);
+
+    // A loop line's name describes the member's loop.
+    f.window->selectPage(RelayPage::Loop);
+    ASSERT_TRUE(f.selectSlot(44));
+    const QString name = f.actions().value(QStringLiteral("AName")).toString();
+    ASSERT_FALSE(name.isEmpty());
+    f.window->findChild<QAction*>(QStringLiteral("pmDescribeLoop"))->trigger();
+    EXPECT_EQ(f.members().value(QStringLiteral("CyclusText")).toString(), name);
+
+    f.child<QLineEdit>(QStringLiteral("edSearchAnd"))->setText(QStringLiteral("x'"));
+    EXPECT_EQ(f.members().filter(),
+              QStringLiteral("(Param9=True) and (Version='KXW*') and (AndText Like '%x''%')"));
+    EXPECT_EQ(f.members().recordCount(), 0);
+    f.child<QPushButton>(QStringLiteral("btnFilterAll"))->click();
+    EXPECT_TRUE(f.child<QLineEdit>(QStringLiteral("edSearchAnd"))->text().isEmpty());
+    EXPECT_EQ(f.members().recordCount(), 1);
+
+    // Series mode offers Set/Reset on every row and ends with "Program Functie".
+    f.window->selectPage(RelayPage::Loop);
+    auto* series = f.child<QCheckBox>(QStringLiteral("cbSeries"));
+    EXPECT_TRUE(series->isVisible());
+    series->setChecked(true);
+    EXPECT_TRUE(f.window->seriesMode());
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click(); // refused: Param11 off
+    EXPECT_TRUE(f.window->seriesMode());
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    f.members().setValue(QStringLiteral("Param11"), true);
+    ASSERT_TRUE(f.members().post().ok());
+    f.window->selectPage(RelayPage::Loop);
+    f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click();
+    EXPECT_FALSE(f.window->seriesMode());
+    EXPECT_EQ(f.link.written.size(), 81 * 3);
 }
