@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -300,4 +301,50 @@ TEST(KxwWindow, FiltersDescriptionsAndSeriesMode) {
     f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click();
     EXPECT_FALSE(f.window->seriesMode());
     EXPECT_EQ(f.link.written.size(), 81 * 3);
+}
+
+TEST(KxwWindow, LogicLoopAndTimerReadBacksShowTheModulesState) {
+    KxwFixture f;
+    sim::VirtualModule module;
+    module.at = {1, 1};
+    module.version = QStringLiteral("KXW_3");
+    module.state = {{2, 0b100001}, {3, 48}, {4, 0b10}, {5, 16}, {6, 64}, {7, 12}};
+    module.memory[2] = bus::Telegram::raw(90, 0); // the relay timer, in seconds
+    f.modules.add(module);
+
+    // The And inputs, then (chained) the And state.
+    f.window->selectPage(RelayPage::And);
+    f.child<QPushButton>(QStringLiteral("btnAskAndIn"))->click();
+    QList<bool> lit;
+    for (int i = 1; i <= 6; ++i)
+        lit << f.child<QLabel>(QStringLiteral("lblAndIn%1").arg(i))->isVisible();
+    EXPECT_EQ(lit, (QList<bool>{true, false, false, false, false, true}));
+    EXPECT_TRUE(f.child<QLabel>(QStringLiteral("lblAndActive"))->isVisible());
+
+    // The Or state reads the other way: 16 is active.
+    f.window->selectPage(RelayPage::Or);
+    f.child<QPushButton>(QStringLiteral("btnAskOrIn"))->click();
+    EXPECT_TRUE(f.child<QLabel>(QStringLiteral("lblOrIn2"))->isVisible());
+    EXPECT_FALSE(f.child<QLabel>(QStringLiteral("lblOrIn1"))->isVisible());
+    EXPECT_TRUE(f.child<QLabel>(QStringLiteral("lblOrActive"))->isVisible());
+
+    f.window->selectPage(RelayPage::Loop);
+    f.child<QPushButton>(QStringLiteral("btnLoopPos"))->click();
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblLoopPos"))->text(), QStringLiteral("12"));
+    f.child<QPushButton>(QStringLiteral("btnLoopType"))->click();
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblLoopTyp"))->text(), QStringLiteral("Continu"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblLoopPos"))->text(), QStringLiteral("0"));
+
+    f.child<QPushButton>(QStringLiteral("btnAskTimSec"))->click();
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblAskTimeSec"))->text(), QStringLiteral("90"));
+
+    // "Program Timerwaarde" writes ModInfo1 into slot 2 as (value, 0).
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    auto* timer = f.child<QLineEdit>(QStringLiteral("edModInfo1"));
+    timer->selectAll();
+    QTest::keyClicks(timer, QStringLiteral("45"));
+    f.link.written.clear();
+    f.child<QPushButton>(QStringLiteral("btnProgTimer"))->click();
+    EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("01 f1 2d 00 02 00"));
+    EXPECT_EQ(f.members().value(QStringLiteral("ModInfo1")).toInt(), 45);
 }
