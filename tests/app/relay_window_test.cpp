@@ -31,6 +31,11 @@ struct RelayProgram : ::testing::Test {
 
     void SetUp() override {
         f.context.handOver = &handOver;
+        // The program's report definitions of the printed relay logic.
+        for (const char* logic : {"AND", "OR", "LOOP"})
+            test::writeFileBytes(
+                f.appDir.file(QStringLiteral("Reports/PrintKXW_%1.rav").arg(QLatin1String(logic))),
+                QByteArray("logic\n"));
         receive = std::make_unique<app::ReceivePath>(f.context);
         f.open({{1, 10, QStringLiteral("Relais keuken"), QStringLiteral("KXW_3")},
                 {1, 11, QStringLiteral("Relais berging"), QStringLiteral("KXW_3")},

@@ -1,5 +1,6 @@
 #include "modules/ui/kxw_window.h"
 
+#include "common/app_dir.h"
 #include "common/log.h"
 #include "data/table.h"
 #include "data/ui/table_binder.h"
@@ -60,6 +61,16 @@ TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
     buildPages();
     buildParameterReadBack();
     buildMenus();
+    // The report definitions beside the program name the three printed lists.
+    m_reportsFound = true;
+    for (const reports::RelayLogicDefinition& d : reports::relayLogicDefinitions()) {
+        if (!QFileInfo(
+                 joinPath(context.store.AppDir(), QStringLiteral("Reports/") + d.definitionFile))
+                 .isFile())
+            m_reportsFound = false;
+    }
+    for (QAction* print : {m_printAnd, m_printOr, m_printLoop})
+        print->setEnabled(m_reportsFound);
     if (context.handOver) {
         QPointer<TKXW> self(this);
         members::ActionHandOver::RelaySeries series;
@@ -447,6 +458,9 @@ void TKXW::buildMenus() {
 // Pages
 
 void TKXW::setUpOnce() {
+    // Told when the window is first shown rather than when the program makes it.
+    if (!m_reportsFound)
+        showWarning(kReportsMissing);
     m_page = RelayPage::None;
     const QSignalBlocker block(m_tabs);
     m_tabs->setCurrentIndex(-1);
@@ -711,6 +725,10 @@ void TKXW::readWholeModule() {
 }
 
 void TKXW::printLogic(RelayPage page) {
+    if (!m_reportsFound) {
+        showWarning(kReportsMissing);
+        return;
+    }
     const auto m = member();
     if (!m || !actions() || !actions()->isOpen())
         return;

@@ -53,8 +53,11 @@ public:
     // "Ganse module uitlezen naar BusMonitor".
     void readWholeModule();
     // "Print And", "Print Or", "Print Loop": the page's logic of the member as PDF in the
-    // project folder.
+    // project folder. Refused (with kReportsMissing) while the program's report definitions
+    // are missing.
     void printLogic(RelayPage page);
+    bool reportsFound() const { return m_reportsFound; }
+    static inline const QString kReportsMissing = QStringLiteral("Geen KXW Rapporten gevonden");
 
     // --- Read-backs (their waits are the interpreter's "TKXW.<flag>") ---------------------
 
@@ -130,6 +133,7 @@ private:
     QAction* m_printLoop = nullptr;
     QAction* m_insertLineItem = nullptr;
     QList<QAction*> m_descriptionItems;
+    bool m_reportsFound = false;
 };
 
 } // namespace zvr::modules

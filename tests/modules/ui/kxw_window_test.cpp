@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -347,4 +348,15 @@ TEST(KxwWindow, LogicLoopAndTimerReadBacksShowTheModulesState) {
     f.child<QPushButton>(QStringLiteral("btnProgTimer"))->click();
     EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("01 f1 2d 00 02 00"));
     EXPECT_EQ(f.members().value(QStringLiteral("ModInfo1")).toInt(), 45);
+}
+
+TEST(KxwWindow, WithoutItsReportDefinitionsTheWindowSaysSoAndPrintsNothing) {
+    KxwFixture f; // the program folder has no Reports
+    EXPECT_FALSE(f.window->reportsFound());
+    QAction* print = f.window->findChild<QAction*>(QStringLiteral("mPrintAnd"));
+    EXPECT_FALSE(print->isEnabled());
+    f.window->printLogic(RelayPage::And);
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages().first().text, TKXW::kReportsMissing);
+    EXPECT_FALSE(QFileInfo::exists(f.store.ProjDir() + QStringLiteral("/KXW_AND.PDF")));
 }
