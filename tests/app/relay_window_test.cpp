@@ -205,3 +205,42 @@ TEST_F(RelayProgram, TheVentilatorTargetIsChosenInTheLookupAndProgrammedWithFunc
     EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("0a f1 0b 01 03 00"));
     kxw->close();
 }
+
+TEST_F(RelayProgram, SeriesModeFillsLoopLinesOneAfterTheOtherUntilProgramFunctie) {
+    f.select(QStringLiteral("Relais keuken"));
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
+    ASSERT_TRUE(kxw && kxw->isVisible());
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    kxw->dbgChoiseCellClick(2);
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("cbParam11"))->click();
+    kxw->selectPage(modules::RelayPage::Loop);
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("cbSeries"))->click();
+    data::Table& actions = *f.data.project().cdsKXW();
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 43));
+
+    // A loop line offers Set and Reset only in series mode.
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnInsert"))->click();
+    auto* autoProg = f.windows.get<members::TAutoProg>(app::WindowId::AutoProg);
+    EXPECT_FALSE(
+        test::requireChild<QAbstractButton>(autoProg, QStringLiteral("btnToggle"))->isVisible());
+    test::requireChild<QAbstractButton>(autoProg, QStringLiteral("btnReset"))->click();
+    EXPECT_EQ(kxw->seriesFunction(), 16);
+    pick(QStringLiteral("Relais berging"));
+    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+    EXPECT_TRUE(lookup->isVisible()); // it stays for the next line
+    EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 44);
+    EXPECT_TRUE(actions.value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 16);
+    pick(QStringLiteral("Relais keuken"));
+    EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 45);
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 44));
+    EXPECT_EQ(actions.value(QStringLiteral("AName")).toString(), QStringLiteral("Relais keuken"));
+
+    // "Program Functie" ends series mode and closes the lookup.
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnProgFunction"))->click();
+    EXPECT_FALSE(kxw->seriesMode());
+    EXPECT_FALSE(lookup->isVisible());
+    EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 42); // the first row
+    kxw->close();
+}

@@ -362,6 +362,10 @@ void TKXW::buildPages() {
     if (auto* progModule = findChild<QPushButton*>(QStringLiteral("btnProgModule")))
         progModule->hide();
 
+    // "Parameters" sends them, then the page is chosen again (its parameter warning).
+    if (auto* send = findChild<QPushButton*>(QStringLiteral("btnSendParameters")))
+        connect(send, &QPushButton::clicked, this, [this] { selectPage(m_page); });
+
     // Ticking "Rolluikfunctie actief" hides the ventilator target.
     if (auto* rollParam = findChild<QCheckBox*>(QStringLiteral("cbParam4"))) {
         connect(rollParam, &QCheckBox::clicked, this, [this](bool ticked) {
