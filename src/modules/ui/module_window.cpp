@@ -455,8 +455,6 @@ void TModuleWindow::jumpTo(const QString& memberId, std::optional<int> page,
         show();
     raise();
     activateWindow();
-    if (m_actions && m_actions->isOpen())
-        m_actions->setFiltered(true);
     applyParameterTexts();
     showJumpTarget(page, switchNr);
 }

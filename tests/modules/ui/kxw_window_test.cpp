@@ -360,3 +360,34 @@ TEST(KxwWindow, WithoutItsReportDefinitionsTheWindowSaysSoAndPrintsNothing) {
     EXPECT_EQ(f.platform.messages().first().text, TKXW::kReportsMissing);
     EXPECT_FALSE(QFileInfo::exists(f.store.ProjDir() + QStringLiteral("/KXW_AND.PDF")));
 }
+
+TEST(KxwWindow, DataSetsVervolledigenGivesEveryRelayMemberWithoutRowsItsDefaultRows) {
+    KxwFixture f;
+    ASSERT_TRUE(f.members().append());
+    f.members().setValue(QStringLiteral("MemberID"), QStringLiteral("1002Be"));
+    f.members().setValue(QStringLiteral("Name"), QStringLiteral("Berging"));
+    f.members().setValue(QStringLiteral("Group"), 1);
+    f.members().setValue(QStringLiteral("Address"), 2);
+    f.members().setValue(QStringLiteral("Version"), QStringLiteral("KXW_2"));
+    ASSERT_TRUE(f.members().post().ok());
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    f.link.written.clear();
+
+    f.window->findChild<QAction*>(QStringLiteral("mCompleteDataSets"))->trigger();
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+    EXPECT_EQ(f.members().value(QStringLiteral("MemberID")).toString(), kKeuken);
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), QStringLiteral("1002Be")));
+    f.actions().setFiltered(false);
+    EXPECT_EQ(f.actions().recordCount(), 126); // slots 2 to 127
+    ASSERT_TRUE(f.selectSlot(2));
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), QStringLiteral("RELTIM60"));
+    // The member that had rows keeps them as they were.
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    ASSERT_TRUE(f.selectSlot(44));
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), kKeuken);
+    EXPECT_TRUE(f.link.written.isEmpty());
+
+    // "Ganse module uitlezen naar BusMonitor" asks code 17 of the member.
+    f.window->findChild<QAction*>(QStringLiteral("mReadWholeModule"))->trigger();
+    EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("11 e0 01 d1"));
+}
