@@ -410,6 +410,11 @@ void TModuleWindow::FormShow() {
     if (const Status s = m_members->applyFilter(membersFilter(m_type)); !s)
         qCWarning(lcApp).noquote() << objectName() << "members filter:" << s.errorText();
     if (m_first) {
+        // Captions a window gives through its hooks: a hook called while the base is being
+        // made would still answer for the base.
+        m_oldData->setText(oldDataCaption());
+        if (auto* copy = findChild<QPushButton*>(QStringLiteral("btnCopyReadOut")))
+            copy->setText(copyReadOutCaption());
         setUpOnce();
         m_first = false;
     }

@@ -4,6 +4,7 @@
 #include "bus/sender.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/action_handover.h"
 #include "modules/ui/kxw_window.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -52,6 +53,7 @@ struct KxwFixture {
     // The virtual relay module at group 1, address 1: it hears what is sent (as the interface
     // hands the PC its own telegrams back) and answers from its memory.
     sim::VirtualModules modules;
+    members::ActionHandOver handOver;
     ModuleWindowContext context{platform, store, data, sender};
     std::unique_ptr<TKXW> window;
 
@@ -62,6 +64,7 @@ struct KxwFixture {
         tables.readOut = data.project().cdsReadOut();
         interpreter.setTables(tables);
         context.interpreter = &interpreter;
+        context.handOver = &handOver;
         sim::VirtualModule module;
         module.at = {1, 1};
         module.version = QStringLiteral("KXW_3");
@@ -390,4 +393,38 @@ TEST(KxwWindow, DataSetsVervolledigenGivesEveryRelayMemberWithoutRowsItsDefaultR
     // "Ganse module uitlezen naar BusMonitor" asks code 17 of the member.
     f.window->findChild<QAction*>(QStringLiteral("mReadWholeModule"))->trigger();
     EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("11 e0 01 d1"));
+}
+
+TEST(KxwWindow, OldDataImportIsToldTheLogicOfThePage) {
+    KxwFixture f;
+    QWidget legacyImport;
+    f.context.findWindow = [&legacyImport](WindowId id) {
+        return id == WindowId::InsertOld ? &legacyImport : nullptr;
+    };
+    f.context.showWindow = [&legacyImport](WindowId id) {
+        legacyImport.setVisible(id == WindowId::InsertOld);
+        return id == WindowId::InsertOld;
+    };
+    f.window->hide();
+    f.window->show();
+    QAction* oldData = f.window->findChild<QAction*>(QStringLiteral("mOldData"));
+    EXPECT_EQ(oldData->text(), QStringLiteral("Oude data uit logische database invoeren"));
+    ASSERT_TRUE(oldData->isEnabled());
+    const struct {
+        RelayPage page;
+        const char* oldType;
+    } cases[] = {
+        {RelayPage::And, "OldAnd"}, {RelayPage::Or, "OldOr"}, {RelayPage::Loop, "OldCyclus"}};
+    for (const auto& c : cases) {
+        f.window->selectPage(c.page);
+        oldData->trigger();
+        EXPECT_EQ(legacyImport.property("OldType").toString(), QString::fromLatin1(c.oldType));
+        EXPECT_EQ(f.handOver.table(), &f.actions());
+    }
+    // Another page leaves it as it was.
+    f.window->selectPage(RelayPage::TimersRol);
+    oldData->trigger();
+    EXPECT_EQ(legacyImport.property("OldType").toString(), QStringLiteral("OldCyclus"));
+    EXPECT_TRUE(legacyImport.isVisible());
+    f.window->close();
 }
