@@ -534,7 +534,8 @@ void TKXW::selectPage(RelayPage page) {
     m_and->setVisible(page == RelayPage::And);
     m_or->setVisible(page == RelayPage::Or);
     m_loop->setVisible(loop);
-    actionGroup()->setVisible(page != RelayPage::None); // the erase group
+    if (auto* erase = findChild<QPushButton*>(QStringLiteral("btnErase")))
+        erase->setVisible(page != RelayPage::None);
     if (auto* insert = findChild<QPushButton*>(QStringLiteral("btnInsert")))
         insert->setVisible(logic || loop);
     if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction")))

@@ -121,9 +121,27 @@ TEST(KxwWindow, NoPageOnFirstShowAndTheAndPageProgramsItsFourteenSlots) {
     KxwFixture f;
     EXPECT_EQ(f.window->page(), RelayPage::None);
     EXPECT_FALSE(f.actions().isFiltered());
+    // Without a page the grid shows every row, and only the page groups are gone.
+    EXPECT_TRUE(f.child<QTableView>(QStringLiteral("dbgKXW"))->isVisible());
+    EXPECT_FALSE(f.child<QPushButton>(QStringLiteral("btnErase"))->isVisible());
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbAnd"))->isVisible());
+    f.window->selectPage(RelayPage::TimersRol);
+    EXPECT_TRUE(f.child<QPushButton>(QStringLiteral("btnErase"))->isVisible());
+    EXPECT_FALSE(f.child<QPushButton>(QStringLiteral("btnInsert"))->isVisible());
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbVentilator"))->isVisible());
+    EXPECT_TRUE(f.child<QLabel>(QStringLiteral("lblParamWarning"))->isVisible()); // Param5 off
+    // "Rolluikfunctie actief" hides the ventilator target, and unticked shows it again.
+    auto* roll = f.child<QCheckBox>(QStringLiteral("cbParam4"));
+    roll->click();
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbVentilator"))->isVisible());
+    roll->click();
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbVentilator"))->isVisible());
 
     f.window->selectPage(RelayPage::And);
     EXPECT_EQ(f.actions().recordCount(), 14);
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbAnd"))->isVisible());
+    EXPECT_TRUE(f.child<QPushButton>(QStringLiteral("btnInsert"))->isVisible());
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbPause"))->isVisible());
     EXPECT_FALSE(f.child<QLabel>(QStringLiteral("lblParamWarning"))->isVisible());
     f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click();
     EXPECT_TRUE(f.platform.messages().isEmpty())
