@@ -362,6 +362,18 @@ void TKXW::buildPages() {
     if (auto* progModule = findChild<QPushButton*>(QStringLiteral("btnProgModule")))
         progModule->hide();
 
+    // "Testfunctions..." shows the row tests again after their close button hid them.
+    if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction"))) {
+        QPushButton* close = addButton(tests, "btnCloseTests", QStringLiteral("Sluiten"));
+        tests->layout()->addWidget(close);
+        connect(close, &QPushButton::clicked, tests, &QWidget::hide);
+        QPushButton* show =
+            addButton(pageArea(), "btnShowTests", QStringLiteral("Testfunctions..."));
+        rowLayout->addWidget(show);
+        connect(show, &QPushButton::clicked, tests, &QWidget::show);
+        m_showTests = show;
+    }
+
     // "Parameters" sends them, then the page is chosen again (its parameter warning).
     if (auto* send = findChild<QPushButton*>(QStringLiteral("btnSendParameters")))
         connect(send, &QPushButton::clicked, this, [this] { selectPage(m_page); });
@@ -545,6 +557,8 @@ void TKXW::selectPage(RelayPage page) {
             b->setVisible(logic || loop);
     }
     m_progFunction->setVisible(logic || loop);
+    if (m_showTests)
+        m_showTests->setVisible(logic || loop);
     m_goStart->setVisible(loop);
     m_pauseGroup->setVisible(loop);
     m_series->setVisible(loop);

@@ -112,6 +112,7 @@ private:
     QSpinBox* m_minutes = nullptr;
     QPushButton* m_goStart = nullptr;
     QPushButton* m_progFunction = nullptr;
+    QPushButton* m_showTests = nullptr;
     QCheckBox* m_series = nullptr;
     int m_seriesFunct = 0;
     QList<QLabel*> m_andInputs;

@@ -142,6 +142,10 @@ TEST(KxwWindow, NoPageOnFirstShowAndTheAndPageProgramsItsFourteenSlots) {
     EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbAnd"))->isVisible());
     EXPECT_TRUE(f.child<QPushButton>(QStringLiteral("btnInsert"))->isVisible());
     EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbPause"))->isVisible());
+    f.child<QPushButton>(QStringLiteral("btnCloseTests"))->click();
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbTestAction"))->isVisible());
+    f.child<QPushButton>(QStringLiteral("btnShowTests"))->click();
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbTestAction"))->isVisible());
     EXPECT_FALSE(f.child<QLabel>(QStringLiteral("lblParamWarning"))->isVisible());
     f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click();
     EXPECT_TRUE(f.platform.messages().isEmpty())
