@@ -7,6 +7,7 @@
 #include "app/dossier_window.h"
 #include "app/main_form.h"
 #include "app/member_windows.h"
+#include "app/module_windows.h"
 #include "app/pctouch_windows.h"
 #include "app/receive_path.h"
 #include "app/updater_window.h"
@@ -29,7 +30,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     auto* main = new TMainForm(context);
     windows.add(WindowId::MainForm, main);
     // The module windows reach the program through this, and other windows through the
-    // registry: windows.add(WindowId::KXW, new TKXW(*context.modules)).
+    // registry.
     if (context.data) {
         context.modules = std::make_shared<modules::ModuleWindowContext>(
             context.platform, context.project, *context.data, context.bus.sender());
@@ -48,7 +49,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     addChoosers(context);
     addPCTouchscreen(context);
     // TInsertOld, TBTQ, TInOld,
-    // TInsertOldIn, TKXW,
+    // TInsertOldIn,
+    addRelayWindow(context);
     addPCTouchConfig(context);
     // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
@@ -78,6 +80,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     addIPhoneIndexer(context);
     addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
     // TCQW, TPCTouchRGB.
+    // The search opens the module windows on a found row once they are all there.
+    linkSearchToModuleWindows(context);
     return main;
 }
 

@@ -1,6 +1,7 @@
 #include "modules/relay_module.h"
 
 #include "bus/sequences.h"
+#include "data/filter.h"
 #include "data/table.h"
 #include "modules/module_tables.h"
 
@@ -77,6 +78,127 @@ int relayPageParameter(RelayPage page) {
         break;
     }
     return 0;
+}
+
+std::optional<RelayMemberFilterChoice> relayMemberFilter(RelayMemberFilter filter,
+                                                         const QString& typed) {
+    using F = RelayMemberFilter;
+    const QString version =
+        QStringLiteral("Version=") + data::quoteFilterValue(QStringLiteral("KXW*"));
+    const auto flag = [&version](int parameter, bool on) {
+        return QStringLiteral("Param%1=%2 and ").arg(parameter).arg(on ? "True" : "False") +
+               version;
+    };
+    const auto search = [&version, &typed](int parameter,
+                                           const char* field) -> std::optional<QString> {
+        if (typed.isEmpty())
+            return std::nullopt;
+        return QStringLiteral("(Param%1=True) and (").arg(parameter) + version +
+               QStringLiteral(") and (%1 Like ").arg(QLatin1String(field)) +
+               data::quoteFilterValue(QLatin1Char('%') + typed + QLatin1Char('%')) +
+               QLatin1Char(')');
+    };
+    const auto searched = [](std::optional<QString> f,
+                             RelayPage page) -> std::optional<RelayMemberFilterChoice> {
+        if (!f)
+            return std::nullopt;
+        return RelayMemberFilterChoice{*f, page};
+    };
+    switch (filter) {
+    case F::And:
+        return RelayMemberFilterChoice{flag(9, true), P::And};
+    case F::Or:
+        return RelayMemberFilterChoice{flag(10, true), P::Or};
+    case F::Loop:
+        return RelayMemberFilterChoice{flag(11, true), P::Loop};
+    case F::All:
+        return RelayMemberFilterChoice{version, P::None};
+    case F::SearchAnd:
+        return searched(search(9, "AndText"), P::And);
+    case F::SearchOr:
+        return searched(search(10, "OrText"), P::Or);
+    case F::SearchLoop:
+        return searched(search(11, "CyclusText"), P::Loop);
+    case F::EmptyAnd:
+        return RelayMemberFilterChoice{flag(9, false), std::nullopt};
+    case F::EmptyOr:
+        return RelayMemberFilterChoice{flag(10, false), std::nullopt};
+    case F::EmptyLoop:
+        return RelayMemberFilterChoice{flag(11, false), std::nullopt};
+    }
+    return std::nullopt;
+}
+
+QString relayDescriptionField(RelayPage page) {
+    switch (page) {
+    case P::And:
+        return QStringLiteral("AndText");
+    case P::Or:
+        return QStringLiteral("OrText");
+    case P::Loop:
+        return QStringLiteral("CyclusText");
+    case P::TimersRol:
+    case P::None:
+        break;
+    }
+    return {};
+}
+
+QString relayParameterResult(const QString& check18, const QString& check916) {
+    const QString ok = QStringLiteral("OK");
+    return check18 == ok && check916 == ok ? ok : QStringLiteral("Niet OK");
+}
+
+QList<bool> parametersFromReadBack(int value18, int value916) {
+    QList<bool> flags;
+    for (const int value : {value18, value916}) {
+        for (int bit = 0; bit < 8; ++bit)
+            flags << (((value >> bit) & 1) != 0);
+    }
+    return flags;
+}
+
+QString relayLoopTypeText(int value) {
+    if (value == 48)
+        return QStringLiteral("Eenmalig");
+    if (value == 64)
+        return QStringLiteral("Continu");
+    return QStringLiteral("Stop");
+}
+
+Status unlinkRollShutter(data::Table& members) {
+    if (!members.hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen module geselecteerd."));
+    const QString memberId = QStringLiteral("MemberID");
+    const QString screenId = QStringLiteral("ScreenID");
+    const QString own = members.value(memberId).toString();
+    const QString partner = members.value(screenId).toString();
+    const auto clearLink = [&]() -> Status {
+        if (!members.setValue(screenId, QString()))
+            return makeError(members.errorString());
+        if (const Status s = members.post(); !s) {
+            members.cancel();
+            return s;
+        }
+        return {};
+    };
+    if (const Status s = clearLink(); !s)
+        return s;
+    Status result;
+    if (!partner.isEmpty() && partner != own) {
+        if (const Status s = members.applyFilter(QStringLiteral("MemberID = ") +
+                                                 data::quoteFilterValue(partner));
+            !s)
+            result = s;
+        else if (members.first() && members.value(screenId).toString() == own)
+            result = clearLink();
+    }
+    if (const Status s = members.applyFilter(QStringLiteral("version = ") +
+                                             data::quoteFilterValue(QStringLiteral("KXW*")));
+        !s)
+        return s;
+    members.locate(memberId, own);
+    return result;
 }
 
 QString loopPauseActionId(PauseUnit unit, int count) {

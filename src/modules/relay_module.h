@@ -60,6 +60,65 @@ QString relayPageView(RelayPage page);
 // The parameter (1-based) that enables the page's function: 5, 9, 10, 11; 0 for None.
 int relayPageParameter(RelayPage page);
 
+// --- Member filters ("Zoek een functie", "Filters") ---------------------------------------
+
+enum class RelayMemberFilter {
+    And,        // "And": the members whose And function is on
+    Or,         // "Or"
+    Loop,       // "Loop"
+    All,        // "Alle": every relay member; the three search edits are emptied
+    SearchAnd,  // edit "Zoek And": the And description holds the typed text
+    SearchOr,   // edit "Zoek Or"
+    SearchLoop, // edit "Zoek Loop"
+    EmptyAnd,   // "Zoek een lege And": the And function is off
+    EmptyOr,    // "Zoek een lege Or"
+    EmptyLoop,  // "Zoek een lege Loop"
+};
+
+struct RelayMemberFilterChoice {
+    QString filter;                // the members filter, every value quoted
+    std::optional<RelayPage> page; // the page it selects; none keeps the page
+};
+
+// The members filter of a filter control. The searches need a text: an empty one gives
+// none (the filter in force stays).
+std::optional<RelayMemberFilterChoice> relayMemberFilter(RelayMemberFilter filter,
+                                                         const QString& typed = QString());
+
+// The member field that describes a page's function ("AndText", "OrText", "CyclusText");
+// empty for the other pages.
+QString relayDescriptionField(RelayPage page);
+
+// --- Read-backs -----------------------------------------------------------------------
+
+// The parameters the two parameter read-backs compare: 1..6 in the first byte, 9..11 in the
+// second.
+inline const QList<int> kRelayParameters18 = {1, 2, 3, 4, 5, 6};
+inline const QList<int> kRelayParameters916 = {9, 10, 11};
+// The overall result once both bytes are compared: "OK" when both read "OK", else "Niet OK".
+QString relayParameterResult(const QString& check18, const QString& check916);
+// "<-- ModuleParams in dataset zetten": the sixteen flags the two read values hold, bit 0 of
+// the first value Param1 up to bit 7 of the second value Param16.
+QList<bool> parametersFromReadBack(int value18, int value916);
+
+// "Loop type": 48 "Eenmalig", 64 "Continu", anything else "Stop".
+QString relayLoopTypeText(int value);
+
+// --- Roll-shutter pair -----------------------------------------------------------------
+
+inline const QString kRollLinkPresentQuestion =
+    QStringLiteral("Er is reeds een verbinding aanwezig.\rWil je deze eerst verwijderen?");
+inline const QString kRollUnlinkQuestion =
+    QStringLiteral("Wil je de software rolluikverbinding verwijderen?\rDe geselecteerde module "
+                   "wordt dan gebruikt als standaard module..");
+
+// "Rolluikdata verwijderen" on the current member of the members table: its ScreenID is
+// cleared, and so is its partner's when the partner still points back at it (a partner that
+// was linked to another member since keeps that link). The members are filtered to the relay
+// members again and the member is current again. Parameters and member type stay as they
+// are.
+Status unlinkRollShutter(data::Table& members);
+
 // --- Loop pauses ----------------------------------------------------------------------
 
 enum class PauseUnit { Seconds = 1, Minutes = 2 };

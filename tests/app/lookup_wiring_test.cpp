@@ -5,6 +5,7 @@
 #include "members/ui/lookup_window.h"
 #include "members/ui/search_member_window.h"
 #include "members_fixture.h"
+#include "modules/ui/kxw_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -63,6 +64,7 @@ TEST_F(LookupWiring, MemberSearchModeShowsTheSearchWindowAndSearchesThePickedMem
     data::Table* kxw = f.data.project().cdsKXW();
     ASSERT_TRUE(f.project.openTable(kxw).ok());
     ASSERT_TRUE(f.members().locate(QStringLiteral("Name"), QStringLiteral("Lamp hal")));
+    const QString lamp = f.members().value(QStringLiteral("MemberID")).toString();
     ASSERT_TRUE(kxw->append());
     kxw->setValue(QStringLiteral("ActionNr"), 42);
     const QString dimmer =
@@ -87,10 +89,18 @@ TEST_F(LookupWiring, MemberSearchModeShowsTheSearchWindowAndSearchesThePickedMem
               QStringLiteral("1"));
     EXPECT_TRUE(test::requireChild<QRadioButton>(search, QStringLiteral("rbKXW"))->isEnabled());
     EXPECT_FALSE(test::requireChild<QRadioButton>(search, QStringLiteral("rbBTQ"))->isEnabled());
-    // No relay window yet: its row is listed, and a click on it opens nothing.
+    // The row is listed, and a click on it opens the relay window on its member and on the
+    // page that shows slot 42 (LOOP).
     test::requireChild<QRadioButton>(search, QStringLiteral("rbKXW"))->click();
     EXPECT_FALSE(test::requireChild<QTableView>(search, QStringLiteral("dbgKXW"))->isHidden());
-    EXPECT_FALSE(search->openRow(QStringLiteral("KXW"), 0));
+    auto* relay = f.windows.get<modules::TKXW>(app::WindowId::KXW);
+    ASSERT_TRUE(relay);
+    EXPECT_TRUE(search->openRow(QStringLiteral("KXW"), 0));
+    EXPECT_TRUE(relay->isVisible());
+    EXPECT_EQ(relay->RememberID(), lamp);
+    EXPECT_EQ(relay->page(), modules::RelayPage::Loop);
+    EXPECT_EQ(f.members().value(QStringLiteral("MemberID")).toString(), lamp);
+    relay->close();
 }
 
 TEST_F(LookupWiring, TheChoosersJoinTheWindowsAndOpenTheLookup) {

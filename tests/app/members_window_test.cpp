@@ -4,6 +4,7 @@
 #include "bus/sequences.h"
 #include "data/qt_printers.h"
 #include "data/table_model.h"
+#include "modules/ui/kxw_window.h"
 #include "reports/pdf_text.h"
 
 #include <QAction>
@@ -259,21 +260,11 @@ TEST(MembersFilters, GroupNameVersionAndStopFilter) {
     EXPECT_TRUE(name->text().isEmpty() && group->text().isEmpty() && version->text().isEmpty());
 }
 
-namespace {
-// A configuration window as the registry holds it: a widget with RememberID.
-class RememberingStandIn : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QString RememberID MEMBER RememberID)
-public:
-    QString RememberID;
-};
-} // namespace
-
 TEST(MembersDispatch, DoubleClickOpensTheRegisteredWindowOfTheTypeWithRememberID) {
     MembersFixture f;
     f.open(kHouse);
-    auto* kxw = new RememberingStandIn;
-    f.windows.add(WindowId::KXW, kxw);
+    auto* kxw = f.windows.get<modules::TKXW>(WindowId::KXW); // the program's relay window
+    ASSERT_TRUE(kxw);
     QWidget* config = f.windows.window(WindowId::ChangeMember); // no member type opens it
     ASSERT_TRUE(config);
 
@@ -284,14 +275,17 @@ TEST(MembersDispatch, DoubleClickOpensTheRegisteredWindowOfTheTypeWithRememberID
     }
     EXPECT_FALSE(kxw->isVisible());
     EXPECT_FALSE(config->isVisible());
-    EXPECT_TRUE(kxw->RememberID.isEmpty());
+    EXPECT_TRUE(kxw->RememberID().isEmpty());
 
     f.select(QStringLiteral("Relais keuken"));
     const QString memberId = f.members().value(QStringLiteral("MemberID")).toString();
     Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
-    EXPECT_EQ(kxw->RememberID, memberId);
+    EXPECT_EQ(kxw->RememberID(), memberId);
     EXPECT_TRUE(kxw->isVisible());
     EXPECT_FALSE(config->isVisible());
+    // The relay window shows the relay members, on the member double-clicked.
+    EXPECT_EQ(f.members().value(QStringLiteral("MemberID")).toString(), memberId);
+    kxw->close();
 }
 
 TEST(MembersCommands, EachButtonSendsItsTelegramsAfterClearingTheBusMonitor) {
@@ -677,5 +671,3 @@ TEST(MembersPanel, ARefusedAutomaticPostIsDroppedAndARefusedEditStopsParameters)
     EXPECT_TRUE(f.link.written.isEmpty());
     EXPECT_EQ(f.savedValue(QStringLiteral("Oud bestand"), QStringLiteral("Param1")), QVariant());
 }
-
-#include "members_window_test.moc"

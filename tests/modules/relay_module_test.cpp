@@ -308,3 +308,135 @@ TEST(RelayErase, EmptiesTheRowsAndLeavesTheParameterSlotOfTheVersionsThatKeepItT
         EXPECT_EQ(onAt(*kxw, 126), c.keepsSlot126);
     }
 }
+
+TEST(RelayFilters, EachFilterControlSetsItsMembersFilterAndPage) {
+    using F = RelayMemberFilter;
+    const struct {
+        F filter;
+        const char* typed;
+        const char* expected;
+        std::optional<RelayPage> page;
+    } cases[] = {
+        {F::And, "", "Param9=True and Version='KXW*'", RelayPage::And},
+        {F::Or, "", "Param10=True and Version='KXW*'", RelayPage::Or},
+        {F::Loop, "", "Param11=True and Version='KXW*'", RelayPage::Loop},
+        {F::All, "", "Version='KXW*'", RelayPage::None},
+        {F::EmptyAnd, "", "Param9=False and Version='KXW*'", std::nullopt},
+        {F::EmptyOr, "", "Param10=False and Version='KXW*'", std::nullopt},
+        {F::EmptyLoop, "", "Param11=False and Version='KXW*'", std::nullopt},
+        {F::SearchAnd, "keuken", "(Param9=True) and (Version='KXW*') and (AndText Like '%keuken%')",
+         RelayPage::And},
+        {F::SearchOr, "'s avonds",
+         "(Param10=True) and (Version='KXW*') and (OrText Like '%''s avonds%')", RelayPage::Or},
+        {F::SearchLoop, "x", "(Param11=True) and (Version='KXW*') and (CyclusText Like '%x%')",
+         RelayPage::Loop},
+    };
+    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    ASSERT_TRUE(members->open().ok());
+    for (const auto& c : cases) {
+        const auto choice = relayMemberFilter(c.filter, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(choice) << c.expected;
+        EXPECT_EQ(choice->filter, QString::fromLatin1(c.expected));
+        EXPECT_EQ(choice->page, c.page) << c.expected;
+        // The members table takes every one of them.
+        EXPECT_TRUE(members->applyFilter(choice->filter).ok()) << c.expected;
+    }
+    // An empty search keeps the filter in force.
+    EXPECT_FALSE(relayMemberFilter(F::SearchAnd, QString()));
+}
+
+TEST(RelayFilters, ADescriptionSearchFindsOnlyMembersWithTheFunctionOnAndTheText) {
+    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    ASSERT_TRUE(members->open().ok());
+    const struct {
+        const char* id;
+        const char* version;
+        bool param9;
+        const char* andText;
+    } rows[] = {{"1", "KXW_3", true, "Keuken 's avonds"},
+                {"2", "KXW_3", false, "Keuken 's avonds"},
+                {"3", "BTQ_1", true, "Keuken 's avonds"},
+                {"4", "KXW_2", true, "Garage"}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(members->append());
+        members->setValue(QStringLiteral("MemberID"), QString::fromLatin1(r.id));
+        members->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
+        members->setValue(QStringLiteral("Param9"), r.param9);
+        members->setValue(QStringLiteral("AndText"), QString::fromLatin1(r.andText));
+        ASSERT_TRUE(members->post().ok());
+    }
+    ASSERT_TRUE(
+        members
+            ->applyFilter(
+                relayMemberFilter(RelayMemberFilter::SearchAnd, QStringLiteral("'s av"))->filter)
+            .ok());
+    ASSERT_EQ(members->recordCount(), 1);
+    EXPECT_EQ(members->value(QStringLiteral("MemberID")).toString(), QStringLiteral("1"));
+}
+
+TEST(RelayReadBacks, ParameterResultCopyBackBitsAndLoopType) {
+    EXPECT_EQ(relayParameterResult(QStringLiteral("OK"), QStringLiteral("OK")),
+              QStringLiteral("OK"));
+    EXPECT_EQ(relayParameterResult(QStringLiteral("OK"), QStringLiteral("Niet Ok")),
+              QStringLiteral("Niet OK"));
+    EXPECT_EQ(relayParameterResult(QStringLiteral("Niet Ok"), QStringLiteral("OK")),
+              QStringLiteral("Niet OK"));
+
+    // Bit 0 of the first value is Param1, bit 7 of the second Param16.
+    const QList<bool> flags = parametersFromReadBack(0b10000101, 0b10000010);
+    ASSERT_EQ(flags.size(), 16);
+    QList<int> ticked;
+    for (int i = 0; i < flags.size(); ++i) {
+        if (flags[i])
+            ticked << i + 1;
+    }
+    EXPECT_EQ(ticked, (QList<int>{1, 3, 8, 10, 16}));
+    // What was copied back compares "OK" when read again.
+    project::ParameterValues params{};
+    for (int i = 0; i < 16; ++i)
+        params[i] = flags[i];
+    EXPECT_EQ(parameterCheck(0b00000101, params, kRelayParameters18), QStringLiteral("OK"));
+    EXPECT_EQ(parameterCheck(0b00000010, params, kRelayParameters916), QStringLiteral("OK"));
+
+    EXPECT_EQ(relayLoopTypeText(48), QStringLiteral("Eenmalig"));
+    EXPECT_EQ(relayLoopTypeText(64), QStringLiteral("Continu"));
+    EXPECT_EQ(relayLoopTypeText(0), QStringLiteral("Stop"));
+    EXPECT_EQ(relayLoopTypeText(16), QStringLiteral("Stop"));
+    EXPECT_EQ(relayDescriptionField(RelayPage::Loop), QStringLiteral("CyclusText"));
+    EXPECT_TRUE(relayDescriptionField(RelayPage::TimersRol).isEmpty());
+}
+
+TEST(RelayRollShutter, UnlinkingClearsBothEndsButNotAPartnerLinkedElsewhere) {
+    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    ASSERT_TRUE(members->open().ok());
+    const struct {
+        const char* id;
+        const char* screen;
+    } rows[] = {{"A", "B"}, {"B", "A"}, {"C", "D"}, {"D", "E"}, {"E", "D"}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(members->append());
+        members->setValue(QStringLiteral("MemberID"), QString::fromLatin1(r.id));
+        members->setValue(QStringLiteral("Version"), QStringLiteral("KXW_3"));
+        members->setValue(QStringLiteral("ScreenID"), QString::fromLatin1(r.screen));
+        members->setValue(QStringLiteral("Param4"), true);
+        ASSERT_TRUE(members->post().ok());
+    }
+    const auto screenOf = [&members](const char* id) {
+        members->setFiltered(false);
+        EXPECT_TRUE(members->locate(QStringLiteral("MemberID"), QString::fromLatin1(id)));
+        return members->value(QStringLiteral("ScreenID")).toString();
+    };
+    ASSERT_TRUE(members->locate(QStringLiteral("MemberID"), QStringLiteral("A")));
+    ASSERT_TRUE(unlinkRollShutter(*members).ok());
+    EXPECT_EQ(members->value(QStringLiteral("MemberID")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(members->filter(), QStringLiteral("version = 'KXW*'"));
+    EXPECT_TRUE(members->value(QStringLiteral("Param4")).toBool()); // parameters stay
+    EXPECT_TRUE(screenOf("A").isEmpty());
+    EXPECT_TRUE(screenOf("B").isEmpty());
+    // C points at D, but D is paired with E: D and E keep their pair.
+    ASSERT_TRUE(members->locate(QStringLiteral("MemberID"), QStringLiteral("C")));
+    ASSERT_TRUE(unlinkRollShutter(*members).ok());
+    EXPECT_TRUE(screenOf("C").isEmpty());
+    EXPECT_EQ(screenOf("D"), QStringLiteral("E"));
+    EXPECT_EQ(screenOf("E"), QStringLiteral("D"));
+}

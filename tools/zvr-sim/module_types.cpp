@@ -83,13 +83,21 @@ constexpr SlotRange kRelayRanges[] = {
 };
 
 // The relay module's answers. It runs no logic here: its And and Or functions and its loop
-// stand still, so inputs read 0, the And state "not active" (16), the Or state "not active"
-// (48, the Or reads the other way), the loop "Stop" at position 0, the timers 0.
+// stand still unless the module's state says otherwise, so at rest the inputs read 0, the
+// And state "not active" (16), the Or state "not active" (48, the Or reads the other way),
+// the loop "Stop" at position 0 with its timers 0. The relay timer reads the value programmed
+// into slot 2, as seconds or, with "Relaistimer in minuten" (parameter 3), as minutes.
 Sequence answerRelay(const VirtualModule& m, const Request& request) {
     if (request.kind != Request::Kind::DataSelect)
         return {};
     constexpr int kGroup = 15;
     const Telegram parameters = m.memory[static_cast<std::size_t>(parameterSlot(m))];
+    const int timer = m.memory[2].byte0;
+    const bool minutes = (parameters.byte0 & 0b100) != 0;
+    const auto live = [&m](int code, int resting) {
+        const auto it = m.state.find(code);
+        return it == m.state.end() ? resting : it->second;
+    };
     switch (request.code) {
     case 0: // parameters 9 to 16
         return {systemValue(parameters.byte1, kGroup)};
@@ -97,18 +105,19 @@ Sequence answerRelay(const VirtualModule& m, const Request& request) {
         return {systemValue(parameters.byte0, kGroup)};
     case 2: // And inputs
     case 4: // Or inputs
-        return {systemValue(0, kGroup)};
+    case 6: // loop type
+    case 7: // loop position
+    case 8: // loop timer seconds
+    case 9: // loop timer minutes
+        return {systemValue(live(request.code, 0), kGroup)};
     case 3: // And state
-        return {systemValue(16, kGroup)};
+        return {systemValue(live(3, 16), kGroup)};
     case 5: // Or state
-        return {systemValue(48, kGroup)};
-    case 6:  // loop type
-    case 7:  // loop position
-    case 8:  // loop timer seconds
-    case 9:  // loop timer minutes
+        return {systemValue(live(5, 48), kGroup)};
     case 10: // relay timer seconds
+        return {systemValue(live(10, minutes ? 0 : timer), kGroup)};
     case 11: // relay timer minutes
-        return {systemValue(0, kGroup)};
+        return {systemValue(live(11, minutes ? timer : 0), kGroup)};
     default:
         break;
     }

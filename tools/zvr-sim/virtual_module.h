@@ -32,6 +32,10 @@ struct VirtualModule {
     QString name;
     int pins = 0; // wired push buttons, from the project's Pins (0: not known)
     std::array<bus::Telegram, kSlotCount> memory{}; // slot n is memory[n]
+    // The live state a data-select request reads besides the slots, by request code (the
+    // relay's logic inputs and states, its loop and timers). A code not set here reads what
+    // the module type answers at rest (module_types.cpp).
+    std::map<int, int> state;
 };
 
 // A completed program sequence: store `payload` in `slot` of the module at `module`.

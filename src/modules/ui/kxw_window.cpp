@@ -1,11 +1,28 @@
 #include "modules/ui/kxw_window.h"
 
+#include "common/app_dir.h"
+#include "common/log.h"
 #include "data/table.h"
+#include "data/ui/table_binder.h"
+#include "members/action_handover.h"
+#include "members/lookup_modes.h"
+#include "members/ui/lookup_window.h"
+#include "modules/module_tables.h"
 #include "platform/platform.h"
+#include "project/project_store.h"
+#include "reports/relay_logic.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -19,11 +36,118 @@ const QString kParameterWarning = QStringLiteral("The parameter is not checked!"
 const QString kProgrammingRefused =
     QStringLiteral("The parameter for this function is not set.\rThe programming will be "
                    "cancelled.");
+const QString kActive = QStringLiteral("ACTIEF");
+constexpr int kLogicInputs = 6; // five conditions and the inverse one
+
+QLabel* label(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit* valueField(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(QStringLiteral("0"), parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setMaximumWidth(48);
+    return e;
+}
 
 } // namespace
 
 TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
     : TModuleWindow(context, *moduleTypeFor(WindowId::KXW), parent) {
+    buildFilters();
+    buildPages();
+    buildParameterReadBack();
+    buildMenus();
+    // The report definitions beside the program name the three printed lists.
+    m_reportsFound = true;
+    for (const reports::RelayLogicDefinition& d : reports::relayLogicDefinitions()) {
+        if (!QFileInfo(
+                 joinPath(context.store.AppDir(), QStringLiteral("Reports/") + d.definitionFile))
+                 .isFile())
+            m_reportsFound = false;
+    }
+    for (QAction* print : {m_printAnd, m_printOr, m_printLoop})
+        print->setEnabled(m_reportsFound);
+    if (context.handOver) {
+        QPointer<TKXW> self(this);
+        members::ActionHandOver::RelaySeries series;
+        series.isTicked = [self] { return self && self->seriesMode(); };
+        series.function = [self] { return self ? self->m_seriesFunct : 0; };
+        series.setFunction = [self](int function) {
+            if (self)
+                self->m_seriesFunct = function;
+        };
+        context.handOver->setRelaySeries(std::move(series));
+    }
+    selectPage(RelayPage::None);
+}
+
+// The hand-over may end before the window: its series functions hold the window weakly.
+TKXW::~TKXW() = default;
+
+QPushButton* TKXW::addButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+void TKXW::buildFilters() {
+    auto* group = new QGroupBox(QStringLiteral("Zoek een functie"), memberGroup());
+    group->setObjectName(QStringLiteral("gbFilters"));
+    auto* grid = new QGridLayout(group);
+    using F = RelayMemberFilter;
+    const struct {
+        const char* name;
+        const char* caption;
+        F filter;
+    } buttons[] = {
+        {"btnFilterAnd", "And", F::And},
+        {"btnFilterOr", "Or", F::Or},
+        {"btnFilterLoop", "Loop", F::Loop},
+        {"btnFilterAll", "Alle", F::All},
+        {"btnEmptyAnd", "Zoek een lege And", F::EmptyAnd},
+        {"btnEmptyOr", "Zoek een lege Or", F::EmptyOr},
+        {"btnEmptyLoop", "Zoek een lege Loop", F::EmptyLoop},
+    };
+    int i = 0;
+    for (const auto& b : buttons) {
+        QPushButton* button = addButton(group, b.name, QString::fromLatin1(b.caption));
+        connect(button, &QPushButton::clicked, this,
+                [this, filter = b.filter] { applyMemberFilter(filter); });
+        grid->addWidget(button, i < 4 ? 0 : 1, i < 4 ? i : i - 4);
+        ++i;
+    }
+    const struct {
+        const char* name;
+        const char* caption;
+        F filter;
+        QLineEdit** edit;
+    } edits[] = {
+        {"edSearchAnd", "Zoek And", F::SearchAnd, &m_searchAnd},
+        {"edSearchOr", "Zoek Or", F::SearchOr, &m_searchOr},
+        {"edSearchLoop", "Zoek Loop", F::SearchLoop, &m_searchLoop},
+    };
+    int column = 0;
+    for (const auto& e : edits) {
+        grid->addWidget(new QLabel(QString::fromLatin1(e.caption), group), 2, column);
+        auto* edit = new QLineEdit(group);
+        edit->setObjectName(QString::fromLatin1(e.name));
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, filter = e.filter] { applyMemberFilter(filter); });
+        grid->addWidget(edit, 3, column);
+        *e.edit = edit;
+        ++column;
+    }
+    memberGroup()->layout()->addWidget(group);
+}
+
+void TKXW::buildPages() {
     auto* area = pageArea()->layout();
     m_tabs = new QTabBar(pageArea());
     m_tabs->setObjectName(QStringLiteral("tsSelect"));
@@ -35,16 +159,179 @@ TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
     connect(m_tabs, &QTabBar::currentChanged, this,
             [this](int index) { selectPage(static_cast<RelayPage>(index)); });
 
-    m_warning = new QLabel(kParameterWarning, pageArea());
-    m_warning->setObjectName(QStringLiteral("lblParamWarning"));
+    m_warning = label(pageArea(), "lblParamWarning", kParameterWarning);
     area->addWidget(m_warning);
 
-    auto* row = new QHBoxLayout;
-    auto* progFunction = new QPushButton(QStringLiteral("Program Functie"), pageArea());
-    progFunction->setObjectName(QStringLiteral("btnProgFunction"));
-    connect(progFunction, &QPushButton::clicked, this, &TKXW::progFunction);
-    row->addWidget(progFunction);
-    area->addItem(row);
+    // The relay timer and the roll-shutter pair, on every page.
+    auto* fixed = new QHBoxLayout;
+    auto* timer = new QGroupBox(QStringLiteral("Relaistimer"), pageArea());
+    timer->setObjectName(QStringLiteral("gbTimer"));
+    auto* timerLayout = new QGridLayout(timer);
+    auto* timerValue = new QLineEdit(timer);
+    timerValue->setObjectName(QStringLiteral("edModInfo1"));
+    memberBinder()->bind(timerValue, QStringLiteral("ModInfo1"));
+    QPushButton* progTimer =
+        addButton(timer, "btnProgTimer", QStringLiteral("Program Timerwaarde"));
+    connect(progTimer, &QPushButton::clicked, this, &TKXW::programTimer);
+    QPushButton* askSec = addButton(timer, "btnAskTimSec", QStringLiteral("Timer seconds"));
+    QPushButton* askMin = addButton(timer, "btnAskTimMin", QStringLiteral("Timer Minutes"));
+    connect(askSec, &QPushButton::clicked, this,
+            [this] { Ask(QStringLiteral("cbAskTimSec"), 10); });
+    connect(askMin, &QPushButton::clicked, this,
+            [this] { Ask(QStringLiteral("cbAskTimMin"), 11); });
+    timerLayout->addWidget(timerValue, 0, 0);
+    timerLayout->addWidget(progTimer, 0, 1);
+    timerLayout->addWidget(askSec, 1, 0);
+    timerLayout->addWidget(label(timer, "lblAskTimeSec", QStringLiteral("0")), 1, 1);
+    timerLayout->addWidget(askMin, 2, 0);
+    timerLayout->addWidget(label(timer, "lblAskTimeMin", QStringLiteral("0")), 2, 1);
+    fixed->addWidget(timer);
+
+    auto* roll = new QGroupBox(QStringLiteral("KXW verbinden voor rolluikfunctie"), pageArea());
+    roll->setObjectName(QStringLiteral("gbRollShutter"));
+    auto* rollLayout = new QGridLayout(roll);
+    const struct {
+        const char* name;
+        const char* field;
+    } screen[] = {{"lblScreenGroup", "ScreenGroup"},
+                  {"lblScreenAddress", "ScreenAddress"},
+                  {"lblScreenName", "ScreenName"}};
+    int column = 0;
+    for (const auto& s : screen) {
+        QLabel* l = label(roll, s.name);
+        memberBinder()->bind(l, QString::fromLatin1(s.field));
+        rollLayout->addWidget(l, 0, column++);
+    }
+    QPushButton* rollIn =
+        addButton(roll, "btnRollInsert", QStringLiteral("Rolluik data invoegen..."));
+    QPushButton* rollOut =
+        addButton(roll, "btnRollRemove", QStringLiteral("Rolluikdata verwijderen"));
+    connect(rollIn, &QPushButton::clicked, this, &TKXW::insertRollShutter);
+    connect(rollOut, &QPushButton::clicked, this, &TKXW::removeRollShutter);
+    rollLayout->addWidget(rollIn, 1, 0, 1, 2);
+    rollLayout->addWidget(rollOut, 1, 2);
+    fixed->addWidget(roll);
+    area->addItem(fixed);
+
+    // Timers/Rol: the ventilator target.
+    m_ventilator =
+        new QGroupBox(QStringLiteral("Stel het stuuradres voor de ventilator in"), pageArea());
+    m_ventilator->setObjectName(QStringLiteral("gbVentilator"));
+    auto* ventilator = new QHBoxLayout(m_ventilator);
+    QPushButton* progVent = addButton(m_ventilator, "btnProgVentilator",
+                                      QStringLiteral("Programmeer ventilator adres"));
+    QPushButton* insertVent = addButton(m_ventilator, "btnInsertVentilator",
+                                        QStringLiteral("Ventilator data invoegen ...."));
+    QPushButton* eraseVent =
+        addButton(m_ventilator, "btnEraseVentilator", QStringLiteral("Wis ventilator adres"));
+    QPushButton* readVent =
+        addButton(m_ventilator, "btnReadOutVentilator", QStringLiteral("ReadOut Ventil."));
+    connect(progVent, &QPushButton::clicked, this, [this] {
+        clearMonitor();
+        ProgAction();
+    });
+    connect(insertVent, &QPushButton::clicked, this, &TKXW::insertVentilator);
+    connect(eraseVent, &QPushButton::clicked, this, &TKXW::EraseAction);
+    connect(readVent, &QPushButton::clicked, this, [this] { StartReadout(18); });
+    for (QPushButton* b : {progVent, insertVent, eraseVent, readVent})
+        ventilator->addWidget(b);
+    area->addWidget(m_ventilator);
+
+    // AND and OR: the inputs with their six labels, the state, the two read-outs.
+    const auto logicGroup = [this](bool andGroup, QList<QLabel*>& inputs, QLabel*& active) {
+        const QString name = andGroup ? QStringLiteral("And") : QStringLiteral("Or");
+        auto* group = new QGroupBox(name + QStringLiteral(" functie"), pageArea());
+        group->setObjectName(QStringLiteral("gb") + name);
+        auto* grid = new QGridLayout(group);
+        QPushButton* askIn = addButton(group, andGroup ? "btnAskAndIn" : "btnAskOrIn",
+                                       andGroup ? QStringLiteral("Vraag and ingangen")
+                                                : QStringLiteral("Vraag or ingangen"));
+        QPushButton* ask = addButton(group, andGroup ? "btnAskAnd" : "btnAskOr",
+                                     andGroup ? QStringLiteral("Vraag and toestand")
+                                              : QStringLiteral("Vraag or toestand"));
+        connect(askIn, &QPushButton::clicked, this, andGroup ? &TKXW::AskAndIn : &TKXW::AskOrIn);
+        connect(ask, &QPushButton::clicked, this, andGroup ? &TKXW::AskAnd : &TKXW::AskOr);
+        ask->setVisible(andGroup); // the Or state is asked after its inputs
+        grid->addWidget(askIn, 0, 0);
+        grid->addWidget(valueField(group, andGroup ? "edAskAndIn" : "edAskOrIn"), 0, 1);
+        grid->addWidget(ask, 0, 2);
+        grid->addWidget(valueField(group, andGroup ? "edAskAnd" : "edAskOr"), 0, 3);
+        for (int i = 1; i <= kLogicInputs; ++i) {
+            auto* l = new QLabel(kActive, group);
+            l->setObjectName(QStringLiteral("lbl%1In%2").arg(name).arg(i));
+            l->hide();
+            grid->addWidget(l, 1, i - 1);
+            inputs << l;
+        }
+        active = new QLabel(name + QStringLiteral(" actief"), group);
+        active->setObjectName(QStringLiteral("lbl%1Active").arg(name));
+        active->hide();
+        grid->addWidget(active, 0, 4);
+        const int base = andGroup ? 19 : 21;
+        QPushButton* readIn = addButton(group, andGroup ? "btnReadOutAndIn" : "btnReadOutOrIn",
+                                        QStringLiteral("Uitlezen ingangen ") + name);
+        QPushButton* readOut = addButton(group, andGroup ? "btnReadOutAndOut" : "btnReadOutOrOut",
+                                         QStringLiteral("Uitlezen uitgangen ") + name);
+        connect(readIn, &QPushButton::clicked, this, [this, base] { StartReadout(base); });
+        connect(readOut, &QPushButton::clicked, this, [this, base] { StartReadout(base + 1); });
+        grid->addWidget(readIn, 2, 0, 1, 2);
+        grid->addWidget(readOut, 2, 2, 1, 2);
+        return group;
+    };
+    m_and = logicGroup(true, m_andInputs, m_andActive);
+    m_or = logicGroup(false, m_orInputs, m_orActive);
+    area->addWidget(m_and);
+    area->addWidget(m_or);
+
+    // LOOP: the loop's state read back, its read-out, start, series mode and pauses.
+    m_loop = new QGroupBox(QStringLiteral("Loop functie"), pageArea());
+    m_loop->setObjectName(QStringLiteral("gbLoop"));
+    auto* loop = new QGridLayout(m_loop);
+    QPushButton* loopType = addButton(m_loop, "btnLoopType", QStringLiteral("Loop type"));
+    connect(loopType, &QPushButton::clicked, this, &TKXW::AskLoopType);
+    loop->addWidget(loopType, 0, 0);
+    loop->addWidget(valueField(m_loop, "edLoopTyp"), 0, 1);
+    m_loopType = label(m_loop, "lblLoopTyp");
+    loop->addWidget(m_loopType, 0, 2);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* flag;
+        const char* field;
+        int code;
+    } loopAsks[] = {{"btnLoopPos", "Loop positie", "cbAskLoopPos", "lblLoopPos", 7},
+                    {"btnLoopTimSec", "Loop Timer (s)", "cbAskLoopTimSec", "lblLoopTimSec", 8},
+                    {"btnLoopTimMin", "Loop Timer(m)", "cbAskLoopTimMin", "lblLoopTimMin", 9}};
+    int row = 1;
+    for (const auto& a : loopAsks) {
+        QPushButton* b = addButton(m_loop, a.name, QString::fromLatin1(a.caption));
+        connect(b, &QPushButton::clicked, this, [this, flag = a.flag, code = a.code] {
+            clearMonitor();
+            Ask(QString::fromLatin1(flag), code);
+        });
+        loop->addWidget(b, row, 0);
+        loop->addWidget(label(m_loop, a.field, QStringLiteral("0")), row, 1);
+        ++row;
+    }
+    QPushButton* readLoop = addButton(m_loop, "btnReadOutLoop", QStringLiteral("Loop uitlezen"));
+    connect(readLoop, &QPushButton::clicked, this, [this] { StartReadout(23); });
+    loop->addWidget(readLoop, row, 0);
+    area->addWidget(m_loop);
+
+    auto* rowLayout = new QHBoxLayout;
+    m_progFunction = addButton(pageArea(), "btnProgFunction", QStringLiteral("Program Functie"));
+    connect(m_progFunction, &QPushButton::clicked, this, &TKXW::progFunction);
+    m_goStart = addButton(pageArea(), "btnGoStart", QStringLiteral("Ga naar start"));
+    connect(m_goStart, &QPushButton::clicked, this, [this] {
+        if (actions())
+            actions()->first();
+    });
+    m_series = new QCheckBox(QStringLiteral("Serie"), pageArea());
+    m_series->setObjectName(QStringLiteral("cbSeries"));
+    rowLayout->addWidget(m_progFunction);
+    rowLayout->addWidget(m_goStart);
+    rowLayout->addWidget(m_series);
+    area->addItem(rowLayout);
 
     auto* pauses = new QGroupBox(QStringLiteral("Interne wachttijd invoegen"), pageArea());
     pauses->setObjectName(QStringLiteral("gbPause"));
@@ -58,12 +345,9 @@ TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
     };
     m_seconds = spin("sePauseSec");
     m_minutes = spin("sePauseMin");
-    auto* secButton = new QPushButton(QStringLiteral("Pauze (s) invoegen"), pauses);
-    secButton->setObjectName(QStringLiteral("btnPauseSec"));
-    auto* minButton = new QPushButton(QStringLiteral("Pauze (m) invoegen"), pauses);
-    minButton->setObjectName(QStringLiteral("btnPauseMin"));
-    auto* lineButton = new QPushButton(QStringLiteral("Lijn invoegen"), pauses);
-    lineButton->setObjectName(QStringLiteral("btnInsertLine"));
+    QPushButton* secButton = addButton(pauses, "btnPauseSec", QStringLiteral("Pauze (s) invoegen"));
+    QPushButton* minButton = addButton(pauses, "btnPauseMin", QStringLiteral("Pauze (m) invoegen"));
+    QPushButton* lineButton = addButton(pauses, "btnInsertLine", QStringLiteral("Lijn invoegen"));
     connect(secButton, &QPushButton::clicked, this, [this] { insertPause(PauseUnit::Seconds); });
     connect(minButton, &QPushButton::clicked, this, [this] { insertPause(PauseUnit::Minutes); });
     connect(lineButton, &QPushButton::clicked, this, &TKXW::insertLine);
@@ -73,11 +357,126 @@ TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
         pauseRow->addWidget(w);
     m_pauseGroup = pauses;
     area->addWidget(pauses);
-    m_warning->hide();
-    m_pauseGroup->hide();
+
+    // "Program Functie" takes the place of "Prog module" here.
+    if (auto* progModule = findChild<QPushButton*>(QStringLiteral("btnProgModule")))
+        progModule->hide();
+
+    // "Testfunctions..." shows the row tests again after their close button hid them.
+    if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction"))) {
+        QPushButton* close = addButton(tests, "btnCloseTests", QStringLiteral("Sluiten"));
+        tests->layout()->addWidget(close);
+        connect(close, &QPushButton::clicked, tests, &QWidget::hide);
+        QPushButton* show =
+            addButton(pageArea(), "btnShowTests", QStringLiteral("Testfunctions..."));
+        rowLayout->addWidget(show);
+        connect(show, &QPushButton::clicked, tests, &QWidget::show);
+        m_showTests = show;
+    }
+
+    // "Parameters" sends them, then the page is chosen again (its parameter warning).
+    if (auto* send = findChild<QPushButton*>(QStringLiteral("btnSendParameters")))
+        connect(send, &QPushButton::clicked, this, [this] { selectPage(m_page); });
+
+    // Ticking "Rolluikfunctie actief" hides the ventilator target.
+    if (auto* rollParam = findChild<QCheckBox*>(QStringLiteral("cbParam4"))) {
+        connect(rollParam, &QCheckBox::clicked, this, [this](bool ticked) {
+            m_ventilator->setVisible(!ticked && m_page == RelayPage::TimersRol);
+        });
+    }
 }
 
+void TKXW::buildParameterReadBack() {
+    m_askParams = new QGroupBox(QStringLiteral("Uitlezen parameters"), this);
+    m_askParams->setObjectName(QStringLiteral("gbAskParams"));
+    auto* grid = new QGridLayout(m_askParams);
+    grid->addWidget(valueField(m_askParams, "edAskParam18"), 0, 0);
+    grid->addWidget(valueField(m_askParams, "edAskParam916"), 0, 1);
+    m_check18 = label(m_askParams, "lblParam18");
+    m_check916 = label(m_askParams, "lblParam916");
+    grid->addWidget(m_check18, 1, 0);
+    grid->addWidget(m_check916, 1, 1);
+    m_paramResult = label(m_askParams, "lblParamResult");
+    grid->addWidget(m_paramResult, 2, 0);
+    m_details = addButton(m_askParams, "btnParamDetails", QStringLiteral("Details...."));
+    connect(m_details, &QPushButton::clicked, this, [this] {
+        m_details->hide();
+        m_check18->show();
+        m_check916->show();
+    });
+    grid->addWidget(m_details, 2, 1);
+    m_paramProgress = new QProgressBar(m_askParams);
+    m_paramProgress->setObjectName(QStringLiteral("pbAskParams"));
+    m_paramProgress->setRange(0, project::kParameterCount);
+    grid->addWidget(m_paramProgress, 3, 0, 1, 2);
+    QPushButton* again =
+        addButton(m_askParams, "btnAskParamsAgain", QStringLiteral("Opnieuw opvragen"));
+    connect(again, &QPushButton::clicked, this, &TKXW::AskParameter18);
+    QPushButton* copy = addButton(m_askParams, "btnParamsToDataset",
+                                  QStringLiteral("<-- ModuleParams in dataset zetten"));
+    connect(copy, &QPushButton::clicked, this, &TKXW::copyParametersBack);
+    QPushButton* close = addButton(m_askParams, "btnCloseAskParams", QStringLiteral("Sluiten"));
+    connect(close, &QPushButton::clicked, m_askParams, &QWidget::hide);
+    grid->addWidget(again, 4, 0);
+    grid->addWidget(copy, 4, 1);
+    grid->addWidget(close, 5, 1);
+    layout()->addWidget(m_askParams);
+    m_askParams->hide();
+}
+
+void TKXW::buildMenus() {
+    QMenu* extra = extraMenu();
+    const auto item = [this, extra](const char* name, const QString& caption) {
+        QAction* a = extra->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    m_printAnd = item("mPrintAnd", QStringLiteral("Print And"));
+    m_printOr = item("mPrintOr", QStringLiteral("Print Or"));
+    m_printLoop = item("mPrintLoop", QStringLiteral("Print Loop"));
+    connect(m_printAnd, &QAction::triggered, this, [this] { printLogic(RelayPage::And); });
+    connect(m_printOr, &QAction::triggered, this, [this] { printLogic(RelayPage::Or); });
+    connect(m_printLoop, &QAction::triggered, this, [this] { printLogic(RelayPage::Loop); });
+    connect(item("mEraseModule", QStringLiteral("Data wissen module + dataset (geen parameters)")),
+            &QAction::triggered, this, &TKXW::eraseModule);
+    connect(item("mAskParams", QStringLiteral("Uitlezen parameters")), &QAction::triggered, this,
+            &TKXW::AskParameter18);
+    connect(item("mReadWholeModule", QStringLiteral("Ganse module uitlezen naar BusMonitor")),
+            &QAction::triggered, this, &TKXW::readWholeModule);
+    connect(item("mCompleteDataSets", QStringLiteral("DataSets vervolledigen")),
+            &QAction::triggered, this, &TKXW::CompleteDataSets);
+
+    // The action grid's pop-up.
+    QMenu* popup = actionMenu();
+    m_insertLineItem = popup->addAction(QStringLiteral("Lijn invoegen"));
+    m_insertLineItem->setObjectName(QStringLiteral("pmInsertLine"));
+    connect(m_insertLineItem, &QAction::triggered, this, &TKXW::insertLine);
+    const struct {
+        const char* name;
+        const char* caption;
+        RelayPage page;
+    } descriptions[] = {
+        {"pmDescribeAnd", "Gebruik deze lijn als omschrijving voor de And functie", RelayPage::And},
+        {"pmDescribeOr", "Gebruik deze lijn als omschrijving voor de Or functie", RelayPage::Or},
+        {"pmDescribeLoop", "Gebruik deze lijn als omschrijving voor de loop", RelayPage::Loop},
+    };
+    for (const auto& d : descriptions) {
+        QAction* a = popup->addAction(QString::fromLatin1(d.caption));
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setProperty("page", static_cast<int>(d.page));
+        connect(a, &QAction::triggered, this,
+                [this, page = d.page] { useLineAsDescription(page); });
+        m_descriptionItems << a;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Pages
+
 void TKXW::setUpOnce() {
+    // Told when the window is first shown rather than when the program makes it.
+    if (!m_reportsFound)
+        showWarning(kReportsMissing);
     m_page = RelayPage::None;
     const QSignalBlocker block(m_tabs);
     m_tabs->setCurrentIndex(-1);
@@ -91,15 +490,47 @@ void TKXW::afterMemberChosen(int column) {
         selectPage(RelayPage::Or);
     else if (name == QLatin1String("CyclusText"))
         selectPage(RelayPage::Loop);
+    else
+        selectPage(m_page); // the parameter warning of the member chosen
+}
+
+void TKXW::showJumpTarget(std::optional<int> page, std::optional<int>) {
+    if (page && *page >= 0 && *page <= 3)
+        selectPage(static_cast<RelayPage>(*page));
 }
 
 QString TKXW::viewOnShow() const {
     return relayPageView(m_page);
 }
 
+QString TKXW::oldDataCaption() const {
+    return QStringLiteral("Oude data uit logische database invoeren");
+}
+
+QString TKXW::oldDataType() const {
+    switch (m_page) {
+    case RelayPage::And:
+        return QStringLiteral("OldAnd");
+    case RelayPage::Or:
+        return QStringLiteral("OldOr");
+    case RelayPage::Loop:
+        return QStringLiteral("OldCyclus");
+    default:
+        return {};
+    }
+}
+
+ChooserMode TKXW::insertChooserMode() const {
+    return seriesMode() ? ChooserMode::SelectSetReset : TModuleWindow::insertChooserMode();
+}
+
 bool TKXW::parameterTicked(int parameter) const {
     const auto m = member();
     return m && parameter >= 1 && m->member.params[parameter - 1];
+}
+
+bool TKXW::seriesMode() const {
+    return m_series->isChecked();
 }
 
 void TKXW::selectPage(RelayPage page) {
@@ -108,7 +539,33 @@ void TKXW::selectPage(RelayPage page) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(static_cast<int>(page));
     }
-    m_pauseGroup->setVisible(page == RelayPage::Loop);
+    const bool logic = page == RelayPage::And || page == RelayPage::Or;
+    const bool loop = page == RelayPage::Loop;
+    const bool ventilatorHidden = parameterTicked(4);
+    m_ventilator->setVisible(page == RelayPage::TimersRol && !ventilatorHidden);
+    m_and->setVisible(page == RelayPage::And);
+    m_or->setVisible(page == RelayPage::Or);
+    m_loop->setVisible(loop);
+    if (auto* erase = findChild<QPushButton*>(QStringLiteral("btnErase")))
+        erase->setVisible(page != RelayPage::None);
+    if (auto* insert = findChild<QPushButton*>(QStringLiteral("btnInsert")))
+        insert->setVisible(logic || loop);
+    if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction")))
+        tests->setVisible(logic || loop);
+    for (const char* name : {"btnProgAction"}) {
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->setVisible(logic || loop);
+    }
+    m_progFunction->setVisible(logic || loop);
+    if (m_showTests)
+        m_showTests->setVisible(logic || loop);
+    m_goStart->setVisible(loop);
+    m_pauseGroup->setVisible(loop);
+    m_series->setVisible(loop);
+    m_printAnd->setVisible(page == RelayPage::And);
+    m_printOr->setVisible(page == RelayPage::Or);
+    m_printLoop->setVisible(loop);
+    m_insertLineItem->setVisible(loop);
     m_warning->setVisible(page != RelayPage::None && !parameterTicked(relayPageParameter(page)));
     if (!actions() || !actions()->isOpen())
         return;
@@ -122,6 +579,17 @@ void TKXW::selectPage(RelayPage page) {
     actions()->first();
 }
 
+// ---------------------------------------------------------------------------------------
+// Programming and editing
+
+void TKXW::endSeries() {
+    if (!seriesMode())
+        return;
+    m_series->setChecked(false);
+    if (QWidget* lookup = context().findWindow ? context().findWindow(WindowId::Lookup) : nullptr)
+        lookup->close();
+}
+
 void TKXW::progFunction() {
     const auto row = currentRow();
     if (m_warning->isVisible() && !(row && row->actionNr == kRelayTimerSlot)) {
@@ -129,6 +597,8 @@ void TKXW::progFunction() {
                                        MessageButtons::Yes);
         return;
     }
+    if (m_page == RelayPage::Loop)
+        endSeries();
     ProgModule();
     if (m_page == RelayPage::Loop && actions())
         actions()->first();
@@ -151,6 +621,264 @@ void TKXW::insertLine() {
     });
     if (!inserted)
         showWarning(inserted.errorText());
+}
+
+void TKXW::applyMemberFilter(RelayMemberFilter filter) {
+    QString typed;
+    if (filter == RelayMemberFilter::SearchAnd)
+        typed = m_searchAnd->text();
+    else if (filter == RelayMemberFilter::SearchOr)
+        typed = m_searchOr->text();
+    else if (filter == RelayMemberFilter::SearchLoop)
+        typed = m_searchLoop->text();
+    const auto choice = relayMemberFilter(filter, typed);
+    if (!choice)
+        return;
+    if (filter == RelayMemberFilter::All) {
+        for (QLineEdit* edit : {m_searchAnd, m_searchOr, m_searchLoop}) {
+            const QSignalBlocker block(edit);
+            edit->clear();
+        }
+    }
+    if (const Status s = members()->applyFilter(choice->filter); !s) {
+        showWarning(s.errorText());
+        return;
+    }
+    if (choice->page)
+        selectPage(*choice->page);
+}
+
+void TKXW::useLineAsDescription(RelayPage page) {
+    const QString field = relayDescriptionField(page);
+    const auto row = currentRow();
+    if (field.isEmpty() || !row || !members()->hasCurrentRow())
+        return;
+    const QString text = actions()->value(QStringLiteral("AName")).toString();
+    if (!members()->setValue(field, text)) {
+        showWarning(members()->errorString());
+        return;
+    }
+    if (!postMember())
+        return;
+    QLineEdit* search = page == RelayPage::And  ? m_searchAnd
+                        : page == RelayPage::Or ? m_searchOr
+                                                : m_searchLoop;
+    if (!search->text().isEmpty())
+        search->setText(text); // filters again
+}
+
+void TKXW::insertVentilator() {
+    if (!actions() || !actions()->isOpen() || !member())
+        return;
+    actions()->last();
+    if (const Status s = editActionRow(
+            *actions(), {{QStringLiteral("On_Off"), true}, {QStringLiteral("Function"), 0}});
+        !s) {
+        showWarning(s.errorText());
+        return;
+    }
+    auto* lookup = context().findWindow
+                       ? qobject_cast<members::TLookup*>(context().findWindow(WindowId::Lookup))
+                       : nullptr;
+    if (!lookup || !context().handOver)
+        return;
+    context().handOver->setTable(actions());
+    lookup->showMode(members::kLookupModeTarget);
+}
+
+void TKXW::programTimer() {
+    if (!postMember())
+        return;
+    const auto m = member();
+    if (!m)
+        return;
+    WriteValue(members()->value(QStringLiteral("ModInfo1")).toInt(), 0, kRelayTimerSlot);
+}
+
+void TKXW::insertRollShutter() {
+    if (!member())
+        return;
+    if (!members()->value(QStringLiteral("ScreenName")).toString().isEmpty() &&
+        context().platform.showMessage(MessageKind::Warning, kRollLinkPresentQuestion,
+                                       MessageButtons::YesNo) == MessageAnswer::Yes) {
+        if (const Status s = unlinkRollShutter(*members()); !s)
+            showWarning(s.errorText());
+    }
+    auto* lookup = context().findWindow
+                       ? qobject_cast<members::TLookup*>(context().findWindow(WindowId::Lookup))
+                       : nullptr;
+    if (lookup)
+        lookup->showMode(members::kLookupModeRollLinkRelay);
+}
+
+void TKXW::removeRollShutter() {
+    if (!member())
+        return;
+    if (context().platform.showMessage(MessageKind::Warning, kRollUnlinkQuestion,
+                                       MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    if (const Status s = unlinkRollShutter(*members()); !s)
+        showWarning(s.errorText());
+}
+
+void TKXW::eraseModule() {
+    const auto m = member();
+    if (!m || !actions() || !actions()->isOpen())
+        return;
+    if (context().platform.showMessage(MessageKind::Warning, kEraseModuleQuestion,
+                                       MessageButtons::YesNo) != MessageAnswer::Yes)
+        return;
+    // The page's groups go; the view stays off until a tab is chosen again.
+    selectPage(RelayPage::None);
+    const auto erased = eraseRelayModule(*m, *actions());
+    if (!erased) {
+        showWarning(erased.errorText());
+        return;
+    }
+    commander().sendSequence(*erased);
+}
+
+void TKXW::readWholeModule() {
+    if (const auto m = member())
+        commander().SendDS(m->member, 17);
+}
+
+void TKXW::printLogic(RelayPage page) {
+    if (!m_reportsFound) {
+        showWarning(kReportsMissing);
+        return;
+    }
+    const auto m = member();
+    if (!m || !actions() || !actions()->isOpen())
+        return;
+    const reports::RelayLogic logic = page == RelayPage::And  ? reports::RelayLogic::And
+                                      : page == RelayPage::Or ? reports::RelayLogic::Or
+                                                              : reports::RelayLogic::Loop;
+    const QString projectDir = context().store.ProjDir();
+    if (projectDir.isEmpty())
+        return;
+    const auto rows = reports::relayLogicRows(*actions(), logic, m->member.name);
+    if (!rows) {
+        showWarning(rows.errorText());
+        return;
+    }
+    const QString path = reports::relayLogicPath(projectDir, logic);
+    if (const Status s = reports::printRelayLogic(logic, *rows, QFileInfo(projectDir).fileName(),
+                                                  context().platform.now().date(), path);
+        !s)
+        showWarning(s.errorText());
+}
+
+// ---------------------------------------------------------------------------------------
+// Read-backs
+
+int TKXW::fieldValue(const QString& field) const {
+    if (auto* edit = findChild<QLineEdit*>(field))
+        return edit->text().toInt();
+    return 0;
+}
+
+void TKXW::AskParameter18() {
+    findChild<QLineEdit*>(QStringLiteral("edAskParam18"))->setText(QStringLiteral("0"));
+    m_check18->clear();
+    m_check916->clear();
+    m_paramResult->clear();
+    m_check18->hide();
+    m_check916->hide();
+    m_details->show();
+    m_paramProgress->setValue(0);
+    m_paramProgress->show();
+    m_askParams->show();
+    Ask(QStringLiteral("cbAskParam18"), 1);
+}
+
+void TKXW::AskParameter916() {
+    findChild<QLineEdit*>(QStringLiteral("edAskParam916"))->setText(QStringLiteral("0"));
+    Ask(QStringLiteral("cbAskParam916"), 0);
+}
+
+void TKXW::showParameterChecks() {
+    const auto m = member();
+    if (!m)
+        return;
+    m_check18->setText(parameterCheck(fieldValue(QStringLiteral("edAskParam18")), m->member.params,
+                                      kRelayParameters18));
+    m_check916->setText(parameterCheck(fieldValue(QStringLiteral("edAskParam916")),
+                                       m->member.params, kRelayParameters916));
+}
+
+void TKXW::copyParametersBack() {
+    const QList<bool> flags = parametersFromReadBack(fieldValue(QStringLiteral("edAskParam18")),
+                                                     fieldValue(QStringLiteral("edAskParam916")));
+    if (!members()->hasCurrentRow())
+        return;
+    m_paramProgress->setValue(0);
+    m_paramProgress->show();
+    for (int i = 0; i < flags.size(); ++i) {
+        if (!members()->setValue(QStringLiteral("Param%1").arg(i + 1), flags[i])) {
+            showWarning(members()->errorString());
+            members()->cancel();
+            return;
+        }
+        if (!postMember())
+            return;
+        m_paramProgress->setValue(i + 1);
+    }
+    applyParameterTexts();
+    selectPage(m_page);
+}
+
+void TKXW::AskAndIn() {
+    Ask(QStringLiteral("cbAskAndIn"), 2);
+}
+
+void TKXW::AskAnd() {
+    Ask(QStringLiteral("cbAskAnd"), 3);
+}
+
+void TKXW::AskOrIn() {
+    Ask(QStringLiteral("cbAskOrIn"), 4);
+}
+
+void TKXW::AskOr() {
+    findChild<QLineEdit*>(QStringLiteral("edAskOr"))->setText(QStringLiteral("0"));
+    Ask(QStringLiteral("cbAskOr"), 5);
+}
+
+void TKXW::AskLoopType() {
+    findChild<QLineEdit*>(QStringLiteral("edLoopTyp"))->setText(QStringLiteral("0"));
+    clearMonitor();
+    Ask(QStringLiteral("cbAskLoopTyp"), 6);
+}
+
+void TKXW::writeField(const QString& field, int value) {
+    TModuleWindow::writeField(field, value);
+    // Every reply is decoded, also one that repeats the value the field already showed.
+    if (field == QLatin1String("edAskParam18")) {
+        showParameterChecks();
+    } else if (field == QLatin1String("edAskParam916")) {
+        showParameterChecks();
+        m_paramProgress->hide();
+        m_paramResult->setText(relayParameterResult(m_check18->text(), m_check916->text()));
+    } else if (field == QLatin1String("edAskAndIn") || field == QLatin1String("edAskOrIn")) {
+        const QList<bool> lit = logicInputs(value, kLogicInputs);
+        const QList<QLabel*>& labels =
+            field == QLatin1String("edAskAndIn") ? m_andInputs : m_orInputs;
+        for (int i = 0; i < labels.size(); ++i)
+            labels[i]->setVisible(lit.value(i));
+    } else if (field == QLatin1String("edAskAnd")) {
+        if (const auto active = logicStateActive(value))
+            m_andActive->setVisible(*active);
+    } else if (field == QLatin1String("edAskOr")) {
+        if (const auto active = logicStateActive(value, true))
+            m_orActive->setVisible(*active);
+    } else if (field == QLatin1String("edLoopTyp")) {
+        m_loopType->setText(relayLoopTypeText(value));
+        for (const char* name : {"lblLoopPos", "lblLoopTimSec", "lblLoopTimMin"}) {
+            if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
+                l->setText(QStringLiteral("0"));
+        }
+    }
 }
 
 } // namespace zvr::modules

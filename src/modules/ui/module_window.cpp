@@ -87,8 +87,11 @@ TModuleWindow::TModuleWindow(ModuleWindowContext& context, const ModuleType& typ
     if (m_context.interpreter && type.readOutLayout != ReadOutLayout::None) {
         m_readOut =
             std::make_unique<ReadOutSession>(type, *m_context.interpreter, m_context.sender);
-        connect(m_readOut.get(), &ReadOutSession::stepped, this,
-                [this](int done, int) { m_progress->setValue(done); });
+        connect(m_readOut.get(), &ReadOutSession::stepped, this, [this](int done, int) {
+            // A bar ignores a value above its maximum: a module that sends more
+            // than asked keeps the bar full.
+            m_progress->setValue(qMin(done, m_progress->maximum()));
+        });
         connect(m_readOut.get(), &ReadOutSession::completed, this,
                 &TModuleWindow::readOutCompleted);
         connect(m_readOut.get(), &ReadOutSession::expired, this, &TModuleWindow::readOutExpired);
@@ -275,7 +278,9 @@ void TModuleWindow::buildActionGroup() {
         const char* name;
         const char* caption;
         RowTest test;
-    } rowTests[] = {{"btnTestSet", "Set", RowTest::Set},
+    } rowTests[] = {{"btnTestUsed", "Zend  gebruikte functie", RowTest::UsedFunction},
+                    {"btnTestMisc", "Misc", RowTest::Misc},
+                    {"btnTestSet", "Set", RowTest::Set},
                     {"btnTestReset", "Reset", RowTest::Reset},
                     {"btnTestToggle", "Toggle", RowTest::Toggle}};
     for (const auto& t : rowTests) {
@@ -405,6 +410,11 @@ void TModuleWindow::FormShow() {
     if (const Status s = m_members->applyFilter(membersFilter(m_type)); !s)
         qCWarning(lcApp).noquote() << objectName() << "members filter:" << s.errorText();
     if (m_first) {
+        // Captions a window gives through its hooks: a hook called while the base is being
+        // made would still answer for the base.
+        m_oldData->setText(oldDataCaption());
+        if (auto* copy = findChild<QPushButton*>(QStringLiteral("btnCopyReadOut")))
+            copy->setText(copyReadOutCaption());
         setUpOnce();
         m_first = false;
     }
@@ -439,6 +449,19 @@ void TModuleWindow::dbgChoiseCellClick(int column) {
     applyParameterTexts();
     afterMemberChosen(column);
     updateAvailability();
+}
+
+void TModuleWindow::jumpTo(const QString& memberId, std::optional<int> page,
+                           std::optional<int> switchNr) {
+    m_rememberId = memberId;
+    if (isVisible())
+        FormShow();
+    else
+        show();
+    raise();
+    activateWindow();
+    applyParameterTexts();
+    showJumpTarget(page, switchNr);
 }
 
 bool TModuleWindow::CreateModule() {
@@ -506,8 +529,12 @@ void TModuleWindow::btnInsertClick() {
     if (!chooser)
         return;
     if (auto* autoProg = qobject_cast<members::TAutoProg*>(chooser))
-        autoProg->offer(chooserMode(m_type, chooserContext()));
+        autoProg->offer(insertChooserMode());
     m_context.showWindow(WindowId::AutoProg);
+}
+
+ChooserMode TModuleWindow::insertChooserMode() const {
+    return chooserMode(m_type, chooserContext());
 }
 
 void TModuleWindow::EraseAction() {
@@ -591,7 +618,32 @@ void TModuleWindow::InsertOldData() {
         !m_context.findWindow(WindowId::InsertOld))
         return;
     m_context.handOver->setTable(m_actions);
+    if (const QString oldType = oldDataType(); !oldType.isEmpty())
+        m_context.findWindow(WindowId::InsertOld)->setProperty("OldType", oldType);
     m_context.showWindow(WindowId::InsertOld);
+}
+
+bool TModuleWindow::CompleteDataSets() {
+    if (!m_actions || !m_actions->isOpen())
+        return false;
+    const QString current = m_members->hasCurrentRow()
+                                ? m_members->value(QStringLiteral("MemberID")).toString()
+                                : QString();
+    bool complete = true;
+    QStringList lacking;
+    for (bool more = m_members->first(); more; more = m_members->next()) {
+        if (!memberHasRows(*m_actions))
+            lacking << m_members->value(QStringLiteral("MemberID")).toString();
+    }
+    for (const QString& memberId : lacking) {
+        if (!m_members->locate(QStringLiteral("MemberID"), memberId))
+            continue;
+        if (!CreateModule())
+            complete = false;
+    }
+    if (!current.isEmpty())
+        m_members->locate(QStringLiteral("MemberID"), current);
+    return complete;
 }
 
 void TModuleWindow::updateAvailability() {
@@ -656,6 +708,9 @@ void TModuleWindow::readOutCompleted() {
     const QList<ActionRow> rows = rowsInView(*m_actions);
     m_actions->setFiltered(filtered);
     m_lastReadOut = compareReadOut(m_type, *m, *range, readOutValues(*readOut), rows);
+    // The copy button writes into the action row of the first slot read (an output range
+    // starts after the conditions in the page's view).
+    m_actions->locate(QStringLiteral("ActionNr"), range->slotRange.first);
     if (const Status s = writeReadOutResult(*readOut, m_lastReadOut); !s)
         qCWarning(lcApp).noquote() << objectName() << "read-out:" << s.errorText();
     m_readOutGrid->show();

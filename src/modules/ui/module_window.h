@@ -120,6 +120,9 @@ public:
     // A click in the member grid: a member without rows is offered its default rows (No
     // leaves the grid empty); the view on again; RememberID; the window's follow-up.
     void dbgChoiseCellClick(int column);
+    // Opens the window on a member (a jump of the member search): RememberID, the window
+    // shown in front on it, then the page or switch that shows the found row.
+    void jumpTo(const QString& memberId, std::optional<int> page, std::optional<int> switchNr);
     // The member's default rows (Algorithm 3); false when the table refused them.
     bool CreateModule();
     // A double click in the action grid: only the On_Off column toggles the row.
@@ -139,6 +142,9 @@ public:
     void FilterByName();
     void Help();
     void InsertOldData();
+    // "DataSets vervolledigen": every member in the members view without rows gets its
+    // default rows; the current member stays current. False when the table refused rows.
+    bool CompleteDataSets();
 
     // --- Read-backs --------------------------------------------------------------------
 
@@ -191,6 +197,11 @@ protected:
     // What follows a member choice (a request for current values, a page).
     // (`column`: the grid column clicked, which picks a page in some windows.)
     virtual void afterMemberChosen(int column) { Q_UNUSED(column); }
+    // The page (a tab index) or switch a jump of the member search asks for.
+    virtual void showJumpTarget(std::optional<int> page, std::optional<int> switchNr) {
+        Q_UNUSED(page);
+        Q_UNUSED(switchNr);
+    }
     // The action view on show; empty switches the view filter off. Default: the type's.
     virtual QString viewOnShow() const;
     // What the chooser mode depends on besides the slot (Switch, Param1, ModInfo4).
@@ -202,6 +213,10 @@ protected:
     virtual bool addPresetRows() { return true; }
     // The caption of the old-data menu item ("Oude PXR data invoegen").
     virtual QString oldDataCaption() const;
+    // What "Oude data invoegen" tells the legacy import window (its "OldType"); empty: nothing.
+    virtual QString oldDataType() const { return {}; }
+    // The function chooser's offer set for "Data invoegen..." on the current row.
+    virtual ChooserMode insertChooserMode() const;
     // Told after a read-out was compared, before readOutChecked.
     virtual void readOutDone() {}
     // The copy button's caption.
@@ -211,6 +226,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     void clearMonitor();
+    // The binder of the members table, for a window's own member fields.
+    data::TableBinder* memberBinder() const { return m_binder; }
     void showWarning(const QString& text);
     // Posts the members table's pending edit (a ticked parameter); a refusal is shown.
     bool postMember();

@@ -1,19 +1,28 @@
 // The relay window's wiring with one representative row per operation; the rules are tested
 // at the core level.
+#include "bus/interpreter.h"
 #include "bus/sender.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/action_handover.h"
 #include "modules/ui/kxw_window.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
 #include "support/test_support.h"
 #include "support/widget_support.h"
+#include "virtual_module.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,12 +49,33 @@ struct KxwFixture {
     project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
     bus::Sender sender;
     RecordingLink link;
+    bus::TelegramInterpreter interpreter;
+    // The virtual relay module at group 1, address 1: it hears what is sent (as the interface
+    // hands the PC its own telegrams back) and answers from its memory.
+    sim::VirtualModules modules;
+    members::ActionHandOver handOver;
     ModuleWindowContext context{platform, store, data, sender};
     std::unique_ptr<TKXW> window;
 
     KxwFixture() {
         data.connectStore(store);
         sender.addLink(&link);
+        bus::InterpreterTables tables;
+        tables.readOut = data.project().cdsReadOut();
+        interpreter.setTables(tables);
+        context.interpreter = &interpreter;
+        context.handOver = &handOver;
+        sim::VirtualModule module;
+        module.at = {1, 1};
+        module.version = QStringLiteral("KXW_3");
+        modules.add(module);
+        QObject::connect(&sender, &bus::Sender::sequenceSent, [this](const bus::Sequence& sent) {
+            for (const bus::Telegram t : sent) {
+                interpreter.receiveTelegram(t);
+                for (const bus::Telegram reply : modules.hear(1, t).replies)
+                    interpreter.receiveTelegram(reply);
+            }
+        });
         const QString dir = projects.file(QStringLiteral("Huis"));
         EXPECT_TRUE(QDir().mkpath(dir));
         auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
@@ -78,6 +108,8 @@ struct KxwFixture {
         platform.clearCalls();
     }
     data::Table& actions() { return *data.project().cdsKXW(); }
+    data::Table& members() { return *data.project().cdsMembers(); }
+    bool selectSlot(int slot) { return actions().locate(QStringLiteral("ActionNr"), slot); }
     template <class T> T* child(const QString& name) {
         return test::requireChild<T>(window.get(), name);
     }
@@ -89,9 +121,31 @@ TEST(KxwWindow, NoPageOnFirstShowAndTheAndPageProgramsItsFourteenSlots) {
     KxwFixture f;
     EXPECT_EQ(f.window->page(), RelayPage::None);
     EXPECT_FALSE(f.actions().isFiltered());
+    // Without a page the grid shows every row, and only the page groups are gone.
+    EXPECT_TRUE(f.child<QTableView>(QStringLiteral("dbgKXW"))->isVisible());
+    EXPECT_FALSE(f.child<QPushButton>(QStringLiteral("btnErase"))->isVisible());
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbAnd"))->isVisible());
+    f.window->selectPage(RelayPage::TimersRol);
+    EXPECT_TRUE(f.child<QPushButton>(QStringLiteral("btnErase"))->isVisible());
+    EXPECT_FALSE(f.child<QPushButton>(QStringLiteral("btnInsert"))->isVisible());
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbVentilator"))->isVisible());
+    EXPECT_TRUE(f.child<QLabel>(QStringLiteral("lblParamWarning"))->isVisible()); // Param5 off
+    // "Rolluikfunctie actief" hides the ventilator target, and unticked shows it again.
+    auto* roll = f.child<QCheckBox>(QStringLiteral("cbParam4"));
+    roll->click();
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbVentilator"))->isVisible());
+    roll->click();
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbVentilator"))->isVisible());
 
     f.window->selectPage(RelayPage::And);
     EXPECT_EQ(f.actions().recordCount(), 14);
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbAnd"))->isVisible());
+    EXPECT_TRUE(f.child<QPushButton>(QStringLiteral("btnInsert"))->isVisible());
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbPause"))->isVisible());
+    f.child<QPushButton>(QStringLiteral("btnCloseTests"))->click();
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbTestAction"))->isVisible());
+    f.child<QPushButton>(QStringLiteral("btnShowTests"))->click();
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbTestAction"))->isVisible());
     EXPECT_FALSE(f.child<QLabel>(QStringLiteral("lblParamWarning"))->isVisible());
     f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click();
     EXPECT_TRUE(f.platform.messages().isEmpty())
@@ -122,4 +176,277 @@ TEST(KxwWindow, TheLoopPageRefusesProgrammingWithoutItsParameterAndInsertsPauses
     f.child<QPushButton>(QStringLiteral("btnPauseSec"))->click();
     ASSERT_TRUE(f.actions().locate(QStringLiteral("ActionNr"), 43));
     EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), QStringLiteral("PAUZE11"));
+}
+
+TEST(KxwWindow, AReadOutAfterProgrammingIsOkAndASlotChangedInTheModuleIsNietOk) {
+    KxwFixture f;
+    f.window->selectPage(RelayPage::And);
+    ASSERT_TRUE(f.selectSlot(27));
+    f.actions().setValue(QStringLiteral("ActionID"), kKeuken);
+    f.actions().setValue(QStringLiteral("On_Off"), true);
+    f.actions().setValue(QStringLiteral("Function"), 16);
+    ASSERT_TRUE(f.actions().post().ok());
+    f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click();
+
+    f.child<QPushButton>(QStringLiteral("btnReadOutAndOut"))->click();
+    const QList<SlotCheck> checks = f.window->lastReadOut();
+    ASSERT_EQ(checks.size(), 8);
+    for (const SlotCheck& check : checks)
+        EXPECT_TRUE(check.ok) << check.slot;
+    EXPECT_TRUE(f.child<QTableView>(QStringLiteral("dbgReadOut"))->isVisible());
+    EXPECT_EQ(f.data.project().cdsReadOut()->value(QStringLiteral("Ok")).toString(), kReadOutOk);
+    // The copy button's row: the first slot read.
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionNr")).toInt(), 26);
+
+    // Another tool changes slot 27 in the module behind the project's back.
+    f.modules.apply({{1, 1}, 27, bus::Telegram::raw(9, 0x31)});
+    f.child<QPushButton>(QStringLiteral("btnReadOutAndOut"))->click();
+    ASSERT_EQ(f.window->lastReadOut().size(), 8);
+    for (const SlotCheck& check : f.window->lastReadOut())
+        EXPECT_EQ(check.okText(), check.slot == 27 ? kReadOutNotOk : kReadOutOk) << check.slot;
+}
+
+TEST(KxwWindow, TheParameterReadBackComparesBothBytesAndCopiesThemBack) {
+    KxwFixture f;
+    // The member has Param1, Param3 and Param9; the module holds 5 and 1 (programmed so).
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    f.members().setValue(QStringLiteral("Param1"), true);
+    f.members().setValue(QStringLiteral("Param3"), true);
+    ASSERT_TRUE(f.members().post().ok());
+    f.modules.apply({{1, 1}, 126, bus::Telegram::raw(5, 1)});
+    f.link.written.clear();
+    f.window->findChild<QAction*>(QStringLiteral("mAskParams"))->trigger();
+    EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("01 e0 01 d1 00 e0 01 d1"));
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edAskParam18"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParam18"))->text(), QStringLiteral("OK"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParam916"))->text(), QStringLiteral("OK"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParamResult"))->text(), QStringLiteral("OK"));
+
+    // The module holds something else: Niet OK, and the copy-back takes the module's bits.
+    f.modules.apply({{1, 1}, 126, bus::Telegram::raw(0b110, 0b100)});
+    f.child<QPushButton>(QStringLiteral("btnAskParamsAgain"))->click();
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParam18"))->text(), QStringLiteral("Niet Ok"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblParamResult"))->text(), QStringLiteral("Niet OK"));
+    f.child<QPushButton>(QStringLiteral("btnParamsToDataset"))->click();
+    QList<int> ticked;
+    for (int n = 1; n <= 16; ++n) {
+        if (f.members().value(QStringLiteral("Param%1").arg(n)).toBool())
+            ticked << n;
+    }
+    EXPECT_EQ(ticked, (QList<int>{2, 3, 11}));
+}
+
+TEST(KxwWindow, LijnInvoegenAsksFirstWhenTheLastLineIsOn) {
+    KxwFixture f;
+    f.window->selectPage(RelayPage::Loop);
+    ASSERT_TRUE(f.selectSlot(122));
+    f.actions().setValue(QStringLiteral("ActionID"), kKeuken);
+    f.actions().setValue(QStringLiteral("On_Off"), true);
+    ASSERT_TRUE(f.actions().post().ok());
+
+    ASSERT_TRUE(f.selectSlot(44));
+    f.platform.queueAnswer(MessageAnswer::No);
+    f.window->findChild<QAction*>(QStringLiteral("pmInsertLine"))->trigger();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages().first().text, kLastLoopLineQuestion);
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionNr")).toInt(), 44);
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool()); // nothing moved
+    ASSERT_TRUE(f.selectSlot(45));
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+
+    ASSERT_TRUE(f.selectSlot(44));
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.window->findChild<QAction*>(QStringLiteral("pmInsertLine"))->trigger();
+    EXPECT_EQ(f.platform.messages().size(), 2);
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool()); // 44 is empty
+    ASSERT_TRUE(f.selectSlot(45));
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), kKeuken);
+    ASSERT_TRUE(f.selectSlot(122)); // the old last line is gone; 121 (off) took its place
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+}
+
+TEST(KxwWindow, ErasingTheModuleAsksFirstAndKeepsTheParameterSlot) {
+    KxwFixture f;
+    f.window->selectPage(RelayPage::Loop);
+    QAction* erase = f.window->findChild<QAction*>(QStringLiteral("mEraseModule"));
+    f.platform.queueAnswer(MessageAnswer::No);
+    erase->trigger();
+    EXPECT_EQ(f.platform.messages().first().text, kEraseModuleQuestion);
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_EQ(f.window->page(), RelayPage::Loop);
+
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    erase->trigger();
+    // Slots 2 to 127 without 126, where a KXW_3 keeps its parameters.
+    ASSERT_EQ(f.link.written.size(), 125 * 3);
+    EXPECT_EQ(f.link.written[2].byte0, 2);
+    for (int i = 0; i < 125; ++i)
+        EXPECT_NE(f.link.written[3 * i + 2].byte0, 126);
+    EXPECT_EQ(f.window->page(), RelayPage::None);
+    EXPECT_FALSE(f.actions().isFiltered());
+    ASSERT_TRUE(f.selectSlot(44));
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+}
+
+TEST(KxwWindow, FiltersDescriptionsAndSeriesMode) {
+    KxwFixture f;
+    f.child<QPushButton>(QStringLiteral("btnFilterAnd"))->click();
+    EXPECT_EQ(f.members().filter(), QStringLiteral("Param9=True and Version='KXW*'"));
+    EXPECT_EQ(f.window->page(), RelayPage::And);
+    EXPECT_EQ(f.members().recordCount(), 1);
+
+    // A loop line's name describes the member's loop.
+    f.window->selectPage(RelayPage::Loop);
+    ASSERT_TRUE(f.selectSlot(44));
+    const QString name = f.actions().value(QStringLiteral("AName")).toString();
+    ASSERT_FALSE(name.isEmpty());
+    f.window->findChild<QAction*>(QStringLiteral("pmDescribeLoop"))->trigger();
+    EXPECT_EQ(f.members().value(QStringLiteral("CyclusText")).toString(), name);
+
+    f.child<QLineEdit>(QStringLiteral("edSearchAnd"))->setText(QStringLiteral("x'"));
+    EXPECT_EQ(f.members().filter(),
+              QStringLiteral("(Param9=True) and (Version='KXW*') and (AndText Like '%x''%')"));
+    EXPECT_EQ(f.members().recordCount(), 0);
+    f.child<QPushButton>(QStringLiteral("btnFilterAll"))->click();
+    EXPECT_TRUE(f.child<QLineEdit>(QStringLiteral("edSearchAnd"))->text().isEmpty());
+    EXPECT_EQ(f.members().recordCount(), 1);
+
+    // Series mode offers Set/Reset on every row and ends with "Program Functie".
+    f.window->selectPage(RelayPage::Loop);
+    auto* series = f.child<QCheckBox>(QStringLiteral("cbSeries"));
+    EXPECT_TRUE(series->isVisible());
+    series->setChecked(true);
+    EXPECT_TRUE(f.window->seriesMode());
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click(); // refused: Param11 off
+    EXPECT_TRUE(f.window->seriesMode());
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    f.members().setValue(QStringLiteral("Param11"), true);
+    ASSERT_TRUE(f.members().post().ok());
+    f.window->selectPage(RelayPage::Loop);
+    f.child<QPushButton>(QStringLiteral("btnProgFunction"))->click();
+    EXPECT_FALSE(f.window->seriesMode());
+    EXPECT_EQ(f.link.written.size(), 81 * 3);
+}
+
+TEST(KxwWindow, LogicLoopAndTimerReadBacksShowTheModulesState) {
+    KxwFixture f;
+    sim::VirtualModule module;
+    module.at = {1, 1};
+    module.version = QStringLiteral("KXW_3");
+    module.state = {{2, 0b100001}, {3, 48}, {4, 0b10}, {5, 16}, {6, 64}, {7, 12}};
+    module.memory[2] = bus::Telegram::raw(90, 0); // the relay timer, in seconds
+    f.modules.add(module);
+
+    // The And inputs, then (chained) the And state.
+    f.window->selectPage(RelayPage::And);
+    f.child<QPushButton>(QStringLiteral("btnAskAndIn"))->click();
+    QList<bool> lit;
+    for (int i = 1; i <= 6; ++i)
+        lit << f.child<QLabel>(QStringLiteral("lblAndIn%1").arg(i))->isVisible();
+    EXPECT_EQ(lit, (QList<bool>{true, false, false, false, false, true}));
+    EXPECT_TRUE(f.child<QLabel>(QStringLiteral("lblAndActive"))->isVisible());
+
+    // The Or state reads the other way: 16 is active.
+    f.window->selectPage(RelayPage::Or);
+    f.child<QPushButton>(QStringLiteral("btnAskOrIn"))->click();
+    EXPECT_TRUE(f.child<QLabel>(QStringLiteral("lblOrIn2"))->isVisible());
+    EXPECT_FALSE(f.child<QLabel>(QStringLiteral("lblOrIn1"))->isVisible());
+    EXPECT_TRUE(f.child<QLabel>(QStringLiteral("lblOrActive"))->isVisible());
+
+    f.window->selectPage(RelayPage::Loop);
+    f.child<QPushButton>(QStringLiteral("btnLoopPos"))->click();
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblLoopPos"))->text(), QStringLiteral("12"));
+    f.child<QPushButton>(QStringLiteral("btnLoopType"))->click();
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblLoopTyp"))->text(), QStringLiteral("Continu"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblLoopPos"))->text(), QStringLiteral("0"));
+
+    f.child<QPushButton>(QStringLiteral("btnAskTimSec"))->click();
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblAskTimeSec"))->text(), QStringLiteral("90"));
+
+    // "Program Timerwaarde" writes ModInfo1 into slot 2 as (value, 0).
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    auto* timer = f.child<QLineEdit>(QStringLiteral("edModInfo1"));
+    timer->selectAll();
+    QTest::keyClicks(timer, QStringLiteral("45"));
+    f.link.written.clear();
+    f.child<QPushButton>(QStringLiteral("btnProgTimer"))->click();
+    EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("01 f1 2d 00 02 00"));
+    EXPECT_EQ(f.members().value(QStringLiteral("ModInfo1")).toInt(), 45);
+}
+
+TEST(KxwWindow, WithoutItsReportDefinitionsTheWindowSaysSoAndPrintsNothing) {
+    KxwFixture f; // the program folder has no Reports
+    EXPECT_FALSE(f.window->reportsFound());
+    QAction* print = f.window->findChild<QAction*>(QStringLiteral("mPrintAnd"));
+    EXPECT_FALSE(print->isEnabled());
+    f.window->printLogic(RelayPage::And);
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages().first().text, TKXW::kReportsMissing);
+    EXPECT_FALSE(QFileInfo::exists(f.store.ProjDir() + QStringLiteral("/KXW_AND.PDF")));
+}
+
+TEST(KxwWindow, DataSetsVervolledigenGivesEveryRelayMemberWithoutRowsItsDefaultRows) {
+    KxwFixture f;
+    ASSERT_TRUE(f.members().append());
+    f.members().setValue(QStringLiteral("MemberID"), QStringLiteral("1002Be"));
+    f.members().setValue(QStringLiteral("Name"), QStringLiteral("Berging"));
+    f.members().setValue(QStringLiteral("Group"), 1);
+    f.members().setValue(QStringLiteral("Address"), 2);
+    f.members().setValue(QStringLiteral("Version"), QStringLiteral("KXW_2"));
+    ASSERT_TRUE(f.members().post().ok());
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    f.link.written.clear();
+
+    f.window->findChild<QAction*>(QStringLiteral("mCompleteDataSets"))->trigger();
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+    EXPECT_EQ(f.members().value(QStringLiteral("MemberID")).toString(), kKeuken);
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), QStringLiteral("1002Be")));
+    f.actions().setFiltered(false);
+    EXPECT_EQ(f.actions().recordCount(), 126); // slots 2 to 127
+    ASSERT_TRUE(f.selectSlot(2));
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), QStringLiteral("RELTIM60"));
+    // The member that had rows keeps them as they were.
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kKeuken));
+    ASSERT_TRUE(f.selectSlot(44));
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), kKeuken);
+    EXPECT_TRUE(f.link.written.isEmpty());
+
+    // "Ganse module uitlezen naar BusMonitor" asks code 17 of the member.
+    f.window->findChild<QAction*>(QStringLiteral("mReadWholeModule"))->trigger();
+    EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("11 e0 01 d1"));
+}
+
+TEST(KxwWindow, OldDataImportIsToldTheLogicOfThePage) {
+    KxwFixture f;
+    QWidget legacyImport;
+    f.context.findWindow = [&legacyImport](WindowId id) {
+        return id == WindowId::InsertOld ? &legacyImport : nullptr;
+    };
+    f.context.showWindow = [&legacyImport](WindowId id) {
+        legacyImport.setVisible(id == WindowId::InsertOld);
+        return id == WindowId::InsertOld;
+    };
+    f.window->hide();
+    f.window->show();
+    QAction* oldData = f.window->findChild<QAction*>(QStringLiteral("mOldData"));
+    EXPECT_EQ(oldData->text(), QStringLiteral("Oude data uit logische database invoeren"));
+    ASSERT_TRUE(oldData->isEnabled());
+    const struct {
+        RelayPage page;
+        const char* oldType;
+    } cases[] = {
+        {RelayPage::And, "OldAnd"}, {RelayPage::Or, "OldOr"}, {RelayPage::Loop, "OldCyclus"}};
+    for (const auto& c : cases) {
+        f.window->selectPage(c.page);
+        oldData->trigger();
+        EXPECT_EQ(legacyImport.property("OldType").toString(), QString::fromLatin1(c.oldType));
+        EXPECT_EQ(f.handOver.table(), &f.actions());
+    }
+    // Another page leaves it as it was.
+    f.window->selectPage(RelayPage::TimersRol);
+    oldData->trigger();
+    EXPECT_EQ(legacyImport.property("OldType").toString(), QStringLiteral("OldCyclus"));
+    EXPECT_TRUE(legacyImport.isVisible());
+    f.window->close();
 }

@@ -296,6 +296,32 @@ TEST(ModuleTypes, RelayAndPushButtonAnswerFromTheirSlots) {
     EXPECT_TRUE(modules.hear(1, t(7, 0xD3)).replies.isEmpty());
 }
 
+// The relay's live values: the timer programmed into slot 2 in the unit of parameter 3, the
+// logic and loop state as the module's state sets it, its resting values otherwise.
+TEST(ModuleTypes, RelayAnswersItsTimerAndLiveState) {
+    VirtualModules modules;
+    VirtualModule relay = member(3, 7, QStringLiteral("KXW_3"), QStringLiteral("Relais"));
+    relay.state = {{2, 0b100001}, {5, 16}, {6, 64}};
+    modules.add(relay);
+    const auto ask = [&modules](int code) {
+        (void)modules.hear(1, t(code, 0xE0));
+        return modules.hear(1, t(7, 0xD3)).replies;
+    };
+    // The timer 60 in slot 2, in seconds.
+    hearAll(modules, 1, {t(7, 0xF3), t(60, 0), t(2, 0)});
+    EXPECT_EQ(ask(10), (Sequence{t(60, 0xBF)}));
+    EXPECT_EQ(ask(11), (Sequence{t(0, 0xBF)}));
+    // "Relaistimer in minuten" (parameter 3) in slot 126: the same value is minutes.
+    hearAll(modules, 1, {t(7, 0xF3), t(4, 0), t(126, 0)});
+    EXPECT_EQ(ask(10), (Sequence{t(0, 0xBF)}));
+    EXPECT_EQ(ask(11), (Sequence{t(60, 0xBF)}));
+    EXPECT_EQ(ask(2), (Sequence{t(0b100001, 0xBF)})); // And inputs 1 and the inverse one
+    EXPECT_EQ(ask(3), (Sequence{t(16, 0xBF)}));       // And at rest: not active
+    EXPECT_EQ(ask(5), (Sequence{t(16, 0xBF)}));       // Or active
+    EXPECT_EQ(ask(6), (Sequence{t(64, 0xBF)}));       // loop "Continu"
+    EXPECT_EQ(ask(7), (Sequence{t(0, 0xBF)}));
+}
+
 TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
     EXPECT_EQ(*parseListenAddress(QStringLiteral("127.0.0.1:0")), 0);
     EXPECT_EQ(*parseListenAddress(QStringLiteral("127.0.0.1:10001")), 10001);

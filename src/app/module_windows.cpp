@@ -1,0 +1,30 @@
+#include "app/module_windows.h"
+
+#include "app/window_registry.h"
+#include "members/ui/search_member_window.h"
+#include "modules/module_types.h"
+#include "modules/ui/kxw_window.h"
+
+namespace zvr::app {
+
+void addRelayWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::KXW, new modules::TKXW(*context.modules));
+}
+
+void linkSearchToModuleWindows(AppContext& context) {
+    auto* search = context.windows.get<members::TSearchMember>(WindowId::SearchMember);
+    if (!search)
+        return;
+    for (const modules::ModuleType& type : modules::moduleTypes()) {
+        auto* window = context.windows.get<modules::TModuleWindow>(type.window);
+        if (!window)
+            continue;
+        search->setModuleWindow(type.windowClass(), [window](const members::SearchJump& jump) {
+            window->jumpTo(jump.memberId, jump.tab, jump.switchNr);
+        });
+    }
+}
+
+} // namespace zvr::app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/app_context.h"
+
+namespace zvr::app {
+
+// The module windows built on the module window base, each registered in its place (the
+// members grid's double click opens them through the dispatch table). Left out without
+// tables.
+void addRelayWindow(AppContext& context);
+
+// Lets the member search open every registered module window on a found row (its member,
+// and the page or switch that shows the row).
+void linkSearchToModuleWindows(AppContext& context);
+
+} // namespace zvr::app

@@ -1,0 +1,246 @@
+// The relay window in the program: opened from the members grid, filled through the choosers
+// and the lookup, programmed into the virtual relay module, read back and printed.
+#include "app/receive_path.h"
+#include "bus/interpreter.h"
+#include "bus/sender.h"
+#include "members/action_handover.h"
+#include "members/lookup_modes.h"
+#include "members/ui/auto_prog_window.h"
+#include "members/ui/lookup_window.h"
+#include "members_fixture.h"
+#include "modules/ui/kxw_window.h"
+#include "reports/pdf_text.h"
+#include "virtual_module.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+
+namespace {
+
+struct RelayProgram : ::testing::Test {
+    members::ActionHandOver handOver; // outlives the windows
+    test::MembersFixture f;
+    std::unique_ptr<app::ReceivePath> receive;
+    sim::VirtualModules modules;
+
+    void SetUp() override {
+        f.context.handOver = &handOver;
+        // The program's report definitions of the printed relay logic.
+        for (const char* logic : {"AND", "OR", "LOOP"})
+            test::writeFileBytes(
+                f.appDir.file(QStringLiteral("Reports/PrintKXW_%1.rav").arg(QLatin1String(logic))),
+                QByteArray("logic\n"));
+        receive = std::make_unique<app::ReceivePath>(f.context);
+        f.open({{1, 10, QStringLiteral("Relais keuken"), QStringLiteral("KXW_3")},
+                {1, 11, QStringLiteral("Relais berging"), QStringLiteral("KXW_3")},
+                {3, 5, QStringLiteral("Dimmer salon"), QStringLiteral("GLO2P_1")}});
+        sim::VirtualModule relay;
+        relay.at = {1, 10};
+        relay.version = QStringLiteral("KXW_3");
+        modules.add(relay);
+        // The interface hands every telegram back, and the module answers after it.
+        QObject::connect(&f.bus.sender(), &bus::Sender::sequenceSent,
+                         [this](const bus::Sequence& sent) {
+                             for (const bus::Telegram t : sent) {
+                                 f.context.interpreter->receiveTelegram(t);
+                                 for (const bus::Telegram reply : modules.hear(1, t).replies)
+                                     f.context.interpreter->receiveTelegram(reply);
+                             }
+                         });
+    }
+
+    // Clicks the lookup's row of that member.
+    void pick(const QString& name) {
+        auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+        ASSERT_TRUE(lookup->isVisible());
+        auto* grid = test::requireChild<QTableView>(lookup, QStringLiteral("DBGrid1"));
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            if (grid->model()->index(r, 2).data().toString() == name) {
+                Q_EMIT grid->clicked(grid->model()->index(r, 2));
+                return;
+            }
+        }
+        QStringList shown;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            shown << grid->model()->index(r, 2).data().toString();
+        FAIL() << "no " << name.toStdString()
+               << " in the lookup: " << shown.join(QLatin1Char(',')).toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(RelayProgram, AnAndConditionAndALoopLineFilledProgrammedReadBackOkAndPrinted) {
+    f.select(QStringLiteral("Relais keuken"));
+    const QString keuken = f.members().value(QStringLiteral("MemberID")).toString();
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
+    ASSERT_TRUE(kxw && kxw->isVisible());
+    const auto button = [kxw](const char* name) {
+        return test::requireChild<QAbstractButton>(kxw, QString::fromLatin1(name));
+    };
+    data::Table& actions = *f.data.project().cdsKXW();
+
+    // The member has no rows yet: a click in the window's member grid creates them.
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    kxw->dbgChoiseCellClick(2);
+    ASSERT_EQ(kxw->RememberID(), keuken);
+    f.platform.clearCalls();
+    button("cbParam9")->click();  // And functie gebruiken
+    button("cbParam11")->click(); // Loop functie gebruiken
+
+    // AND: slot 14 through the chooser (Set/Reset offered) and the lookup.
+    kxw->selectPage(modules::RelayPage::And);
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 14));
+    button("btnInsert")->click();
+    auto* autoProg = f.windows.get<members::TAutoProg>(app::WindowId::AutoProg);
+    ASSERT_TRUE(autoProg->isVisible());
+    test::requireChild<QAbstractButton>(autoProg, QStringLiteral("btnSet"))->click();
+    pick(QStringLiteral("Relais berging"));
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 14));
+    EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 48);
+    EXPECT_TRUE(actions.value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(actions.value(QStringLiteral("AName")).toString(), QStringLiteral("Relais berging"));
+
+    // LOOP: line 1 (slot 43) the same way.
+    kxw->selectPage(modules::RelayPage::Loop);
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 43));
+    button("btnInsert")->click();
+    test::requireChild<QAbstractButton>(autoProg, QStringLiteral("btnReset"))->click();
+    pick(QStringLiteral("Relais berging"));
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 43));
+    EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 16);
+    EXPECT_EQ(actions.value(QStringLiteral("AName")).toString(), QStringLiteral("Relais berging"));
+
+    // Programmed page by page, then read back: every slot "Ok".
+    f.link.written.clear();
+    for (const auto page : {modules::RelayPage::And, modules::RelayPage::Loop}) {
+        kxw->selectPage(page);
+        button("btnProgFunction")->click();
+    }
+    EXPECT_EQ(f.link.written.size(), (14 + 81) * 3);
+    EXPECT_TRUE(f.platform.messages().isEmpty())
+        << f.platform.messages().first().text.toStdString();
+    for (const auto& [page, name, slotCount] :
+         {std::tuple{modules::RelayPage::And, "btnReadOutAndIn", 6},
+          std::tuple{modules::RelayPage::And, "btnReadOutAndOut", 8},
+          std::tuple{modules::RelayPage::Loop, "btnReadOutLoop", 81}}) {
+        kxw->selectPage(page);
+        button(name)->click();
+        ASSERT_EQ(kxw->lastReadOut().size(), slotCount) << name;
+        for (const modules::SlotCheck& check : kxw->lastReadOut())
+            EXPECT_TRUE(check.ok) << name << " slot " << check.slot;
+    }
+
+    // "Print And": the member's And function in the project folder.
+    kxw->selectPage(modules::RelayPage::And);
+    kxw->findChild<QAction*>(QStringLiteral("mPrintAnd"))->trigger();
+    const auto pdf =
+        test::readPdfText(test::readFileBytes(f.projectDir + QStringLiteral("/KXW_AND.PDF")));
+    EXPECT_TRUE(pdf.isPdf);
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Relais berging")));
+    kxw->close();
+}
+
+TEST_F(RelayProgram, TheRollShutterPairIsMadeThroughTheLookupAndRemovedAfterYes) {
+    f.select(QStringLiteral("Relais keuken"));
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
+    ASSERT_TRUE(kxw && kxw->isVisible());
+    data::Table& members = f.members();
+    const QString keuken = members.value(QStringLiteral("MemberID")).toString();
+
+    f.link.written.clear();
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnRollInsert"))->click();
+    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+    EXPECT_EQ(lookup->RetVal, members::kLookupModeRollLinkRelay);
+    pick(QStringLiteral("Relais berging"));
+    EXPECT_EQ(members.value(QStringLiteral("MemberID")).toString(), keuken);
+    EXPECT_EQ(members.value(QStringLiteral("ScreenName")).toString(),
+              QStringLiteral("Relais berging"));
+    EXPECT_TRUE(members.value(QStringLiteral("Param4")).toBool());
+    EXPECT_EQ(members.value(QStringLiteral("MemberType")).toInt(), 20);
+    EXPECT_FALSE(f.link.written.isEmpty()); // both members' parameters
+
+    // Removing asks first; No keeps the pair.
+    f.platform.queueAnswer(MessageAnswer::No);
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnRollRemove"))->click();
+    EXPECT_FALSE(members.value(QStringLiteral("ScreenID")).toString().isEmpty());
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnRollRemove"))->click();
+    EXPECT_EQ(members.value(QStringLiteral("MemberID")).toString(), keuken);
+    EXPECT_TRUE(members.value(QStringLiteral("ScreenID")).toString().isEmpty());
+    ASSERT_TRUE(members.locate(QStringLiteral("Name"), QStringLiteral("Relais berging")));
+    EXPECT_TRUE(members.value(QStringLiteral("ScreenID")).toString().isEmpty());
+    kxw->close();
+}
+
+TEST_F(RelayProgram, TheVentilatorTargetIsChosenInTheLookupAndProgrammedWithFunctionZero) {
+    f.select(QStringLiteral("Relais keuken"));
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
+    ASSERT_TRUE(kxw && kxw->isVisible());
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    kxw->dbgChoiseCellClick(2);
+    kxw->selectPage(modules::RelayPage::TimersRol);
+    data::Table& actions = *f.data.project().cdsKXW();
+    EXPECT_EQ(actions.recordCount(), 1);
+
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnInsertVentilator"))->click();
+    EXPECT_EQ(f.windows.get<members::TLookup>(app::WindowId::Lookup)->RetVal,
+              members::kLookupModeTarget);
+    pick(QStringLiteral("Relais berging")); // group 1, address 11
+    EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 3);
+    EXPECT_TRUE(actions.value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 0);
+
+    f.link.written.clear();
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnProgVentilator"))->click();
+    EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("0a f1 0b 01 03 00"));
+    kxw->close();
+}
+
+TEST_F(RelayProgram, SeriesModeFillsLoopLinesOneAfterTheOtherUntilProgramFunctie) {
+    f.select(QStringLiteral("Relais keuken"));
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
+    ASSERT_TRUE(kxw && kxw->isVisible());
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    kxw->dbgChoiseCellClick(2);
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("cbParam11"))->click();
+    kxw->selectPage(modules::RelayPage::Loop);
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("cbSeries"))->click();
+    data::Table& actions = *f.data.project().cdsKXW();
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 43));
+
+    // A loop line offers Set and Reset only in series mode.
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnInsert"))->click();
+    auto* autoProg = f.windows.get<members::TAutoProg>(app::WindowId::AutoProg);
+    EXPECT_FALSE(
+        test::requireChild<QAbstractButton>(autoProg, QStringLiteral("btnToggle"))->isVisible());
+    test::requireChild<QAbstractButton>(autoProg, QStringLiteral("btnReset"))->click();
+    EXPECT_EQ(kxw->seriesFunction(), 16);
+    pick(QStringLiteral("Relais berging"));
+    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+    EXPECT_TRUE(lookup->isVisible()); // it stays for the next line
+    EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 44);
+    EXPECT_TRUE(actions.value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 16);
+    pick(QStringLiteral("Relais keuken"));
+    EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 45);
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 44));
+    EXPECT_EQ(actions.value(QStringLiteral("AName")).toString(), QStringLiteral("Relais keuken"));
+
+    // "Program Functie" ends series mode and closes the lookup.
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnProgFunction"))->click();
+    EXPECT_FALSE(kxw->seriesMode());
+    EXPECT_FALSE(lookup->isVisible());
+    EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 42); // the first row
+    kxw->close();
+}
