@@ -7,6 +7,7 @@
 
 #include "app/receive_path.h"
 #include "bus/ui/bus_monitor.h"
+#include "pctouch/ui/pctouch_screen.h"
 #include "simulator.h"
 
 #include <QAction>
@@ -194,4 +195,55 @@ TEST(EndToEnd, ZvrctlSendReachesTheWindowAndZvrctlMonitorNamesTheWindowsSet) {
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Set 3 25 - Keuken (")))
         << lines[1].toStdString();
     EXPECT_EQ(e.onBus.size(), 2);
+}
+
+// The PC touch panel on the demo house: a press of its button toggles Keuken on the virtual
+// bus, and a Set that the bus brings for a member with a reaction runs that reaction through
+// the platform (recorded by the fake, after the tables were written).
+TEST(EndToEnd, TouchPanelPressTogglesKeukenAndASetFromTheBusRunsItsReaction) {
+    EndToEnd e;
+    ASSERT_NO_FATAL_FAILURE(e.start());
+    pctouch::PCTouchTables& touch = e.f.data.pctouch();
+    const QTime now = e.f.platform.now().time();
+    ASSERT_TRUE(touch.appendNavigation(QStringLiteral("Keuken"), {}, now).ok());
+    ASSERT_TRUE(touch.appendButton(now).ok());
+    const QString screenName = touch.cdsPCTouchNav()->value(QStringLiteral("Name")).toString();
+    const QString buttonName = touch.cdsPCTouchBut()->value(QStringLiteral("Name")).toString();
+    data::Table& act = *touch.cdsPCTouchAct();
+    ASSERT_TRUE(act.locate(QStringLiteral("Register"), 1));
+    ASSERT_TRUE(act.setValue(QStringLiteral("ActionID"), QStringLiteral("3025Ke")));
+    ASSERT_TRUE(act.setValue(QStringLiteral("Function"), 32)); // Toggle
+    ASSERT_TRUE(act.setValue(QStringLiteral("Flank"), 1));
+    ASSERT_TRUE(act.setValue(QStringLiteral("On_Off"), true));
+    ASSERT_TRUE(act.post().ok());
+    data::Table& react = *touch.cdsPCTouchReact();
+    ASSERT_TRUE(react.append());
+    ASSERT_TRUE(react.setValue(QStringLiteral("ActionID"), QStringLiteral("5Dr")));
+    ASSERT_TRUE(react.setValue(QStringLiteral("Function"), 48)); // Set
+    ASSERT_TRUE(react.setValue(QStringLiteral("PCFunct"), QStringLiteral("Afsluiten")));
+    ASSERT_TRUE(react.post().ok());
+
+    auto* panel = e.f.windows.get<pctouch::TPCTouchscreen>(app::WindowId::PCTouchscreen);
+    ASSERT_TRUE(panel);
+    e.f.main->showWindow(app::WindowId::PCTouchscreen);
+    ASSERT_TRUE(panel->isVisible());
+    test::requireChild<QPushButton>(panel, screenName)->click();
+    ASSERT_TRUE(waitUntil([&] { return e.f.bus.isTcpUp() && e.clients == 1; }))
+        << "the navigation press did not make the link again";
+    auto* button = test::requireChild<QPushButton>(panel, buttonName);
+    button->pressed();
+    button->released();
+    ASSERT_TRUE(waitUntil([&] { return !e.onBus.isEmpty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(e.onBus.size(), 1);
+    EXPECT_EQ(e.onBus.first().telegram, bus::Telegram::raw(25, 0x23));
+    EXPECT_NE(e.onBus.first().sender, sim::VirtualBus::kSimulator); // from the program
+
+    e.simulator.bus().putOnBus({bus::Telegram::raw(5, 0x30)}); // Set Drukknop hal (0/5)
+    ASSERT_TRUE(
+        waitUntil([&] { return e.f.platform.count(test::PlatformCallKind::ShutDown) == 1; }));
+    const QByteArray screens =
+        test::readFileBytes(e.f.projectDir + QStringLiteral("/PCTouchNav.xml"));
+    EXPECT_TRUE(screens.contains(screenName.toUtf8())) << screens.toStdString();
+    panel->hide();
 }
