@@ -25,19 +25,25 @@ QLineEdit* numberEdit(QWidget* parent, const QString& key) {
     return edit;
 }
 
-QWidget* boxTitle(QWidget* box, QVBoxLayout* layout, const QString& title) {
+// A silver box named `name` with its title and a close button on top; returns the column
+// the box's rows go into and the title through `title`.
+QVBoxLayout* makeBox(QWidget* box, const QString& name, const QString& text, QLabel*& title) {
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(u"#"_s + name + u" { background: silver; }"_s);
+    auto* layout = new QVBoxLayout(box);
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(title, box);
-    QFont bold = label->font();
+    title = new QLabel(text, box);
+    QFont bold = title->font();
     bold.setBold(true);
-    label->setFont(bold);
-    row->addWidget(label);
+    title->setFont(bold);
+    row->addWidget(title);
     row->addStretch();
-    auto* close = makeButton(box, box->objectName() + u"Close"_s, u"X"_s);
+    auto* close = makeButton(box, name + u"Close"_s, u"X"_s);
     QObject::connect(close, &QPushButton::clicked, box, &QWidget::hide);
     row->addWidget(close);
     layout->addLayout(row);
-    return label;
+    return layout;
 }
 
 } // namespace
@@ -45,11 +51,8 @@ QWidget* boxTitle(QWidget* box, QVBoxLayout* layout, const QString& title) {
 TouchGeneralBox::TouchGeneralBox(Platform& platform, std::function<QString()> picturesFolder,
                                  QWidget* parent)
     : QWidget(parent), m_platform(platform), m_picturesFolder(std::move(picturesFolder)) {
-    setObjectName(u"pnlGeneral"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#pnlGeneral { background: silver; }"_s);
-    auto* layout = new QVBoxLayout(this);
-    boxTitle(this, layout, u"Algemene knop instellingen"_s);
+    QLabel* title = nullptr;
+    QVBoxLayout* layout = makeBox(this, u"pnlGeneral"_s, u"Algemene knop instellingen"_s, title);
 
     const QStringList rowTexts = {u"Breedte van de knoppen"_s, u"Hoogte van de knoppen"_s,
                                   u"Spatie tussen de knoppen  horizont."_s,
@@ -140,11 +143,7 @@ void TouchGeneralBox::choosePicture() {
 TouchNavigationBox::TouchNavigationBox(Platform& platform, std::function<QString()> picturesFolder,
                                        QWidget* parent)
     : QWidget(parent), m_platform(platform), m_picturesFolder(std::move(picturesFolder)) {
-    setObjectName(u"pnlNavBox"_s);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(u"#pnlNavBox { background: silver; }"_s);
-    auto* layout = new QVBoxLayout(this);
-    m_title = static_cast<QLabel*>(boxTitle(this, layout, {}));
+    QVBoxLayout* layout = makeBox(this, u"pnlNavBox"_s, {}, m_title);
     m_title->setObjectName(u"lblNavBoxTitle"_s);
     auto* form = new QFormLayout;
     m_caption = new QLineEdit(this);
