@@ -118,15 +118,19 @@ void addPCTouchscreen(AppContext& context) {
     };
     hooks.makeKeyboards = touchHooks(context).makeKeyboards;
     hooks.writeTables = [&context]() -> Status {
-        bool written = context.project.hasProject() ? context.project.SaveProject() : true;
+        QStringList failed;
+        if (context.project.hasProject() && !context.project.SaveProject())
+            failed << QStringLiteral("Het project kon niet opgeslagen worden.");
         for (data::Table* table : context.data->pctouch().tables()) {
             if (!table->isOpen() || context.project.boundFile(table).isEmpty())
                 continue;
-            written = context.project.saveTable(table).ok() && written;
+            if (const Status s = context.project.saveTable(table); !s)
+                failed << s.errorText();
         }
-        return written ? Status()
-                       : Status(makeError(
-                             QStringLiteral("Niet alle tabellen konden opgeslagen worden.")));
+        if (failed.isEmpty())
+            return {};
+        return makeError(QStringLiteral("Niet alle tabellen konden opgeslagen worden.\n") +
+                         failed.join(QLatin1Char('\n')));
     };
     hooks.picturesFolder = [&context] {
         return joinPath(context.project.ProjDir(), QStringLiteral("Pics/"));

@@ -381,6 +381,20 @@ TEST(TPCTouchscreenTest, SaverAfter240TicksAndExitRules) {
     EXPECT_EQ(f.log.last(), "writeTables");
 }
 
+TEST(TPCTouchscreenTest, WithoutTheSaverTheLinkIsMadeAgainAfter7200IdleSeconds) {
+    ScreenFixture f;
+    f.layout.ScreenSaver = false;
+    f.screen->hide();
+    f.screen->show();
+    for (int i = 0; i < 7199; ++i)
+        f.screen->tick();
+    EXPECT_TRUE(f.log.isEmpty());
+    f.screen->tick();
+    EXPECT_EQ(f.log, QStringList({"dropLink", "makeLink"}));
+    EXPECT_EQ(f.screen->lastPressed(), 0);
+    EXPECT_EQ(f.screen->findChild<QWidget*>("pnlSaver"), nullptr);
+}
+
 TEST(TPCTouchscreenTest, CleaningCountsDownAMinuteAndTheEditingWindowsStopIncoming) {
     ScreenFixture f;
     f.screen->startCleaning();
