@@ -147,6 +147,19 @@ TEST(TPCTouchscreenTest, NavigationPressShowsTheScreenAndAButtonSendsOnPressAndR
     EXPECT_EQ(f.child<QLabel>("imgTop")->geometry(), QRect(8, 5, 700, 120));
 }
 
+TEST(TPCTouchscreenTest, TheFirstShowShowsTheFirstScreenAndANamelessScreenRowGoes) {
+    ScreenFixture f;
+    EXPECT_TRUE(f.child(f.butName)->isVisible()); // no screen chosen yet: the first one
+    data::Table& nav = *f.t.cdsPCTouchNav();
+    ASSERT_TRUE(nav.append());
+    ASSERT_TRUE(nav.setValue("Caption", "zonder naam"));
+    ASSERT_TRUE(nav.setValue("Indexer", 2));
+    ASSERT_TRUE(nav.post().ok());
+    f.screen->SetNavigation();
+    EXPECT_EQ(nav.totalRowCount(), 1);
+    EXPECT_FALSE(nav.locate("Caption", "zonder naam"));
+}
+
 TEST(TPCTouchscreenTest, PressSoundGoesThroughThePlatform) {
     ScreenFixture f;
     f.layout.ButSound = true;

@@ -280,7 +280,10 @@ void TPCTouchscreen::SetNavigation() {
     buildFixedPictures();
     data::Table& nav = *m_tables.cdsPCTouchNav();
     // A navigation row without a name has no button: it goes.
-    while (nav.locate(u"Name"_s, QString())) {
+    const int nameColumn = nav.columnIndex(u"Name"_s);
+    for (int i = nav.recordCount() - 1; i >= 0; --i) {
+        if (!nav.valueAt(i, nameColumn).toString().isEmpty() || !nav.moveTo(i))
+            continue;
         if (Status s = nav.remove(); !s) {
             reportFailure(m_platform, s);
             break;
@@ -650,6 +653,10 @@ void TPCTouchscreen::showEvent(QShowEvent* event) {
     if (auto* remove = findChild<QPushButton*>(u"btnNavRemove"_s))
         remove->setText(localNav ? u"Verbergen"_s : u"Verwijderen"_s);
     SetNavigation();
+    Refresh();
+    // The very first time, the first screen's buttons are shown at once.
+    if (std::exchange(m_firstStart, false) && !m_area && m_tables.cdsPCTouchNav()->first())
+        SetButtons();
 }
 
 void TPCTouchscreen::layoutSaved(const TouchLayout& layout) {

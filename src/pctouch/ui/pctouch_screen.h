@@ -144,6 +144,7 @@ private:
     Mode m_mode = Mode::Normal;
     bool m_codeForExit = false;
     bool m_releaseIgnored = false;
+    bool m_firstStart = true; // `FirstStart`
     std::unique_ptr<QWidget> m_bin; // discarded panels until they are deleted
     QString m_screen;               // the navigation row (Name) of the button area on display
     QString m_changingNav;          // the navigation row the change box is open for
