@@ -327,7 +327,11 @@ TEST(TPCTouchscreenTest, RemovingAButtonAsksAndNoKeepsItAndEndsTheMode) {
     EXPECT_EQ(f.screen->mode(), TPCTouchscreen::Mode::Normal);
     EXPECT_EQ(f.t.cdsPCTouchBut()->totalRowCount(), 1);
     EXPECT_EQ(f.t.cdsPCTouchAct()->totalRowCount(), 4);
-    EXPECT_TRUE(f.sent.isEmpty()); // the press that answered No sends nothing
+    f.child(f.butName)->released();
+    EXPECT_TRUE(f.sent.isEmpty()); // the press that answered No sends nothing, nor its release
+    f.child(f.butName)->pressed(); // the next press is an ordinary one again
+    f.child(f.butName)->released();
+    EXPECT_EQ(f.sent.size(), 2);
 
     f.screen->setMode(TPCTouchscreen::Mode::ButtonRemove);
     f.platform.queueAnswer(MessageAnswer::Yes);
