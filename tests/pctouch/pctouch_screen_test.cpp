@@ -302,6 +302,7 @@ TEST(TPCTouchscreenTest, TheSettingsCodeBoxHasKeyboardsAndTheCodeOpensTheBar) {
     ASSERT_TRUE(box->isVisible());
     EXPECT_EQ(f.child<QLabel>("lblCode")->text(),
               "Geef de correcte code in voor het configuratiescherm");
+    EXPECT_EQ(f.child<QLabel>("lblCodeTitle")->text(), "Configuratiescherm openen");
     EXPECT_FALSE(f.child<QWidget>("pnlSettings")->isVisible());
     auto* keyboards = f.child<QWidget>("pnlCodeKeyboards");
     EXPECT_FALSE(keyboards->isVisible());

@@ -10,11 +10,13 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,9 +34,27 @@ void call(const std::function<void()>& f) {
         f();
 }
 
+// The pictures of the fixed buttons: the style's own symbols, by the button's name.
+QIcon pictureOf(const QWidget* widget, const QString& name) {
+    static const QHash<QString, QStyle::StandardPixmap> symbols = {
+        {u"imgExit"_s, QStyle::SP_DialogCloseButton},
+        {u"imgSettings"_s, QStyle::SP_FileDialogDetailedView},
+        {u"imgClock"_s, QStyle::SP_BrowserReload},
+        {u"imgThermo"_s, QStyle::SP_DriveHDIcon},
+        {u"imgRGB"_s, QStyle::SP_DesktopIcon},
+        {u"imgConnect"_s, QStyle::SP_DialogYesButton},
+        {u"imgDisconnect"_s, QStyle::SP_DialogNoButton},
+        {u"imgManual"_s, QStyle::SP_DialogHelpButton},
+        {u"imgProgramSettings"_s, QStyle::SP_ComputerIcon}};
+    const auto it = symbols.find(name);
+    return it == symbols.end() ? QIcon() : widget->style()->standardIcon(*it);
+}
+
 QPushButton* picture(QWidget* parent, const QString& name, const QString& hint, QPoint at) {
     auto* button = makeButton(parent, name, {}, hint);
     button->setGeometry(at.x(), at.y(), 50, 50);
+    button->setIcon(pictureOf(button, name));
+    button->setIconSize(QSize(32, 32));
     return button;
 }
 
@@ -46,7 +66,7 @@ TPCTouchscreen::TPCTouchscreen(PCTouchTables& tables, Platform& platform, TouchS
       m_bin(std::make_unique<QWidget>()) {
     setObjectName(u"TPCTouchscreen"_s);
     setWindowFlag(Qt::FramelessWindowHint);
-    setStyleSheet(u"TPCTouchscreen { background: black; }"_s);
+    setStyleSheet(u"#TPCTouchscreen { background: black; }"_s);
     setAttribute(Qt::WA_StyledBackground);
     if (m_hooks.layout)
         m_layout = m_hooks.layout();
@@ -122,11 +142,19 @@ void TPCTouchscreen::buildSettingsBar() {
     m_settings->setStyleSheet(u"#pnlSettings { background: grey; }"_s);
     m_settings->setMouseTracking(true);
     m_settings->installEventFilter(this);
-    auto* bar = new QHBoxLayout(m_settings);
+    // Two rows: the pictures, the press count and the close button above; the buttons with a
+    // text below.
+    auto* rows = new QVBoxLayout(m_settings);
+    auto* top = new QHBoxLayout;
+    auto* bar = new QHBoxLayout;
+    rows->addLayout(top);
+    rows->addLayout(bar);
     auto add = [&](const QString& name, const QString& text, const QString& hint,
                    const std::function<void()>& action) {
         auto* b = makeButton(m_settings, name, text, hint);
-        bar->addWidget(b);
+        if (text.isEmpty())
+            b->setIcon(pictureOf(b, name));
+        (text.isEmpty() || name == u"btnSettingsClose"_s ? top : bar)->addWidget(b);
         if (action)
             connect(b, &QPushButton::clicked, this, action);
         return b;
@@ -136,7 +164,8 @@ void TPCTouchscreen::buildSettingsBar() {
     add(u"imgManual"_s, {}, u"Open de handleiding."_s, [this] { call(m_hooks.showManual); });
     m_counterLabel = new QLabel(u"0"_s, m_settings);
     m_counterLabel->setObjectName(u"lblCounter"_s);
-    bar->addWidget(m_counterLabel);
+    top->addWidget(m_counterLabel);
+    top->addStretch();
     add(u"btnGeneral"_s, u"Algemene knop instellingen"_s, {}, [this] {
         hideSubPanels();
         m_general->load(m_layout);
@@ -226,6 +255,12 @@ void TPCTouchscreen::buildCodeBox() {
     m_codeBox->setAttribute(Qt::WA_StyledBackground);
     m_codeBox->setStyleSheet(u"#pnlCode { background: silver; }"_s);
     auto* codeLayout = new QVBoxLayout(m_codeBox);
+    m_codeTitle = new QLabel(m_codeBox);
+    m_codeTitle->setObjectName(u"lblCodeTitle"_s);
+    QFont bold = m_codeTitle->font();
+    bold.setBold(true);
+    m_codeTitle->setFont(bold);
+    codeLayout->addWidget(m_codeTitle);
     m_codeText = new QLabel(m_codeBox);
     m_codeText->setObjectName(u"lblCode"_s);
     m_codeEdit = new QLineEdit(m_codeBox);
@@ -600,7 +635,8 @@ void TPCTouchscreen::settingsPressed() {
 }
 
 void TPCTouchscreen::openSettingsBar() {
-    m_settings->setGeometry(m_layout.NavWidth, 0, qMax(0, width() - m_layout.NavWidth), 60);
+    m_settings->setGeometry(m_layout.NavWidth, 0, qMax(0, width() - m_layout.NavWidth),
+                            m_settings->sizeHint().height());
     m_counterLabel->setText(QString::number(m_counter.lastPressed()));
     m_settings->show();
     m_settings->raise();
@@ -608,7 +644,7 @@ void TPCTouchscreen::openSettingsBar() {
 
 void TPCTouchscreen::showCodeBox(bool forExit) {
     m_codeForExit = forExit;
-    m_codeBox->setWindowTitle(forExit ? u"Afsluiten"_s : u"Configuratiescherm openen"_s);
+    m_codeTitle->setText(forExit ? u"Afsluiten"_s : u"Configuratiescherm openen"_s);
     m_codeText->setText(forExit ? u"Geef de correcte code in. Het toestel wordt dan afgesloten"_s
                                 : u"Geef de correcte code in voor het configuratiescherm"_s);
     m_codeEdit->clear();

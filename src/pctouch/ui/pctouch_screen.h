@@ -144,7 +144,7 @@ private:
     Mode m_mode = Mode::Normal;
     bool m_codeForExit = false;
     bool m_releaseIgnored = false;
-    bool m_firstStart = true; // `FirstStart`
+    bool m_firstStart = true;       // `FirstStart`
     std::unique_ptr<QWidget> m_bin; // discarded panels until they are deleted
     QString m_screen;               // the navigation row (Name) of the button area on display
     QString m_changingNav;          // the navigation row the change box is open for
@@ -161,6 +161,7 @@ private:
     TouchNavigationBox* m_navBox = nullptr;
     QWidget* m_codeBox = nullptr;
     QWidget* m_keyboards = nullptr;
+    QLabel* m_codeTitle = nullptr;
     QLabel* m_codeText = nullptr;
     QLineEdit* m_codeEdit = nullptr;
     QTimer* m_cleaningTimer = nullptr;
