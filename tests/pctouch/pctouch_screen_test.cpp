@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -143,6 +144,8 @@ TEST(TPCTouchscreenTest, NavigationPressShowsTheScreenAndAButtonSendsOnPressAndR
     EXPECT_EQ(bus::toBytes(f.sent[1]), QByteArray::fromHex("1933"));
     EXPECT_EQ(f.platform.count(PlatformCallKind::Beep), 0);
 
+    // A black panel, where no button is.
+    EXPECT_EQ(f.screen->grab().toImage().pixelColor(600, 700), QColor(Qt::black));
     // The top picture has its place above the buttons.
     EXPECT_EQ(f.child<QLabel>("imgTop")->geometry(), QRect(8, 5, 700, 120));
 }
