@@ -1,6 +1,7 @@
 #include "app/pctouch_windows.h"
 
 #include "app/app_settings.h"
+#include "app/main_form.h"
 #include "app/on_screen_keyboard.h"
 #include "app/window_registry.h"
 #include "bus/connection.h"
@@ -19,7 +20,6 @@
 #include "project/project_settings.h"
 #include "project/project_store.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 namespace zvr::app {
@@ -95,17 +95,42 @@ void addPCTouchscreen(AppContext& context) {
     hooks.appTouchCode = [settings] { return settings().AppTouchCode; };
     hooks.useLocalNav = [settings] { return settings().UseLocalNav; };
     hooks.accessCode = [&context] { return pctouch::readAccessCode(context.zvrIniPath()); };
-    hooks.endProgram = [] { QApplication::quit(); };
+    // The main window exists before every other window; ending goes its way (the link
+    // dropped, the project saved, the program's end).
+    hooks.endProgram = [&context] {
+        if (auto* main = context.windows.get<TMainForm>(WindowId::MainForm))
+            main->endProgram();
+    };
+    hooks.showManual = [&context] {
+        if (auto* main = context.windows.get<TMainForm>(WindowId::MainForm))
+            main->ShowHelp();
+    };
+    hooks.showProgramSettings = [&context] {
+        if (auto* main = context.windows.get<TMainForm>(WindowId::MainForm))
+            main->ShowConfig(false);
+    };
+    hooks.saveLayout = [&context](const pctouch::TouchLayout& layout) -> Status {
+        if (!context.project.hasProject())
+            return makeError(QStringLiteral("Er is geen project open."));
+        project::ProjectSettings settings;
+        settings.pctouch = layout;
+        return settings.writePCTouch(context.project.projSettPath());
+    };
+    hooks.makeKeyboards = touchHooks(context).makeKeyboards;
     hooks.writeTables = [&context]() -> Status {
-        bool written = context.project.hasProject() ? context.project.SaveProject() : true;
+        QStringList failed;
+        if (context.project.hasProject() && !context.project.SaveProject())
+            failed << QStringLiteral("Het project kon niet opgeslagen worden.");
         for (data::Table* table : context.data->pctouch().tables()) {
             if (!table->isOpen() || context.project.boundFile(table).isEmpty())
                 continue;
-            written = context.project.saveTable(table).ok() && written;
+            if (const Status s = context.project.saveTable(table); !s)
+                failed << s.errorText();
         }
-        return written ? Status()
-                       : Status(makeError(
-                             QStringLiteral("Niet alle tabellen konden opgeslagen worden.")));
+        if (failed.isEmpty())
+            return {};
+        return makeError(QStringLiteral("Niet alle tabellen konden opgeslagen worden.\n") +
+                         failed.join(QLatin1Char('\n')));
     };
     hooks.picturesFolder = [&context] {
         return joinPath(context.project.ProjDir(), QStringLiteral("Pics/"));
@@ -114,6 +139,7 @@ void addPCTouchscreen(AppContext& context) {
     hooks.showReactions = [&context] { context.windows.show(WindowId::PCTouchReact); };
     auto* screen =
         new pctouch::TPCTouchscreen(context.data->pctouch(), context.platform, std::move(hooks));
+    screen->setWindowState(Qt::WindowMaximized);
     context.windows.add(WindowId::PCTouchscreen, screen);
     if (bus::TelegramInterpreter* interpreter = context.interpreter) {
         interpreter->setTouchPanel(&screen->incoming());

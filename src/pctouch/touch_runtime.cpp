@@ -2,6 +2,7 @@
 
 #include "common/ini_file.h"
 #include "data/table.h"
+#include "pctouch/touch_rows.h"
 #include "platform/platform.h"
 
 #include <QFileInfo>
@@ -43,6 +44,77 @@ QList<QPoint> actionButtonPositions(int count, int areaWidth, const TouchLayout&
     return positions;
 }
 
+QList<PlacedButton> placeNavigation(const data::Table& navigation, int panelHeight,
+                                    const TouchLayout& layout) {
+    QList<PlacedButton> placed;
+    const int nameColumn = navigation.columnIndex(u"Name"_s);
+    const int captionColumn = navigation.columnIndex(u"Caption"_s);
+    const int imageColumn = navigation.columnIndex(u"Image"_s);
+    for (int i = 0; i < navigation.recordCount(); ++i) {
+        const QString name = navigation.valueAt(i, nameColumn).toString();
+        if (!name.isEmpty())
+            placed.append({name,
+                           navigation.valueAt(i, captionColumn).toString(),
+                           navigation.valueAt(i, imageColumn).toString(),
+                           {},
+                           true});
+    }
+    const QList<QPoint> at = navigationButtonPositions(int(placed.size()), panelHeight, layout);
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        placed[i].at = at[i];
+    return placed;
+}
+
+QList<PlacedButton> placeButtons(const data::Table& buttons, int areaWidth,
+                                 const TouchLayout& layout) {
+    QList<PlacedButton> placed;
+    const int nameColumn = buttons.columnIndex(u"Name"_s);
+    const int capColumn = buttons.columnIndex(u"ButCap"_s);
+    const int actionCaptColumn = buttons.columnIndex(kActionCaptCalc);
+    const int glyphColumn = buttons.columnIndex(u"GlyphOn"_s);
+    const QList<QPoint> at = actionButtonPositions(buttons.recordCount(), areaWidth, layout);
+    for (int i = 0; i < buttons.recordCount(); ++i) {
+        QString caption = buttons.valueAt(i, capColumn).toString();
+        const bool visible = caption != kEmptyButton;
+        if (caption.isEmpty())
+            caption = buttons.valueAt(i, actionCaptColumn).toString();
+        placed.append({buttons.valueAt(i, nameColumn).toString(), caption,
+                       buttons.valueAt(i, glyphColumn).toString(), at[i], visible});
+    }
+    return placed;
+}
+
+const QList<LayoutNumberField>& layoutNumberFields() {
+    static const QList<LayoutNumberField> fields = {{"nw", &TouchLayout::nw},
+                                                    {"nh", &TouchLayout::nh},
+                                                    {"NavHOL", &TouchLayout::NavHOL},
+                                                    {"NavVOL", &TouchLayout::NavVOL},
+                                                    {"NavFontH", &TouchLayout::NavFontH},
+                                                    {"aw", &TouchLayout::aw},
+                                                    {"ah", &TouchLayout::ah},
+                                                    {"ButHOL", &TouchLayout::ButHOL},
+                                                    {"ButVOL", &TouchLayout::ButVOL},
+                                                    {"ButFontH", &TouchLayout::ButFontH},
+                                                    {"NavWidth", &TouchLayout::NavWidth},
+                                                    {"ScreenSaveT", &TouchLayout::ScreenSaveT}};
+    return fields;
+}
+
+ParsedLayout parseLayoutTexts(const TouchLayout& base, const QHash<QString, QString>& numbers) {
+    ParsedLayout parsed{base, {}};
+    for (const LayoutNumberField& f : layoutNumberFields()) {
+        const QString key = QString::fromLatin1(f.key);
+        bool whole = false;
+        const int value = numbers.value(key).trimmed().toInt(&whole);
+        if (!whole || value < 0) {
+            parsed.invalidKey = key;
+            return parsed;
+        }
+        parsed.layout.*f.field = value;
+    }
+    return parsed;
+}
+
 bus::Sequence buttonTelegrams(QList<TouchActionRow> rows, ButtonEdge edge) {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TouchActionRow& a, const TouchActionRow& b) {
@@ -80,6 +152,16 @@ QList<TouchActionRow> actionRowsOf(const data::Table& actions, const QString& bu
     return rows;
 }
 
+Result<bus::Sequence> buttonTelegramsOf(data::Table& navigation, data::Table& buttons,
+                                        data::Table& actions, const QString& button,
+                                        ButtonEdge edge) {
+    for (bool screen = navigation.first(); screen; screen = navigation.next()) {
+        if (buttons.locate(u"Name"_s, button))
+            return buttonTelegrams(actionRowsOf(actions, button), edge);
+    }
+    return makeError(u"Er is geen knop "_s + button);
+}
+
 QList<TouchReactionRow> reactionRowsOf(const data::Table& reactions) {
     QList<TouchReactionRow> rows;
     const int idColumn = reactions.columnIndex(u"ActionID"_s);
@@ -109,25 +191,31 @@ bool fileExists(const ReactionHooks& hooks, const QString& path) {
     return hooks.fileExists ? hooks.fileExists(path) : QFileInfo::exists(path);
 }
 
-void showError(const Status& status) {
+Platform& computer(Platform* given) {
+    return given ? *given : platform();
+}
+
+void showError(Platform& on, const Status& status) {
     if (!status.ok())
-        platform().showMessage(MessageKind::Error, status.errorText(), MessageButtons::Ok);
+        on.showMessage(MessageKind::Error, status.errorText(), MessageButtons::Ok);
 }
 
 void powerAction(const ReactionHooks& hooks, bool restart) {
+    Platform& on = computer(hooks.platform);
     if (hooks.writeBeforePowerAction) {
         if (Status written = hooks.writeBeforePowerAction(); !written.ok()) {
-            showError(written);
+            showError(on, written);
             return;
         }
     }
-    showError(restart ? platform().restart() : platform().shutDown());
+    showError(on, restart ? on.restart() : on.shutDown());
 }
 
 } // namespace
 
 bool runReactions(const QList<TouchReactionRow>& rows, const bus::Interpretation& telegram,
                   const ReactionHooks& hooks) {
+    Platform& on = computer(hooks.platform);
     for (const TouchReactionRow& row : rows) {
         if (row.actionId != telegram.memberId || row.functionName != telegram.functionName)
             continue;
@@ -136,31 +224,33 @@ bool runReactions(const QList<TouchReactionRow>& rows, const bus::Interpretation
             return true;
         }
         if (row.pcFunction == kCloseBrowserReaction)
-            showError(platform().closeBrowserWindow());
+            showError(on, on.closeBrowserWindow());
         for (const QString& startIt : row.startIts) {
             if (startIt.isEmpty())
                 continue;
             if (isAddress(startIt))
-                showError(platform().openUrl(QUrl(startIt)));
+                showError(on, on.openUrl(QUrl(startIt)));
             else if (fileExists(hooks, startIt))
-                showError(platform().openDocument(startIt, ShowMode::Normal));
+                showError(on, on.openDocument(startIt, ShowMode::Normal));
             else
-                platform().showMessage(MessageKind::Warning, kFileNotFound, MessageButtons::Ok);
+                on.showMessage(MessageKind::Warning, kFileNotFound, MessageButtons::Ok);
         }
     }
     return false;
 }
 
-void startButtonFile(const QString& startIt, const std::function<bool(const QString&)>& exists) {
+void startButtonFile(const QString& startIt, const std::function<bool(const QString&)>& exists,
+                     Platform* given) {
     if (startIt.isEmpty())
         return;
+    Platform& on = computer(given);
     if (isAddress(startIt)) {
-        showError(platform().openUrl(QUrl(startIt)));
+        showError(on, on.openUrl(QUrl(startIt)));
         return;
     }
     const bool there = exists ? exists(startIt) : QFileInfo::exists(startIt);
     if (there)
-        showError(platform().openDocument(startIt, ShowMode::Hidden));
+        showError(on, on.openDocument(startIt, ShowMode::Hidden));
 }
 
 void TouchIncoming::Incoming(const bus::Interpretation& telegram) {

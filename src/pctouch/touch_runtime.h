@@ -9,13 +9,18 @@
 #include "common/result.h"
 #include "project/project_settings.h"
 
+#include <QHash>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
 #include <utility>
 
+namespace zvr {
+class Platform;
+}
 namespace zvr::data {
 class Table;
 }
@@ -40,6 +45,47 @@ QList<QPoint> navigationButtonPositions(int count, int panelHeight, const TouchL
 // aw starts a new row ah + ButVOL lower. Placed at (x + 5, y + 30).
 QList<QPoint> actionButtonPositions(int count, int areaWidth, const TouchLayout& layout);
 
+// The top picture of the button area: 700 x 120 at (8, 5).
+inline constexpr QRect kTopPicture{8, 5, 700, 120};
+
+// A button of the panel as it is placed.
+struct PlacedButton {
+    QString name;
+    QString caption;
+    QString picture; // the file name below the picture folder (Image, GlyphOn)
+    QPoint at;
+    bool visible = true;
+};
+
+// The navigation buttons of the navigation table's rows in view order (rows without a Name
+// are left out) in a column panel `panelHeight` high.
+QList<PlacedButton> placeNavigation(const data::Table& navigation, int panelHeight,
+                                    const TouchLayout& layout);
+// The buttons of the button table's rows in view order in an area `areaWidth` wide: the
+// caption is ButCap or, when empty, the member's name; "EmptyButton" keeps its place unseen.
+QList<PlacedButton> placeButtons(const data::Table& buttons, int areaWidth,
+                                 const TouchLayout& layout);
+
+// --- General settings box -------------------------------------------------------------------
+
+// The box's whole-number fields by their setting key, in the box's order: the navigation
+// buttons' width, height, gaps and font height, then the action buttons', the navigation
+// panel's width and the screen saver's seconds.
+struct LayoutNumberField {
+    const char* key;
+    int TouchLayout::*field;
+};
+const QList<LayoutNumberField>& layoutNumberFields();
+
+// The box's texts over `base`: every field must be a whole number from 0; the first that is
+// not (in the box's order) is named by its key, and the layout is then not to be stored.
+struct ParsedLayout {
+    TouchLayout layout;
+    QString invalidKey;
+    bool ok() const { return invalidKey.isEmpty(); }
+};
+ParsedLayout parseLayoutTexts(const TouchLayout& base, const QHash<QString, QString>& numbers);
+
 // --- Telegrams of a button -------------------------------------------------------------------
 
 enum class ButtonEdge { Press, Release };
@@ -61,6 +107,12 @@ bus::Sequence buttonTelegrams(QList<TouchActionRow> rows, ButtonEdge edge);
 // The action rows of the button named `button` in the action table (all its rows, whatever
 // the table's filter), with the calculated Aad and Agr.
 QList<TouchActionRow> actionRowsOf(const data::Table& actions, const QString& button);
+
+// The telegrams of the button named `button` on whichever screen holds it: the navigation
+// table's current row moves to that screen. An error names a button the tables lack.
+Result<bus::Sequence> buttonTelegramsOf(data::Table& navigation, data::Table& buttons,
+                                        data::Table& actions, const QString& button,
+                                        ButtonEdge edge);
 
 // --- Reactions ---------------------------------------------------------------------------
 
@@ -88,6 +140,8 @@ bool isAddress(const QString& startIt);
 struct ReactionHooks {
     std::function<Status()> writeBeforePowerAction;
     std::function<bool(const QString& path)> fileExists;
+    // The computer the reactions act on; null: the program's platform().
+    Platform* platform = nullptr;
 };
 
 // `Incoming`: runs the rows whose ActionID is the telegram's sender and whose AFct is its
@@ -100,7 +154,9 @@ bool runReactions(const QList<TouchReactionRow>& rows, const bus::Interpretation
 
 // `SendStartIt` of a button: nothing for an empty entry or a missing file; an address opens
 // normally, a file hidden.
-void startButtonFile(const QString& startIt, const std::function<bool(const QString&)>& exists);
+// `on` null: the program's platform().
+void startButtonFile(const QString& startIt, const std::function<bool(const QString&)>& exists,
+                     Platform* on = nullptr);
 
 // The panel's side of the interpreter: `Incoming` runs the reactions of the reaction table
 // and then restyles the buttons, both skipped while `StopIncoming`.

@@ -140,6 +140,11 @@ Status CorePlatform::restart() {
     return powerOff(PowerAction::Restart);
 }
 
+void CorePlatform::beep() {
+    if (!systemActionsRefused())
+        std::fputc('\a', stderr);
+}
+
 Status CorePlatform::closeBrowserWindow() {
     const QString action = QStringLiteral("Browser sluiten");
     if (Status allowed = checkSystemActionAllowed(action); !allowed)

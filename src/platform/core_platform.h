@@ -34,6 +34,8 @@ public:
     Status shutDown() override;
     Status restart() override;
     Status closeBrowserWindow() override;
+    // The bell character on stderr.
+    void beep() override;
 
     void download(const QUrl& url, const QString& targetFile, QObject* context,
                   DownloadCallback done) override;

@@ -73,6 +73,8 @@ public:
     virtual Status restart() = 0;
     // Closes the windows of the web browser; ok when none is open.
     virtual Status closeBrowserWindow() = 0;
+    // Sounds the system's bell (a touch panel's press sound).
+    virtual void beep() = 0;
 
     // Downloads url (http or https) into targetFile. The file is replaced only when the
     // whole body arrived with a success status; otherwise the previous file (or none) stays.

@@ -6,6 +6,11 @@
 
 namespace zvr {
 
+void WidgetPlatform::beep() {
+    if (!systemActionsRefused())
+        QApplication::beep();
+}
+
 namespace {
 
 QMessageBox::Icon iconOf(MessageKind kind) {

@@ -16,6 +16,7 @@ MessageAnswer showMessageBox(QWidget* parent, MessageKind kind, const QString& t
 // file dialogs over the active window.
 class WidgetPlatform : public CorePlatform {
 public:
+    void beep() override;
     MessageAnswer showMessage(MessageKind kind, const QString& text, MessageButtons buttons,
                               const QString& caption = {}) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;

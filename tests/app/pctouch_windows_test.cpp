@@ -1,6 +1,7 @@
 #include "app/members_fixture.h"
 #include "members/action_handover.h"
 #include "pctouch/ui/pctouch_config.h"
+#include "pctouch/ui/pctouch_screen.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -99,6 +100,79 @@ TEST(PCTouchWindows, AButtonThatSetsKeukenReachesTheProjectFiles) {
     EXPECT_EQ(rows->value(QStringLiteral("Function")).toInt(), 48);
     EXPECT_EQ(rows->value(QStringLiteral("Flank")).toInt(), 1);
     EXPECT_TRUE(rows->value(QStringLiteral("On_Off")).toBool());
+}
+
+// With AppTouch on and no code, the panel's exit picture ends the program the main window's
+// way: the main window closes and tells the program entry.
+TEST(PCTouchWindows, ThePanelsExitEndsTheProgramThroughTheMainWindow) {
+    test::MembersFixture f;
+    f.writeIni(QStringLiteral("zvr.ini"), QStringLiteral("Path"), QStringLiteral("AppTouch"),
+               QStringLiteral("1"));
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* screen = f.windows.get<QWidget>(WindowId::PCTouchscreen);
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->windowState().testFlag(Qt::WindowMaximized));
+    QSignalSpy closed(f.main, &app::TMainForm::closed);
+    test::requireChild<QPushButton>(screen, QStringLiteral("imgExit"))->click();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(f.platform.count(test::PlatformCallKind::ShutDown), 0);
+}
+
+// A reaction that shuts the computer down writes the project and the panel's tables first;
+// when the system refuses, its own text is shown.
+TEST(PCTouchWindows, AShutDownReactionWritesTheTablesAndShowsARefusal) {
+    test::MembersFixture f;
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* screen = f.windows.get<pctouch::TPCTouchscreen>(WindowId::PCTouchscreen);
+    ASSERT_TRUE(screen);
+    pctouch::PCTouchTables& touch = f.data.pctouch();
+    ASSERT_TRUE(touch.appendNavigation(QStringLiteral("Keuken"), {}, f.platform.now().time()).ok());
+    const QString keuken = touch.cdsLookup1()->valueAt(0, 0).toString();
+    data::Table& react = *touch.cdsPCTouchReact();
+    ASSERT_TRUE(react.append());
+    ASSERT_TRUE(react.setValue(QStringLiteral("ActionID"), keuken));
+    ASSERT_TRUE(react.setValue(QStringLiteral("Function"), 48));
+    ASSERT_TRUE(react.setValue(QStringLiteral("PCFunct"), QStringLiteral("Afsluiten")));
+    ASSERT_TRUE(react.post().ok());
+    f.platform.setResult(test::PlatformCallKind::ShutDown,
+                         makeError(QStringLiteral("Toegang geweigerd.")));
+
+    bus::Interpretation set;
+    set.memberId = keuken;
+    set.functionName = QStringLiteral("Set");
+    screen->incoming().Incoming(set);
+    EXPECT_EQ(f.platform.count(test::PlatformCallKind::ShutDown), 1);
+    ASSERT_FALSE(f.platform.messages().isEmpty());
+    EXPECT_EQ(f.platform.messages().last().text, QStringLiteral("Toegang geweigerd."));
+    const auto screens =
+        readFile(QStringLiteral("cdsPCTouchNav"), f.projectDir + QStringLiteral("/PCTouchNav.xml"));
+    EXPECT_EQ(screens->totalRowCount(), 1);
+    const auto reactions = readFile(QStringLiteral("cdsPCTouchReact"),
+                                    f.projectDir + QStringLiteral("/PCTouchReact.xml"));
+    ASSERT_EQ(reactions->totalRowCount(), 1);
+    ASSERT_TRUE(reactions->first());
+    EXPECT_EQ(reactions->value(QStringLiteral("PCFunct")).toString(), QStringLiteral("Afsluiten"));
+}
+
+// "Gegevens opslaan" of the general settings box writes section PCTouch of ProjSett.ini.
+TEST(PCTouchWindows, GeneralSettingsReachTheProjectsSettingsFile) {
+    test::MembersFixture f;
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* screen = f.windows.get<QWidget>(WindowId::PCTouchscreen);
+    ASSERT_TRUE(screen);
+    screen->show();
+    test::requireChild<QPushButton>(screen, QStringLiteral("imgSettings"))->click();
+    test::requireChild<QPushButton>(screen, QStringLiteral("btnGeneral"))->click();
+    test::requireChild<QLineEdit>(screen, QStringLiteral("edNavWidth"))->setText("250");
+    test::requireChild<QPushButton>(screen, QStringLiteral("btnGeneralSave"))->click();
+    IniFile ini(f.project.projSettPath());
+    EXPECT_EQ(ini.readString(QStringLiteral("PCTouch"), QStringLiteral("NavWidth")), "250");
+    EXPECT_EQ(ini.readString(QStringLiteral("PCTouch"), QStringLiteral("ScreenSaveT")), "240");
+    // Shown again, the panel reads them back.
+    screen->hide();
+    screen->show();
+    EXPECT_EQ(test::requireChild<QWidget>(screen, QStringLiteral("pnlNavigation"))->width(), 250);
+    screen->hide();
 }
 
 // The phone designer's ordering window is the PC touch ordering window over the phone's

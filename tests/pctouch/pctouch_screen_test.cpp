@@ -3,8 +3,14 @@
 #include "support/fake_platform.h"
 #include "support/widget_support.h"
 
+#include <QApplication>
+
+#include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -27,6 +33,8 @@ struct ScreenFixture {
     bool appTouch = false;
     bool withCode = false;
     bool localNav = false;
+    TouchLayout layout;
+    QList<TouchLayout> savedLayouts;
     std::unique_ptr<TPCTouchscreen> screen;
     QString navName;
     QString butName;
@@ -66,9 +74,46 @@ struct ScreenFixture {
             log << "writeTables";
             return Status();
         };
+        hooks.layout = [this] { return layout; };
+        hooks.showManual = [this] { log << "showManual"; };
+        hooks.showProgramSettings = [this] { log << "showProgramSettings"; };
+        hooks.saveLayout = [this](const TouchLayout& l) {
+            savedLayouts << l;
+            return Status();
+        };
+        hooks.makeKeyboards = [](QWidget* parent) {
+            auto* keyboards = new QWidget(parent);
+            keyboards->setMinimumSize(200, 80);
+            return keyboards;
+        };
         screen = std::make_unique<TPCTouchscreen>(t, platform, hooks);
         screen->resize(1024, 768);
         screen->show();
+    }
+
+    template <class T = QPushButton> T* child(const QString& name) {
+        return requireChild<T>(screen.get(), name);
+    }
+};
+
+// The messages of one logging category while it lives.
+struct CategoryMessages {
+    static inline QStringList lines;
+    static inline QString category;
+    QtMessageHandler previous;
+    explicit CategoryMessages(const char* name) {
+        category = QString::fromLatin1(name);
+        lines.clear();
+        QLoggingCategory::setFilterRules(category + QStringLiteral(".info=true"));
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& message) {
+                if (context.category && category == QLatin1String(context.category))
+                    lines << message;
+            });
+    }
+    ~CategoryMessages() {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules({});
     }
 };
 
@@ -97,6 +142,207 @@ TEST(TPCTouchscreenTest, NavigationPressShowsTheScreenAndAButtonSendsOnPressAndR
     ASSERT_EQ(f.sent.size(), 2);
     EXPECT_EQ(bus::toBytes(f.sent[0]), QByteArray::fromHex("1933"));
     EXPECT_EQ(bus::toBytes(f.sent[1]), QByteArray::fromHex("1933"));
+    EXPECT_EQ(f.platform.count(PlatformCallKind::Beep), 0);
+
+    // A black panel, where no button is.
+    EXPECT_EQ(f.screen->grab().toImage().pixelColor(600, 700), QColor(Qt::black));
+    // The top picture has its place above the buttons.
+    EXPECT_EQ(f.child<QLabel>("imgTop")->geometry(), QRect(8, 5, 700, 120));
+}
+
+TEST(TPCTouchscreenTest, TheFirstShowShowsTheFirstScreenAndANamelessScreenRowGoes) {
+    ScreenFixture f;
+    EXPECT_TRUE(f.child(f.butName)->isVisible()); // no screen chosen yet: the first one
+    data::Table& nav = *f.t.cdsPCTouchNav();
+    ASSERT_TRUE(nav.append());
+    ASSERT_TRUE(nav.setValue("Caption", "zonder naam"));
+    ASSERT_TRUE(nav.setValue("Indexer", 2));
+    ASSERT_TRUE(nav.post().ok());
+    f.screen->SetNavigation();
+    EXPECT_EQ(nav.totalRowCount(), 1);
+    EXPECT_FALSE(nav.locate("Caption", "zonder naam"));
+}
+
+TEST(TPCTouchscreenTest, PressSoundGoesThroughThePlatform) {
+    ScreenFixture f;
+    f.layout.ButSound = true;
+    f.screen->hide();
+    f.screen->show();
+    f.child(f.navName)->click();
+    f.child(f.butName)->pressed();
+    EXPECT_EQ(f.platform.count(PlatformCallKind::Beep), 1);
+}
+
+TEST(TPCTouchscreenTest, SettingsBarOpensItsSubPanelsModesAndWindows) {
+    ScreenFixture f;
+    for (int i = 0; i < 3; ++i)
+        f.screen->tick();
+    f.child("imgSettings")->click(); // no code asked: the bar opens at once
+    auto* bar = f.child<QWidget>("pnlSettings");
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(f.child<QLabel>("lblCounter")->text(), "0"); // the press started the count anew
+    f.screen->tick();
+    EXPECT_EQ(f.screen->lastPressed(), 0); // no count while the bar is open
+
+    f.log.clear();
+    for (const char* picture : {"imgConnect", "imgDisconnect", "imgManual", "imgProgramSettings"})
+        f.child(picture)->click();
+    EXPECT_EQ(f.log, QStringList({"makeLink", "dropLink", "showManual", "showProgramSettings"}));
+
+    f.child("btnNavButtons")->click();
+    auto* navSub = f.child<QWidget>("pnlNavSub");
+    EXPECT_TRUE(navSub->isVisible());
+    EXPECT_EQ(f.child("btnNavRemove")->text(), "Verwijderen");
+    f.child("btnActButtons")->click(); // one sub-panel at a time
+    auto* butSub = f.child<QWidget>("pnlButSub");
+    EXPECT_FALSE(navSub->isVisible());
+    EXPECT_TRUE(butSub->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move); // moving over the bar closes them
+    EXPECT_FALSE(butSub->isVisible());
+
+    f.log.clear();
+    f.child("btnActButtons")->click();
+    f.child("btnButChange")->click(); // button change mode works without the bus
+    EXPECT_EQ(f.screen->mode(), TPCTouchscreen::Mode::ButtonChange);
+    EXPECT_EQ(f.log, QStringList({"dropLink"}));
+    EXPECT_FALSE(bar->isVisible());
+
+    f.child("imgSettings")->click();
+    f.child("btnSettingsClose")->click();
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST(TPCTouchscreenTest, GeneralSettingsAreStoredOnlyWhenEveryFieldIsAWholeNumber) {
+    ScreenFixture f;
+    f.child(f.navName)->click();
+    f.child("imgSettings")->click();
+    f.child("btnGeneral")->click();
+    auto* box = f.child<QWidget>("pnlGeneral");
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(f.child<QLineEdit>("ednw")->text(), "100");
+    EXPECT_EQ(f.child<QLineEdit>("edNavWidth")->text(), "220");
+    auto* seconds = f.child<QLineEdit>("edScreenSaveT");
+    EXPECT_TRUE(seconds->isEnabled());
+    f.child<QCheckBox>("cbScreenSaver")->click(); // the seconds only while the saver is on
+    EXPECT_FALSE(seconds->isEnabled());
+
+    {
+        CategoryMessages trace("zvr.pctouch");
+        f.platform.queueDialogResult("/huis/Pics/boven.gif");
+        f.child("btnTopImage")->click();
+        EXPECT_EQ(f.child<QLineEdit>("edTopImage")->text(), "/huis/Pics/boven.gif");
+        EXPECT_EQ(CategoryMessages::lines, QStringList({"/huis/Pics/boven.gif"}));
+    }
+
+    f.child<QLineEdit>("edNavWidth")->setText("300");
+    f.child<QLineEdit>("edah")->setText("6O"); // a letter O
+    f.child("btnGeneralSave")->click();
+    EXPECT_TRUE(f.savedLayouts.isEmpty());
+    EXPECT_TRUE(box->isVisible());
+
+    f.child<QLineEdit>("edah")->setText("60");
+    f.child("btnGeneralSave")->click();
+    ASSERT_EQ(f.savedLayouts.size(), 1);
+    const TouchLayout saved = f.savedLayouts[0];
+    EXPECT_EQ(saved.NavWidth, 300);
+    EXPECT_EQ(saved.ah, 60);
+    EXPECT_FALSE(saved.ScreenSaver);
+    EXPECT_EQ(saved.TopImage, "/huis/Pics/boven.gif");
+    EXPECT_FALSE(box->isVisible());
+    // The navigation is rebuilt with the new width; the buttons wait for a screen.
+    EXPECT_EQ(f.child<QWidget>("pnlNavigation")->width(), 300);
+    EXPECT_EQ(f.screen->findChild<QWidget*>("pnlButtons"), nullptr);
+    f.child(f.navName)->click();
+    EXPECT_EQ(f.child<QWidget>("pnlButtons")->x(), 300);
+    EXPECT_EQ(f.child(f.butName)->height(), 60);
+}
+
+TEST(TPCTouchscreenTest, NavigationBoxesMakeAndChangeAScreenWithItsRequiredCaption) {
+    ScreenFixture f;
+    f.child("imgSettings")->click();
+    f.child("btnNavButtons")->click();
+    f.child("btnNavCreate")->click();
+    auto* box = f.child<QWidget>("pnlNavBox");
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(f.child<QLabel>("lblNavBoxTitle")->text(), "Nieuwe navigatie knop");
+    f.child("btnNavSave")->click();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages()[0].text, "Voor deze knop is een omschrijving verplicht");
+    EXPECT_EQ(f.t.cdsPCTouchNav()->totalRowCount(), 1);
+
+    f.child<QLineEdit>("edNavCaption")->setText("Living");
+    f.platform.queueDialogResult("/huis/Pics/living.bmp");
+    f.child("btnNavImage")->click();
+    EXPECT_EQ(f.child<QLineEdit>("edNavImage")->text(), "living.bmp"); // the name only
+    f.child("btnNavSave")->click();
+    EXPECT_FALSE(box->isVisible());
+    data::Table& nav = *f.t.cdsPCTouchNav();
+    ASSERT_TRUE(nav.locate("Caption", "Living"));
+    EXPECT_EQ(nav.value("Image").toString(), "living.bmp");
+    const QString living = nav.value("Name").toString();
+    EXPECT_TRUE(living.startsWith("Nav2")) << living.toStdString();
+    EXPECT_EQ(f.child(living)->pos(), QPoint(5, 241));
+
+    f.screen->setMode(TPCTouchscreen::Mode::NavigationChange);
+    f.child(f.navName)->click();
+    EXPECT_EQ(f.child<QLabel>("lblNavBoxTitle")->text(), "Navigatie knop aanpassen");
+    EXPECT_EQ(f.child<QLineEdit>("edNavCaption")->text(), "Keuken");
+    f.child<QLineEdit>("edNavCaption")->setText("Keuken beneden");
+    f.child("btnNavSave")->click();
+    EXPECT_EQ(f.screen->mode(), TPCTouchscreen::Mode::Normal);
+    EXPECT_EQ(f.child(f.navName)->text(), "Keuken beneden");
+    EXPECT_EQ(nav.totalRowCount(), 2);
+}
+
+TEST(TPCTouchscreenTest, TheSettingsCodeBoxHasKeyboardsAndTheCodeOpensTheBar) {
+    ScreenFixture f;
+    f.appTouch = true;
+    f.withCode = true;
+    f.child("imgSettings")->click();
+    auto* box = f.child<QWidget>("pnlCode");
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(f.child<QLabel>("lblCode")->text(),
+              "Geef de correcte code in voor het configuratiescherm");
+    EXPECT_EQ(f.child<QLabel>("lblCodeTitle")->text(), "Configuratiescherm openen");
+    EXPECT_FALSE(f.child<QWidget>("pnlSettings")->isVisible());
+    auto* keyboards = f.child<QWidget>("pnlCodeKeyboards");
+    EXPECT_FALSE(keyboards->isVisible());
+    f.child("btnCodeKeyboard")->click();
+    EXPECT_TRUE(keyboards->isVisible());
+    f.child<QLineEdit>("edtCode")->setText("123");
+    EXPECT_TRUE(box->isVisible());
+    f.child<QLineEdit>("edtCode")->setText("1234");
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(keyboards->isVisible());
+    EXPECT_TRUE(f.child<QWidget>("pnlSettings")->isVisible());
+    EXPECT_EQ(f.platform.count(PlatformCallKind::ShutDown), 0);
+}
+
+TEST(TPCTouchscreenTest, RemovingAButtonAsksAndNoKeepsItAndEndsTheMode) {
+    ScreenFixture f;
+    f.child(f.navName)->click();
+    f.screen->setMode(TPCTouchscreen::Mode::ButtonRemove);
+    f.platform.queueAnswer(MessageAnswer::No);
+    f.child(f.butName)->pressed();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages()[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(f.screen->mode(), TPCTouchscreen::Mode::Normal);
+    EXPECT_EQ(f.t.cdsPCTouchBut()->totalRowCount(), 1);
+    EXPECT_EQ(f.t.cdsPCTouchAct()->totalRowCount(), 4);
+    f.child(f.butName)->released();
+    EXPECT_TRUE(f.sent.isEmpty()); // the press that answered No sends nothing, nor its release
+    f.child(f.butName)->pressed(); // the next press is an ordinary one again
+    f.child(f.butName)->released();
+    EXPECT_EQ(f.sent.size(), 2);
+
+    f.screen->setMode(TPCTouchscreen::Mode::ButtonRemove);
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.child(f.butName)->pressed();
+    EXPECT_EQ(f.t.cdsPCTouchBut()->totalRowCount(), 0);
+    EXPECT_EQ(f.t.cdsPCTouchAct()->totalRowCount(), 0);
+    EXPECT_EQ(f.screen->findChild<QPushButton*>(f.butName), nullptr);
 }
 
 TEST(TPCTouchscreenTest, RemovingAScreenAsksAndNoKeepsEverything) {
@@ -154,6 +400,20 @@ TEST(TPCTouchscreenTest, SaverAfter240TicksAndExitRules) {
     code->setText("1234");
     EXPECT_EQ(f.platform.count(PlatformCallKind::ShutDown), 1);
     EXPECT_EQ(f.log.last(), "writeTables");
+}
+
+TEST(TPCTouchscreenTest, WithoutTheSaverTheLinkIsMadeAgainAfter7200IdleSeconds) {
+    ScreenFixture f;
+    f.layout.ScreenSaver = false;
+    f.screen->hide();
+    f.screen->show();
+    for (int i = 0; i < 7199; ++i)
+        f.screen->tick();
+    EXPECT_TRUE(f.log.isEmpty());
+    f.screen->tick();
+    EXPECT_EQ(f.log, QStringList({"dropLink", "makeLink"}));
+    EXPECT_EQ(f.screen->lastPressed(), 0);
+    EXPECT_EQ(f.screen->findChild<QWidget*>("pnlSaver"), nullptr);
 }
 
 TEST(TPCTouchscreenTest, CleaningCountsDownAMinuteAndTheEditingWindowsStopIncoming) {

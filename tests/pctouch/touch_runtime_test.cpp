@@ -54,6 +54,91 @@ TEST(TouchLayoutTest, ActionButtonsFillRowsFromTheLeft) {
               (QList<QPoint>{{10, 135}, {210, 135}, {10, 220}}));
 }
 
+TEST(TouchLayoutTest, PlacedButtonsLeaveOutNamelessScreensAndKeepEmptyPositions) {
+    PCTouchTables t;
+    test::openWithTwoMembers(t);
+    ASSERT_TRUE(t.appendNavigation("Keuken", "keuken.bmp", QTime(8, 0, 0, 0)).ok());
+    data::Table& nav = *t.cdsPCTouchNav();
+    ASSERT_TRUE(nav.append());
+    ASSERT_TRUE(nav.setValue("Caption", "zonder naam"));
+    ASSERT_TRUE(nav.setValue("Indexer", 0));
+    ASSERT_TRUE(nav.post().ok());
+    const QList<PlacedButton> screens = placeNavigation(nav, 768, TouchLayout());
+    ASSERT_EQ(screens.size(), 1);
+    EXPECT_EQ(screens[0].caption, "Keuken");
+    EXPECT_EQ(screens[0].picture, "keuken.bmp");
+    EXPECT_EQ(screens[0].at, QPoint(5, 181)); // the nameless row takes no place
+
+    ASSERT_TRUE(nav.locate("Caption", "Keuken"));
+    data::Table& but = *t.cdsPCTouchBut();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(t.appendButton(QTime(9, 0, i, 0)).ok());
+    const QList<std::pair<const char*, const char*>> rows = {
+        {"ButCap", "Spots"}, {"ButCap", "EmptyButton"}, {"ActionID", "3025Ke"}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(but.moveTo(i));
+        ASSERT_TRUE(but.setValue(rows[i].first, rows[i].second));
+        ASSERT_TRUE(but.post().ok());
+    }
+    const QList<PlacedButton> buttons = placeButtons(but, 1000, TouchLayout());
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0].caption, "Spots");
+    EXPECT_TRUE(buttons[0].visible);
+    EXPECT_FALSE(buttons[1].visible);
+    EXPECT_EQ(buttons[2].caption, "Keuken");    // no caption of its own: the member's name
+    EXPECT_EQ(buttons[2].at, QPoint(230, 135)); // the empty position keeps its place
+}
+
+TEST(TouchSettingsTest, LayoutTextsStopAtTheFirstFieldThatIsNotAWholeNumber) {
+    QHash<QString, QString> texts;
+    for (const LayoutNumberField& f : layoutNumberFields())
+        texts.insert(QString::fromLatin1(f.key), "12");
+    texts["NavWidth"] = " 300 ";
+    const ParsedLayout fine = parseLayoutTexts(TouchLayout(), texts);
+    ASSERT_TRUE(fine.ok()) << fine.invalidKey.toStdString();
+    EXPECT_EQ(fine.layout.NavWidth, 300);
+    EXPECT_EQ(fine.layout.nw, 12);
+    EXPECT_EQ(fine.layout.ScreenSaveT, 12);
+
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    for (const Case c : {Case{"nw", ""}, Case{"ah", "6O"}, Case{"ButVOL", "1.5"},
+                         Case{"ScreenSaveT", "-1"}, Case{"NavFontH", "99999999999"}}) {
+        QHash<QString, QString> wrong = texts;
+        wrong[c.key] = c.text;
+        wrong["ButFontH"] = "x"; // a later wrong field is not the one named
+        if (QString(c.key) == "ScreenSaveT")
+            wrong["ButFontH"] = "12";
+        EXPECT_EQ(parseLayoutTexts(TouchLayout(), wrong).invalidKey, c.key) << c.text;
+    }
+}
+
+TEST(TouchTelegramsTest, AButtonIsFoundOnWhicheverScreenHoldsIt) {
+    PCTouchTables t;
+    test::openWithTwoMembers(t);
+    ASSERT_TRUE(t.appendNavigation("Keuken", "", QTime(8, 0, 0, 0)).ok());
+    ASSERT_TRUE(t.appendButton(QTime(9, 0, 0, 0)).ok());
+    const QString button = t.cdsPCTouchBut()->value("Name").toString();
+    data::Table& act = *t.cdsPCTouchAct();
+    ASSERT_TRUE(act.locate("Register", 2));
+    ASSERT_TRUE(act.setValue("ActionID", "1201Ga"));
+    ASSERT_TRUE(act.setValue("Function", 32)); // Toggle
+    ASSERT_TRUE(act.setValue("Flank", 2));
+    ASSERT_TRUE(act.setValue("On_Off", true));
+    ASSERT_TRUE(act.post().ok());
+    ASSERT_TRUE(t.appendNavigation("Garage", "", QTime(8, 1, 0, 0)).ok()); // current: Garage
+
+    auto press =
+        buttonTelegramsOf(*t.cdsPCTouchNav(), *t.cdsPCTouchBut(), act, button, ButtonEdge::Press);
+    ASSERT_TRUE(press.ok()) << press.errorText().toStdString();
+    EXPECT_EQ(toBytes(*press), QByteArray::fromHex("c921"));
+    EXPECT_FALSE(
+        buttonTelegramsOf(*t.cdsPCTouchNav(), *t.cdsPCTouchBut(), act, "bt999", ButtonEdge::Press)
+            .ok());
+}
+
 TEST(TouchTelegramsTest, PressAndReleaseSendByFlankAndOnOffInRegisterOrder) {
     // address 25, group 3; Set = 3 * 16.
     const QList<TouchActionRow> rows = {

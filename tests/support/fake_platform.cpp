@@ -28,6 +28,8 @@ QString toString(PlatformCallKind kind) {
         return QStringLiteral("Restart");
     case PlatformCallKind::CloseBrowserWindow:
         return QStringLiteral("CloseBrowserWindow");
+    case PlatformCallKind::Beep:
+        return QStringLiteral("Beep");
     case PlatformCallKind::Download:
         return QStringLiteral("Download");
     case PlatformCallKind::CopyFolderTree:
@@ -130,6 +132,10 @@ Status FakePlatform::restart() {
 
 Status FakePlatform::closeBrowserWindow() {
     return record(PlatformCallKind::CloseBrowserWindow, {});
+}
+
+void FakePlatform::beep() {
+    (void)record(PlatformCallKind::Beep, {});
 }
 
 void FakePlatform::download(const QUrl& url, const QString& targetFile, QObject* context,

@@ -25,6 +25,7 @@ enum class PlatformCallKind {
     ShutDown,
     Restart,
     CloseBrowserWindow,
+    Beep,
     Download,
     CopyFolderTree,
     SerialPortNames,
@@ -41,7 +42,7 @@ QString toString(PlatformCallKind kind);
 // One call on the fake. The arguments, as text, by kind:
 //   OpenDocument {path, mode}          OpenUrl {url}          OpenMail {link}
 //   StartProgram {program, mode, arguments...}                OpenTelnet {host, port}
-//   ShutDown, Restart, CloseBrowserWindow, SerialPortNames, Now, HasNetworkConnection {}
+//   ShutDown, Restart, CloseBrowserWindow, Beep, SerialPortNames, Now, HasNetworkConnection {}
 //   Download {url, targetFile}         CopyFolderTree {source, target}
 //   ShowMessage {kind, buttons, caption, text}  (the text as given, line breaks unchanged)
 //   ChooseFolder {title, startFolder}  ChooseOpenFile / ChooseSaveFile {title, start, filter}
@@ -116,6 +117,7 @@ public:
     Status shutDown() override;
     Status restart() override;
     Status closeBrowserWindow() override;
+    void beep() override;
     void download(const QUrl& url, const QString& targetFile, QObject* context,
                   DownloadCallback done) override;
     Status copyFolderTree(const QString& sourceFolder, const QString& targetFolder) override;

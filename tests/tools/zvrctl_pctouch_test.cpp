@@ -1,3 +1,5 @@
+#include "bus/bus_peer.h"
+#include "common/ini_file.h"
 #include "data/project_tables.h"
 #include "pctouch/pctouch_tables.h"
 #include "support/test_support.h"
@@ -5,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using zvr::test::waitUntil;
 using zvr::test::zvrctl;
 
 namespace {
@@ -92,6 +95,61 @@ TEST(ZvrctlPCTouch, UpDownAndResetOrderAsTheOrderingWindowDoes) {
     EXPECT_EQ(zvrctl({"pctouch", "up", p.project}).exitCode, 2);
     EXPECT_EQ(zvrctl({"pctouch", "sort", p.project}).exitCode, 2);
     EXPECT_EQ(zvrctl({"pctouch", "list", p.file("nope")}).exitCode, 1);
+}
+
+TEST(ZvrctlPCTouch, LayoutPlacesTheButtonsAsThePanelDoes) {
+    TouchProject p;
+    const zvr::test::CliRun r = zvrctl({"pctouch", "layout", p.project});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QByteArray("navigation 5,181 Nav1213 \"Keuken\"\n"
+                                "navigation 5,241 Nav2546 \"Living\"\n"
+                                "screen Nav1213\n"
+                                "  button 10,135 bt1324 \"Spots\"\n"
+                                "  button 120,135 bt2435 \"Keuken\"\n"
+                                "screen Nav2546\n"));
+
+    // From the project's settings: wider buttons in a narrow window wrap after one.
+    ASSERT_TRUE(
+        zvr::IniFile(p.file("ProjSett.ini"))
+            .writeString(QStringLiteral("PCTouch"), QStringLiteral("aw"), QStringLiteral("300"))
+            .ok());
+    const zvr::test::CliRun narrow =
+        zvrctl({"pctouch", "layout", p.project, "--width", "700", "--height", "250"});
+    ASSERT_EQ(narrow.exitCode, 0) << narrow.err.toStdString();
+    EXPECT_TRUE(narrow.out.contains("navigation 115,181 Nav2546")) << narrow.out.toStdString();
+    EXPECT_TRUE(narrow.out.contains("  button 10,195 bt2435")) << narrow.out.toStdString();
+    EXPECT_EQ(zvrctl({"pctouch", "layout", p.project, "--width", "wide"}).exitCode, 2);
+}
+
+TEST(ZvrctlPCTouch, PressSendsTheButtonsTelegramsOverTheLink) {
+    TouchProject p;
+    const zvr::test::CliRun dry =
+        zvrctl({"pctouch", "press", p.project, "--button", "bt1324", "--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_EQ(dry.out, QByteArray("19 33\n")); // Set Keuken on press only
+    EXPECT_EQ(
+        zvrctl({"pctouch", "press", p.project, "--button", "bt1324", "--edge", "up", "--dry-run"})
+            .out,
+        QByteArray());
+
+    zvr::test::BusPeer peer;
+    const zvr::test::CliRun r = zvrctl({"pctouch", "press", p.project, "--button", "bt1324",
+                                        "--tcp", QStringLiteral("127.0.0.1:%1").arg(peer.port())});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return peer.received().size() >= 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(peer.received(), QByteArray("\x19\x33", 2));
+
+    const zvr::test::CliRun unknown =
+        zvrctl({"pctouch", "press", p.project, "--button", "bt9", "--dry-run"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.contains("bt9")) << unknown.err.toStdString();
+    EXPECT_EQ(zvrctl({"pctouch", "press", p.project, "--button", "bt1324"}).exitCode, 2);
+    EXPECT_EQ(zvrctl({"pctouch", "press", p.project, "--dry-run"}).exitCode, 2);
+    EXPECT_EQ(
+        zvrctl({"pctouch", "press", p.project, "--button", "bt1324", "--edge", "x", "--dry-run"})
+            .exitCode,
+        2);
 }
 
 } // namespace

@@ -254,6 +254,41 @@ ActionLine readAction(LineReader& in) {
     return a;
 }
 
+void expectColon(LineReader& in, const QString& before) {
+    if (in.atEnd() || in.peek().quoted || in.peek().text != QLatin1String(":"))
+        throw ParseError{QStringLiteral("':' expected before %1").arg(before)};
+    in.word(QStringLiteral(":"));
+}
+
+// touch screen CAPTION | touch button SCREEN CAPTION: FUNCTION TARGET |
+// touch reaction MEMBER FUNCTION: start TEXT
+void readTouch(LineReader& in, int lineNr, Description& d) {
+    if (in.accept("screen")) {
+        d.touchScreens.append({lineNr, in.word(QStringLiteral("the screen's caption"))});
+    } else if (in.accept("button")) {
+        TouchButtonLine b;
+        b.line = lineNr;
+        b.screen = in.word(QStringLiteral("the button's screen"));
+        b.caption = in.word(QStringLiteral("the button's caption"));
+        expectColon(in, QStringLiteral("what the button sends"));
+        b.functionCode = functionCode(in.word(QStringLiteral("the function")));
+        b.target = in.word(QStringLiteral("the target member"));
+        d.touchButtons.append(b);
+    } else if (in.accept("reaction")) {
+        TouchReactionLine r;
+        r.line = lineNr;
+        r.member = in.word(QStringLiteral("the member"));
+        r.functionCode = functionCode(in.word(QStringLiteral("the function")));
+        expectColon(in, QStringLiteral("what the PC does"));
+        in.expect("start");
+        r.startIt = in.word(QStringLiteral("the file or address to open"));
+        d.touchReactions.append(r);
+    } else {
+        throw ParseError{QStringLiteral("'screen', 'button' or 'reaction' expected after 'touch'")};
+    }
+    in.expectEnd();
+}
+
 } // namespace
 
 Result<Description> parseDescription(const QString& text) {
@@ -279,9 +314,11 @@ Result<Description> parseDescription(const QString& text) {
                 ActionLine a = readAction(in);
                 a.line = lineNr;
                 d.actions.append(a);
+            } else if (in.accept("touch")) {
+                readTouch(in, lineNr, d);
             } else {
-                throw ParseError{QStringLiteral("a line begins with 'created', 'member' or "
-                                                "'action', not '%1'")
+                throw ParseError{QStringLiteral("a line begins with 'created', 'member', "
+                                                "'action' or 'touch', not '%1'")
                                      .arg(in.peek().text)};
             }
         } catch (const ParseError& e) {

@@ -74,11 +74,37 @@ struct ActionLine {
     ActionWhat what;
 };
 
+// touch screen CAPTION
+struct TouchScreenLine {
+    int line = 0;
+    QString caption;
+};
+
+// touch button SCREEN CAPTION: FUNCTION TARGET
+struct TouchButtonLine {
+    int line = 0;
+    QString screen;
+    QString caption;
+    int functionCode = 0;
+    QString target;
+};
+
+// touch reaction MEMBER FUNCTION: start TEXT
+struct TouchReactionLine {
+    int line = 0;
+    QString member;
+    int functionCode = 0;
+    QString startIt;
+};
+
 struct Description {
     QTime createdAt;
     int stepMs = 0;
     QList<MemberLine> members;
     QList<ActionLine> actions;
+    QList<TouchScreenLine> touchScreens;
+    QList<TouchButtonLine> touchButtons;
+    QList<TouchReactionLine> touchReactions;
 };
 
 // Reads a description; an error names the line ("line 12: ...").

@@ -3,6 +3,7 @@
 #include "common/ini_file.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "pctouch/pctouch_tables.h"
 #include "project/project_data.h"
 #include "project/project_settings.h"
 #include "project/project_store.h"
@@ -258,6 +259,7 @@ private:
     Status addCompanions(const MemberLine& m, const ModuleKind& kind);
     Status changeMember(const QString& memberId, const MemberLine& m);
     Status fillAction(const ActionLine& a);
+    Status fillTouchPanel(const Description& d);
     Status selectMember(const QString& memberId);
     Result<Member> memberNamed(int line, const QString& name) const;
     Status setFields(Table& table, const Fields& fields, int line);
@@ -643,6 +645,62 @@ Status DemoBuilder::build(const Description& d) {
     }
     for (const ActionLine& a : d.actions) {
         if (const Status s = fillAction(a); !s)
+            return s;
+    }
+    return fillTouchPanel(d);
+}
+
+// The PC touch panel's screens, buttons and reactions, as the panel makes them: each new
+// screen or button named for the creation time (one second apart), a button's first action
+// row sending its function to its target on a press, a reaction opening its file or address.
+Status DemoBuilder::fillTouchPanel(const Description& d) {
+    pctouch::PCTouchTables& touch = m_data->pctouch();
+    QTime at = d.createdAt;
+    auto next = [&at] { return at = at.addSecs(1); };
+    for (const TouchScreenLine& screen : d.touchScreens) {
+        if (const Status s = touch.appendNavigation(screen.caption, {}, next()); !s)
+            return makeError(lineError(screen.line, s.errorText()));
+    }
+    Table& nav = *touch.cdsPCTouchNav();
+    Table& but = *touch.cdsPCTouchBut();
+    Table& act = *touch.cdsPCTouchAct();
+    for (const TouchButtonLine& b : d.touchButtons) {
+        const auto target = memberNamed(b.line, b.target);
+        if (!target)
+            return target.error();
+        if (!nav.locate(QStringLiteral("Caption"), b.screen))
+            return makeError(lineError(b.line, QStringLiteral("no screen '%1'").arg(b.screen)));
+        if (const Status s = touch.appendButton(next()); !s)
+            return makeError(lineError(b.line, s.errorText()));
+        const QString button = but.value(QStringLiteral("Name")).toString();
+        if (const Status s = setFields(
+                but, {{QStringLiteral("ButCap"), b.caption}, {kActionId, target->id}}, b.line);
+            !s)
+            return s;
+        if (!act.locate({QStringLiteral("Button"), kRegister}, {button, 1}))
+            return makeError(lineError(b.line, QStringLiteral("the button has no action rows")));
+        if (const Status s = setFields(act,
+                                       {{kActionId, target->id},
+                                        {kFunction, b.functionCode * 16},
+                                        {kFlank, 1},
+                                        {kOnOff, true}},
+                                       b.line);
+            !s)
+            return s;
+    }
+    Table& react = *touch.cdsPCTouchReact();
+    for (const TouchReactionLine& r : d.touchReactions) {
+        const auto member = memberNamed(r.line, r.member);
+        if (!member)
+            return member.error();
+        if (!react.append())
+            return makeError(lineError(r.line, QStringLiteral("no reaction row can be added")));
+        if (const Status s = setFields(react,
+                                       {{kActionId, member->id},
+                                        {kFunction, r.functionCode * 16},
+                                        {QStringLiteral("StartIt1"), r.startIt}},
+                                       r.line);
+            !s)
             return s;
     }
     return {};

@@ -1,9 +1,13 @@
 #include "pctouch_command.h"
+#include "cli_args.h"
+#include "cli_link.h"
 
 #include "data/filter.h"
 #include "pctouch/pctouch_tables.h"
 #include "pctouch/touch_config.h"
 #include "pctouch/touch_rows.h"
+#include "pctouch/touch_runtime.h"
+#include "project/project_settings.h"
 #include "project/project_store.h"
 
 #include <QFileInfo>
@@ -24,6 +28,13 @@ struct Options {
     QString dir;
     QString screen;
     QString button;
+    // press: the edge (down, up or a tap: down then up), the link or a dry run.
+    QString edge = u"tap"_s;
+    LinkOptions link;
+    bool dryRun = false;
+    // layout: the panel window's size.
+    int width = 1024;
+    int height = 768;
 };
 
 // The panel's tables read from the project folder's files (the members from Members.xml).
@@ -105,6 +116,56 @@ int order(ProjectTouch& touch, const Options& o, QTextStream& err) {
     return 0;
 }
 
+// The panel's layout as the panel window places it in a window width x height: the
+// navigation buttons, then each screen's buttons.
+void layout(ProjectTouch& touch, const Options& o, QTextStream& out) {
+    const zvr::pctouch::TouchLayout settings =
+        zvr::project::ProjectSettings::read(touch.file(u"ProjSett.ini"_s), {}, touch.dir).pctouch;
+    Table& nav = *touch.tables.cdsPCTouchNav();
+    Table& but = *touch.tables.cdsPCTouchBut();
+    auto print = [&out](const QString& kind, const zvr::pctouch::PlacedButton& b) {
+        out << kind << ' ' << b.at.x() << ',' << b.at.y() << ' ' << b.name << " \"" << b.caption
+            << '"' << (b.visible ? "" : " verborgen") << '\n';
+    };
+    for (const auto& placed : zvr::pctouch::placeNavigation(nav, o.height, settings))
+        print(u"navigation"_s, placed);
+    const int areaWidth = qMax(0, o.width - settings.NavWidth);
+    for (bool more = nav.first(); more; more = nav.next()) {
+        out << "screen " << text(nav, u"Name"_s) << '\n';
+        for (const auto& placed : zvr::pctouch::placeButtons(but, areaWidth, settings))
+            print(u"  button"_s, placed);
+    }
+}
+
+// The telegrams of a press on a button, as the panel sends them.
+int press(ProjectTouch& touch, const Options& o, QTextStream& out, QTextStream& err) {
+    using zvr::pctouch::ButtonEdge;
+    zvr::bus::Sequence telegrams;
+    for (ButtonEdge edge : {ButtonEdge::Press, ButtonEdge::Release}) {
+        if ((edge == ButtonEdge::Press && o.edge == u"up"_s) ||
+            (edge == ButtonEdge::Release && o.edge == u"down"_s))
+            continue;
+        auto sent = zvr::pctouch::buttonTelegramsOf(*touch.tables.cdsPCTouchNav(),
+                                                    *touch.tables.cdsPCTouchBut(),
+                                                    *touch.tables.cdsPCTouchAct(), o.button, edge);
+        if (!sent) {
+            err << "zvrctl pctouch press: " << sent.errorText() << '\n';
+            return kProjectError;
+        }
+        telegrams += *sent;
+    }
+    if (o.dryRun) {
+        for (const zvr::bus::Telegram& t : telegrams)
+            out << t.toHex() << '\n';
+        return 0;
+    }
+    if (telegrams.isEmpty()) {
+        err << "zvrctl pctouch press: button " << o.button << " sends nothing on this edge\n";
+        return 0;
+    }
+    return sendOverLink(o.link, telegrams, err);
+}
+
 } // namespace
 
 void printPCTouchUsage(QTextStream& out) {
@@ -113,35 +174,67 @@ void printPCTouchUsage(QTextStream& out) {
            "  zvrctl pctouch up|down DIR --screen NAME [--button NAME]\n"
            "      moves a screen, or a button of that screen, one place (exchanging Indexer)\n"
            "  zvrctl pctouch reset DIR [--screen NAME]\n"
-           "      numbers the screens, or the buttons of that screen, 0, 1, 2, ... in order\n";
+           "      numbers the screens, or the buttons of that screen, 0, 1, 2, ... in order\n"
+           "  zvrctl pctouch layout DIR [--width W] [--height H]\n"
+           "      where the panel places its navigation buttons and each screen's buttons in\n"
+           "      a window W x H (default 1024 x 768), from ProjSett.ini [PCTouch]\n"
+           "  zvrctl pctouch press DIR --button NAME [--edge down|up|tap]\n"
+           "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
+           "      sends what a press (down), a release (up) or both (tap, the default) of the\n"
+           "      button sends; --dry-run prints the telegrams as hex lines\n";
 }
 
 int runPCTouch(const QStringList& args, QTextStream& out, QTextStream& err) {
     Options o;
-    const QStringList verbs = {u"list"_s, u"up"_s, u"down"_s, u"reset"_s};
+    const QStringList verbs = {u"list"_s, u"up"_s, u"down"_s, u"reset"_s, u"layout"_s, u"press"_s};
     if (args.size() < 2 || !verbs.contains(args[0])) {
-        err << "zvrctl pctouch: expected list, up, down or reset and a project folder\n";
+        err << "zvrctl pctouch: expected list, up, down, reset, layout or press and a project "
+               "folder\n";
         printPCTouchUsage(err);
         return kUsageError;
     }
     o.verb = args[0];
     o.dir = args[1];
-    for (qsizetype i = 2; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if ((a == u"--screen"_s || a == u"--button"_s) && i + 1 < args.size() &&
-            o.verb != u"list"_s) {
-            (a == u"--screen"_s ? o.screen : o.button) = args[++i];
-        } else {
-            err << "zvrctl pctouch " << o.verb << ": unexpected argument " << a << '\n';
-            return kUsageError;
+    try {
+        const bool orders = o.verb == u"up"_s || o.verb == u"down"_s || o.verb == u"reset"_s;
+        for (qsizetype i = 2; i < args.size(); ++i) {
+            const QString& a = args[i];
+            auto value = [&]() -> QString {
+                if (i + 1 >= args.size())
+                    throw UsageError(a + u" needs a value"_s);
+                return args[++i];
+            };
+            if (o.verb == u"press"_s && o.link.take(args, i))
+                continue;
+            if (a == u"--screen"_s && orders)
+                o.screen = value();
+            else if (a == u"--button"_s && (orders || o.verb == u"press"_s))
+                o.button = value();
+            else if (a == u"--edge"_s && o.verb == u"press"_s)
+                o.edge = value();
+            else if (a == u"--dry-run"_s && o.verb == u"press"_s)
+                o.dryRun = true;
+            else if (a == u"--width"_s && o.verb == u"layout"_s)
+                o.width = parseNumber(value(), 1, 100000, u"width"_s);
+            else if (a == u"--height"_s && o.verb == u"layout"_s)
+                o.height = parseNumber(value(), 1, 100000, u"height"_s);
+            else
+                throw UsageError(u"unexpected argument "_s + a);
         }
-    }
-    if ((o.verb == u"up"_s || o.verb == u"down"_s) && o.screen.isEmpty()) {
-        err << "zvrctl pctouch " << o.verb << ": --screen NAME is needed\n";
-        return kUsageError;
-    }
-    if (o.verb == u"reset"_s && !o.button.isEmpty()) {
-        err << "zvrctl pctouch reset: --button is not taken\n";
+        if ((o.verb == u"up"_s || o.verb == u"down"_s) && o.screen.isEmpty())
+            throw UsageError(u"--screen NAME is needed"_s);
+        if (o.verb == u"reset"_s && !o.button.isEmpty())
+            throw UsageError(u"--button is not taken"_s);
+        if (o.verb == u"press"_s) {
+            if (o.button.isEmpty())
+                throw UsageError(u"--button NAME is needed"_s);
+            if (!QStringList{u"down"_s, u"up"_s, u"tap"_s}.contains(o.edge))
+                throw UsageError(u"--edge is down, up or tap"_s);
+            if (!o.dryRun)
+                o.link.require(u" (or --dry-run)"_s);
+        }
+    } catch (const UsageError& e) {
+        err << "zvrctl pctouch " << o.verb << ": " << e.message << '\n';
         return kUsageError;
     }
     if (!QFileInfo(o.dir).isDir()) {
@@ -158,6 +251,12 @@ int runPCTouch(const QStringList& args, QTextStream& out, QTextStream& err) {
         list(touch, out);
         return 0;
     }
+    if (o.verb == u"layout"_s) {
+        layout(touch, o, out);
+        return 0;
+    }
+    if (o.verb == u"press"_s)
+        return press(touch, o, out, err);
     return order(touch, o, err);
 }
 

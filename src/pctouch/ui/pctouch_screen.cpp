@@ -3,19 +3,25 @@
 #include "data/table.h"
 #include "pctouch/pctouch_tables.h"
 #include "pctouch/touch_rows.h"
+#include "pctouch/ui/pctouch_boxes.h"
 #include "pctouch/ui/pctouch_config.h"
 #include "pctouch/ui/touch_ui_support.h"
 #include "platform/platform.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,9 +34,27 @@ void call(const std::function<void()>& f) {
         f();
 }
 
+// The pictures of the fixed buttons: the style's own symbols, by the button's name.
+QIcon pictureOf(const QWidget* widget, const QString& name) {
+    static const QHash<QString, QStyle::StandardPixmap> symbols = {
+        {u"imgExit"_s, QStyle::SP_DialogCloseButton},
+        {u"imgSettings"_s, QStyle::SP_FileDialogDetailedView},
+        {u"imgClock"_s, QStyle::SP_BrowserReload},
+        {u"imgThermo"_s, QStyle::SP_DriveHDIcon},
+        {u"imgRGB"_s, QStyle::SP_DesktopIcon},
+        {u"imgConnect"_s, QStyle::SP_DialogYesButton},
+        {u"imgDisconnect"_s, QStyle::SP_DialogNoButton},
+        {u"imgManual"_s, QStyle::SP_DialogHelpButton},
+        {u"imgProgramSettings"_s, QStyle::SP_ComputerIcon}};
+    const auto it = symbols.find(name);
+    return it == symbols.end() ? QIcon() : widget->style()->standardIcon(*it);
+}
+
 QPushButton* picture(QWidget* parent, const QString& name, const QString& hint, QPoint at) {
     auto* button = makeButton(parent, name, {}, hint);
     button->setGeometry(at.x(), at.y(), 50, 50);
+    button->setIcon(pictureOf(button, name));
+    button->setIconSize(QSize(32, 32));
     return button;
 }
 
@@ -38,16 +62,18 @@ QPushButton* picture(QWidget* parent, const QString& name, const QString& hint, 
 
 TPCTouchscreen::TPCTouchscreen(PCTouchTables& tables, Platform& platform, TouchScreenHooks hooks,
                                QWidget* parent)
-    : QWidget(parent), m_tables(tables), m_platform(platform), m_hooks(std::move(hooks)) {
+    : QWidget(parent), m_tables(tables), m_platform(platform), m_hooks(std::move(hooks)),
+      m_bin(std::make_unique<QWidget>()) {
     setObjectName(u"TPCTouchscreen"_s);
     setWindowFlag(Qt::FramelessWindowHint);
-    setStyleSheet(u"TPCTouchscreen { background: black; }"_s);
+    setStyleSheet(u"#TPCTouchscreen { background: black; }"_s);
     setAttribute(Qt::WA_StyledBackground);
     if (m_hooks.layout)
         m_layout = m_hooks.layout();
     m_counter.setLayout(m_layout);
 
     ReactionHooks reactionHooks;
+    reactionHooks.platform = &m_platform;
     reactionHooks.writeBeforePowerAction = [this] {
         return m_hooks.writeTables ? m_hooks.writeTables() : Status();
     };
@@ -61,69 +87,43 @@ TPCTouchscreen::TPCTouchscreen(PCTouchTables& tables, Platform& platform, TouchS
     m_cleaningTimer->setInterval(1000);
     connect(m_cleaningTimer, &QTimer::timeout, this, &TPCTouchscreen::cleaningTick);
 
-    m_settings = new QWidget(this);
-    m_settings->setObjectName(u"pnlSettings"_s);
-    m_settings->setStyleSheet(u"background: grey;"_s);
-    auto* bar = new QHBoxLayout(m_settings);
-    auto modeButton = [&](const QString& name, const QString& text, Mode mode) {
-        auto* b = makeButton(m_settings, name, text);
-        bar->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, mode] {
-            if (mode == Mode::ButtonChange)
-                call(m_hooks.dropLink);
-            m_mode = mode;
-            m_settings->hide();
-        });
+    m_defaultTopImage = m_layout.TopImage;
+    buildSettingsBar();
+    buildCodeBox();
+    m_general = new TouchGeneralBox(m_platform, m_hooks.picturesFolder, this);
+    m_general->saved = [this](const TouchLayout& layout) { layoutSaved(layout); };
+    m_general->hide();
+    m_navBox = new TouchNavigationBox(m_platform, m_hooks.picturesFolder, this);
+    m_navBox->saved = [this](const QString& caption, const QString& image) {
+        navigationSaved(caption, image);
     };
-    auto* indexer = makeButton(m_settings, u"btnIndexer"_s, u"Knoppen indexeren"_s);
-    bar->addWidget(indexer);
-    connect(indexer, &QPushButton::clicked, this, [this] {
-        m_incoming->setStopIncoming(true);
-        call(m_hooks.showIndexer);
-    });
-    auto* reactions = makeButton(m_settings, u"btnReactions"_s, u"Reactie   knoppen"_s);
-    bar->addWidget(reactions);
-    connect(reactions, &QPushButton::clicked, this, [this] {
-        m_incoming->setStopIncoming(true);
-        call(m_hooks.showReactions);
-    });
-    auto* clean = makeButton(m_settings, u"btnClean"_s, u"Scherm reinigen"_s,
-                             u"Met deze knop wordt het scherm gedurende 1 minuut onbruikbaar "
-                             u"gemaakt om het aanraakscherm te reinigen."_s);
-    bar->addWidget(clean);
-    connect(clean, &QPushButton::clicked, this, &TPCTouchscreen::startCleaning);
-    modeButton(u"btnNavChange"_s, u"Wijzigen"_s, Mode::NavigationChange);
-    modeButton(u"btnNavRemove"_s, u"Verwijderen"_s, Mode::NavigationRemove);
-    auto* newButton = makeButton(m_settings, u"btnButCreate"_s, u"Aanmaken"_s);
-    bar->addWidget(newButton);
-    connect(newButton, &QPushButton::clicked, this, [this] { CreateNewButton(); });
-    modeButton(u"btnButChange"_s, u"Wijzigen"_s, Mode::ButtonChange);
-    modeButton(u"btnButRemove"_s, u"Verwijderen"_s, Mode::ButtonRemove);
-    auto* close = makeButton(m_settings, u"btnSettingsClose"_s, u"X"_s);
-    bar->addWidget(close);
-    connect(close, &QPushButton::clicked, m_settings, &QWidget::hide);
-    m_settings->hide();
-
-    m_codeBox = new QWidget(this);
-    m_codeBox->setObjectName(u"pnlCode"_s);
-    m_codeBox->setStyleSheet(u"background: silver;"_s);
-    auto* codeLayout = new QVBoxLayout(m_codeBox);
-    m_codeText = new QLabel(m_codeBox);
-    m_codeEdit = new QLineEdit(m_codeBox);
-    m_codeEdit->setObjectName(u"edtCode"_s);
-    m_codeEdit->setEchoMode(QLineEdit::Password);
-    codeLayout->addWidget(m_codeText);
-    codeLayout->addWidget(m_codeEdit);
-    auto* codeClose = makeButton(m_codeBox, u"btnCodeClose"_s, u"Sluiten"_s);
-    codeLayout->addWidget(codeClose);
-    connect(codeClose, &QPushButton::clicked, m_codeBox, &QWidget::hide);
-    connect(m_codeEdit, &QLineEdit::textChanged, this, &TPCTouchscreen::codeTyped);
-    m_codeBox->hide();
+    m_navBox->hide();
 
     SetNavigation();
 }
 
 TPCTouchscreen::~TPCTouchscreen() = default;
+
+void TPCTouchscreen::discard(QWidget*& widget) {
+    // The widget may hold the button whose press or click is being handled: it goes when
+    // that is over (or with this window).
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(m_bin.get());
+    widget->deleteLater();
+    widget = nullptr;
+}
+
+void TPCTouchscreen::openNavigationBox(const QString& changing) {
+    m_changingNav = changing;
+    m_navBox->setGeometry(m_layout.NavWidth + 20, 70, 420, 160);
+    data::Table& nav = *m_tables.cdsPCTouchNav();
+    if (changing.isEmpty())
+        m_navBox->openNew();
+    else
+        m_navBox->openChange(nav.value(u"Caption"_s).toString(), nav.value(u"Image"_s).toString());
+}
 
 void TPCTouchscreen::setConfigurator(TPCTouchConfig* config) {
     m_config = config;
@@ -133,6 +133,166 @@ void TPCTouchscreen::setConfigurator(TPCTouchConfig* config) {
 
 void TPCTouchscreen::setStopIncoming(bool stop) {
     m_incoming->setStopIncoming(stop);
+}
+
+void TPCTouchscreen::buildSettingsBar() {
+    m_settings = new QWidget(this);
+    m_settings->setObjectName(u"pnlSettings"_s);
+    m_settings->setAttribute(Qt::WA_StyledBackground);
+    m_settings->setStyleSheet(u"#pnlSettings { background: grey; }"_s);
+    m_settings->setMouseTracking(true);
+    m_settings->installEventFilter(this);
+    // Two rows: the pictures, the press count and the close button above; the buttons with a
+    // text below.
+    auto* rows = new QVBoxLayout(m_settings);
+    auto* top = new QHBoxLayout;
+    auto* bar = new QHBoxLayout;
+    rows->addLayout(top);
+    rows->addLayout(bar);
+    auto add = [&](const QString& name, const QString& text, const QString& hint,
+                   const std::function<void()>& action) {
+        auto* b = makeButton(m_settings, name, text, hint);
+        if (text.isEmpty())
+            b->setIcon(pictureOf(b, name));
+        (text.isEmpty() || name == u"btnSettingsClose"_s ? top : bar)->addWidget(b);
+        if (action)
+            connect(b, &QPushButton::clicked, this, action);
+        return b;
+    };
+    add(u"imgConnect"_s, {}, u"Verbinding maken"_s, [this] { call(m_hooks.makeLink); });
+    add(u"imgDisconnect"_s, {}, u"Verbinding verbreken"_s, [this] { call(m_hooks.dropLink); });
+    add(u"imgManual"_s, {}, u"Open de handleiding."_s, [this] { call(m_hooks.showManual); });
+    m_counterLabel = new QLabel(u"0"_s, m_settings);
+    m_counterLabel->setObjectName(u"lblCounter"_s);
+    top->addWidget(m_counterLabel);
+    top->addStretch();
+    add(u"btnGeneral"_s, u"Algemene knop instellingen"_s, {}, [this] {
+        hideSubPanels();
+        m_general->load(m_layout);
+        m_general->setGeometry(m_layout.NavWidth + 20, 70, 460, 560);
+        m_general->show();
+        m_general->raise();
+    });
+    add(u"btnIndexer"_s, u"Knoppen indexeren"_s, {}, [this] {
+        m_incoming->setStopIncoming(true);
+        call(m_hooks.showIndexer);
+    });
+    m_navSub = subPanel(u"pnlNavSub"_s, u"btnNavCreate"_s, Mode::NavigationChange,
+                        Mode::NavigationRemove, [this] { openNavigationBox({}); });
+    QPushButton* navButtons = add(u"btnNavButtons"_s, u"Navigatie knoppen"_s, {}, {});
+    m_butSub = subPanel(u"pnlButSub"_s, u"btnButCreate"_s, Mode::ButtonChange, Mode::ButtonRemove,
+                        [this] { CreateNewButton(); });
+    QPushButton* actionButtons = add(u"btnActButtons"_s, u"Actie   knoppen"_s, {}, {});
+    auto showSub = [this](QWidget* sub, QPushButton* under) {
+        hideSubPanels();
+        const QPoint at = under->mapTo(this, QPoint(0, under->height()));
+        sub->adjustSize();
+        sub->move(at);
+        sub->show();
+        sub->raise();
+    };
+    connect(navButtons, &QPushButton::clicked, this,
+            [this, showSub, navButtons] { showSub(m_navSub, navButtons); });
+    connect(actionButtons, &QPushButton::clicked, this,
+            [this, showSub, actionButtons] { showSub(m_butSub, actionButtons); });
+    add(u"btnClean"_s, u"Scherm reinigen"_s,
+        u"Met deze knop wordt het scherm gedurende 1 minuut onbruikbaar gemaakt om het "
+        u"aanraakscherm te reinigen."_s,
+        [this] { startCleaning(); });
+    add(u"btnReactions"_s, u"Reactie   knoppen"_s, {}, [this] {
+        m_incoming->setStopIncoming(true);
+        call(m_hooks.showReactions);
+    });
+    add(u"imgProgramSettings"_s, {}, u"Instellingen van het programma"_s,
+        [this] { call(m_hooks.showProgramSettings); });
+    add(u"btnSettingsClose"_s, u"X"_s, {}, [this] { hideSettings(); });
+    m_settings->hide();
+}
+
+QWidget* TPCTouchscreen::subPanel(const QString& name, const QString& createName, Mode change,
+                                  Mode remove, const std::function<void()>& create) {
+    auto* sub = new QWidget(this);
+    sub->setObjectName(name);
+    sub->setAttribute(Qt::WA_StyledBackground);
+    sub->setStyleSheet(u"#"_s + name + u" { background: grey; }"_s);
+    auto* column = new QVBoxLayout(sub);
+    auto* created = makeButton(sub, createName, u"Aanmaken"_s);
+    column->addWidget(created);
+    connect(created, &QPushButton::clicked, this, [this, create] {
+        hideSubPanels();
+        create();
+    });
+    const QString prefix = name == u"pnlNavSub"_s ? u"btnNav"_s : u"btnBut"_s;
+    for (const auto& [suffix, text, mode] : {std::tuple{u"Change"_s, u"Wijzigen"_s, change},
+                                             std::tuple{u"Remove"_s, u"Verwijderen"_s, remove}}) {
+        auto* b = makeButton(sub, prefix + suffix, text);
+        column->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, mode] {
+            // Changing buttons works without the bus: the configurator makes the link again.
+            if (mode == Mode::ButtonChange)
+                call(m_hooks.dropLink);
+            m_mode = mode;
+            hideSettings();
+        });
+    }
+    sub->hide();
+    return sub;
+}
+
+void TPCTouchscreen::hideSubPanels() {
+    m_navSub->hide();
+    m_butSub->hide();
+}
+
+void TPCTouchscreen::hideSettings() {
+    hideSubPanels();
+    m_settings->hide();
+}
+
+void TPCTouchscreen::buildCodeBox() {
+    m_codeBox = new QWidget(this);
+    m_codeBox->setObjectName(u"pnlCode"_s);
+    m_codeBox->setAttribute(Qt::WA_StyledBackground);
+    m_codeBox->setStyleSheet(u"#pnlCode { background: silver; }"_s);
+    auto* codeLayout = new QVBoxLayout(m_codeBox);
+    m_codeTitle = new QLabel(m_codeBox);
+    m_codeTitle->setObjectName(u"lblCodeTitle"_s);
+    QFont bold = m_codeTitle->font();
+    bold.setBold(true);
+    m_codeTitle->setFont(bold);
+    codeLayout->addWidget(m_codeTitle);
+    m_codeText = new QLabel(m_codeBox);
+    m_codeText->setObjectName(u"lblCode"_s);
+    m_codeEdit = new QLineEdit(m_codeBox);
+    m_codeEdit->setObjectName(u"edtCode"_s);
+    m_codeEdit->setEchoMode(QLineEdit::Password);
+    codeLayout->addWidget(m_codeText);
+    codeLayout->addWidget(m_codeEdit);
+    auto* buttons = new QHBoxLayout;
+    auto* keyboard = makeButton(m_codeBox, u"btnCodeKeyboard"_s, u"Toetsenbord"_s);
+    keyboard->setEnabled(bool(m_hooks.makeKeyboards));
+    keyboard->setFocusPolicy(Qt::NoFocus);
+    connect(keyboard, &QPushButton::clicked, this, [this] {
+        if (!m_keyboards)
+            return;
+        m_keyboards->setVisible(!m_keyboards->isVisible());
+        m_codeBox->adjustSize();
+        m_codeEdit->setFocus();
+    });
+    auto* codeClose = makeButton(m_codeBox, u"btnCodeClose"_s, u"Sluiten"_s);
+    connect(codeClose, &QPushButton::clicked, m_codeBox, &QWidget::hide);
+    buttons->addWidget(keyboard);
+    buttons->addStretch();
+    buttons->addWidget(codeClose);
+    codeLayout->addLayout(buttons);
+    if (m_hooks.makeKeyboards) {
+        m_keyboards = m_hooks.makeKeyboards(m_codeBox);
+        m_keyboards->setObjectName(u"pnlCodeKeyboards"_s);
+        m_keyboards->hide();
+        codeLayout->addWidget(m_keyboards);
+    }
+    connect(m_codeEdit, &QLineEdit::textChanged, this, &TPCTouchscreen::codeTyped);
+    m_codeBox->hide();
 }
 
 void TPCTouchscreen::buildFixedPictures() {
@@ -148,68 +308,89 @@ void TPCTouchscreen::buildFixedPictures() {
 }
 
 void TPCTouchscreen::SetNavigation() {
-    delete m_nav;
+    discard(m_nav);
     m_nav = new QWidget(this);
     m_nav->setObjectName(u"pnlNavigation"_s);
     m_nav->setGeometry(0, 0, m_layout.NavWidth, height());
     buildFixedPictures();
     data::Table& nav = *m_tables.cdsPCTouchNav();
-    QStringList names;
-    QStringList captions;
-    QStringList images;
-    for (int i = 0; i < nav.recordCount(); ++i) {
-        names << nav.valueAt(i, nav.columnIndex(u"Name"_s)).toString();
-        captions << nav.valueAt(i, nav.columnIndex(u"Caption"_s)).toString();
-        images << nav.valueAt(i, nav.columnIndex(u"Image"_s)).toString();
-    }
-    const auto at = navigationButtonPositions(int(names.size()), height(), m_layout);
-    const QString pics = m_hooks.picturesFolder ? m_hooks.picturesFolder() : QString();
-    for (int i = 0; i < names.size(); ++i) {
-        if (names[i].isEmpty())
+    // A navigation row without a name has no button: it goes.
+    const int nameColumn = nav.columnIndex(u"Name"_s);
+    for (int i = nav.recordCount() - 1; i >= 0; --i) {
+        if (!nav.valueAt(i, nameColumn).toString().isEmpty() || !nav.moveTo(i))
             continue;
-        auto* b =
-            makeButton(m_nav, names[i], captions[i], u"Selecteer een scherm met deze knop."_s);
-        b->setGeometry(at[i].x(), at[i].y(), m_layout.nw, m_layout.nh);
+        if (Status s = nav.remove(); !s) {
+            reportFailure(m_platform, s);
+            break;
+        }
+    }
+    const QString pics = m_hooks.picturesFolder ? m_hooks.picturesFolder() : QString();
+    for (const PlacedButton& placed : placeNavigation(nav, height(), m_layout)) {
+        auto* b = makeButton(m_nav, placed.name, placed.caption,
+                             u"Selecteer een scherm met deze knop."_s);
+        b->setGeometry(placed.at.x(), placed.at.y(), m_layout.nw, m_layout.nh);
         QFont font = b->font();
         font.setPixelSize(m_layout.NavFontH);
         b->setFont(font);
-        if (!images[i].isEmpty() && QFileInfo::exists(pics + images[i]))
-            b->setIcon(QIcon(pics + images[i]));
-        const QString name = names[i];
+        if (!placed.picture.isEmpty() && QFileInfo::exists(pics + placed.picture))
+            b->setIcon(QIcon(pics + placed.picture));
+        const QString name = placed.name;
         connect(b, &QPushButton::clicked, this, [this, name] { pressNavigation(name); });
     }
     m_nav->show();
-    m_settings->raise();
-    m_codeBox->raise();
+    raiseOverlays();
+}
+
+void TPCTouchscreen::raiseOverlays() {
+    for (QWidget* overlay : {m_settings, m_navSub, m_butSub, static_cast<QWidget*>(m_general),
+                             static_cast<QWidget*>(m_navBox), m_codeBox, m_cleaning})
+        if (overlay)
+            overlay->raise();
+}
+
+void TPCTouchscreen::Refresh() {
+    if (m_screen.isEmpty() || !m_tables.cdsPCTouchNav()->locate(u"Name"_s, m_screen)) {
+        discard(m_area);
+        m_area = nullptr;
+        return;
+    }
+    SetButtons();
+}
+
+Status TPCTouchscreen::CreateNewNavigation(const QString& caption, const QString& image) {
+    return m_tables.appendNavigation(caption, image, m_platform.now().time());
 }
 
 void TPCTouchscreen::SetButtons() {
     if (m_saver)
         m_saver->hide();
-    delete m_area;
+    discard(m_area);
     m_area = new QWidget(this);
     m_area->setObjectName(u"pnlButtons"_s);
     m_area->setGeometry(m_layout.NavWidth, 0, qMax(0, width() - m_layout.NavWidth), height());
-    data::Table& but = *m_tables.cdsPCTouchBut();
-    const auto at = actionButtonPositions(but.recordCount(), m_area->width(), m_layout);
+    m_screen = m_tables.cdsPCTouchNav()->value(u"Name"_s).toString();
+    auto* top = new QLabel(m_area);
+    top->setObjectName(u"imgTop"_s);
+    top->setGeometry(kTopPicture);
+    top->setScaledContents(true);
+    const QString topImage =
+        QFileInfo::exists(m_layout.TopImage) ? m_layout.TopImage : m_defaultTopImage;
+    if (!topImage.isEmpty() && QFileInfo::exists(topImage))
+        top->setPixmap(QPixmap(topImage));
     const QString pics = m_hooks.picturesFolder ? m_hooks.picturesFolder() : QString();
-    for (int i = 0; i < but.recordCount(); ++i) {
-        const QString name = but.valueAt(i, but.columnIndex(u"Name"_s)).toString();
-        QString caption = but.valueAt(i, but.columnIndex(u"ButCap"_s)).toString();
-        if (caption.isEmpty())
-            caption = but.valueAt(i, but.columnIndex(kActionCaptCalc)).toString();
-        auto* b = makeButton(m_area, name, caption);
-        b->setGeometry(at[i].x(), at[i].y(), m_layout.aw, m_layout.ah);
-        const QString glyph = but.valueAt(i, but.columnIndex(u"GlyphOn"_s)).toString();
-        if (!glyph.isEmpty() && QFileInfo::exists(pics + glyph))
-            b->setIcon(QIcon(pics + glyph));
-        b->setVisible(caption != kEmptyButton);
+    for (const PlacedButton& placed :
+         placeButtons(*m_tables.cdsPCTouchBut(), m_area->width(), m_layout)) {
+        auto* b = makeButton(m_area, placed.name, placed.caption);
+        b->setGeometry(placed.at.x(), placed.at.y(), m_layout.aw, m_layout.ah);
+        if (!placed.picture.isEmpty() && QFileInfo::exists(pics + placed.picture))
+            b->setIcon(QIcon(pics + placed.picture));
+        b->setVisible(placed.visible);
+        const QString name = placed.name;
         connect(b, &QPushButton::pressed, this, [this, name] { pressButton(name); });
         connect(b, &QPushButton::released, this, [this, name] { releaseButton(name); });
     }
     m_area->show();
-    m_settings->raise();
-    m_codeBox->raise();
+    raiseOverlays();
     SetFonts();
 }
 
@@ -250,8 +431,7 @@ void TPCTouchscreen::CreateNewButton() {
 }
 
 void TPCTouchscreen::editingWindowClosed() {
-    delete m_area;
-    m_area = nullptr;
+    discard(m_area);
     m_incoming->setStopIncoming(false);
     SetNavigation();
 }
@@ -259,7 +439,9 @@ void TPCTouchscreen::editingWindowClosed() {
 void TPCTouchscreen::tick() {
     if (m_saverTime)
         m_saverTime->setText(m_platform.now().toString(u"hh:mm:ss"_s));
-    switch (m_counter.tick(m_settings->isVisible(), isVisible())) {
+    const PressCounter::Effect effect = m_counter.tick(m_settings->isVisible(), isVisible());
+    m_counterLabel->setText(QString::number(m_counter.lastPressed()));
+    switch (effect) {
     case PressCounter::Effect::ShowSaver:
         if (!m_saver) {
             m_saver = new QWidget(this);
@@ -292,7 +474,7 @@ void TPCTouchscreen::tick() {
 }
 
 void TPCTouchscreen::startCleaning() {
-    m_settings->hide();
+    hideSettings();
     if (!m_cleaning) {
         m_cleaning = new QWidget(this);
         m_cleaning->setObjectName(u"pnlCleaning"_s);
@@ -329,15 +511,16 @@ void TPCTouchscreen::cleaningTick() {
 void TPCTouchscreen::pressNavigation(const QString& name) {
     m_counter.pressed();
     call(m_hooks.dropLink);
-    m_settings->hide();
+    hideSettings();
     data::Table& nav = *m_tables.cdsPCTouchNav();
     if (nav.locate(u"Name"_s, name)) {
-        if (m_mode == Mode::NavigationRemove)
+        if (m_mode == Mode::NavigationRemove) {
             removeScreen();
-        else if (m_mode == Mode::NavigationChange)
-            m_mode = Mode::Normal; // the navigation boxes are not part of the program yet
-        else
+        } else if (m_mode == Mode::NavigationChange) {
+            openNavigationBox(name);
+        } else {
             SetButtons();
+        }
     }
     call(m_hooks.makeLink);
 }
@@ -359,8 +542,7 @@ void TPCTouchscreen::removeScreen() {
     }
     if (Status s = nav.remove(); !s)
         reportFailure(m_platform, s);
-    delete m_area;
-    m_area = nullptr;
+    discard(m_area);
     SetNavigation();
 }
 
@@ -385,10 +567,12 @@ void TPCTouchscreen::removeButton() {
 
 void TPCTouchscreen::pressButton(const QString& name) {
     m_counter.pressed();
-    m_settings->hide();
+    hideSettings();
     data::Table& but = *m_tables.cdsPCTouchBut();
     if (!but.locate(u"Name"_s, name))
         return;
+    // A press that changes or removes the button sends nothing, neither does its release.
+    m_releaseIgnored = m_mode == Mode::ButtonChange || m_mode == Mode::ButtonRemove;
     switch (m_mode) {
     case Mode::ButtonChange:
         if (m_config) {
@@ -400,16 +584,17 @@ void TPCTouchscreen::pressButton(const QString& name) {
         removeButton();
         return;
     default:
-        startButtonFile(but.value(u"StartIt"_s).toString(), {});
+        startButtonFile(but.value(u"StartIt"_s).toString(), {}, &m_platform);
         sendButton(name, ButtonEdge::Press);
         break;
     }
     if (m_layout.ButSound)
-        QApplication::beep();
+        m_platform.beep();
 }
 
 void TPCTouchscreen::releaseButton(const QString& name) {
-    if (m_mode == Mode::ButtonChange || m_mode == Mode::ButtonRemove)
+    if (std::exchange(m_releaseIgnored, false) || m_mode == Mode::ButtonChange ||
+        m_mode == Mode::ButtonRemove)
         return;
     sendButton(name, ButtonEdge::Release);
 }
@@ -446,18 +631,27 @@ void TPCTouchscreen::settingsPressed() {
         showCodeBox(false);
         return;
     }
-    m_settings->setGeometry(m_layout.NavWidth, 0, qMax(0, width() - m_layout.NavWidth), 60);
+    openSettingsBar();
+}
+
+void TPCTouchscreen::openSettingsBar() {
+    m_settings->setGeometry(m_layout.NavWidth, 0, qMax(0, width() - m_layout.NavWidth),
+                            m_settings->sizeHint().height());
+    m_counterLabel->setText(QString::number(m_counter.lastPressed()));
     m_settings->show();
     m_settings->raise();
 }
 
 void TPCTouchscreen::showCodeBox(bool forExit) {
     m_codeForExit = forExit;
-    m_codeBox->setWindowTitle(forExit ? u"Afsluiten"_s : u"Configuratiescherm openen"_s);
+    m_codeTitle->setText(forExit ? u"Afsluiten"_s : u"Configuratiescherm openen"_s);
     m_codeText->setText(forExit ? u"Geef de correcte code in. Het toestel wordt dan afgesloten"_s
                                 : u"Geef de correcte code in voor het configuratiescherm"_s);
     m_codeEdit->clear();
-    m_codeBox->setGeometry(m_layout.NavWidth + 20, 20, 420, 140);
+    if (m_keyboards)
+        m_keyboards->hide();
+    m_codeBox->move(m_layout.NavWidth + 20, 20);
+    m_codeBox->adjustSize();
     m_codeBox->show();
     m_codeBox->raise();
     m_codeEdit->setFocus();
@@ -467,11 +661,11 @@ void TPCTouchscreen::codeTyped(const QString& text) {
     const QString code = m_hooks.accessCode ? m_hooks.accessCode() : kDefaultAccessCode;
     if (text != code)
         return;
+    if (m_keyboards)
+        m_keyboards->hide();
     m_codeBox->hide();
     if (!m_codeForExit) {
-        m_settings->setGeometry(m_layout.NavWidth, 0, qMax(0, width() - m_layout.NavWidth), 60);
-        m_settings->show();
-        m_settings->raise();
+        openSettingsBar();
         return;
     }
     if (m_hooks.writeTables) {
@@ -495,6 +689,66 @@ void TPCTouchscreen::showEvent(QShowEvent* event) {
     if (auto* remove = findChild<QPushButton*>(u"btnNavRemove"_s))
         remove->setText(localNav ? u"Verbergen"_s : u"Verwijderen"_s);
     SetNavigation();
+    Refresh();
+    // The very first time, the first screen's buttons are shown at once.
+    if (std::exchange(m_firstStart, false) && !m_area && m_tables.cdsPCTouchNav()->first())
+        SetButtons();
+}
+
+void TPCTouchscreen::layoutSaved(const TouchLayout& layout) {
+    if (m_hooks.saveLayout) {
+        if (Status s = m_hooks.saveLayout(layout); !s) {
+            reportFailure(m_platform, s);
+            return;
+        }
+    }
+    m_layout = layout;
+    m_counter.setLayout(m_layout);
+    m_general->hide();
+    SetNavigation();
+    m_defaultTopImage = m_layout.TopImage;
+    // The buttons come back with their new size when a screen is chosen again.
+    discard(m_area);
+}
+
+void TPCTouchscreen::navigationSaved(const QString& caption, const QString& image) {
+    data::Table& nav = *m_tables.cdsPCTouchNav();
+    Status stored;
+    if (m_navBox->isChange()) {
+        if (!nav.locate(u"Name"_s, m_changingNav)) {
+            stored = makeError(u"De navigatie knop bestaat niet meer."_s);
+        } else {
+            (void)nav.edit();
+            nav.setValue(u"Caption"_s, caption);
+            nav.setValue(u"Image"_s, image);
+            stored = nav.post();
+        }
+        m_mode = Mode::Normal;
+    } else {
+        stored = CreateNewNavigation(caption, image);
+    }
+    if (!stored) {
+        nav.cancel();
+        reportFailure(m_platform, stored);
+        return;
+    }
+    m_navBox->hide();
+    SetNavigation();
+}
+
+void TPCTouchscreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->oldSize().height() != height() && m_nav)
+        SetNavigation();
+    if (m_area)
+        Refresh();
+}
+
+bool TPCTouchscreen::eventFilter(QObject* watched, QEvent* event) {
+    // Moving over the settings bar closes its sub-panels.
+    if (watched == m_settings && event->type() == QEvent::MouseMove)
+        hideSubPanels();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TPCTouchscreen::closeEvent(QCloseEvent* event) {

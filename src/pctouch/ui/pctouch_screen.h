@@ -22,6 +22,8 @@ class Platform;
 namespace zvr::pctouch {
 
 class TPCTouchConfig;
+class TouchGeneralBox;
+class TouchNavigationBox;
 
 // What the panel reaches outside its tables; every member may be left empty.
 struct TouchScreenHooks {
@@ -37,7 +39,8 @@ struct TouchScreenHooks {
     // zvr.ini UseLocalNav: the navigation is this PC's own, so removing a screen only hides
     // it ("Verbergen") and keeps its buttons and actions.
     std::function<bool()> useLocalNav;
-    // Drops the link and ends the program (the exit picture with AppTouch on, no code).
+    // Ends the program the way the main window does (the exit picture with AppTouch on, no
+    // code), after the panel dropped the link.
     std::function<void()> endProgram;
     // Writes the project and the panel tables (before a shut-down or restart, on close).
     std::function<Status()> writeTables;
@@ -46,6 +49,14 @@ struct TouchScreenHooks {
     // knoppen"); they call editingWindowClosed() when they close.
     std::function<void()> showIndexer;
     std::function<void()> showReactions;
+    // The manual and the program's settings window (the settings bar's pictures).
+    std::function<void()> showManual;
+    std::function<void()> showProgramSettings;
+    // Writes the layout settings (ProjSett.ini [PCTouch]): "Gegevens opslaan" of the general
+    // settings box.
+    std::function<Status(const TouchLayout&)> saveLayout;
+    // The two on-screen keyboards, in one widget made for this parent (the code boxes).
+    std::function<QWidget*(QWidget*)> makeKeyboards;
 };
 
 // `TPCTouchscreen`: the PC as a wall panel. A borderless black window with the navigation
@@ -69,6 +80,10 @@ public:
     void setStopIncoming(bool stop);
 
     void SetNavigation();
+    // Rebuilds the button area of the screen last chosen, when it still exists.
+    void Refresh();
+    // A new navigation entry from the navigation box ("Nieuwe navigatie knop").
+    Status CreateNewNavigation(const QString& caption, const QString& image);
     void SetButtons() override;
     void SetFonts();
     void leaveChangeMode() override;
@@ -90,13 +105,29 @@ public:
     void startCleaning();
     // The cleaning timer's second.
     void cleaningTick();
+    // Opens the settings bar (after the code, when one is asked).
+    void openSettingsBar();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildSettingsBar();
+    void buildCodeBox();
     void buildFixedPictures();
+    QWidget* subPanel(const QString& name, const QString& caption, Mode change, Mode remove,
+                      const std::function<void()>& create);
+    void hideSubPanels();
+    void raiseOverlays();
+    void discard(QWidget*& widget);
+    // Opens the navigation box for a new entry (empty) or a change of that row.
+    void openNavigationBox(const QString& changing);
+    void hideSettings();
+    void layoutSaved(const TouchLayout& layout);
+    void navigationSaved(const QString& caption, const QString& image);
     void showCodeBox(bool forExit);
     void codeTyped(const QString& text);
     void sendButton(const QString& name, ButtonEdge edge);
@@ -112,12 +143,25 @@ private:
     QPointer<TPCTouchConfig> m_config;
     Mode m_mode = Mode::Normal;
     bool m_codeForExit = false;
+    bool m_releaseIgnored = false;
+    bool m_firstStart = true;       // `FirstStart`
+    std::unique_ptr<QWidget> m_bin; // discarded panels until they are deleted
+    QString m_screen;               // the navigation row (Name) of the button area on display
+    QString m_changingNav;          // the navigation row the change box is open for
+    QString m_defaultTopImage;
 
     QTimer* m_pressTimer = nullptr;
     QWidget* m_nav = nullptr;
     QWidget* m_area = nullptr;
     QWidget* m_settings = nullptr;
+    QLabel* m_counterLabel = nullptr;
+    QWidget* m_navSub = nullptr;
+    QWidget* m_butSub = nullptr;
+    TouchGeneralBox* m_general = nullptr;
+    TouchNavigationBox* m_navBox = nullptr;
     QWidget* m_codeBox = nullptr;
+    QWidget* m_keyboards = nullptr;
+    QLabel* m_codeTitle = nullptr;
     QLabel* m_codeText = nullptr;
     QLineEdit* m_codeEdit = nullptr;
     QTimer* m_cleaningTimer = nullptr;

@@ -243,6 +243,39 @@ TEST_F(SmallHouse, ActionRowsLandInTheirSlotsWithTheirRowNumbers) {
               QStringLiteral("2223DimmerGLO2P_"));
 }
 
+TEST(DemoTouchPanel, TouchLinesMakeAScreenAButtonThatTogglesAndAReaction) {
+    const auto description = parseDescription(
+        QStringLiteral("created 10:00:00.000 step 1\n"
+                       "member \"Keuken\" KXW_3 1 1\n"
+                       "touch screen \"Beneden\"\n"
+                       "touch button \"Beneden\" \"Licht\": Toggle \"Keuken\"\n"
+                       "touch reaction \"Keuken\" Set: start \"http://127.0.0.1/\"\n"));
+    ASSERT_TRUE(description) << description.errorText().toStdString();
+    TempDir dir;
+    ASSERT_TRUE(writeDemoProject(*description, dir.path()));
+    const auto nav =
+        loadTable(dir.path(), QStringLiteral("PCTouchNav.xml"), QStringLiteral("cdsPCTouchNav"));
+    ASSERT_EQ(nav->totalRowCount(), 1);
+    ASSERT_TRUE(nav->first());
+    EXPECT_EQ(nav->value(QStringLiteral("Caption")).toString(), QStringLiteral("Beneden"));
+    EXPECT_EQ(nav->value(QStringLiteral("Name")).toString(), QStringLiteral("Nav1100")); // 10:00:01
+    const auto act =
+        loadTable(dir.path(), QStringLiteral("PCTouchAct.xml"), QStringLiteral("cdsPCTouchAct"));
+    ASSERT_EQ(act->totalRowCount(), 4);
+    ASSERT_TRUE(act->locate(QStringLiteral("Register"), 1));
+    EXPECT_EQ(act->value(QStringLiteral("Function")).toInt(), 32); // Toggle
+    EXPECT_EQ(act->value(QStringLiteral("Flank")).toInt(), 1);
+    EXPECT_TRUE(act->value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(act->value(QStringLiteral("ActionID")).toString(), QStringLiteral("1001000KeKX"));
+    const auto react = loadTable(dir.path(), QStringLiteral("PCTouchReact.xml"),
+                                 QStringLiteral("cdsPCTouchReact"));
+    ASSERT_EQ(react->totalRowCount(), 1);
+    ASSERT_TRUE(react->first());
+    EXPECT_EQ(react->value(QStringLiteral("Function")).toInt(), 48);
+    EXPECT_EQ(react->value(QStringLiteral("StartIt1")).toString(),
+              QStringLiteral("http://127.0.0.1/"));
+}
+
 // --- Mistakes in a description -------------------------------------------------------------
 
 TEST(DemoDescription, MistakesAreRefusedNamingTheLine) {
@@ -271,7 +304,9 @@ TEST(DemoDescription, MistakesAreRefusedNamingTheLine) {
         {"action \"Knop\" switch 1 register 1 edge \"Dubbel\": Set \"Keuken\"",
          "line 4: unknown edge 'Dubbel'"},
         {"action \"Keuken\" slot 43 Set \"Knop\"", "line 4: ':' expected"},
-        {"actie \"Keuken\"", "line 4: a line begins with 'created', 'member' or 'action'"},
+        {"actie \"Keuken\"", "line 4: a line begins with 'created', 'member', 'action' or 'touch'"},
+        {"touch button \"Zolder\" \"Licht\": Toggle \"Keuken\"", "line 4: no screen 'Zolder'"},
+        {"touch reaction \"Keuken\" Set: open \"x\"", "line 4: 'start' expected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);

@@ -7,15 +7,19 @@
 
 #include "app/receive_path.h"
 #include "bus/ui/bus_monitor.h"
+#include "pctouch/ui/pctouch_screen.h"
 #include "simulator.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace zvr;
 using zvr::test::FixtureMember;
@@ -53,6 +57,24 @@ struct EndToEnd {
 
     // Starts the bus, opens the project and waits until the program is connected.
     void start() {
+        startWith([this] { f.open(kHouse); });
+    }
+
+    // The same on a copy of the demo house (examples/VoorbeeldProject).
+    void startOnDemoHouse() {
+        f.projectDir = f.projects.file(QStringLiteral("Huis"));
+        ASSERT_TRUE(QDir().mkpath(f.projectDir));
+        const QDir demo(QStringLiteral(ZVR_EXAMPLE_PROJECT));
+        for (const QString& name : demo.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(demo.filePath(name), QDir(f.projectDir).filePath(name)));
+        startWith([this] {
+            f.main = app::createProgramWindows(f.context);
+            ASSERT_TRUE(f.project.InitOpenProject(f.projectDir));
+            f.platform.clearCalls();
+        });
+    }
+
+    void startWith(const std::function<void()>& open) {
         QObject::connect(&simulator.bus(), &sim::VirtualBus::telegramOnBus,
                          [this](int sender, bus::Telegram t) {
                              onBus << OnBus{sender, t};
@@ -71,7 +93,7 @@ struct EndToEnd {
         ASSERT_TRUE(
             ini.writeString(com, QStringLiteral("LanPort"), QString::number(simulator.port()))
                 .ok());
-        f.open(kHouse);
+        open();
         ASSERT_TRUE(waitUntil([&] { return f.bus.isTcpUp() && clients == 1; }))
             << "the program did not connect to the virtual bus";
     }
@@ -194,4 +216,88 @@ TEST(EndToEnd, ZvrctlSendReachesTheWindowAndZvrctlMonitorNamesTheWindowsSet) {
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Set 3 25 - Keuken (")))
         << lines[1].toStdString();
     EXPECT_EQ(e.onBus.size(), 2);
+}
+
+// The PC touch panel on the demo house: a press of its button toggles Keuken on the virtual
+// bus, and a Set that the bus brings for a member with a reaction runs that reaction through
+// the platform (recorded by the fake, after the tables were written).
+TEST(EndToEnd, TouchPanelPressTogglesKeukenAndASetFromTheBusRunsItsReaction) {
+    EndToEnd e;
+    ASSERT_NO_FATAL_FAILURE(e.start());
+    pctouch::PCTouchTables& touch = e.f.data.pctouch();
+    const QTime now = e.f.platform.now().time();
+    ASSERT_TRUE(touch.appendNavigation(QStringLiteral("Keuken"), {}, now).ok());
+    ASSERT_TRUE(touch.appendButton(now).ok());
+    const QString screenName = touch.cdsPCTouchNav()->value(QStringLiteral("Name")).toString();
+    const QString buttonName = touch.cdsPCTouchBut()->value(QStringLiteral("Name")).toString();
+    data::Table& act = *touch.cdsPCTouchAct();
+    ASSERT_TRUE(act.locate(QStringLiteral("Register"), 1));
+    ASSERT_TRUE(act.setValue(QStringLiteral("ActionID"), QStringLiteral("3025Ke")));
+    ASSERT_TRUE(act.setValue(QStringLiteral("Function"), 32)); // Toggle
+    ASSERT_TRUE(act.setValue(QStringLiteral("Flank"), 1));
+    ASSERT_TRUE(act.setValue(QStringLiteral("On_Off"), true));
+    ASSERT_TRUE(act.post().ok());
+    data::Table& react = *touch.cdsPCTouchReact();
+    ASSERT_TRUE(react.append());
+    ASSERT_TRUE(react.setValue(QStringLiteral("ActionID"), QStringLiteral("5Dr")));
+    ASSERT_TRUE(react.setValue(QStringLiteral("Function"), 48)); // Set
+    ASSERT_TRUE(react.setValue(QStringLiteral("PCFunct"), QStringLiteral("Afsluiten")));
+    ASSERT_TRUE(react.post().ok());
+
+    auto* panel = e.f.windows.get<pctouch::TPCTouchscreen>(app::WindowId::PCTouchscreen);
+    ASSERT_TRUE(panel);
+    e.f.main->showWindow(app::WindowId::PCTouchscreen);
+    ASSERT_TRUE(panel->isVisible());
+    test::requireChild<QPushButton>(panel, screenName)->click();
+    ASSERT_TRUE(waitUntil([&] { return e.f.bus.isTcpUp() && e.clients == 1; }))
+        << "the navigation press did not make the link again";
+    auto* button = test::requireChild<QPushButton>(panel, buttonName);
+    button->pressed();
+    button->released();
+    ASSERT_TRUE(waitUntil([&] { return !e.onBus.isEmpty(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(e.onBus.size(), 1);
+    EXPECT_EQ(e.onBus.first().telegram, bus::Telegram::raw(25, 0x23));
+    EXPECT_NE(e.onBus.first().sender, sim::VirtualBus::kSimulator); // from the program
+
+    e.simulator.bus().putOnBus({bus::Telegram::raw(5, 0x30)}); // Set Drukknop hal (0/5)
+    ASSERT_TRUE(
+        waitUntil([&] { return e.f.platform.count(test::PlatformCallKind::ShutDown) == 1; }));
+    const QByteArray screens =
+        test::readFileBytes(e.f.projectDir + QStringLiteral("/PCTouchNav.xml"));
+    EXPECT_TRUE(screens.contains(screenName.toUtf8())) << screens.toStdString();
+    panel->hide();
+}
+
+// The done-when path on the demo house itself: its screen "Beneden" shows the button
+// "Keuken", whose press toggles Keuken (1/1) on the virtual bus; a Set of "Alles uit" (6/5)
+// from the bus opens the reaction's address, recorded by the fake.
+TEST(EndToEnd, OnTheDemoHouseThePanelTogglesKeukenAndReactsToAllesUit) {
+    EndToEnd e;
+    ASSERT_NO_FATAL_FAILURE(e.startOnDemoHouse());
+    pctouch::PCTouchTables& touch = e.f.data.pctouch();
+    ASSERT_TRUE(
+        touch.cdsPCTouchNav()->locate(QStringLiteral("Caption"), QStringLiteral("Beneden")));
+    const QString screenName = touch.cdsPCTouchNav()->value(QStringLiteral("Name")).toString();
+    auto* panel = e.f.windows.get<pctouch::TPCTouchscreen>(app::WindowId::PCTouchscreen);
+    ASSERT_TRUE(panel);
+    e.f.main->showWindow(app::WindowId::PCTouchscreen);
+    test::requireChild<QPushButton>(panel, screenName)->click();
+    ASSERT_TRUE(waitUntil([&] { return e.f.bus.isTcpUp() && e.clients == 1; }));
+    QPushButton* keuken = nullptr;
+    for (QPushButton* b : panel->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Keuken") && b->isVisible())
+            keuken = b;
+    ASSERT_TRUE(keuken) << "no button Keuken on the screen Beneden";
+    keuken->pressed();
+    keuken->released();
+    ASSERT_TRUE(waitUntil([&] { return !e.onBus.isEmpty(); }));
+    EXPECT_EQ(e.onBus.first().telegram, bus::Telegram::raw(1, 0x21)); // Toggle 1/1
+
+    e.simulator.bus().putOnBus({bus::Telegram::raw(5, 0x36)}); // Set 6/5, "Alles uit"
+    ASSERT_TRUE(
+        waitUntil([&] { return e.f.platform.count(test::PlatformCallKind::OpenUrl) == 1; }));
+    EXPECT_EQ(e.f.platform.calls(test::PlatformCallKind::OpenUrl).first().arguments,
+              QStringList{QStringLiteral("http://127.0.0.1/")});
+    panel->hide();
 }
