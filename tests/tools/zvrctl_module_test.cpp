@@ -97,6 +97,55 @@ TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
             << line.toStdString();
 }
 
+TEST(ZvrctlMemberMove, TheProgrammedModuleMovesOnTheBusAndReadsOkAtItsNewPlace) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    sim::VirtualBus bus;
+    const auto members = sim::readProjectMembers(project);
+    ASSERT_TRUE(members.ok());
+    for (const sim::VirtualModule& m : members->modules)
+        bus.modules().add(m);
+    ASSERT_TRUE(bus.listen(0).ok());
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
+    int heard = 0;
+    QObject::connect(&bus, &sim::VirtualBus::telegramOnBus,
+                     [&heard](int sender, bus::Telegram) { heard += sender != 0 ? 1 : 0; });
+    const QStringList hal = {QStringLiteral("--project"), project,
+                             QStringLiteral("--member"),  QStringLiteral("Hal"),
+                             QStringLiteral("--tcp"),     tcp};
+    const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + hal);
+    ASSERT_EQ(program.exitCode, 0) << program.err.constData();
+    ASSERT_TRUE(waitUntil([&] { return heard == 378; })) << heard;
+
+    // Hal (1/5) moves to 3/30: the module takes its slots along, and a read-out at the place
+    // the project now names finds every slot as programmed, but for slot 52: it aims at Hal
+    // itself, so the project now names the new place there while the module still holds the
+    // old one (rows aimed at a moved member are programmed again).
+    const CliRun move =
+        zvrctl({QStringLiteral("member"), QStringLiteral("move"), QStringLiteral("--project"),
+                project, QStringLiteral("--member"), QStringLiteral("Hal"),
+                QStringLiteral("--group"), QStringLiteral("3"), QStringLiteral("--address"),
+                QStringLiteral("30"), QStringLiteral("--tcp"), tcp});
+    ASSERT_EQ(move.exitCode, 0) << move.err.constData();
+    EXPECT_TRUE(move.out.contains("Hal: 3/30\n4 action rows aim at Hal (BTQ 1, KXW 1, PXR 2): "
+                                  "program their modules again"))
+        << move.out.constData();
+    ASSERT_TRUE(waitUntil([&] { return bus.modules().find({3, 30}) != nullptr; }));
+    EXPECT_EQ(bus.modules().find({1, 5}), nullptr);
+
+    const CliRun readout = zvrctl(QStringList{QStringLiteral("readout")} + hal +
+                                  QStringList{QStringLiteral("--slots"), QStringLiteral("42-60")});
+    EXPECT_EQ(readout.exitCode, 1) << readout.err.constData();
+    const QStringList slotLines = lines(readout.out);
+    ASSERT_EQ(slotLines.size(), 19);
+    for (const QString& line : slotLines) {
+        if (line.startsWith(QLatin1String("slot 52 ")))
+            EXPECT_EQ(line, QStringLiteral("slot 52  module 05 11  project 1e 13  Niet Ok"));
+        else
+            EXPECT_TRUE(line.endsWith(QLatin1String("  Ok"))) << line.toStdString();
+    }
+}
+
 TEST(ZvrctlReadout, AModuleThatDoesNotAnswerFailsWithoutHanging) {
     TempDir dir;
     const QString project = copyDemoHouse(dir);

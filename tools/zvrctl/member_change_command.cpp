@@ -162,6 +162,23 @@ int move(OpenProject& p, const QString& memberId, const QHash<QString, QString>&
         return kRefused;
     }
     out << r.name << ": " << r.newGroup << '/' << r.newAddress << Qt::endl;
+    if (!plan->telegrams.isEmpty()) {
+        // Modules hold the address of every member they aim at: the rows aimed at the moved
+        // member still name its old place until their modules are programmed again.
+        int aimed = 0;
+        QStringList where;
+        for (const zvr::members::SearchCount& c :
+             zvr::members::searchMember(p.data->project(), *p.files, memberId)) {
+            if (c.count > 0) {
+                aimed += c.count;
+                where << QStringLiteral("%1 %2").arg(c.key).arg(c.count);
+            }
+        }
+        if (aimed > 0)
+            out << aimed << " action rows aim at " << forTerminal(r.name) << " ("
+                << where.join(QStringLiteral(", "))
+                << "): program their modules again (zvrctl member find lists them)" << Qt::endl;
+    }
     return 0;
 }
 
