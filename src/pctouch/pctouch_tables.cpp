@@ -32,8 +32,8 @@ void defineButtons(Table& t) {
                   Column::text(u"GlyphOn"_s, 100), Column::text(u"GlyphOff"_s, 100),
                   Column::integer(u"Indexer"_s), Column::text(u"StartIt"_s, 100),
                   // Kept in the file, always empty; shown calculated.
-                  Column::text(kActionCaptCalc, 50).keptEmptyInFile(),
-                  Column::boolean(kActiveCalc).keptEmptyInFile()});
+                  Column::text(kActionCapt, 50).keptEmptyInFile(),
+                  Column::boolean(kActive).keptEmptyInFile()});
     t.addIndex(IndexDef::over(u"cdsPCTouchButIndexer"_s, {u"Screen"_s, u"Indexer"_s}));
     t.setActiveIndex(u"cdsPCTouchButIndexer"_s);
     // An outdated file is refused: the project store sets it aside and a new one is made.

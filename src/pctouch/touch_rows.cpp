@@ -71,8 +71,8 @@ void calculateTargetColumns(CalcRow& row, const Table* view, const data::TextTab
 void calculateButtonColumns(CalcRow& row, const Table* view) {
     const QString actionId = row.value(u"ActionID"_s).toString();
     const std::optional<data::MemberRef> member = view ? findMember(*view, actionId) : std::nullopt;
-    row.setValue(kActionCaptCalc, member ? member->name : QString());
-    row.setValue(kActiveCalc, actionId == kNoAction || (view && memberIsOn(*view, actionId)));
+    row.setValue(kActionCapt, member ? member->name : QString());
+    row.setValue(kActive, actionId == kNoAction || (view && memberIsOn(*view, actionId)));
 }
 
 namespace {

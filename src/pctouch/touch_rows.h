@@ -30,9 +30,9 @@ namespace zvr::pctouch {
 //   Aad          the target's address (phone action rows)
 //
 // Code reads them through these names only.
-inline constexpr QLatin1String kActionCaptCalc{"ActionCapt"};
-inline constexpr QLatin1String kActiveCalc{"Active"};
-inline constexpr QLatin1String kAadCalc{"Aad"};
+inline constexpr QLatin1String kActionCapt{"ActionCapt"};
+inline constexpr QLatin1String kActive{"Active"};
+inline constexpr QLatin1String kAad{"Aad"};
 
 // The ActionID of a button with its own caption only, and of an empty position.
 inline constexpr QLatin1String kNoAction{"NoAction"};
@@ -64,7 +64,7 @@ bool memberIsOn(const data::Table& view, const QString& memberId);
 void calculateTargetColumns(data::CalcRow& row, const data::Table* view,
                             const data::TextTables& texts, const QString& aadColumn);
 
-// ActionCapt and Active (kActionCaptCalc, kActiveCalc) of a button row.
+// ActionCapt and Active (kActionCapt, kActive) of a button row.
 void calculateButtonColumns(data::CalcRow& row, const data::Table* view);
 
 // --- New rows --------------------------------------------------------------------------

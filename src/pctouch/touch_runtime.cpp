@@ -70,7 +70,7 @@ QList<PlacedButton> placeButtons(const data::Table& buttons, int areaWidth,
     QList<PlacedButton> placed;
     const int nameColumn = buttons.columnIndex(u"Name"_s);
     const int capColumn = buttons.columnIndex(u"ButCap"_s);
-    const int actionCaptColumn = buttons.columnIndex(kActionCaptCalc);
+    const int actionCaptColumn = buttons.columnIndex(kActionCapt);
     const int glyphColumn = buttons.columnIndex(u"GlyphOn"_s);
     const QList<QPoint> at = actionButtonPositions(buttons.recordCount(), areaWidth, layout);
     for (int i = 0; i < buttons.recordCount(); ++i) {

@@ -16,7 +16,7 @@ takePhoneButtonMember(const pctouch::TouchTables& tables, int registerNr, const 
     if (!member)
         return std::optional<PhoneButtonMember>();
     PhoneButtonMember taken{*member, caption, 0};
-    const int address = actions.value(pctouch::kAadCalc).toInt();
+    const int address = actions.value(pctouch::kAad).toInt();
     taken.dim = symbolFor(actions.value(u"Function"_s).toInt(), address);
     pctouch::ColumnValues values = {{u"Group"_s, actions.value(u"Agr"_s).toInt()},
                                     {u"Address"_s, address},

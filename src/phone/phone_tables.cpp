@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 using data::Column;
 using data::IndexDef;
 using data::Table;
-using pctouch::kAadCalc;
-using pctouch::kActionCaptCalc;
-using pctouch::kActiveCalc;
+using pctouch::kAad;
+using pctouch::kActionCapt;
+using pctouch::kActive;
 using pctouch::TableDefinition;
 
 namespace {
@@ -26,13 +26,13 @@ void defineNavigation(Table& t) {
 void defineButtons(Table& t) {
     // ActionCapt and Active are kept in the file and stay empty there; they are shown
     // calculated.
-    t.addColumns(
-        {Column::text(u"Name"_s), Column::text(u"Screen"_s), Column::text(u"Caption"_s, 50),
-         Column::text(kActionCaptCalc, 50).keptEmptyInFile(), Column::text(u"ButCap"_s, 50),
-         Column::boolean(kActiveCalc).keptEmptyInFile(), Column::text(u"ActionID"_s),
-         Column::integer(u"Indexer"_s), Column::text(u"StartIt"_s, 100),
-         Column::text(u"BtnName"_s, 50), Column::integer(u"Group"_s), Column::integer(u"Address"_s),
-         Column::integer(u"Dim"_s)});
+    t.addColumns({Column::text(u"Name"_s), Column::text(u"Screen"_s),
+                  Column::text(u"Caption"_s, 50), Column::text(kActionCapt, 50).keptEmptyInFile(),
+                  Column::text(u"ButCap"_s, 50), Column::boolean(kActive).keptEmptyInFile(),
+                  Column::text(u"ActionID"_s), Column::integer(u"Indexer"_s),
+                  Column::text(u"StartIt"_s, 100), Column::text(u"BtnName"_s, 50),
+                  Column::integer(u"Group"_s), Column::integer(u"Address"_s),
+                  Column::integer(u"Dim"_s)});
     t.addIndex(IndexDef::over(u"cdsIPhoneButIndexer"_s, {u"Screen"_s, u"Indexer"_s}));
     t.setActiveIndex(u"cdsIPhoneButIndexer"_s);
     // An outdated file is refused: the project store sets it aside with the action file.
@@ -42,7 +42,7 @@ void defineButtons(Table& t) {
 void defineActions(Table& t) {
     t.addColumns(pctouch::actionColumns());
     // Aad is kept in the file, always empty there; it shows the target's address.
-    QList<Column> target = pctouch::targetColumns(kAadCalc);
+    QList<Column> target = pctouch::targetColumns(kAad);
     target.first() = target.first().keptEmptyInFile();
     t.addColumns({Column::integer(u"lsb"_s), Column::integer(u"msb"_s)});
     t.addColumns(target);
@@ -116,7 +116,7 @@ PhoneTables::PhoneTables(const data::TextTables* texts, QObject* parent)
         // resolves, and keep their values only while the row names no target.
         if (!targetResolves(*m_lookup1, actions.value(u"ActionID"_s).toString()))
             return {};
-        const int address = actions.value(kAadCalc).toInt();
+        const int address = actions.value(kAad).toInt();
         const int msb = actions.value(u"Agr"_s).toInt() + actions.value(u"Function"_s).toInt();
         if (!actions.setValue(u"lsb"_s, address) || !actions.setValue(u"msb"_s, msb))
             return makeError(actions.errorString());
@@ -126,7 +126,7 @@ PhoneTables::PhoneTables(const data::TextTables* texts, QObject* parent)
     m_but->setCalculateHandler(
         [this](data::CalcRow& row) { pctouch::calculateButtonColumns(row, m_lookup1); });
     m_act->setCalculateHandler([this](data::CalcRow& row) {
-        pctouch::calculateTargetColumns(row, m_lookup1, this->texts(), kAadCalc);
+        pctouch::calculateTargetColumns(row, m_lookup1, this->texts(), kAad);
     });
     m_react->setCalculateHandler([this](data::CalcRow& row) {
         pctouch::calculateTargetColumns(row, m_lookup1, this->texts(), u"Aad"_s);

@@ -191,8 +191,8 @@ TEST_F(PCTouchTablesTest, ButtonShowsItsMembersNameAndState) {
         // Read by the design's names; the file's columns of those names stay empty.
         EXPECT_EQ(but.value("ActionCapt"), c.caption);
         EXPECT_EQ(but.value("Active"), c.active);
-        EXPECT_EQ(but.value(kActionCaptCalc), but.value("ActionCapt"));
-        EXPECT_EQ(but.value(kActiveCalc), but.value("Active"));
+        EXPECT_EQ(but.value(kActionCapt), but.value("ActionCapt"));
+        EXPECT_EQ(but.value(kActive), but.value("Active"));
         EXPECT_FALSE(but.setValue("ActionCapt", "Eigen tekst")) << "calculated";
     }
 
@@ -202,7 +202,7 @@ TEST_F(PCTouchTablesTest, ButtonShowsItsMembersNameAndState) {
     ASSERT_TRUE(members.locate("MemberID", "1201Ga"));
     ASSERT_TRUE(members.setValue("On_Off", true));
     ASSERT_TRUE(members.post().ok());
-    EXPECT_EQ(but.value(kActiveCalc), true);
+    EXPECT_EQ(but.value(kActive), true);
 
     test::TempDir dir;
     ASSERT_TRUE(but.saveToFile(dir.file("PCTouchBut.xml")).ok());

@@ -156,8 +156,8 @@ TEST_F(TouchConfigTest, SavingAButtonFollowsItsIdentityRules) {
         EXPECT_EQ(but().value("GlyphOn").toString(), c.saved ? "lamp.bmp" : "");
         EXPECT_EQ(but().value("StartIt").toString(), c.saved ? "C:/Geluid/bel.wav" : "");
     }
-    EXPECT_EQ(but().value(kActionCaptCalc), "Garage");
-    EXPECT_EQ(but().value(kActiveCalc), false);
+    EXPECT_EQ(but().value(kActionCapt), "Garage");
+    EXPECT_EQ(but().value(kActive), false);
 
     ASSERT_TRUE(markEmptyPosition(but()).ok());
     EXPECT_EQ(but().value("ButCap"), "EmptyButton");
@@ -279,11 +279,11 @@ TEST_F(TouchConfigTest, ButtonStateFollowsTheBus) {
     ASSERT_TRUE(but().post().ok());
     bus::TelegramInterpreter interpreter;
     interpreter.setTables({nullptr, t.cdsLookup1(), &but(), nullptr, nullptr});
-    EXPECT_EQ(but().value(kActiveCalc), true);
+    EXPECT_EQ(but().value(kActive), true);
     interpreter.receiveTelegram(bus::Telegram::make(bus::Function::Set, 3, 25));
-    EXPECT_EQ(but().value(kActiveCalc), false);
+    EXPECT_EQ(but().value(kActive), false);
     interpreter.receiveTelegram(bus::Telegram::make(bus::Function::Reset, 3, 25));
-    EXPECT_EQ(but().value(kActiveCalc), true);
+    EXPECT_EQ(but().value(kActive), true);
 }
 
 TEST(TouchConfig, TheTableSetOfThePanel) {

@@ -8,9 +8,9 @@
 using namespace zvr;
 using namespace zvr::data;
 using namespace zvr::phone;
-using pctouch::kAadCalc;
-using pctouch::kActionCaptCalc;
-using pctouch::kActiveCalc;
+using pctouch::kAad;
+using pctouch::kActionCapt;
+using pctouch::kActive;
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST_F(PhoneTablesTest, StoredActionRowCarriesTheBytesThePhoneSends) {
     ASSERT_TRUE(act.setValue("Function", 48));
     ASSERT_TRUE(act.post().ok());
     EXPECT_EQ(act.value("Aad"), 25); // the design's name; the file's column stays empty
-    EXPECT_EQ(act.value(kAadCalc), 25);
+    EXPECT_EQ(act.value(kAad), 25);
     EXPECT_EQ(act.value("lsb"), 25);
     EXPECT_EQ(act.value("msb"), 51);
     EXPECT_EQ(act.storedRows().constFirst().at(act.storedColumns().indexOf(act.columnIndex("Aad"))),
@@ -181,8 +181,8 @@ TEST_F(PhoneTablesTest, ButtonShowsItsMembersNameAndState) {
         ASSERT_TRUE(but.post().ok());
         EXPECT_EQ(but.value("ActionCapt"), caption) << actionId;
         EXPECT_EQ(but.value("Active"), active) << actionId;
-        EXPECT_EQ(but.value(kActionCaptCalc), but.value("ActionCapt"));
-        EXPECT_EQ(but.value(kActiveCalc), but.value("Active"));
+        EXPECT_EQ(but.value(kActionCapt), but.value("ActionCapt"));
+        EXPECT_EQ(but.value(kActive), but.value("Active"));
     }
 }
 

@@ -74,7 +74,7 @@ void list(ProjectTouch& touch, QTextStream& out) {
         for (bool button = but.first(); button; button = but.next()) {
             QString caption = text(but, u"ButCap"_s);
             if (caption.isEmpty())
-                caption = text(but, zvr::pctouch::kActionCaptCalc);
+                caption = text(but, zvr::pctouch::kActionCapt);
             const QString actionId = text(but, u"ActionID"_s);
             out << "  button " << text(but, u"Indexer"_s) << ' ' << text(but, u"Name"_s) << " \""
                 << caption << '"' << (actionId.isEmpty() ? QString() : u" "_s + actionId) << '\n';

@@ -186,7 +186,7 @@ void TPCTouchConfig::editCurrentButton() {
     m_caption->setText(buttons.value(u"ButCap"_s).toString());
     m_picture->setText(buttons.value(u"GlyphOn"_s).toString());
     m_actionId->setText(buttons.value(u"ActionID"_s).toString());
-    m_memberName->setText(buttons.value(kActionCaptCalc).toString());
+    m_memberName->setText(buttons.value(kActionCapt).toString());
     m_startIt->setText(buttons.value(u"StartIt"_s).toString());
     show();
     raise();

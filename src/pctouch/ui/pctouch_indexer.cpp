@@ -36,10 +36,10 @@ TPCTouchIndexer::TPCTouchIndexer(TouchTables tables, Platform& platform, TouchWi
     grids->addWidget(makeGroup(u"Knoppen dataset"_s, u"Buttons"_s, m_tables.buttons,
                                {{u"Indexer"_s, u"Indexer"_s},
                                 {u"Name"_s, u"Name"_s},
-                                {kActionCaptCalc, u"Automatische omschrijving"_s},
+                                {kActionCapt, u"Automatische omschrijving"_s},
                                 {u"ButCap"_s, u"Manuele omschrijving"_s},
                                 {u"GlyphOn"_s, u"Image"_s},
-                                {kActiveCalc, u"Active"_s}}),
+                                {kActive, u"Active"_s}}),
                      1);
     layout->addLayout(grids, 1);
     auto* bottom = new QHBoxLayout;

@@ -404,7 +404,7 @@ void TPCTouchscreen::SetFonts() {
         if (!b)
             continue;
         // A member last switched on shows bold and underlined (Active false).
-        const bool active = but.valueAt(i, but.columnIndex(kActiveCalc)).toBool();
+        const bool active = but.valueAt(i, but.columnIndex(kActive)).toBool();
         QFont font = b->font();
         font.setPixelSize(m_layout.ButFontH);
         font.setBold(!active);

@@ -211,7 +211,7 @@ void TIPhoneApp::SetButtons() {
         if (caption.isEmpty())
             caption = buttons.value(u"ButCap"_s).toString();
         if (caption.isEmpty())
-            caption = buttons.value(pctouch::kActionCaptCalc).toString();
+            caption = buttons.value(pctouch::kActionCapt).toString();
         auto* button = new QPushButton(caption, m_area);
         button->setObjectName(name);
         button->setGeometry(
@@ -262,7 +262,7 @@ void TIPhoneApp::buttonPressed(const QString& name, bool press) {
         const int flank = actions.value(u"Flank"_s).toInt();
         const bool fires = press ? (flank == 1 || flank == 2) : (flank == 0 || flank == 2);
         if (fires && m_hooks.send)
-            m_hooks.send(actions.value(pctouch::kAadCalc).toInt(),
+            m_hooks.send(actions.value(pctouch::kAad).toInt(),
                          actions.value(u"Agr"_s).toInt() + actions.value(u"Function"_s).toInt());
     }
 }

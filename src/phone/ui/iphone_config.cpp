@@ -19,8 +19,7 @@ using pctouch::reportFailure;
 
 TIPhoneConfig::TIPhoneConfig(pctouch::TouchTables tables, Platform& platform,
                              pctouch::TouchWindowHooks hooks, QWidget* parent)
-    : TPCTouchConfig(tables, platform, std::move(hooks), parent,
-                     {QString(pctouch::kAadCalc), false}) {
+    : TPCTouchConfig(tables, platform, std::move(hooks), parent, {QString(pctouch::kAad), false}) {
     setObjectName(u"TIPhoneConfig"_s);
     setWindowTitle(u"Zelvaron iPhone: Action Configurator"_s);
 
