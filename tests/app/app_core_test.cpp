@@ -83,6 +83,39 @@ TEST(AppSettings, ReadMeIsSuppressedOnlyByTricsOneOfThisVersion) {
               QStringLiteral("0"));
 }
 
+TEST(AppSettings, ReadMeNoticeIsTheFixedTwentyOneLines) {
+    const QStringList expected = {
+        "Welkom,",
+        "",
+        "Vanaf versie 1.0.0.8 wordt het IP adres voor de communicatie niet meer opgeslagen in "
+        "het centrale ini-bestand.",
+        "De eerste keer dat je met deze versie opstart moet je dus het IP adres opnieuw ingeven.",
+        "Vanaf dan zal dit project steeds met zijn eigen IP werken.",
+        "Bij volgende updates blijft deze info dus bewaard.",
+        "",
+        "Als je netwerkgegevens niet correct zijn, of de netwerkmodule is niet meer bereikbaar, "
+        "blijft de software",
+        "toch proberen om de verbinding te herstellen. ",
+        "Dit kan een tijdje duren, je zou de indruk kunnen hebben dat de software vast loopt.",
+        "Dit is niet zo, heb geduld. Als de verbinding niet kan hersteld worden, zal de software "
+        "een bericht weergeven.",
+        "",
+        "Bij een upgrade kan het gebeuren dat de datasets moeten aangepast worden.",
+        "Het is mogelijk dat de software (meermaals) moet heropgestart worden.",
+        "",
+        "De vernieuwde handleiding is nog niet helemaal klaar, maar wel al beschikbaar.",
+        "Deze wordt continu bijgewerkt. De recentste versie vind je steeds op de site.",
+        "",
+        "Succes,",
+        "",
+        "Het Zelvaron Team",
+    };
+    const QStringList& lines = readMeLines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+}
+
 TEST(AppSettings, ContactMailLinkIsEncoded) {
     EXPECT_EQ(contactMailLink(QStringLiteral("support@zelvaron.example")),
               QStringLiteral("mailto:support@zelvaron.example?subject=Zelvaron%20Configuration%20"

@@ -2,6 +2,7 @@
 
 #include "app/arrange_speed_buttons.h"
 #include "app/start_menu.h"
+#include "bus/bus_peer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -113,6 +114,48 @@ TEST(MainMenu, SettingsAboutAndReadMeAreShownModally) {
     f.child<QAction>(QStringLiteral("mAbout"))->trigger();
     f.child<QAction>(QStringLiteral("mReadMe"))->trigger();
     EXPECT_EQ(f.modals, (QStringList{"TConfig", "TAboutBox", "TReadMe"}));
+}
+
+TEST(MainMenu, ReadMePictureOpensTheSoftwareHistory) {
+    AppFixture f;
+    f.create();
+    const QString history = f.appDir.file(QStringLiteral("SoftwareUpdates.pdf"));
+    test::writeFileBytes(history, "%PDF");
+    f.onModal = [](QDialog& dialog) {
+        test::requireChild<QToolButton>(&dialog, QStringLiteral("imgSoftwareHistory"))->click();
+        return int(QDialog::Accepted);
+    };
+    f.platform.clearCalls();
+    f.child<QAction>(QStringLiteral("mReadMe"))->trigger();
+    const auto opened = f.platform.calls(PlatformCallKind::OpenDocument);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].arguments, (QStringList{history, QStringLiteral("Maximised")}));
+}
+
+TEST(MainMenu, ReadMeExitDropsTheLinkAndEndsTheProgram) {
+    test::BusPeer peer;
+    AppFixture f;
+    f.makeExampleProject();
+    f.writeZvrIni(QStringLiteral("Tips"), QStringLiteral("Trics"), QStringLiteral("1"));
+    f.writeZvrIni(QStringLiteral("Tips"), QStringLiteral("VerNr"), QStringLiteral("1.0.0.20"));
+    f.writeZvrIni(QStringLiteral("Com"), QStringLiteral("UseLocalIP"), QStringLiteral("1"));
+    f.writeZvrIni(QStringLiteral("Com"), QStringLiteral("LocalIP"), QStringLiteral("127.0.0.1"));
+    f.writeZvrIni(QStringLiteral("Com"), QStringLiteral("LocalPort"), QString::number(peer.port()));
+    f.start();
+    ASSERT_TRUE(test::waitUntil([&] { return peer.hasClient() && f.bus.isTcpUp(); }));
+    f.main->show();
+    QSignalSpy closed(f.main, &TMainForm::closed);
+    f.onModal = [](QDialog& dialog) {
+        test::requireChild<QPushButton>(&dialog, QStringLiteral("btnExitProgram"))->click();
+        return dialog.result();
+    };
+    f.child<QAction>(QStringLiteral("mReadMe"))->trigger();
+    EXPECT_EQ(f.modals, QStringList{QStringLiteral("TReadMe")});
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(f.main->isVisible());
+    EXPECT_FALSE(f.bus.isTcpUp());
+    EXPECT_EQ(f.bus.state(), bus::BusConnection::State::Down);
+    EXPECT_TRUE(test::waitUntil([&] { return !peer.hasClient(); }));
 }
 
 TEST(MainMenu, HelpDocumentsMailAndWebsiteGoThroughThePlatform) {

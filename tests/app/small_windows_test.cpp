@@ -68,6 +68,25 @@ TEST(ReadMe, ShowsTheNoticeAndWritesItsStateWhenDestroyed) {
               QStringLiteral("0"));
 }
 
+TEST(ReadMe, NoticeHintsAndButtonTexts) {
+    TempDir dir;
+    TReadMe readMe(dir.file(QStringLiteral("zvr.ini")));
+    EXPECT_EQ(requireChild<QPlainTextEdit>(&readMe, QStringLiteral("memReadMe"))->toPlainText(),
+              readMeLines().join(QLatin1Char('\n')));
+    EXPECT_EQ(requireChild<QCheckBox>(&readMe, QStringLiteral("cbTrics"))->toolTip(),
+              QStringLiteral("Vink deze checkbox aan als je deze informatie de volgende keer niet "
+                             "meer wil ontvangen."));
+    EXPECT_EQ(requireChild<QToolButton>(&readMe, QStringLiteral("imgSoftwareHistory"))->toolTip(),
+              QStringLiteral("Overzicht van de vernieuwingen in de software"));
+    EXPECT_EQ(requireChild<QLabel>(&readMe, QStringLiteral("lblHistory1"))->text(),
+              QStringLiteral("Aanpassingen en vernieuwingen in de software kan je steeds "
+                             "terugvinden in het hoofdscherm onder de knop:"));
+    EXPECT_EQ(requireChild<QLabel>(&readMe, QStringLiteral("lblHistory2"))->text(),
+              QStringLiteral("Je kan de lijst nu openen door op deze knop te klikken."));
+    EXPECT_EQ(requireChild<QPushButton>(&readMe, QStringLiteral("btnCloseReadMe"))->text(),
+              QStringLiteral("Dit scherm afsluiten"));
+}
+
 TEST(AboutBox, ProductVersionAndDate) {
     TAboutBox about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
@@ -77,8 +96,10 @@ TEST(AboutBox, ProductVersionAndDate) {
               QStringLiteral("1.0.0.20"));
     EXPECT_EQ(requireChild<QLabel>(&about, QStringLiteral("lblDate"))->text(),
               QStringLiteral("27/12/2012"));
+    auto* ok = requireChild<QPushButton>(&about, QStringLiteral("btnOK"));
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
     about.show();
-    requireChild<QPushButton>(&about, QStringLiteral("btnOK"))->click();
+    ok->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
