@@ -153,16 +153,19 @@ TEST_F(PhoneTablesTest, BytesAreRecomputedOnEveryStore) {
     ASSERT_TRUE(act.first());
     struct Case {
         const char* actionId;
-        int function, lsb, msb;
+        int function, dataAd, dataGr, lsb, msb;
     };
-    const Case cases[] = {{"3025Ke", 48, 25, 51},
-                          {"3025Ke", 16, 25, 19},
-                          {"2000Ha", 48, 0, 50},
-                          {"1201Ga", 48, 201, 49},
-                          {"2000Ha", 0, 0, 2}};
+    // Data and Misc rows aim at the address and group they carry; a target that is no member
+    // leaves the bytes as they were.
+    const Case cases[] = {{"3025Ke", 48, 0, 0, 25, 51}, {"3025Ke", 16, 0, 0, 25, 19},
+                          {"2000Ha", 48, 0, 0, 0, 50},  {"1201Ga", 48, 0, 0, 201, 49},
+                          {"2000Ha", 0, 0, 0, 0, 2},    {"DATAW", 224, 15, 0, 15, 224},
+                          {"MISCW", 64, 7, 4, 7, 68},   {"9999Weg", 16, 1, 1, 7, 68}};
     for (const Case& c : cases) {
         ASSERT_TRUE(act.setValue("ActionID", c.actionId));
         ASSERT_TRUE(act.setValue("Function", c.function));
+        ASSERT_TRUE(act.setValue("DataAd", c.dataAd));
+        ASSERT_TRUE(act.setValue("DataGr", c.dataGr));
         ASSERT_TRUE(act.post().ok());
         EXPECT_EQ(act.value("lsb"), c.lsb) << c.actionId << ' ' << c.function;
         EXPECT_EQ(act.value("msb"), c.msb) << c.actionId << ' ' << c.function;
