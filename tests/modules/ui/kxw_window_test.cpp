@@ -206,6 +206,41 @@ TEST(KxwWindow, AReadOutAfterProgrammingIsOkAndASlotChangedInTheModuleIsNietOk) 
         EXPECT_EQ(check.okText(), check.slot == 27 ? kReadOutNotOk : kReadOutOk) << check.slot;
 }
 
+TEST(KxwWindow, EveryRangeReadOutIsOkAfterItsPageWasProgrammed) {
+    KxwFixture f;
+    const struct {
+        RelayPage page;
+        int slot; // a row of the range, aimed at the kitchen before programming
+        int function;
+        const char* button;
+        int count; // the slots the read-out compares
+        int first;
+    } ranges[] = {{RelayPage::TimersRol, 3, 0, "btnReadOutVentilator", 1, 3},
+                  {RelayPage::And, 15, 16, "btnReadOutAndIn", 6, 14},
+                  {RelayPage::And, 28, 16, "btnReadOutAndOut", 8, 26},
+                  {RelayPage::Or, 21, 32, "btnReadOutOrIn", 6, 20},
+                  {RelayPage::Or, 36, 32, "btnReadOutOrOut", 8, 34},
+                  {RelayPage::Loop, 60, 48, "btnReadOutLoop", 81, 42}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.button);
+        f.window->selectPage(r.page);
+        ASSERT_TRUE(f.selectSlot(r.slot));
+        f.actions().setValue(QStringLiteral("ActionID"), kKeuken);
+        f.actions().setValue(QStringLiteral("On_Off"), true);
+        f.actions().setValue(QStringLiteral("Function"), r.function);
+        ASSERT_TRUE(f.actions().post().ok());
+        f.child<QPushButton>(QStringLiteral("btnProgModule"))->click();
+        ASSERT_FALSE(f.modules.find({1, 1})->memory[r.slot] == bus::Telegram::raw(0, 0));
+
+        f.child<QPushButton>(QString::fromLatin1(r.button))->click();
+        const QList<SlotCheck> checks = f.window->lastReadOut();
+        ASSERT_EQ(checks.size(), r.count);
+        EXPECT_EQ(checks.front().slot, r.first);
+        for (const SlotCheck& check : checks)
+            EXPECT_TRUE(check.ok) << check.slot;
+    }
+}
+
 TEST(KxwWindow, TheParameterReadBackComparesBothBytesAndCopiesThemBack) {
     KxwFixture f;
     // The member has Param1, Param3 and Param9; the module holds 5 and 1 (programmed so).
