@@ -39,8 +39,8 @@ namespace {
 // Paints the action rows by slot, as the window's coloured legends do.
 class SlotColourDelegate : public QStyledItemDelegate {
 public:
-    SlotColourDelegate(const ModuleType& type, data::Table* table, QObject* parent)
-        : QStyledItemDelegate(parent), m_type(type), m_table(table) {}
+    SlotColourDelegate(std::function<RowColour(int)> colourOf, data::Table* table, QObject* parent)
+        : QStyledItemDelegate(parent), m_colourOf(std::move(colourOf)), m_table(table) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -48,13 +48,13 @@ protected:
         const int column = m_table->columnIndex(QStringLiteral("ActionNr"));
         if (column < 0 || index.row() >= m_table->recordCount())
             return;
-        const RowColour colour = rowColour(m_type, m_table->valueAt(index.row(), column).toInt());
+        const RowColour colour = m_colourOf(m_table->valueAt(index.row(), column).toInt());
         if (colour != RowColour::Default)
             option->backgroundBrush = QColor::fromRgb(rowColourRgb(colour));
     }
 
 private:
-    const ModuleType& m_type;
+    std::function<RowColour(int)> m_colourOf;
     data::Table* m_table;
 };
 
@@ -216,6 +216,12 @@ QString TModuleWindow::memberGridField(int column) const {
 }
 
 QList<data::ModelColumn> TModuleWindow::actionColumns() const {
+    if (!m_type.actionGridColumns.isEmpty()) {
+        QList<data::ModelColumn> columns;
+        for (const auto& [field, title] : m_type.actionGridColumns)
+            columns.append({field, title});
+        return columns;
+    }
     return {{QStringLiteral("Agr"), QStringLiteral("Gr")},
             {QStringLiteral("Aad"), QStringLiteral("Adr")},
             {QStringLiteral("AName"), QStringLiteral("Action")},
@@ -235,7 +241,8 @@ void TModuleWindow::buildActionGroup() {
         m_actionBinder = new data::TableBinder(m_actions, this);
         m_actionModel = m_actionBinder->bindGrid(m_actionGrid, actionColumns());
         m_actionModel->setReadOnly(true);
-        m_actionGrid->setItemDelegate(new SlotColourDelegate(m_type, m_actions, m_actionGrid));
+        m_actionGrid->setItemDelegate(new SlotColourDelegate(
+            [this](int actionNr) { return rowColourOf(actionNr); }, m_actions, m_actionGrid));
     }
     m_actionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_actionGrid->verticalHeader()->hide();
@@ -517,7 +524,7 @@ ChooserContext TModuleWindow::chooserContext() const {
 void TModuleWindow::btnInsertClick() {
     if (!currentRow())
         return;
-    if (const Status s = switchOnActionRow(*m_actions); !s) {
+    if (const Status s = prepareInsert(); !s) {
         showWarning(s.errorText());
         return;
     }
@@ -537,10 +544,18 @@ ChooserMode TModuleWindow::insertChooserMode() const {
     return chooserMode(m_type, chooserContext());
 }
 
+Status TModuleWindow::prepareInsert() {
+    return switchOnActionRow(*m_actions);
+}
+
+Status TModuleWindow::eraseRow() {
+    return eraseActionRow(*m_actions);
+}
+
 void TModuleWindow::EraseAction() {
-    if (!currentRow())
+    if (!currentRow() || !confirmErase())
         return;
-    if (const Status s = eraseActionRow(*m_actions); !s)
+    if (const Status s = eraseRow(); !s)
         showWarning(s.errorText());
 }
 

@@ -206,8 +206,15 @@ protected:
     virtual QString viewOnShow() const;
     // What the chooser mode depends on besides the slot (Switch, Param1, ModInfo4).
     virtual ChooserContext chooserContext() const;
-    // The action grid's columns.
-    virtual QList<data::ModelColumn> actionColumns() const;
+    // The action grid's columns: the type's (made while the base is built, so no hook).
+    QList<data::ModelColumn> actionColumns() const;
+    // The colour of an action row (the type's colours by slot).
+    virtual RowColour rowColourOf(int actionNr) const { return rowColour(m_type, actionNr); }
+    // "Data invoegen...": the current row made ready for the chooser (switched on, posted).
+    virtual Status prepareInsert();
+    // "Wis actie": asked first where the window asks; the row emptied as the module's rule says.
+    virtual bool confirmErase() { return true; }
+    virtual Status eraseRow();
     // Preset rows after the default rows (timer value, display texts, special rows); the
     // default rows themselves are data. Returns false when the table refused a row.
     virtual bool addPresetRows() { return true; }
