@@ -3,10 +3,12 @@
 #include "bus/interpreter.h"
 #include "common/app_dir.h"
 #include "common/log.h"
+#include "data/conversion_tables.h"
 #include "data/table.h"
 #include "data/table_model.h"
 #include "data/text_tables.h"
 #include "data/ui/table_binder.h"
+#include "members/action_handover.h"
 #include "members/lookup_modes.h"
 #include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
@@ -64,6 +66,7 @@ TBTQ::TBTQ(ModuleWindowContext& context, QWidget* parent)
     : TModuleWindow(context, *moduleTypeFor(WindowId::BTQ), parent) {
     buildPages();
     buildChecks();
+    buildOldData();
     buildMenus();
     m_reportFound = QFileInfo(joinPath(context.store.AppDir(),
                                        QStringLiteral("Reports/") + reports::kButtonListDefinition))
@@ -238,7 +241,7 @@ void TBTQ::buildBlocking(QWidget* page) {
             addressGroupFilter(
                 findChild<QLineEdit*>(QStringLiteral("edReadOutBlockAd"))->text().toInt(),
                 findChild<QLineEdit*>(QStringLiteral("edReadOutBloCkGr"))->text().toInt()));
-        lookup->showMode(members::kLookupModeTarget);
+        lookup->showMode(members::kLookupModeTargetOnly);
     });
     t->addWidget(s, 0, 0);
     t->addWidget(r, 0, 1);
@@ -363,6 +366,62 @@ void TBTQ::buildMenus() {
     connect(m_showAllLines, &QAction::triggered, this, &TBTQ::setShowAllLines);
     connect(item("mCompleteDataSets", QStringLiteral("DataSets aanvullen")), &QAction::triggered,
             this, &TBTQ::CompleteDataSets);
+    connect(item("mInsertBtqData", QStringLiteral("Insert BTQ data")), &QAction::triggered, this,
+            &TBTQ::insertBtqData);
+}
+
+void TBTQ::buildOldData() {
+    m_oldData = new QGroupBox(QStringLiteral("Oude software database"), this);
+    m_oldData->setObjectName(QStringLiteral("gbOldData"));
+    auto* grid = new QGridLayout(m_oldData);
+    grid->addWidget(new QLabel(QStringLiteral("Zoek BTQ"), m_oldData), 0, 0);
+    m_searchOld = new QLineEdit(m_oldData);
+    m_searchOld->setObjectName(QStringLiteral("edSearchBtq"));
+    connect(m_searchOld, &QLineEdit::textChanged, this, &TBTQ::searchOldModules);
+    grid->addWidget(m_searchOld, 0, 1);
+    data::ConversionTables& old = context().data.conversion();
+    auto* binder = new data::TableBinder(old.cdsOutputsDbfXml(), this);
+    auto* modulesGrid = new QTableView(m_oldData);
+    modulesGrid->setObjectName(QStringLiteral("dbgOldModules"));
+    binder
+        ->bindGrid(modulesGrid, {{QStringLiteral("NAAMMODULE"), QStringLiteral("Module")},
+                                 {QStringLiteral("GROEP"), QStringLiteral("G")},
+                                 {QStringLiteral("ADRES"), QStringLiteral("A")}})
+        ->setReadOnly(true);
+    grid->addWidget(modulesGrid, 1, 0, 1, 2);
+    auto* lineBinder = new data::TableBinder(old.cdsBtqDbfXml(), this);
+    auto* linesGrid = new QTableView(m_oldData);
+    linesGrid->setObjectName(QStringLiteral("dbgOldLines"));
+    lineBinder
+        ->bindGrid(linesGrid, {{QStringLiteral("SCHAK"), QStringLiteral("S")},
+                               {QStringLiteral("REG"), QStringLiteral("R")},
+                               {QStringLiteral("UITGANG"), QStringLiteral("Uitgang")},
+                               {QStringLiteral("FUNCTIE"), QStringLiteral("Functie")},
+                               {QStringLiteral("FLANK"), QStringLiteral("Flank")},
+                               {QStringLiteral("ON_OFF"), QStringLiteral("Aan")}})
+        ->setReadOnly(true);
+    grid->addWidget(linesGrid, 2, 0, 1, 2);
+    const struct {
+        const char* name;
+        const char* caption;
+        void (TBTQ::*run)();
+    } buttons[] = {{"btnUseOld", "<-- Gebruik deze data", nullptr},
+                   {"btnUseAllOld", "All", &TBTQ::useAllOldLines},
+                   {"btnOldPins", "pins", &TBTQ::useOldPins},
+                   {"btnNextOldModule", "Volgende  module", &TBTQ::nextOldModule}};
+    auto* row = new QHBoxLayout;
+    for (const auto& b : buttons) {
+        QPushButton* button =
+            makeButton(m_oldData, QString::fromLatin1(b.name), QString::fromLatin1(b.caption));
+        if (b.run)
+            connect(button, &QPushButton::clicked, this, b.run);
+        else
+            connect(button, &QPushButton::clicked, this, [this] { useOldLine(); });
+        row->addWidget(button);
+    }
+    grid->addLayout(row, 3, 0, 1, 2);
+    layout()->addWidget(m_oldData);
+    m_oldData->hide();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -676,6 +735,107 @@ void TBTQ::blockTest(bool set) {
 void TBTQ::sendIdTelegrams(bool on) {
     if (const auto m = member())
         commander().sendSequence(sendId(*m, on));
+}
+
+// ---------------------------------------------------------------------------------------
+// Old data
+
+void TBTQ::insertBtqData() {
+    const auto m = member();
+    const QString projectDir = context().store.ProjDir();
+    if (!m || projectDir.isEmpty())
+        return;
+    data::ConversionTables& old = context().data.conversion();
+    const QString folder = joinPath(projectDir, data::conversionFolderName());
+    for (data::Table* table : {old.cdsOutputsDbfXml(), old.cdsBtqDbfXml()}) {
+        table->close();
+        const QString file = joinPath(folder, data::conversionFileName(table->componentName()));
+        if (const Status s = table->loadFromFile(file); !s) {
+            showWarning(s.errorText());
+            return;
+        }
+    }
+    if (const Status s = old.cdsOutputsDbfXml()->applyFilter(oldModuleFilter(m->member.name)); !s)
+        showWarning(s.errorText());
+    else if (old.cdsOutputsDbfXml()->isEmpty())
+        showWarning(kOldModuleNotFound);
+    m_searchOld->setText(QStringLiteral("%"));
+    resize(1400, height());
+    m_oldData->show();
+    readOutPanel()->hide();
+    m_readOutSwitch->hide();
+    m_checks->hide();
+}
+
+void TBTQ::searchOldModules(const QString& typed) {
+    data::Table* modules = context().data.conversion().cdsOutputsDbfXml();
+    if (!modules->isOpen())
+        return;
+    if (const Status s = modules->applyFilter(oldModuleSearch(typed)); !s)
+        showWarning(s.errorText());
+}
+
+bool TBTQ::useOldLine() {
+    data::Table* lines = context().data.conversion().cdsBtqDbfXml();
+    if (!lines->isOpen() || !lines->hasCurrentRow() || !actions() || !currentRow())
+        return false;
+    OldButtonRow old;
+    old.on = lines->value(QStringLiteral("ON_OFF")).toInt() != 0;
+    old.function = lines->value(QStringLiteral("FUNCTIE")).toString().trimmed();
+    old.flank = lines->value(QStringLiteral("FLANK")).toString().trimmed();
+    old.address = lines->value(QStringLiteral("ADRES")).toInt();
+    old.group = lines->value(QStringLiteral("GROEP")).toInt();
+    old.output = lines->value(QStringLiteral("UITGANG")).toString();
+    const data::TextTables texts = data::TextTables::load(context().store.AppDir());
+    const auto copied = copyOldButtonRow(old, texts.oldFunctionNames(), *actions(),
+                                         *context().data.project().cdsLookup1());
+    if (!copied) {
+        showWarning(copied.errorText());
+        return false;
+    }
+    if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup) {
+        auto* lookup = context().findWindow
+                           ? qobject_cast<members::TLookup*>(context().findWindow(WindowId::Lookup))
+                           : nullptr;
+        if (lookup && context().handOver) {
+            context().handOver->setTable(actions());
+            lookup->setProperty("FilterText", copied->lookupFilter);
+            lookup->showMode(members::kLookupModeTargetOnly);
+        }
+    }
+    if (auto* next = findChild<QCheckBox*>(QStringLiteral("cbNextLine"));
+        next && next->isChecked()) {
+        lines->next();
+        actions()->next();
+    }
+    return true;
+}
+
+void TBTQ::useAllOldLines() {
+    for (int i = 0; i < kButtonSwitches * kButtonRegisters; ++i) {
+        if (!useOldLine())
+            break;
+    }
+}
+
+void TBTQ::useOldPins() {
+    data::Table* modules = context().data.conversion().cdsBtqDbfXml();
+    if (!modules->isOpen() || !modules->hasCurrentRow() || !members()->hasCurrentRow())
+        return;
+    if (!members()->setValue(QStringLiteral("Pins"),
+                             modules->value(QStringLiteral("PINS")).toInt())) {
+        showWarning(members()->errorString());
+        members()->cancel();
+        return;
+    }
+    if (postMember())
+        pinsChosen();
+}
+
+void TBTQ::nextOldModule() {
+    context().data.conversion().cdsOutputsDbfXml()->next();
+    members()->next();
+    afterMemberChosen(0);
 }
 
 void TBTQ::printModule() {

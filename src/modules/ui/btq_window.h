@@ -51,6 +51,21 @@ public:
     void sendIdTelegrams(bool on);
     // The edge list of the "Flank" column: its index into Flank, posted.
     void chooseFlank(int flank);
+    // "Insert BTQ data": the old installation's push-button modules from the project's
+    // conversion files, filtered on the member's name (or told that none is found), in the
+    // group "Oude software database".
+    void insertBtqData();
+    // The search edit "Zoek BTQ".
+    void searchOldModules(const QString& typed);
+    // "<-- Gebruik deze data": the current old line into the current register; false when
+    // nothing was stored (told to the installer).
+    bool useOldLine();
+    // "All": "<-- Gebruik deze data" 32 times.
+    void useAllOldLines();
+    // "pins": the old module's PINS into the member's Pins.
+    void useOldPins();
+    // "Volgende  module": the next old module and the next member.
+    void nextOldModule();
     // "Print module": the member's registers as "BTQ.PDF" in the project folder.
     void printModule();
     static inline const QString kReportMissing = QStringLiteral("Geen BTQ Rapport gevonden");
@@ -86,6 +101,7 @@ private:
     void buildBlocking(QWidget* page);
     void buildChecks();
     void buildMenus();
+    void buildOldData();
     void showSwitchButtons();
     void markSwitchButton(QList<QPushButton*>& buttons, int switchNr);
     void applyView(const QString& filter);
@@ -117,6 +133,8 @@ private:
     QLabel* m_blockReadOk = nullptr;
     QPushButton* m_moduleToPc = nullptr;
     QAction* m_showAllLines = nullptr;
+    QGroupBox* m_oldData = nullptr;
+    QLineEdit* m_searchOld = nullptr;
     bool m_reportFound = false;
 };
 

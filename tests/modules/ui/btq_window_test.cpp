@@ -2,6 +2,7 @@
 // tested at the core level (button_module_test.cpp).
 #include "bus/interpreter.h"
 #include "bus/sender.h"
+#include "data/conversion_tables.h"
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "members/action_handover.h"
@@ -324,4 +325,90 @@ TEST(BtqWindow, TimersAndPrintModule) {
     f.window->findChild<QAction*>(QStringLiteral("mPrintModule"))->trigger();
     EXPECT_TRUE(f.platform.messages().isEmpty());
     EXPECT_TRUE(QFileInfo(f.store.ProjDir() + QStringLiteral("/BTQ.PDF")).size() > 0);
+}
+
+namespace {
+
+// The old installation's conversion files in the project: one push-button module, "Knop
+// oud", with two lines: switch 1 register 1 Set 1/1 on "Lang drukken", switch 1 register 2
+// with a function the old list does not know.
+void writeOldInstallation(const QString& projectDir) {
+    const QString folder = projectDir + QStringLiteral("/ZVRConversionFiles");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto modules = data::createConversionTableDefinition(QStringLiteral("cdsOutputsDbfXml"));
+    ASSERT_TRUE(modules->open().ok());
+    ASSERT_TRUE(modules->append());
+    modules->setValue(QStringLiteral("NAAMMODULE"), QStringLiteral("Knop oud"));
+    modules->setValue(QStringLiteral("VERSIE"), QStringLiteral("BTQ_1"));
+    ASSERT_TRUE(modules->post().ok());
+    ASSERT_TRUE(modules->saveToFile(folder + QStringLiteral("/Outputs.Dbf.xml")).ok());
+    auto lines = data::createConversionTableDefinition(QStringLiteral("cdsBtqDbfXml"));
+    ASSERT_TRUE(lines->open().ok());
+    const struct {
+        int reg;
+        const char* function;
+    } rows[] = {{1, "Set"}, {2, "Onbekend"}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(lines->append());
+        lines->setValue(QStringLiteral("NAAMMODULE"), QStringLiteral("Knop oud"));
+        lines->setValue(QStringLiteral("SCHAK"), 1);
+        lines->setValue(QStringLiteral("REG"), r.reg);
+        lines->setValue(QStringLiteral("VOLGNUM"), r.reg);
+        lines->setValue(QStringLiteral("FUNCTIE"), QString::fromLatin1(r.function));
+        lines->setValue(QStringLiteral("FLANK"), QStringLiteral("Lang drukken"));
+        lines->setValue(QStringLiteral("ADRES"), 1);
+        lines->setValue(QStringLiteral("GROEP"), 1);
+        lines->setValue(QStringLiteral("ON_OFF"), 1);
+        lines->setValue(QStringLiteral("PINS"), 6);
+        ASSERT_TRUE(lines->post().ok());
+    }
+    ASSERT_TRUE(lines->saveToFile(folder + QStringLiteral("/Btq.Dbf.xml")).ok());
+}
+
+} // namespace
+
+TEST(BtqWindow, InsertBtqDataSaysNotFoundAndAnUnknownOldFunctionStoresNothing) {
+    BtqFixture f;
+    ASSERT_NO_FATAL_FAILURE(writeOldInstallation(f.store.ProjDir()));
+    f.window->findChild<QAction*>(QStringLiteral("mInsertBtqData"))->trigger();
+    // No old module is called "Drukknop keuken".
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages().first().text, kOldModuleNotFound);
+    EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbOldData"))->isVisible());
+    // The search edit got "%": every old push-button module.
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edSearchBtq"))->text(), QStringLiteral("%"));
+    data::Table& oldModules = *f.data.conversion().cdsOutputsDbfXml();
+    EXPECT_EQ(oldModules.recordCount(), 1);
+    f.child<QLineEdit>(QStringLiteral("edSearchBtq"))->setText(QStringLiteral("'s"));
+    EXPECT_EQ(oldModules.recordCount(), 0);
+    f.child<QLineEdit>(QStringLiteral("edSearchBtq"))->setText(QStringLiteral("oud"));
+    ASSERT_EQ(oldModules.recordCount(), 1);
+    data::Table& oldLines = *f.data.conversion().cdsBtqDbfXml();
+    ASSERT_EQ(oldLines.recordCount(), 2);
+
+    f.platform.clearCalls();
+    f.child<QCheckBox>(QStringLiteral("cbNextLine"))->setChecked(true);
+    ASSERT_TRUE(f.selectSlot(3));
+    ASSERT_TRUE(oldLines.first());
+    f.child<QPushButton>(QStringLiteral("btnUseOld"))->click();
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+    ASSERT_TRUE(f.selectSlot(3));
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(f.actions().value(QStringLiteral("Function")).toInt(), 48);
+    EXPECT_EQ(f.actions().value(QStringLiteral("Flank")).toInt(), 4);
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), kKeuken);
+
+    // The second line's function is unknown: nothing is stored, and the installer is told.
+    ASSERT_TRUE(oldLines.locate(QStringLiteral("REG"), 2));
+    ASSERT_TRUE(f.selectSlot(5));
+    f.child<QPushButton>(QStringLiteral("btnUseOld"))->click();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_TRUE(f.platform.messages().first().text.contains(QStringLiteral("Onbekend")));
+    ASSERT_TRUE(f.selectSlot(5));
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(f.actions().value(QStringLiteral("Function")).toInt(), 0);
+
+    // "pins" takes the old module's PINS.
+    f.child<QPushButton>(QStringLiteral("btnOldPins"))->click();
+    EXPECT_EQ(f.members().value(QStringLiteral("Pins")).toInt(), 6);
 }
