@@ -34,6 +34,8 @@ public:
     Page page() const { return m_page; }
     void selectPage(Page page);
     const QString& filterExp() const { return m_filterExp; }
+    // Odd switches light grey, unless "Per schakelaar" is ticked.
+    RowColour rowColourOf(int actionNr) const override;
 
     // `SetFilter`: the view by "Altijd alle lijnen laten zien", "Per schakelaar" and Pins.
     void SetFilter();
@@ -87,7 +89,6 @@ protected:
     void afterMemberChosen(int column) override;
     void showJumpTarget(std::optional<int> page, std::optional<int> switchNr) override;
     QString viewOnShow() const override;
-    RowColour rowColourOf(int actionNr) const override;
     Status prepareInsert() override;
     bool confirmErase() override;
     Status eraseRow() override;

@@ -360,13 +360,15 @@ void TModuleWindow::buildReadOutPanel() {
     m_readOutGrid->setObjectName(QStringLiteral("dbgReadOut"));
     data::Table* readOut = m_context.data.project().cdsReadOut();
     m_readOutBinder = new data::TableBinder(readOut, this);
-    m_readOutBinder
-        ->bindGrid(m_readOutGrid, {{QStringLiteral("LSB"), QStringLiteral("Adr")},
-                                   {QStringLiteral("Group"), QStringLiteral("Gr")},
-                                   {QStringLiteral("AFct"), QStringLiteral("Function")},
-                                   {QStringLiteral("On_Off"), QString()},
-                                   {QStringLiteral("Ok"), QString()}})
-        ->setReadOnly(true);
+    QList<data::ModelColumn> readOutColumns = {{QStringLiteral("LSB"), QStringLiteral("Adr")},
+                                               {QStringLiteral("Group"), QStringLiteral("Gr")},
+                                               {QStringLiteral("AFct"), QStringLiteral("Function")},
+                                               {QStringLiteral("On_Off"), QString()},
+                                               {QStringLiteral("Ok"), QString()}};
+    // A push-button register comes back with its edge.
+    if (m_type.readOutLayout == ReadOutLayout::Input)
+        readOutColumns.insert(3, {QStringLiteral("Flank"), QStringLiteral("Flank")});
+    m_readOutBinder->bindGrid(m_readOutGrid, readOutColumns)->setReadOnly(true);
     m_readOutGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_readOutGrid);
     auto* row = new QHBoxLayout;

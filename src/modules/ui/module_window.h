@@ -110,6 +110,8 @@ public:
     // The members table's field a member grid column shows ("AndText"); empty outside.
     QString memberGridField(int column) const;
     QTableView* actionGrid() const { return m_actionGrid; }
+    // The colour the action grid paints a row in (the type's colours by slot).
+    virtual RowColour rowColourOf(int actionNr) const { return rowColour(m_type, actionNr); }
 
     // --- The common algorithms, in the design's order ------------------------------------
 
@@ -208,8 +210,6 @@ protected:
     virtual ChooserContext chooserContext() const;
     // The action grid's columns: the type's (made while the base is built, so no hook).
     QList<data::ModelColumn> actionColumns() const;
-    // The colour of an action row (the type's colours by slot).
-    virtual RowColour rowColourOf(int actionNr) const { return rowColour(m_type, actionNr); }
     // "Data invoegen...": the current row made ready for the chooser (switched on, posted).
     virtual Status prepareInsert();
     // "Wis actie": asked first where the window asks; the row emptied as the module's rule says.

@@ -164,11 +164,15 @@ TEST(BtqWindow, TheButtonsPageShowsTheWiredSwitchesOfItsPinsAndOneSwitchAtATime)
     f.child<QPushButton>(QStringLiteral("btnSwitch7"))->click();
     EXPECT_EQ(f.window->filterExp(), QStringLiteral("Switch=2")); // software switches: not kept
 
-    // "Per schakelaar" on the current row's switch hides "All"; unticked the pins decide again.
+    // Odd switches are shaded; "Per schakelaar" on the current row's switch hides "All" and
+    // the shading; unticked the pins decide again.
+    EXPECT_EQ(f.window->rowColourOf(3), RowColour::LightGrey);
+    EXPECT_EQ(f.window->rowColourOf(11), RowColour::Default);
     ASSERT_TRUE(f.selectSlot(51));
     f.child<QCheckBox>(QStringLiteral("cbPerSwitch"))->click();
     EXPECT_EQ(f.window->filterExp(), QStringLiteral("Switch = '7'"));
     EXPECT_FALSE(f.child<QPushButton>(QStringLiteral("btnAll"))->isVisible());
+    EXPECT_EQ(f.window->rowColourOf(51), RowColour::Default);
     f.child<QCheckBox>(QStringLiteral("cbPerSwitch"))->click();
     EXPECT_EQ(f.actions().recordCount(), 16);
 
@@ -228,6 +232,15 @@ TEST(BtqWindow, ProgSchakelaarProgramsTheFourRegistersAndTheReadOutIsOk) {
     ASSERT_EQ(f.window->lastReadOut().size(), 4);
     for (const SlotCheck& check : f.window->lastReadOut())
         EXPECT_EQ(check.ok, check.slot != 15) << check.slot;
+    // "<-- Use this in the database" on register 3 takes the module's edge ("Kort drukken").
+    f.child<QPushButton>(QStringLiteral("btnDown"))->click();
+    f.child<QPushButton>(QStringLiteral("btnDown"))->click();
+    ASSERT_EQ(f.actions().value(QStringLiteral("ActionNr")).toInt(), 15);
+    f.child<QPushButton>(QStringLiteral("btnCopyReadOut"))->click();
+    ASSERT_TRUE(f.selectSlot(15));
+    EXPECT_EQ(f.actions().value(QStringLiteral("Flank")).toInt(), 3);
+    EXPECT_EQ(f.actions().value(QStringLiteral("Function")).toInt(), 48);
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionID")).toString(), kKeuken);
 }
 
 TEST(BtqWindow, APinsReplyOtherThanTwoFourOrSixIsRefusedAndAGoodOneCorrectsPins) {
