@@ -180,9 +180,21 @@ TEST(BtqWindow, TheButtonsPageShowsTheWiredSwitchesOfItsPinsAndOneSwitchAtATime)
     f.window->findChild<QAction*>(QStringLiteral("mShowAllLines"))->trigger();
     EXPECT_EQ(f.actions().recordCount(), 34);
 
+    f.window->findChild<QAction*>(QStringLiteral("mShowAllLines"))->trigger();
+    EXPECT_EQ(f.actions().recordCount(), 16);
+
+    // Six pins chosen in the list: switches 1 to 6, buttons 5 and 6 shown.
+    auto* pins = f.child<QComboBox>(QStringLiteral("cbPins"));
+    pins->setCurrentIndex(2);
+    Q_EMIT pins->activated(2);
+    EXPECT_EQ(f.members().value(QStringLiteral("Pins")).toInt(), 6);
+    EXPECT_EQ(f.actions().recordCount(), 24);
+    EXPECT_TRUE(f.child<QPushButton>(QStringLiteral("btnSwitch6"))->isVisible());
+
     // The timers page.
     f.child<QTabBar>(QStringLiteral("tsPages"))->setCurrentIndex(1);
     EXPECT_TRUE(f.child<QWidget>(QStringLiteral("gbTimers"))->isVisible());
+    EXPECT_EQ(f.actions().recordCount(), 1);
 }
 
 TEST(BtqWindow, DataInvoegenSetsOnAndIndrukkenAndWisActieAsksFirst) {
