@@ -40,26 +40,6 @@ namespace {
 constexpr int kNarrow = 685;
 constexpr int kTestWidth = 865;
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QLineEdit* valueField(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setMaximumWidth(48);
-    return e;
-}
-
-QLabel* label(QWidget* parent, const QString& name, const QString& text = QString()) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 } // namespace
 
 TBTQ::TBTQ(ModuleWindowContext& context, QWidget* parent)
@@ -158,7 +138,7 @@ void TBTQ::buildSwitches(QWidget* page) {
     QPushButton* check = makeButton(page, QStringLiteral("btnCheckPins"), QStringLiteral("Check"));
     connect(check, &QPushButton::clicked, this, &TBTQ::CheckPins);
     layout->addWidget(check, 1, 4);
-    layout->addWidget(valueField(page, "edPinsResp"), 1, 5);
+    layout->addWidget(makeValueField(page, "edPinsResp"), 1, 5);
 
     QPushButton* prog =
         makeButton(page, QStringLiteral("btnProgSwitch"), QStringLiteral("Prog schakelaar"));
@@ -221,36 +201,28 @@ void TBTQ::buildBlocking(QWidget* page) {
     QPushButton* active =
         makeButton(tests, QStringLiteral("btnBlockActive"), QStringLiteral("Active?"));
     connect(active, &QPushButton::clicked, this, &TBTQ::AskBlockActive);
-    m_blockActive = label(tests, QStringLiteral("lblBlockActive"));
+    m_blockActive = makeLabel(tests, QStringLiteral("lblBlockActive"));
     QPushButton* read =
         makeButton(tests, QStringLiteral("btnReadBlock"), QStringLiteral("Uitlezen"));
     connect(read, &QPushButton::clicked, this, &TBTQ::ReadOutBlock);
-    m_blockReadOk = label(tests, QStringLiteral("lblBlockReadOk"));
+    m_blockReadOk = makeLabel(tests, QStringLiteral("lblBlockReadOk"));
     m_moduleToPc =
         makeButton(tests, QStringLiteral("btnModuleToPc"), QStringLiteral("Module-> PC"));
     m_moduleToPc->hide();
     connect(m_moduleToPc, &QPushButton::clicked, this, [this] {
-        auto* lookup = context().findWindow
-                           ? qobject_cast<members::TLookup*>(context().findWindow(WindowId::Lookup))
-                           : nullptr;
-        if (!lookup || !context().handOver || !actions())
-            return;
-        context().handOver->setTable(actions());
-        lookup->setProperty(
-            "FilterText",
-            addressGroupFilter(
-                findChild<QLineEdit*>(QStringLiteral("edReadOutBlockAd"))->text().toInt(),
-                findChild<QLineEdit*>(QStringLiteral("edReadOutBloCkGr"))->text().toInt()));
-        lookup->showMode(members::kLookupModeTargetOnly);
+        showLookup(members::kLookupModeTargetOnly,
+                   addressGroupFilter(
+                       findChild<QLineEdit*>(QStringLiteral("edReadOutBlockAd"))->text().toInt(),
+                       findChild<QLineEdit*>(QStringLiteral("edReadOutBloCkGr"))->text().toInt()));
     });
     t->addWidget(s, 0, 0);
     t->addWidget(r, 0, 1);
     t->addWidget(active, 1, 0);
     t->addWidget(m_blockActive, 1, 1);
-    t->addWidget(valueField(tests, "edAskBlock"), 1, 2);
+    t->addWidget(makeValueField(tests, "edAskBlock"), 1, 2);
     t->addWidget(read, 2, 0);
-    t->addWidget(valueField(tests, "edReadOutBlockAd"), 2, 1);
-    t->addWidget(valueField(tests, "edReadOutBloCkGr"), 2, 2);
+    t->addWidget(makeValueField(tests, "edReadOutBlockAd"), 2, 1);
+    t->addWidget(makeValueField(tests, "edReadOutBloCkGr"), 2, 2);
     t->addWidget(m_blockReadOk, 2, 3);
     t->addWidget(m_moduleToPc, 2, 4);
     layout->addWidget(tests, 1, 0, 1, 3);
@@ -277,11 +249,11 @@ void TBTQ::buildChecks() {
     connect(io, &QPushButton::clicked, this, &TBTQ::CheckIO);
     c->addWidget(io, 0, 0);
     for (int n = 1; n <= 6; ++n) {
-        QLabel* l = label(m_checks, QStringLiteral("lblIO%1").arg(n), QStringLiteral("-"));
+        QLabel* l = makeLabel(m_checks, QStringLiteral("lblIO%1").arg(n), QStringLiteral("-"));
         m_ioLabels << l;
         c->addWidget(l, 0, n);
     }
-    c->addWidget(valueField(m_checks, "edAskIO"), 0, 7);
+    c->addWidget(makeValueField(m_checks, "edAskIO"), 0, 7);
     m_oc = new QGroupBox(QStringLiteral("OC"), m_checks);
     m_oc->setObjectName(QStringLiteral("gbOC"));
     auto* o = new QGridLayout(m_oc);
@@ -297,7 +269,7 @@ void TBTQ::buildChecks() {
         m_ocButtons << b;
         o->addWidget(b, 0, n);
     }
-    o->addWidget(valueField(m_oc, "edAskOC"), 0, 7);
+    o->addWidget(makeValueField(m_oc, "edAskOC"), 0, 7);
     c->addWidget(m_oc, 1, 0, 1, 8);
     m_oc->hide();
     layout()->addWidget(m_checks);
@@ -793,16 +765,8 @@ bool TBTQ::useOldLine() {
         showWarning(copied.errorText());
         return false;
     }
-    if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup) {
-        auto* lookup = context().findWindow
-                           ? qobject_cast<members::TLookup*>(context().findWindow(WindowId::Lookup))
-                           : nullptr;
-        if (lookup && context().handOver) {
-            context().handOver->setTable(actions());
-            lookup->setProperty("FilterText", copied->lookupFilter);
-            lookup->showMode(members::kLookupModeTargetOnly);
-        }
-    }
+    if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup)
+        showLookup(members::kLookupModeTargetOnly, copied->lookupFilter);
     if (auto* next = findChild<QCheckBox*>(QStringLiteral("cbNextLine"));
         next && next->isChecked()) {
         lines->next();

@@ -8,6 +8,7 @@
 #include "data/ui/table_binder.h"
 #include "members/action_handover.h"
 #include "members/ui/auto_prog_window.h"
+#include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
 #include "platform/platform.h"
 #include "project/member_panel_rules.h"
@@ -57,12 +58,6 @@ private:
     std::function<RowColour(int)> m_colourOf;
     data::Table* m_table;
 };
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QString hintText(QString hint) {
     return hint.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -274,7 +269,7 @@ void TModuleWindow::buildActionGroup() {
         {"btnProgModule", QStringLiteral("Prog module"), &TModuleWindow::ProgModule},
     };
     for (const auto& item : items) {
-        QPushButton* b = button(group, item.name, item.caption);
+        QPushButton* b = makeButton(group, QString::fromLatin1(item.name), item.caption);
         connect(b, &QPushButton::clicked, this, item.run);
         buttons->addWidget(b);
     }
@@ -291,7 +286,8 @@ void TModuleWindow::buildActionGroup() {
                     {"btnTestReset", "Reset", RowTest::Reset},
                     {"btnTestToggle", "Toggle", RowTest::Toggle}};
     for (const auto& t : rowTests) {
-        QPushButton* b = button(tests, t.name, QString::fromLatin1(t.caption));
+        QPushButton* b =
+            makeButton(tests, QString::fromLatin1(t.name), QString::fromLatin1(t.caption));
         connect(b, &QPushButton::clicked, this, [this, test = t.test] { TestSelected(test); });
         testLayout->addWidget(b);
     }
@@ -312,7 +308,8 @@ void TModuleWindow::buildParameterGroup() {
         layout->addWidget(box, (n - 1) % 8, (n - 1) / 8);
         m_parameters << box;
     }
-    QPushButton* send = button(group, "btnSendParameters", QStringLiteral("Parameters"));
+    QPushButton* send =
+        makeButton(group, QStringLiteral("btnSendParameters"), QStringLiteral("Parameters"));
     connect(send, &QPushButton::clicked, this, &TModuleWindow::btnSendParametersClick);
     layout->addWidget(send, 8, 0, 1, 2);
 }
@@ -338,7 +335,8 @@ void TModuleWindow::buildTestGroup() {
     };
     int i = 0;
     for (const auto& t : tests) {
-        QPushButton* b = button(group, t.name, QString::fromLatin1(t.caption));
+        QPushButton* b =
+            makeButton(group, QString::fromLatin1(t.name), QString::fromLatin1(t.caption));
         connect(b, &QPushButton::clicked, this, [this, send = t.send] {
             if (const auto m = member())
                 (m_commander.*send)(m->member);
@@ -372,14 +370,15 @@ void TModuleWindow::buildReadOutPanel() {
     m_readOutGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_readOutGrid);
     auto* row = new QHBoxLayout;
-    QPushButton* up = button(panel, "btnUp", QStringLiteral("Up"));
-    QPushButton* down = button(panel, "btnDown", QStringLiteral("Down"));
+    QPushButton* up = makeButton(panel, QStringLiteral("btnUp"), QStringLiteral("Up"));
+    QPushButton* down = makeButton(panel, QStringLiteral("btnDown"), QStringLiteral("Down"));
     m_nextLine = new QCheckBox(QStringLiteral("Ga naar volgende lijn"), panel);
     m_nextLine->setObjectName(QStringLiteral("cbNextLine"));
-    QPushButton* copy = button(panel, "btnCopyReadOut", copyReadOutCaption());
+    QPushButton* copy = makeButton(panel, QStringLiteral("btnCopyReadOut"), copyReadOutCaption());
     connect(copy, &QPushButton::clicked, this, &TModuleWindow::CopyReadOut);
     layout->addWidget(copy);
-    QPushButton* close = button(panel, "btnCloseReadOut", QStringLiteral("Sluiten"));
+    QPushButton* close =
+        makeButton(panel, QStringLiteral("btnCloseReadOut"), QStringLiteral("Sluiten"));
     connect(up, &QPushButton::clicked, this, [this, readOut] {
         readOut->prior();
         if (m_actions)
@@ -798,6 +797,44 @@ void TModuleWindow::readBackExpired(const QString& waitName) {
 
 // ---------------------------------------------------------------------------------------
 // Small helpers
+
+QPushButton* TModuleWindow::makeButton(QWidget* parent, const QString& name,
+                                       const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QLabel* TModuleWindow::makeLabel(QWidget* parent, const QString& name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit* TModuleWindow::makeValueField(QWidget* parent, const QString& name,
+                                         const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setMaximumWidth(48);
+    return e;
+}
+
+members::TLookup* TModuleWindow::lookupWindow() const {
+    return m_context.findWindow
+               ? qobject_cast<members::TLookup*>(m_context.findWindow(WindowId::Lookup))
+               : nullptr;
+}
+
+void TModuleWindow::showLookup(int mode, const QString& filterText) {
+    members::TLookup* lookup = lookupWindow();
+    if (!lookup || !m_context.handOver || !m_actions)
+        return;
+    m_context.handOver->setTable(m_actions);
+    if (!filterText.isEmpty())
+        lookup->setProperty("FilterText", filterText);
+    lookup->showMode(mode);
+}
 
 void TModuleWindow::clearMonitor() {
     if (m_context.monitor)

@@ -42,7 +42,8 @@ class TableModel;
 } // namespace data
 namespace members {
 class ActionHandOver;
-}
+class TLookup;
+} // namespace members
 namespace project {
 class ProjectData;
 class ProjectStore;
@@ -231,6 +232,18 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    // Controls with the design's objectName, for the windows' own groups.
+    static QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);
+    static QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {});
+    // A read-back's value field: read-only and narrow.
+    static QLineEdit* makeValueField(QWidget* parent, const QString& name,
+                                     const QString& text = {});
+    // The target lookup; null when the program has none.
+    members::TLookup* lookupWindow() const;
+    // The lookup in a mode on this window's action table (the hand-over), with a filter
+    // text when one is given.
+    void showLookup(int mode, const QString& filterText = {});
 
     void clearMonitor();
     // The binder of the members table, for a window's own member fields.
