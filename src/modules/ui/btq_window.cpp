@@ -8,7 +8,6 @@
 #include "data/table_model.h"
 #include "data/text_tables.h"
 #include "data/ui/table_binder.h"
-#include "members/action_handover.h"
 #include "members/lookup_modes.h"
 #include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
