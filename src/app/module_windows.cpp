@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "members/ui/search_member_window.h"
 #include "modules/module_types.h"
+#include "modules/ui/btq_window.h"
 #include "modules/ui/kxw_window.h"
 
 namespace zvr::app {
@@ -11,6 +12,12 @@ void addRelayWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::KXW, new modules::TKXW(*context.modules));
+}
+
+void addButtonWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::BTQ, new modules::TBTQ(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -8,6 +8,7 @@ namespace zvr::app {
 // members grid's double click opens them through the dispatch table). Left out without
 // tables.
 void addRelayWindow(AppContext& context);
+void addButtonWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).

@@ -48,8 +48,9 @@ TMainForm* createProgramWindows(AppContext& context) {
     linkLookupToBusMonitor(context);
     addChoosers(context);
     addPCTouchscreen(context);
-    // TInsertOld, TBTQ, TInOld,
-    // TInsertOldIn,
+    // TInsertOld,
+    addButtonWindow(context);
+    // TInOld, TInsertOldIn,
     addRelayWindow(context);
     addPCTouchConfig(context);
     // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,

@@ -138,6 +138,14 @@ QList<ModuleType> makeTypes() {
     btq.payload = PayloadKind::InputEdge;
     btq.readOutLayout = ReadOutLayout::Input;
     btq.readOuts = pushButtonReadOuts();
+    btq.actionGridColumns = {{QStringLiteral("Switch"), QStringLiteral("S")},
+                             {QStringLiteral("Register"), QStringLiteral("R")},
+                             {QStringLiteral("Agr"), QStringLiteral("Gr")},
+                             {QStringLiteral("Aad"), QStringLiteral("Adr")},
+                             {QStringLiteral("AName"), QStringLiteral("Action")},
+                             {QStringLiteral("Afct"), QStringLiteral("Function")},
+                             {QStringLiteral("Aflank"), QStringLiteral("Flank")},
+                             {QStringLiteral("On_Off"), QString()}};
     t << btq;
 
     ModuleType kxw = moduleType(WindowId::KXW, {QStringLiteral("KXW*")}, QStringLiteral("cdsKXW"));

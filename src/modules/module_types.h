@@ -96,6 +96,8 @@ struct ModuleType {
     QList<ColourRule> colours;
     // Columns the member grid shows after G, A and Name: (field, title).
     QList<std::pair<QString, QString>> memberGridColumns;
+    // The action grid's columns (field, title); empty: Gr, Adr, Action, Function, On_Off.
+    QList<std::pair<QString, QString>> actionGridColumns;
     PayloadKind payload = PayloadKind::Standard;
     ReadOutLayout readOutLayout = ReadOutLayout::None;
     QList<ReadOutRange> readOuts;

@@ -7,6 +7,7 @@
 #include "common/log.h"
 #include "data/filter.h"
 #include "data/table.h"
+#include "modules/button_module.h"
 #include "modules/module_tables.h"
 #include "modules/relay_module.h"
 
@@ -91,7 +92,7 @@ Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& 
     const bool on = read.lsb1 >= 128 || read.msb >= 1;
     const bool pushButton = type.readOutLayout == ReadOutLayout::Input;
     if (!on || (pushButton && function == 0xF0)) {
-        if (const Status s = eraseActionRow(actions); !s)
+        if (const Status s = pushButton ? eraseButtonRow(actions) : eraseActionRow(actions); !s)
             return s.error();
         return ReadOutCopy{ReadOutCopy::Outcome::Erased, {}};
     }
@@ -124,15 +125,7 @@ Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& 
         result.lookupFilter =
             QStringLiteral("Address = ") + data::quoteFilterValue(QString::number(read.lsb)) +
             QStringLiteral(" and Group = ") + data::quoteFilterValue(QString::number(group));
-        QStringList matches;
-        const int address = memberView.columnIndex(QStringLiteral("Address"));
-        const int groupColumn = memberView.columnIndex(QStringLiteral("Group"));
-        const int id = memberView.columnIndex(QStringLiteral("MemberID"));
-        for (int i = 0; i < memberView.recordCount(); ++i) {
-            if (memberView.valueAt(i, address).toInt() == read.lsb &&
-                memberView.valueAt(i, groupColumn).toInt() == group)
-                matches << memberView.valueAt(i, id).toString();
-        }
+        const QStringList matches = membersAt(memberView, read.lsb, group);
         if (matches.size() == 1) {
             values.append({QStringLiteral("ActionID"), matches.first()});
             result.lookupFilter.clear();
@@ -152,6 +145,21 @@ Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& 
         return s.error();
     }
     return result;
+}
+
+QStringList membersAt(const data::Table& memberView, int address, int group) {
+    QStringList matches;
+    const int addressColumn = memberView.columnIndex(QStringLiteral("Address"));
+    const int groupColumn = memberView.columnIndex(QStringLiteral("Group"));
+    const int id = memberView.columnIndex(QStringLiteral("MemberID"));
+    if (addressColumn < 0 || groupColumn < 0 || id < 0)
+        return matches;
+    for (int i = 0; i < memberView.recordCount(); ++i) {
+        if (memberView.valueAt(i, addressColumn).toInt() == address &&
+            memberView.valueAt(i, groupColumn).toInt() == group)
+            matches << memberView.valueAt(i, id).toString();
+    }
+    return matches;
 }
 
 QList<bool> logicInputs(int value, int labels) {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -77,6 +78,8 @@ struct ReadOutCopy {
 };
 Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& read,
                                    data::Table& actions, const data::Table& memberView);
+// The MemberIDs of the members in the view at that address and group.
+QStringList membersAt(const data::Table& memberView, int address, int group);
 
 // --- Decoders shared by several windows ------------------------------------------------
 

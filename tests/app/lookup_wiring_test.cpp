@@ -5,6 +5,7 @@
 #include "members/ui/lookup_window.h"
 #include "members/ui/search_member_window.h"
 #include "members_fixture.h"
+#include "modules/ui/btq_window.h"
 #include "modules/ui/kxw_window.h"
 
 #include <QAbstractButton>
@@ -122,4 +123,46 @@ TEST_F(LookupWiring, TheChoosersJoinTheWindowsAndOpenTheLookup) {
     EXPECT_TRUE(lookup->isVisible());
     EXPECT_EQ(lookup->RetVal, members::kLookupModeTarget);
     EXPECT_EQ(kxw->value(QStringLiteral("Function")).toInt(), 48);
+}
+
+TEST_F(LookupWiring, TheSearchJumpsIntoThePushButtonWindowOnTheSwitchOfTheFoundRegister) {
+    auto* search = f.windows.get<members::TSearchMember>(app::WindowId::SearchMember);
+    auto* buttons = f.windows.get<modules::TBTQ>(app::WindowId::BTQ);
+    ASSERT_TRUE(search && buttons);
+    data::Table& members = f.members();
+    ASSERT_TRUE(members.append());
+    members.setValue(QStringLiteral("MemberID"), QStringLiteral("0005Dr"));
+    members.setValue(QStringLiteral("Name"), QStringLiteral("Drukknop keuken"));
+    members.setValue(QStringLiteral("Group"), 0);
+    members.setValue(QStringLiteral("Address"), 5);
+    members.setValue(QStringLiteral("Version"), QStringLiteral("BTQ_23"));
+    members.setValue(QStringLiteral("Pins"), 4);
+    ASSERT_TRUE(members.post().ok());
+    const QString dimmer =
+        members
+            .rowValue(members.findKey(QStringLiteral("cdsMembersIndexGroupAddress"), {3, 5}),
+                      QStringLiteral("MemberID"))
+            .toString();
+    data::Table* btq = f.data.project().cdsBtq();
+    ASSERT_TRUE(f.project.openTable(btq).ok());
+    ASSERT_TRUE(members.locate(QStringLiteral("MemberID"), QStringLiteral("0005Dr")));
+    ASSERT_TRUE(btq->append());
+    btq->setValue(QStringLiteral("ActionNr"), 13);
+    btq->setValue(QStringLiteral("Switch"), 2);
+    btq->setValue(QStringLiteral("Register"), 2);
+    btq->setValue(QStringLiteral("On_Off"), true);
+    btq->setValue(QStringLiteral("ActionID"), dimmer);
+    ASSERT_TRUE(btq->post().ok());
+
+    members::PickedMember picked;
+    picked.memberId = dimmer;
+    handOver.deliverTarget(members::kLookupModeMemberSearch, picked);
+    EXPECT_TRUE(test::requireChild<QRadioButton>(search, QStringLiteral("rbBTQ"))->isEnabled());
+    test::requireChild<QRadioButton>(search, QStringLiteral("rbBTQ"))->click();
+    EXPECT_TRUE(search->openRow(QStringLiteral("BTQ"), 0));
+    EXPECT_TRUE(buttons->isVisible());
+    EXPECT_EQ(buttons->RememberID(), QStringLiteral("0005Dr"));
+    EXPECT_EQ(buttons->page(), modules::TBTQ::Page::Knoppen);
+    EXPECT_EQ(buttons->filterExp(), QStringLiteral("Switch=2"));
+    buttons->close();
 }

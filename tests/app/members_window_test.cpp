@@ -4,6 +4,7 @@
 #include "bus/sequences.h"
 #include "data/qt_printers.h"
 #include "data/table_model.h"
+#include "modules/ui/btq_window.h"
 #include "modules/ui/kxw_window.h"
 #include "reports/pdf_text.h"
 
@@ -268,14 +269,25 @@ TEST(MembersDispatch, DoubleClickOpensTheRegisteredWindowOfTheTypeWithRememberID
     QWidget* config = f.windows.window(WindowId::ChangeMember); // no member type opens it
     ASSERT_TRUE(config);
 
-    // GWR and BTQ are not registered: nothing opens.
-    for (const char* member : {"Poort", "ArtSound", "Drukknop hal"}) {
+    // GWR is not registered: nothing opens.
+    for (const char* member : {"Poort", "ArtSound"}) {
         f.select(QString::fromLatin1(member));
         Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
     }
     EXPECT_FALSE(kxw->isVisible());
     EXPECT_FALSE(config->isVisible());
     EXPECT_TRUE(kxw->RememberID().isEmpty());
+
+    // The push-button window opens on its member.
+    auto* btq = f.windows.get<modules::TBTQ>(WindowId::BTQ);
+    ASSERT_TRUE(btq);
+    f.select(QStringLiteral("Drukknop hal"));
+    const QString buttonId = f.members().value(QStringLiteral("MemberID")).toString();
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+    EXPECT_TRUE(btq->isVisible());
+    EXPECT_EQ(btq->RememberID(), buttonId);
+    EXPECT_EQ(f.members().value(QStringLiteral("MemberID")).toString(), buttonId);
+    btq->close();
 
     f.select(QStringLiteral("Relais keuken"));
     const QString memberId = f.members().value(QStringLiteral("MemberID")).toString();

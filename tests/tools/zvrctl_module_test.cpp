@@ -203,3 +203,36 @@ TEST(ZvrctlPrintRelayLogic, WritesTheLogicOfOneRelayMemberOrOfEvery) {
     EXPECT_EQ(notRelay.exitCode, 1);
     EXPECT_FALSE(QFile::exists(wrong));
 }
+
+TEST(ZvrctlPrintButtons, WritesTheRegistersOfOnePushButtonMemberOrOfEvery) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    const QString path = project + QStringLiteral("/BTQ.PDF");
+    const CliRun run =
+        zvrctl({QStringLiteral("print"), QStringLiteral("btq"), QStringLiteral("--project"),
+                project, QStringLiteral("--member"), QStringLiteral("Drukknop keuken")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_TRUE(run.out.contains(path.toUtf8() + ": 1 members, 34 rows")) << run.out.constData();
+    const auto pdf = readPdfText(readFileBytes(path));
+    ASSERT_TRUE(pdf.isPdf);
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Drukknoppen")));
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Drukknop keuken")));
+    EXPECT_TRUE(pdf.all().contains(QStringLiteral("Kort drukken")));
+    EXPECT_FALSE(pdf.all().contains(QStringLiteral("Drukknop living")));
+
+    const QString elsewhere = dir.file(QStringLiteral("knoppen.pdf"));
+    const CliRun all =
+        zvrctl({QStringLiteral("print"), QStringLiteral("btq"), QStringLiteral("--project"),
+                project, QStringLiteral("--out"), elsewhere});
+    ASSERT_EQ(all.exitCode, 0) << all.err.constData();
+    EXPECT_TRUE(
+        readPdfText(readFileBytes(elsewhere)).all().contains(QStringLiteral("Drukknop living")));
+
+    // A relay member is no push-button member: nothing is written.
+    const QString wrong = dir.file(QStringLiteral("wrong.pdf"));
+    const CliRun relay = zvrctl({QStringLiteral("print"), QStringLiteral("btq"),
+                                 QStringLiteral("--project"), project, QStringLiteral("--member"),
+                                 QStringLiteral("Keuken"), QStringLiteral("--out"), wrong});
+    EXPECT_EQ(relay.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(wrong));
+}

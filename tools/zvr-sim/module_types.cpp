@@ -1,6 +1,7 @@
 #include "module_types.h"
 
 #include "bus/sequences.h"
+#include "sim_control.h"
 
 #include <algorithm>
 #include <span>
@@ -145,8 +146,12 @@ Sequence answerPushButton(const VirtualModule& m, const Request& request) {
         const int pins = m.pins > 0 ? m.pins : 6;
         return {systemValue((1 << std::min(pins, 6)) - 1, 2)};
     }
-    case 19: // OC: every contact open
-        return {systemValue(0, 2)};
+    case 19: { // OC: the held pins closed
+        int mask = 0;
+        for (int pin = 1; pin <= 6; ++pin)
+            mask |= m.held[static_cast<std::size_t>(pin)] ? 1 << (pin - 1) : 0;
+        return {systemValue(mask, 2)};
+    }
     case 23: // the wired pins
         return {systemValue(m.pins > 0 ? m.pins : 6, 2)};
     default:
@@ -154,11 +159,81 @@ Sequence answerPushButton(const VirtualModule& m, const Request& request) {
     }
 }
 
+// --- Acting -------------------------------------------------------------------------------
+
+Sequence actRelay(VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::Command)
+        return {};
+    if (request.function == Function::Set)
+        m.output = true;
+    else if (request.function == Function::Reset)
+        m.output = false;
+    else if (request.function == Function::Toggle)
+        m.output = !m.output;
+    return {};
+}
+
+// The telegrams of switch n's registers whose edge byte holds one of the bits.
+Sequence firedRegisters(const VirtualModule& m, int switchNr, int bits) {
+    Sequence out;
+    for (int reg = 1; reg <= 4; ++reg) {
+        const int slot = 3 + 8 * (switchNr - 1) + 2 * (reg - 1);
+        const Telegram stored = m.memory[static_cast<std::size_t>(slot)];
+        const int edge = m.memory[static_cast<std::size_t>(slot + 1)].byte0;
+        if ((edge & 0x80) == 0 || (edge & 0x40) != 0 || (stored.byte0 == 0 && stored.byte1 == 0))
+            continue;
+        if ((edge & bits) != 0)
+            out.append(stored);
+    }
+    return out;
+}
+
+Sequence pressEvent(VirtualModule& m, int switchNr, PressEvent event) {
+    bool& held = m.held[static_cast<std::size_t>(switchNr)];
+    bool& heldLong = m.heldLong[static_cast<std::size_t>(switchNr)];
+    switch (event) {
+    case PressEvent::Down:
+        if (held)
+            return {};
+        held = true;
+        heldLong = false;
+        return firedRegisters(m, switchNr, 0x02 | 0x20);
+    case PressEvent::Long:
+        if (!held || heldLong)
+            return {};
+        heldLong = true;
+        return firedRegisters(m, switchNr, 0x08);
+    case PressEvent::Up: {
+        if (!held)
+            return {};
+        held = false;
+        const bool wasLong = heldLong;
+        heldLong = false;
+        return firedRegisters(m, switchNr, wasLong ? 0x01 : 0x01 | 0x04);
+    }
+    }
+    return {};
+}
+
+Sequence actPushButton(VirtualModule& m, const Request& request) {
+    if (request.kind == Request::Kind::DataSelect && request.code >= 3 && request.code <= 14) {
+        const int pin = (request.code - 1) / 2;
+        return pressEvent(m, pin, request.code % 2 == 1 ? PressEvent::Down : PressEvent::Up);
+    }
+    if (request.kind == Request::Kind::MiscSelect) {
+        const int event = request.code / 16;
+        const int switchNr = request.code % 16;
+        if (event >= 1 && event <= 3 && switchNr >= 1 && switchNr <= 8)
+            return pressEvent(m, switchNr, static_cast<PressEvent>(event));
+    }
+    return {};
+}
+
 // One row per module type that does something of its own; types without a row are silent.
 constexpr ModuleType kTypes[] = {
-    {"KXW", nullptr, answerRelay},
-    {"BTQ", pressButton, answerPushButton},
-    {"BT6W6R", pressButton, answerPushButton},
+    {"KXW", nullptr, answerRelay, actRelay, true},
+    {"BTQ", pressButton, answerPushButton, actPushButton},
+    {"BT6W6R", pressButton, answerPushButton, actPushButton},
     {"kb_", pressButton, nullptr},
     {"HVQ", reportTemperature, nullptr},
     {"cs_", reportTemperature, nullptr},

@@ -35,6 +35,15 @@ namespace zvr::sim {
 //                      (code 1): address at 2, group at 4;
 //   relay code 17      every slot 0..127 (only the bus monitor shows it).
 //
+// Acting (`act`): a relay (KXW) that is sent Set, Reset or Toggle closes, opens or turns over
+// its contact. A push-button module (BTQ, BT6W6R) is pressed by its OC test codes (data-select
+// 2n + 1 pressed, 2n + 2 released, pin n 1..6) and by the simulator's own control
+// (sim_control.h: down, long, up of switch 1..8). On each event it sends, register by register,
+// the telegram stored in the register's slot when the edge byte in the slot after it (bit 7
+// set, bit 6 clear: not an output) holds the event's bit: press 0x02 and pulse 0x20 on down,
+// long 0x08 on the long time, release 0x01 on up and short 0x04 on an up without long. An empty
+// register (0, 0) sends nothing. The OC check (code 19) reads the held pins.
+//
 // Traffic (`zvr-sim --traffic`): push-button input modules (BTQ, BT6W6R, kb_) press a button:
 // Set (A, 0x30 + G) then Reset (A, 0x10 + G). Sensors report a Value telegram (function 7) and
 // then name themselves with a System telegram (A, 0xB0 + G), as sensors do when they report:
@@ -48,6 +57,11 @@ struct ModuleType {
     bus::Sequence (*traffic)(const VirtualModule& module, QRandomGenerator& random);
     // The answer to a request; nullptr: the type answers nothing.
     bus::Sequence (*answer)(const VirtualModule& module, const Request& request);
+    // What a request does to the module (a relay's contact, a push button pressed), with the
+    // telegrams the module sends because of it; nullptr: nothing.
+    bus::Sequence (*act)(VirtualModule& module, const Request& request) = nullptr;
+    // The module has a contact the state file shows ("output").
+    bool hasOutput = false;
 };
 
 // The type of a version, or nullptr when no type is known for it.

@@ -1,5 +1,7 @@
 #include "state_file.h"
 
+#include "module_types.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -24,8 +26,10 @@ QByteArray stateJson(const VirtualModules& modules) {
         first = false;
         out += "{\"group\":" + QByteArray::number(m->at.group) +
                ",\"address\":" + QByteArray::number(m->at.address) +
-               ",\"version\":" + jsonString(m->version) + ",\"name\":" + jsonString(m->name) +
-               ",\"slots\":[";
+               ",\"version\":" + jsonString(m->version) + ",\"name\":" + jsonString(m->name);
+        if (const ModuleType* type = moduleTypeOf(m->version); type && type->hasOutput)
+            out += m->output ? ",\"output\":true" : ",\"output\":false";
+        out += ",\"slots\":[";
         for (std::size_t i = 0; i < m->memory.size(); ++i) {
             if (i > 0)
                 out += ',';

@@ -19,6 +19,7 @@ ModuleAddress addressOf(Telegram t) {
 } // namespace
 
 QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram) {
+    m_lastWasPayload = false;
     if (m_armed.isEmpty() && !isProgram(telegram))
         return {}; // the common case: nothing armed, nothing to arm
     QList<SlotWrite> done;
@@ -28,6 +29,7 @@ QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram) {
             continue; // armed again below: a new sequence for this module starts
         if (!armed.payload) {
             still.append({armed.module, telegram});
+            m_lastWasPayload = true;
         } else if (telegram.byte1 == 0 && telegram.byte0 < kSlotCount) {
             done.append({armed.module, telegram.byte0, *armed.payload});
         }
@@ -103,6 +105,24 @@ std::optional<Request> VirtualModules::requestIn(const SenderState& sender,
     }
 }
 
+VirtualModule* VirtualModules::findModule(ModuleAddress at) {
+    const auto it = m_modules.find(at.key());
+    return it == m_modules.end() ? nullptr : &it->second;
+}
+
+bool VirtualModules::obey(Telegram telegram) {
+    const Function f = telegram.function();
+    if (f != Function::Set && f != Function::Reset && f != Function::Toggle)
+        return false;
+    VirtualModule* module = findModule(addressOf(telegram));
+    const ModuleType* type = module ? moduleTypeOf(module->version) : nullptr;
+    if (!type || !type->act)
+        return false;
+    const bool before = module->output;
+    type->act(*module, Request{Request::Kind::Command, 0, f});
+    return module->output != before;
+}
+
 VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
     SenderState& state = m_senders[sender];
     Heard heard;
@@ -110,11 +130,24 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
     for (const SlotWrite& write : heard.writes)
         apply(write);
 
-    if (const std::optional<Request> request = requestIn(state, telegram)) {
-        const VirtualModule* module = find(addressOf(telegram));
+    // A telegram stored by a program sequence is not a command to the module it names.
+    const std::optional<Request> request =
+        state.programs.lastWasPayload() ? std::nullopt : requestIn(state, telegram);
+    if (request) {
+        VirtualModule* module = findModule(addressOf(telegram));
         const ModuleType* type = module ? moduleTypeOf(module->version) : nullptr;
+        if (type && type->act) {
+            const bool before = module->output;
+            const Sequence sent = type->act(*module, *request);
+            heard.outputsChanged = module->output != before;
+            for (const Telegram t : sent) {
+                heard.replies.append(t);
+                if (obey(t))
+                    heard.outputsChanged = true;
+            }
+        }
         if (type && type->answer)
-            heard.replies = type->answer(*module, *request);
+            heard.replies += type->answer(*module, *request);
     }
     state.previous = telegram;
     return heard;

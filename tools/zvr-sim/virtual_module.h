@@ -36,6 +36,12 @@ struct VirtualModule {
     // relay's logic inputs and states, its loop and timers). A code not set here reads what
     // the module type answers at rest (module_types.cpp).
     std::map<int, int> state;
+    // The push buttons' hands: switch n (1..8) held down, and whether the long-press time
+    // has passed while it was held.
+    std::array<bool, 9> held{};
+    std::array<bool, 9> heldLong{};
+    // An output module's contact: Set closes it, Reset opens it, Toggle turns it over.
+    bool output = false;
 };
 
 // A completed program sequence: store `payload` in `slot` of the module at `module`.
@@ -68,6 +74,8 @@ public:
     QList<SlotWrite> feed(bus::Telegram telegram);
     // The modules currently in the middle of a sequence (at most three).
     int armedCount() const { return static_cast<int>(m_armed.size()); }
+    // The telegram last fed is the stored telegram of a sequence: a payload, not a command.
+    bool lastWasPayload() const { return m_lastWasPayload; }
 
 private:
     struct Armed {
@@ -75,6 +83,7 @@ private:
         std::optional<bus::Telegram> payload;
     };
     QList<Armed> m_armed;
+    bool m_lastWasPayload = false;
 };
 
 // What a module is asked: a data-select (code, 0xE0) then (A, 0xD0 + G); a misc-select (code,
@@ -117,10 +126,13 @@ public:
     struct Heard {
         QList<SlotWrite> writes;      // the slot writes this telegram completed
         QList<bus::Telegram> replies; // what the addressed module answers, in order
-        bool changed() const { return !writes.isEmpty(); }
+        bool outputsChanged = false;  // an output module's contact moved
+        bool changed() const { return !writes.isEmpty() || outputsChanged; }
     };
-    // A telegram that `sender` put on the bus: completes program sequences (and applies them)
-    // and collects the answer of a module that was asked something (module_types.h).
+    // A telegram that `sender` put on the bus: completes program sequences (and applies them),
+    // lets the module it addresses act on it (a relay's contact, a push button pressed) and
+    // collects what that module answers or sends (module_types.h). Set, Reset and Toggle a
+    // pressed module sends reach the output modules they name.
     Heard hear(int sender, bus::Telegram telegram);
     // A sender left: whatever it was in the middle of is dropped.
     void forgetSender(int sender);
@@ -132,6 +144,10 @@ private:
         std::optional<bus::Telegram> previous;
     };
     VirtualModule& findOrCreate(ModuleAddress at);
+    VirtualModule* findModule(ModuleAddress at);
+    // A command telegram a module sent (a press) reaching the output module it names; true
+    // when the contact moved. What that module would send in turn is dropped: no chains.
+    bool obey(bus::Telegram telegram);
     std::optional<Request> requestIn(const SenderState& sender, bus::Telegram telegram) const;
 
     std::map<int, VirtualModule> m_modules; // by ModuleAddress::key()

@@ -5,11 +5,15 @@
 #include "modules/member_module.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
+#include "reports/button_list.h"
 #include "reports/member_lists.h"
 #include "reports/relay_logic.h"
 
 #include <QDate>
 #include <QFileInfo>
+
+#include <functional>
+#include <optional>
 
 namespace zvrctl {
 
@@ -17,6 +21,56 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kPrintError = 1;
+
+// The rows of one module list over the members it names: the member given, or every member
+// of the window's type. `rowsOf` reads one member's rows from its action table.
+using RowsOf = std::function<zvr::Result<QList<QStringList>>(zvr::data::Table& actions,
+                                                             const QString& memberName)>;
+
+struct ModuleListRows {
+    QList<QStringList> rows;
+    int members = 0;
+};
+
+std::optional<ModuleListRows> moduleListRows(zvr::modules::HeadlessProject& project,
+                                             zvr::WindowId window, const QString& memberName,
+                                             const QString& typeText, const RowsOf& rowsOf,
+                                             QTextStream& err) {
+    using namespace zvr;
+    QStringList memberIds;
+    if (!memberName.isEmpty()) {
+        memberIds << memberName;
+    } else if (data::Table* members = project.data().project().cdsMembers()) {
+        const int version = members->columnIndex(QStringLiteral("Version"));
+        const int id = members->columnIndex(QStringLiteral("MemberID"));
+        for (int i = 0; i < members->recordCount(); ++i) {
+            const modules::ModuleType* type =
+                modules::moduleTypeOfVersion(members->valueAt(i, version).toString());
+            if (type && type->window == window)
+                memberIds << members->valueAt(i, id).toString();
+        }
+    }
+    ModuleListRows out;
+    for (const QString& memberId : memberIds) {
+        const auto member = project.selectMember(memberId);
+        if (!member) {
+            err << "zvrctl print: " << member.errorText() << '\n';
+            return std::nullopt;
+        }
+        if (member->type->window != window || !member->actions) {
+            err << "zvrctl print: " << member->member.member.name << " is no " << typeText << '\n';
+            return std::nullopt;
+        }
+        auto rows = rowsOf(*member->actions, member->member.member.name);
+        if (!rows) {
+            err << "zvrctl print: " << rows.errorText() << '\n';
+            return std::nullopt;
+        }
+        out.rows += *rows;
+        ++out.members;
+    }
+    return out;
+}
 
 // `zvrctl print kxw-and|kxw-or|kxw-loop`: the relay window's printed logic of one member, or
 // of every relay member of the project.
@@ -29,44 +83,49 @@ int runRelayLogic(zvr::reports::RelayLogic logic, const QString& projectDir,
         err << "zvrctl print: " << s.errorText() << '\n';
         return kPrintError;
     }
-    QStringList memberIds;
-    if (!memberName.isEmpty()) {
-        memberIds << memberName;
-    } else if (data::Table* members = project.data().project().cdsMembers()) {
-        const int version = members->columnIndex(QStringLiteral("Version"));
-        const int id = members->columnIndex(QStringLiteral("MemberID"));
-        for (int i = 0; i < members->recordCount(); ++i) {
-            if (members->valueAt(i, version).toString().startsWith(QLatin1String("KXW")))
-                memberIds << members->valueAt(i, id).toString();
-        }
-    }
-    QList<QStringList> rows;
-    for (const QString& memberId : memberIds) {
-        const auto member = project.selectMember(memberId);
-        if (!member) {
-            err << "zvrctl print: " << member.errorText() << '\n';
-            return kPrintError;
-        }
-        if (member->type->window != WindowId::KXW || !member->actions) {
-            err << "zvrctl print: " << member->member.member.name << " is no relay module\n";
-            return kPrintError;
-        }
-        auto logicRows =
-            reports::relayLogicRows(*member->actions, logic, member->member.member.name);
-        if (!logicRows) {
-            err << "zvrctl print: " << logicRows.errorText() << '\n';
-            return kPrintError;
-        }
-        rows += *logicRows;
-    }
+    const auto list = moduleListRows(
+        project, WindowId::KXW, memberName, QStringLiteral("relay module"),
+        [logic](data::Table& actions, const QString& name) {
+            return reports::relayLogicRows(actions, logic, name);
+        },
+        err);
+    if (!list)
+        return kPrintError;
     const QString path = outFile.isEmpty() ? reports::relayLogicPath(projectDir, logic) : outFile;
     if (const Status printed = reports::printRelayLogic(
-            logic, rows, QFileInfo(projectDir).fileName(), QDate::currentDate(), path);
+            logic, list->rows, QFileInfo(projectDir).fileName(), QDate::currentDate(), path);
         !printed) {
         err << "zvrctl print: " << printed.errorText() << '\n';
         return kPrintError;
     }
-    out << path << ": " << memberIds.size() << " members, " << rows.size() << " rows\n";
+    out << path << ": " << list->members << " members, " << list->rows.size() << " rows\n";
+    out.flush();
+    return 0;
+}
+
+// `zvrctl print btq`: the push-button window's "Print module" of one member, or of every
+// push-button member of the project.
+int runButtonList(const QString& projectDir, const QString& memberName, const QString& outFile,
+                  QTextStream& out, QTextStream& err) {
+    using namespace zvr;
+    modules::HeadlessProject project;
+    if (const Status s = project.open(projectDir); !s) {
+        err << "zvrctl print: " << s.errorText() << '\n';
+        return kPrintError;
+    }
+    const auto list =
+        moduleListRows(project, WindowId::BTQ, memberName, QStringLiteral("push-button module"),
+                       reports::buttonListRows, err);
+    if (!list)
+        return kPrintError;
+    const QString path = outFile.isEmpty() ? reports::buttonListPath(projectDir) : outFile;
+    if (const Status printed = reports::printButtonList(
+            list->rows, QFileInfo(projectDir).fileName(), QDate::currentDate(), path);
+        !printed) {
+        err << "zvrctl print: " << printed.errorText() << '\n';
+        return kPrintError;
+    }
+    out << path << ": " << list->members << " members, " << list->rows.size() << " rows\n";
     out.flush();
     return 0;
 }
@@ -81,7 +140,11 @@ void printPrintUsage(QTextStream& out) {
            "  zvrctl print (kxw-and|kxw-or|kxw-loop) --project DIR [--member NAME] [--out FILE]\n"
            "                              writes the And, Or or Loop function of a relay member\n"
            "                              (default: every relay member) as PDF (default:\n"
-           "                              KXW_AND.PDF, KXW_OR.PDF, KXW_LOOP.PDF in DIR)\n";
+           "                              KXW_AND.PDF, KXW_OR.PDF, KXW_LOOP.PDF in DIR)\n"
+           "  zvrctl print btq --project DIR [--member NAME] [--out FILE]\n"
+           "                              writes the switches and registers of a push-button\n"
+           "                              member (default: every one) as PDF (default: BTQ.PDF\n"
+           "                              in DIR)\n";
 }
 
 int runPrint(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -90,6 +153,7 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString member;
     std::optional<zvr::reports::MemberList> list;
     std::optional<zvr::reports::RelayLogic> logic;
+    bool buttons = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if ((arg == QLatin1String("--project") || arg == QLatin1String("--out") ||
@@ -98,7 +162,10 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err) {
             (arg == QLatin1String("--project") ? projectDir
              : arg == QLatin1String("--out")   ? outFile
                                                : member) = args[++i];
-        } else if (!list && !logic && !arg.startsWith(QLatin1String("--"))) {
+        } else if (!list && !logic && !buttons &&
+                   arg.compare(QLatin1String("btq"), Qt::CaseInsensitive) == 0) {
+            buttons = true;
+        } else if (!list && !logic && !buttons && !arg.startsWith(QLatin1String("--"))) {
             list = zvr::reports::memberListByName(arg);
             logic = zvr::reports::relayLogicByName(arg);
             if (!list && !logic) {
@@ -112,7 +179,7 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err) {
             return kUsageError;
         }
     }
-    if ((!list && !logic) || projectDir.isEmpty()) {
+    if ((!list && !logic && !buttons) || projectDir.isEmpty()) {
         err << "zvrctl print: expected a list and --project DIR\n";
         printPrintUsage(err);
         return kUsageError;
@@ -123,8 +190,10 @@ int runPrint(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (logic)
         return runRelayLogic(*logic, projectDir, member, outFile, out, err);
+    if (buttons)
+        return runButtonList(projectDir, member, outFile, out, err);
     if (!member.isEmpty()) {
-        err << "zvrctl print: --member belongs to the relay logic lists\n";
+        err << "zvrctl print: --member belongs to the module lists\n";
         printPrintUsage(err);
         return kUsageError;
     }

@@ -39,20 +39,6 @@ const QString kProgrammingRefused =
 const QString kActive = QStringLiteral("ACTIEF");
 constexpr int kLogicInputs = 6; // five conditions and the inverse one
 
-QLabel* label(QWidget* parent, const char* name, const QString& text = QString()) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QLineEdit* valueField(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(QStringLiteral("0"), parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    e->setMaximumWidth(48);
-    return e;
-}
-
 } // namespace
 
 TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
@@ -88,12 +74,6 @@ TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
 // The hand-over may end before the window: its series functions hold the window weakly.
 TKXW::~TKXW() = default;
 
-QPushButton* TKXW::addButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 // ---------------------------------------------------------------------------------------
 // Building
 
@@ -117,7 +97,7 @@ void TKXW::buildFilters() {
     };
     int i = 0;
     for (const auto& b : buttons) {
-        QPushButton* button = addButton(group, b.name, QString::fromLatin1(b.caption));
+        QPushButton* button = makeButton(group, b.name, QString::fromLatin1(b.caption));
         connect(button, &QPushButton::clicked, this,
                 [this, filter = b.filter] { applyMemberFilter(filter); });
         grid->addWidget(button, i < 4 ? 0 : 1, i < 4 ? i : i - 4);
@@ -159,7 +139,7 @@ void TKXW::buildPages() {
     connect(m_tabs, &QTabBar::currentChanged, this,
             [this](int index) { selectPage(static_cast<RelayPage>(index)); });
 
-    m_warning = label(pageArea(), "lblParamWarning", kParameterWarning);
+    m_warning = makeLabel(pageArea(), "lblParamWarning", kParameterWarning);
     area->addWidget(m_warning);
 
     // The relay timer and the roll-shutter pair, on every page.
@@ -171,10 +151,10 @@ void TKXW::buildPages() {
     timerValue->setObjectName(QStringLiteral("edModInfo1"));
     memberBinder()->bind(timerValue, QStringLiteral("ModInfo1"));
     QPushButton* progTimer =
-        addButton(timer, "btnProgTimer", QStringLiteral("Program Timerwaarde"));
+        makeButton(timer, "btnProgTimer", QStringLiteral("Program Timerwaarde"));
     connect(progTimer, &QPushButton::clicked, this, &TKXW::programTimer);
-    QPushButton* askSec = addButton(timer, "btnAskTimSec", QStringLiteral("Timer seconds"));
-    QPushButton* askMin = addButton(timer, "btnAskTimMin", QStringLiteral("Timer Minutes"));
+    QPushButton* askSec = makeButton(timer, "btnAskTimSec", QStringLiteral("Timer seconds"));
+    QPushButton* askMin = makeButton(timer, "btnAskTimMin", QStringLiteral("Timer Minutes"));
     connect(askSec, &QPushButton::clicked, this,
             [this] { Ask(QStringLiteral("cbAskTimSec"), 10); });
     connect(askMin, &QPushButton::clicked, this,
@@ -182,9 +162,9 @@ void TKXW::buildPages() {
     timerLayout->addWidget(timerValue, 0, 0);
     timerLayout->addWidget(progTimer, 0, 1);
     timerLayout->addWidget(askSec, 1, 0);
-    timerLayout->addWidget(label(timer, "lblAskTimeSec", QStringLiteral("0")), 1, 1);
+    timerLayout->addWidget(makeLabel(timer, "lblAskTimeSec", QStringLiteral("0")), 1, 1);
     timerLayout->addWidget(askMin, 2, 0);
-    timerLayout->addWidget(label(timer, "lblAskTimeMin", QStringLiteral("0")), 2, 1);
+    timerLayout->addWidget(makeLabel(timer, "lblAskTimeMin", QStringLiteral("0")), 2, 1);
     fixed->addWidget(timer);
 
     auto* roll = new QGroupBox(QStringLiteral("KXW verbinden voor rolluikfunctie"), pageArea());
@@ -198,14 +178,14 @@ void TKXW::buildPages() {
                   {"lblScreenName", "ScreenName"}};
     int column = 0;
     for (const auto& s : screen) {
-        QLabel* l = label(roll, s.name);
+        QLabel* l = makeLabel(roll, s.name);
         memberBinder()->bind(l, QString::fromLatin1(s.field));
         rollLayout->addWidget(l, 0, column++);
     }
     QPushButton* rollIn =
-        addButton(roll, "btnRollInsert", QStringLiteral("Rolluik data invoegen..."));
+        makeButton(roll, "btnRollInsert", QStringLiteral("Rolluik data invoegen..."));
     QPushButton* rollOut =
-        addButton(roll, "btnRollRemove", QStringLiteral("Rolluikdata verwijderen"));
+        makeButton(roll, "btnRollRemove", QStringLiteral("Rolluikdata verwijderen"));
     connect(rollIn, &QPushButton::clicked, this, &TKXW::insertRollShutter);
     connect(rollOut, &QPushButton::clicked, this, &TKXW::removeRollShutter);
     rollLayout->addWidget(rollIn, 1, 0, 1, 2);
@@ -218,14 +198,14 @@ void TKXW::buildPages() {
         new QGroupBox(QStringLiteral("Stel het stuuradres voor de ventilator in"), pageArea());
     m_ventilator->setObjectName(QStringLiteral("gbVentilator"));
     auto* ventilator = new QHBoxLayout(m_ventilator);
-    QPushButton* progVent = addButton(m_ventilator, "btnProgVentilator",
-                                      QStringLiteral("Programmeer ventilator adres"));
-    QPushButton* insertVent = addButton(m_ventilator, "btnInsertVentilator",
-                                        QStringLiteral("Ventilator data invoegen ...."));
+    QPushButton* progVent = makeButton(m_ventilator, "btnProgVentilator",
+                                       QStringLiteral("Programmeer ventilator adres"));
+    QPushButton* insertVent = makeButton(m_ventilator, "btnInsertVentilator",
+                                         QStringLiteral("Ventilator data invoegen ...."));
     QPushButton* eraseVent =
-        addButton(m_ventilator, "btnEraseVentilator", QStringLiteral("Wis ventilator adres"));
+        makeButton(m_ventilator, "btnEraseVentilator", QStringLiteral("Wis ventilator adres"));
     QPushButton* readVent =
-        addButton(m_ventilator, "btnReadOutVentilator", QStringLiteral("ReadOut Ventil."));
+        makeButton(m_ventilator, "btnReadOutVentilator", QStringLiteral("ReadOut Ventil."));
     connect(progVent, &QPushButton::clicked, this, [this] {
         clearMonitor();
         ProgAction();
@@ -243,19 +223,22 @@ void TKXW::buildPages() {
         auto* group = new QGroupBox(name + QStringLiteral(" functie"), pageArea());
         group->setObjectName(QStringLiteral("gb") + name);
         auto* grid = new QGridLayout(group);
-        QPushButton* askIn = addButton(group, andGroup ? "btnAskAndIn" : "btnAskOrIn",
-                                       andGroup ? QStringLiteral("Vraag and ingangen")
-                                                : QStringLiteral("Vraag or ingangen"));
-        QPushButton* ask = addButton(group, andGroup ? "btnAskAnd" : "btnAskOr",
-                                     andGroup ? QStringLiteral("Vraag and toestand")
-                                              : QStringLiteral("Vraag or toestand"));
+        QPushButton* askIn = makeButton(group, andGroup ? "btnAskAndIn" : "btnAskOrIn",
+                                        andGroup ? QStringLiteral("Vraag and ingangen")
+                                                 : QStringLiteral("Vraag or ingangen"));
+        QPushButton* ask = makeButton(group, andGroup ? "btnAskAnd" : "btnAskOr",
+                                      andGroup ? QStringLiteral("Vraag and toestand")
+                                               : QStringLiteral("Vraag or toestand"));
         connect(askIn, &QPushButton::clicked, this, andGroup ? &TKXW::AskAndIn : &TKXW::AskOrIn);
         connect(ask, &QPushButton::clicked, this, andGroup ? &TKXW::AskAnd : &TKXW::AskOr);
         ask->setVisible(andGroup); // the Or state is asked after its inputs
         grid->addWidget(askIn, 0, 0);
-        grid->addWidget(valueField(group, andGroup ? "edAskAndIn" : "edAskOrIn"), 0, 1);
+        grid->addWidget(
+            makeValueField(group, andGroup ? "edAskAndIn" : "edAskOrIn", QStringLiteral("0")), 0,
+            1);
         grid->addWidget(ask, 0, 2);
-        grid->addWidget(valueField(group, andGroup ? "edAskAnd" : "edAskOr"), 0, 3);
+        grid->addWidget(
+            makeValueField(group, andGroup ? "edAskAnd" : "edAskOr", QStringLiteral("0")), 0, 3);
         for (int i = 1; i <= kLogicInputs; ++i) {
             auto* l = new QLabel(kActive, group);
             l->setObjectName(QStringLiteral("lbl%1In%2").arg(name).arg(i));
@@ -268,10 +251,10 @@ void TKXW::buildPages() {
         active->hide();
         grid->addWidget(active, 0, 4);
         const int base = andGroup ? 19 : 21;
-        QPushButton* readIn = addButton(group, andGroup ? "btnReadOutAndIn" : "btnReadOutOrIn",
-                                        QStringLiteral("Uitlezen ingangen ") + name);
-        QPushButton* readOut = addButton(group, andGroup ? "btnReadOutAndOut" : "btnReadOutOrOut",
-                                         QStringLiteral("Uitlezen uitgangen ") + name);
+        QPushButton* readIn = makeButton(group, andGroup ? "btnReadOutAndIn" : "btnReadOutOrIn",
+                                         QStringLiteral("Uitlezen ingangen ") + name);
+        QPushButton* readOut = makeButton(group, andGroup ? "btnReadOutAndOut" : "btnReadOutOrOut",
+                                          QStringLiteral("Uitlezen uitgangen ") + name);
         connect(readIn, &QPushButton::clicked, this, [this, base] { StartReadout(base); });
         connect(readOut, &QPushButton::clicked, this, [this, base] { StartReadout(base + 1); });
         grid->addWidget(readIn, 2, 0, 1, 2);
@@ -287,11 +270,11 @@ void TKXW::buildPages() {
     m_loop = new QGroupBox(QStringLiteral("Loop functie"), pageArea());
     m_loop->setObjectName(QStringLiteral("gbLoop"));
     auto* loop = new QGridLayout(m_loop);
-    QPushButton* loopType = addButton(m_loop, "btnLoopType", QStringLiteral("Loop type"));
+    QPushButton* loopType = makeButton(m_loop, "btnLoopType", QStringLiteral("Loop type"));
     connect(loopType, &QPushButton::clicked, this, &TKXW::AskLoopType);
     loop->addWidget(loopType, 0, 0);
-    loop->addWidget(valueField(m_loop, "edLoopTyp"), 0, 1);
-    m_loopType = label(m_loop, "lblLoopTyp");
+    loop->addWidget(makeValueField(m_loop, "edLoopTyp", QStringLiteral("0")), 0, 1);
+    m_loopType = makeLabel(m_loop, "lblLoopTyp");
     loop->addWidget(m_loopType, 0, 2);
     const struct {
         const char* name;
@@ -304,24 +287,24 @@ void TKXW::buildPages() {
                     {"btnLoopTimMin", "Loop Timer(m)", "cbAskLoopTimMin", "lblLoopTimMin", 9}};
     int row = 1;
     for (const auto& a : loopAsks) {
-        QPushButton* b = addButton(m_loop, a.name, QString::fromLatin1(a.caption));
+        QPushButton* b = makeButton(m_loop, a.name, QString::fromLatin1(a.caption));
         connect(b, &QPushButton::clicked, this, [this, flag = a.flag, code = a.code] {
             clearMonitor();
             Ask(QString::fromLatin1(flag), code);
         });
         loop->addWidget(b, row, 0);
-        loop->addWidget(label(m_loop, a.field, QStringLiteral("0")), row, 1);
+        loop->addWidget(makeLabel(m_loop, a.field, QStringLiteral("0")), row, 1);
         ++row;
     }
-    QPushButton* readLoop = addButton(m_loop, "btnReadOutLoop", QStringLiteral("Loop uitlezen"));
+    QPushButton* readLoop = makeButton(m_loop, "btnReadOutLoop", QStringLiteral("Loop uitlezen"));
     connect(readLoop, &QPushButton::clicked, this, [this] { StartReadout(23); });
     loop->addWidget(readLoop, row, 0);
     area->addWidget(m_loop);
 
     auto* rowLayout = new QHBoxLayout;
-    m_progFunction = addButton(pageArea(), "btnProgFunction", QStringLiteral("Program Functie"));
+    m_progFunction = makeButton(pageArea(), "btnProgFunction", QStringLiteral("Program Functie"));
     connect(m_progFunction, &QPushButton::clicked, this, &TKXW::progFunction);
-    m_goStart = addButton(pageArea(), "btnGoStart", QStringLiteral("Ga naar start"));
+    m_goStart = makeButton(pageArea(), "btnGoStart", QStringLiteral("Ga naar start"));
     connect(m_goStart, &QPushButton::clicked, this, [this] {
         if (actions())
             actions()->first();
@@ -345,9 +328,11 @@ void TKXW::buildPages() {
     };
     m_seconds = spin("sePauseSec");
     m_minutes = spin("sePauseMin");
-    QPushButton* secButton = addButton(pauses, "btnPauseSec", QStringLiteral("Pauze (s) invoegen"));
-    QPushButton* minButton = addButton(pauses, "btnPauseMin", QStringLiteral("Pauze (m) invoegen"));
-    QPushButton* lineButton = addButton(pauses, "btnInsertLine", QStringLiteral("Lijn invoegen"));
+    QPushButton* secButton =
+        makeButton(pauses, "btnPauseSec", QStringLiteral("Pauze (s) invoegen"));
+    QPushButton* minButton =
+        makeButton(pauses, "btnPauseMin", QStringLiteral("Pauze (m) invoegen"));
+    QPushButton* lineButton = makeButton(pauses, "btnInsertLine", QStringLiteral("Lijn invoegen"));
     connect(secButton, &QPushButton::clicked, this, [this] { insertPause(PauseUnit::Seconds); });
     connect(minButton, &QPushButton::clicked, this, [this] { insertPause(PauseUnit::Minutes); });
     connect(lineButton, &QPushButton::clicked, this, &TKXW::insertLine);
@@ -364,11 +349,11 @@ void TKXW::buildPages() {
 
     // "Testfunctions..." shows the row tests again after their close button hid them.
     if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction"))) {
-        QPushButton* close = addButton(tests, "btnCloseTests", QStringLiteral("Sluiten"));
+        QPushButton* close = makeButton(tests, "btnCloseTests", QStringLiteral("Sluiten"));
         tests->layout()->addWidget(close);
         connect(close, &QPushButton::clicked, tests, &QWidget::hide);
         QPushButton* show =
-            addButton(pageArea(), "btnShowTests", QStringLiteral("Testfunctions..."));
+            makeButton(pageArea(), "btnShowTests", QStringLiteral("Testfunctions..."));
         rowLayout->addWidget(show);
         connect(show, &QPushButton::clicked, tests, &QWidget::show);
         m_showTests = show;
@@ -390,15 +375,15 @@ void TKXW::buildParameterReadBack() {
     m_askParams = new QGroupBox(QStringLiteral("Uitlezen parameters"), this);
     m_askParams->setObjectName(QStringLiteral("gbAskParams"));
     auto* grid = new QGridLayout(m_askParams);
-    grid->addWidget(valueField(m_askParams, "edAskParam18"), 0, 0);
-    grid->addWidget(valueField(m_askParams, "edAskParam916"), 0, 1);
-    m_check18 = label(m_askParams, "lblParam18");
-    m_check916 = label(m_askParams, "lblParam916");
+    grid->addWidget(makeValueField(m_askParams, "edAskParam18", QStringLiteral("0")), 0, 0);
+    grid->addWidget(makeValueField(m_askParams, "edAskParam916", QStringLiteral("0")), 0, 1);
+    m_check18 = makeLabel(m_askParams, "lblParam18");
+    m_check916 = makeLabel(m_askParams, "lblParam916");
     grid->addWidget(m_check18, 1, 0);
     grid->addWidget(m_check916, 1, 1);
-    m_paramResult = label(m_askParams, "lblParamResult");
+    m_paramResult = makeLabel(m_askParams, "lblParamResult");
     grid->addWidget(m_paramResult, 2, 0);
-    m_details = addButton(m_askParams, "btnParamDetails", QStringLiteral("Details...."));
+    m_details = makeButton(m_askParams, "btnParamDetails", QStringLiteral("Details...."));
     connect(m_details, &QPushButton::clicked, this, [this] {
         m_details->hide();
         m_check18->show();
@@ -410,12 +395,12 @@ void TKXW::buildParameterReadBack() {
     m_paramProgress->setRange(0, project::kParameterCount);
     grid->addWidget(m_paramProgress, 3, 0, 1, 2);
     QPushButton* again =
-        addButton(m_askParams, "btnAskParamsAgain", QStringLiteral("Opnieuw opvragen"));
+        makeButton(m_askParams, "btnAskParamsAgain", QStringLiteral("Opnieuw opvragen"));
     connect(again, &QPushButton::clicked, this, &TKXW::AskParameter18);
-    QPushButton* copy = addButton(m_askParams, "btnParamsToDataset",
-                                  QStringLiteral("<-- ModuleParams in dataset zetten"));
+    QPushButton* copy = makeButton(m_askParams, "btnParamsToDataset",
+                                   QStringLiteral("<-- ModuleParams in dataset zetten"));
     connect(copy, &QPushButton::clicked, this, &TKXW::copyParametersBack);
-    QPushButton* close = addButton(m_askParams, "btnCloseAskParams", QStringLiteral("Sluiten"));
+    QPushButton* close = makeButton(m_askParams, "btnCloseAskParams", QStringLiteral("Sluiten"));
     connect(close, &QPushButton::clicked, m_askParams, &QWidget::hide);
     grid->addWidget(again, 4, 0);
     grid->addWidget(copy, 4, 1);
@@ -677,13 +662,7 @@ void TKXW::insertVentilator() {
         showWarning(s.errorText());
         return;
     }
-    auto* lookup = context().findWindow
-                       ? qobject_cast<members::TLookup*>(context().findWindow(WindowId::Lookup))
-                       : nullptr;
-    if (!lookup || !context().handOver)
-        return;
-    context().handOver->setTable(actions());
-    lookup->showMode(members::kLookupModeTarget);
+    showLookup(members::kLookupModeTarget);
 }
 
 void TKXW::programTimer() {
@@ -704,10 +683,7 @@ void TKXW::insertRollShutter() {
         if (const Status s = unlinkRollShutter(*members()); !s)
             showWarning(s.errorText());
     }
-    auto* lookup = context().findWindow
-                       ? qobject_cast<members::TLookup*>(context().findWindow(WindowId::Lookup))
-                       : nullptr;
-    if (lookup)
+    if (members::TLookup* lookup = lookupWindow())
         lookup->showMode(members::kLookupModeRollLinkRelay);
 }
 

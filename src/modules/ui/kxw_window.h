@@ -93,7 +93,6 @@ private:
     void buildPages();
     void buildParameterReadBack();
     void buildMenus();
-    QPushButton* addButton(QWidget* parent, const char* name, const QString& caption);
     bool parameterTicked(int parameter) const;
     int fieldValue(const QString& field) const;
     void endSeries();

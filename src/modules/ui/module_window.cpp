@@ -8,6 +8,7 @@
 #include "data/ui/table_binder.h"
 #include "members/action_handover.h"
 #include "members/ui/auto_prog_window.h"
+#include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
 #include "platform/platform.h"
 #include "project/member_panel_rules.h"
@@ -39,8 +40,8 @@ namespace {
 // Paints the action rows by slot, as the window's coloured legends do.
 class SlotColourDelegate : public QStyledItemDelegate {
 public:
-    SlotColourDelegate(const ModuleType& type, data::Table* table, QObject* parent)
-        : QStyledItemDelegate(parent), m_type(type), m_table(table) {}
+    SlotColourDelegate(std::function<RowColour(int)> colourOf, data::Table* table, QObject* parent)
+        : QStyledItemDelegate(parent), m_colourOf(std::move(colourOf)), m_table(table) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -48,21 +49,15 @@ protected:
         const int column = m_table->columnIndex(QStringLiteral("ActionNr"));
         if (column < 0 || index.row() >= m_table->recordCount())
             return;
-        const RowColour colour = rowColour(m_type, m_table->valueAt(index.row(), column).toInt());
+        const RowColour colour = m_colourOf(m_table->valueAt(index.row(), column).toInt());
         if (colour != RowColour::Default)
             option->backgroundBrush = QColor::fromRgb(rowColourRgb(colour));
     }
 
 private:
-    const ModuleType& m_type;
+    std::function<RowColour(int)> m_colourOf;
     data::Table* m_table;
 };
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 
 QString hintText(QString hint) {
     return hint.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -216,6 +211,12 @@ QString TModuleWindow::memberGridField(int column) const {
 }
 
 QList<data::ModelColumn> TModuleWindow::actionColumns() const {
+    if (!m_type.actionGridColumns.isEmpty()) {
+        QList<data::ModelColumn> columns;
+        for (const auto& [field, title] : m_type.actionGridColumns)
+            columns.append({field, title});
+        return columns;
+    }
     return {{QStringLiteral("Agr"), QStringLiteral("Gr")},
             {QStringLiteral("Aad"), QStringLiteral("Adr")},
             {QStringLiteral("AName"), QStringLiteral("Action")},
@@ -235,7 +236,8 @@ void TModuleWindow::buildActionGroup() {
         m_actionBinder = new data::TableBinder(m_actions, this);
         m_actionModel = m_actionBinder->bindGrid(m_actionGrid, actionColumns());
         m_actionModel->setReadOnly(true);
-        m_actionGrid->setItemDelegate(new SlotColourDelegate(m_type, m_actions, m_actionGrid));
+        m_actionGrid->setItemDelegate(new SlotColourDelegate(
+            [this](int actionNr) { return rowColourOf(actionNr); }, m_actions, m_actionGrid));
     }
     m_actionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_actionGrid->verticalHeader()->hide();
@@ -267,7 +269,7 @@ void TModuleWindow::buildActionGroup() {
         {"btnProgModule", QStringLiteral("Prog module"), &TModuleWindow::ProgModule},
     };
     for (const auto& item : items) {
-        QPushButton* b = button(group, item.name, item.caption);
+        QPushButton* b = makeButton(group, QString::fromLatin1(item.name), item.caption);
         connect(b, &QPushButton::clicked, this, item.run);
         buttons->addWidget(b);
     }
@@ -284,7 +286,8 @@ void TModuleWindow::buildActionGroup() {
                     {"btnTestReset", "Reset", RowTest::Reset},
                     {"btnTestToggle", "Toggle", RowTest::Toggle}};
     for (const auto& t : rowTests) {
-        QPushButton* b = button(tests, t.name, QString::fromLatin1(t.caption));
+        QPushButton* b =
+            makeButton(tests, QString::fromLatin1(t.name), QString::fromLatin1(t.caption));
         connect(b, &QPushButton::clicked, this, [this, test = t.test] { TestSelected(test); });
         testLayout->addWidget(b);
     }
@@ -305,7 +308,8 @@ void TModuleWindow::buildParameterGroup() {
         layout->addWidget(box, (n - 1) % 8, (n - 1) / 8);
         m_parameters << box;
     }
-    QPushButton* send = button(group, "btnSendParameters", QStringLiteral("Parameters"));
+    QPushButton* send =
+        makeButton(group, QStringLiteral("btnSendParameters"), QStringLiteral("Parameters"));
     connect(send, &QPushButton::clicked, this, &TModuleWindow::btnSendParametersClick);
     layout->addWidget(send, 8, 0, 1, 2);
 }
@@ -331,7 +335,8 @@ void TModuleWindow::buildTestGroup() {
     };
     int i = 0;
     for (const auto& t : tests) {
-        QPushButton* b = button(group, t.name, QString::fromLatin1(t.caption));
+        QPushButton* b =
+            makeButton(group, QString::fromLatin1(t.name), QString::fromLatin1(t.caption));
         connect(b, &QPushButton::clicked, this, [this, send = t.send] {
             if (const auto m = member())
                 (m_commander.*send)(m->member);
@@ -353,24 +358,27 @@ void TModuleWindow::buildReadOutPanel() {
     m_readOutGrid->setObjectName(QStringLiteral("dbgReadOut"));
     data::Table* readOut = m_context.data.project().cdsReadOut();
     m_readOutBinder = new data::TableBinder(readOut, this);
-    m_readOutBinder
-        ->bindGrid(m_readOutGrid, {{QStringLiteral("LSB"), QStringLiteral("Adr")},
-                                   {QStringLiteral("Group"), QStringLiteral("Gr")},
-                                   {QStringLiteral("AFct"), QStringLiteral("Function")},
-                                   {QStringLiteral("On_Off"), QString()},
-                                   {QStringLiteral("Ok"), QString()}})
-        ->setReadOnly(true);
+    QList<data::ModelColumn> readOutColumns = {{QStringLiteral("LSB"), QStringLiteral("Adr")},
+                                               {QStringLiteral("Group"), QStringLiteral("Gr")},
+                                               {QStringLiteral("AFct"), QStringLiteral("Function")},
+                                               {QStringLiteral("On_Off"), QString()},
+                                               {QStringLiteral("Ok"), QString()}};
+    // A push-button register comes back with its edge.
+    if (m_type.readOutLayout == ReadOutLayout::Input)
+        readOutColumns.insert(3, {QStringLiteral("Flank"), QStringLiteral("Flank")});
+    m_readOutBinder->bindGrid(m_readOutGrid, readOutColumns)->setReadOnly(true);
     m_readOutGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_readOutGrid);
     auto* row = new QHBoxLayout;
-    QPushButton* up = button(panel, "btnUp", QStringLiteral("Up"));
-    QPushButton* down = button(panel, "btnDown", QStringLiteral("Down"));
+    QPushButton* up = makeButton(panel, QStringLiteral("btnUp"), QStringLiteral("Up"));
+    QPushButton* down = makeButton(panel, QStringLiteral("btnDown"), QStringLiteral("Down"));
     m_nextLine = new QCheckBox(QStringLiteral("Ga naar volgende lijn"), panel);
     m_nextLine->setObjectName(QStringLiteral("cbNextLine"));
-    QPushButton* copy = button(panel, "btnCopyReadOut", copyReadOutCaption());
+    QPushButton* copy = makeButton(panel, QStringLiteral("btnCopyReadOut"), copyReadOutCaption());
     connect(copy, &QPushButton::clicked, this, &TModuleWindow::CopyReadOut);
     layout->addWidget(copy);
-    QPushButton* close = button(panel, "btnCloseReadOut", QStringLiteral("Sluiten"));
+    QPushButton* close =
+        makeButton(panel, QStringLiteral("btnCloseReadOut"), QStringLiteral("Sluiten"));
     connect(up, &QPushButton::clicked, this, [this, readOut] {
         readOut->prior();
         if (m_actions)
@@ -517,7 +525,7 @@ ChooserContext TModuleWindow::chooserContext() const {
 void TModuleWindow::btnInsertClick() {
     if (!currentRow())
         return;
-    if (const Status s = switchOnActionRow(*m_actions); !s) {
+    if (const Status s = prepareInsert(); !s) {
         showWarning(s.errorText());
         return;
     }
@@ -537,10 +545,18 @@ ChooserMode TModuleWindow::insertChooserMode() const {
     return chooserMode(m_type, chooserContext());
 }
 
+Status TModuleWindow::prepareInsert() {
+    return switchOnActionRow(*m_actions);
+}
+
+Status TModuleWindow::eraseRow() {
+    return eraseActionRow(*m_actions);
+}
+
 void TModuleWindow::EraseAction() {
-    if (!currentRow())
+    if (!currentRow() || !confirmErase())
         return;
-    if (const Status s = eraseActionRow(*m_actions); !s)
+    if (const Status s = eraseRow(); !s)
         showWarning(s.errorText());
 }
 
@@ -781,6 +797,44 @@ void TModuleWindow::readBackExpired(const QString& waitName) {
 
 // ---------------------------------------------------------------------------------------
 // Small helpers
+
+QPushButton* TModuleWindow::makeButton(QWidget* parent, const QString& name,
+                                       const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QLabel* TModuleWindow::makeLabel(QWidget* parent, const QString& name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLineEdit* TModuleWindow::makeValueField(QWidget* parent, const QString& name,
+                                         const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setMaximumWidth(48);
+    return e;
+}
+
+members::TLookup* TModuleWindow::lookupWindow() const {
+    return m_context.findWindow
+               ? qobject_cast<members::TLookup*>(m_context.findWindow(WindowId::Lookup))
+               : nullptr;
+}
+
+void TModuleWindow::showLookup(int mode, const QString& filterText) {
+    members::TLookup* lookup = lookupWindow();
+    if (!lookup || !m_context.handOver || !m_actions)
+        return;
+    m_context.handOver->setTable(m_actions);
+    if (!filterText.isEmpty())
+        lookup->setProperty("FilterText", filterText);
+    lookup->showMode(mode);
+}
 
 void TModuleWindow::clearMonitor() {
     if (m_context.monitor)

@@ -42,7 +42,8 @@ class TableModel;
 } // namespace data
 namespace members {
 class ActionHandOver;
-}
+class TLookup;
+} // namespace members
 namespace project {
 class ProjectData;
 class ProjectStore;
@@ -110,6 +111,8 @@ public:
     // The members table's field a member grid column shows ("AndText"); empty outside.
     QString memberGridField(int column) const;
     QTableView* actionGrid() const { return m_actionGrid; }
+    // The colour the action grid paints a row in (the type's colours by slot).
+    virtual RowColour rowColourOf(int actionNr) const { return rowColour(m_type, actionNr); }
 
     // --- The common algorithms, in the design's order ------------------------------------
 
@@ -206,8 +209,13 @@ protected:
     virtual QString viewOnShow() const;
     // What the chooser mode depends on besides the slot (Switch, Param1, ModInfo4).
     virtual ChooserContext chooserContext() const;
-    // The action grid's columns.
-    virtual QList<data::ModelColumn> actionColumns() const;
+    // The action grid's columns: the type's (made while the base is built, so no hook).
+    QList<data::ModelColumn> actionColumns() const;
+    // "Data invoegen...": the current row made ready for the chooser (switched on, posted).
+    virtual Status prepareInsert();
+    // "Wis actie": asked first where the window asks; the row emptied as the module's rule says.
+    virtual bool confirmErase() { return true; }
+    virtual Status eraseRow();
     // Preset rows after the default rows (timer value, display texts, special rows); the
     // default rows themselves are data. Returns false when the table refused a row.
     virtual bool addPresetRows() { return true; }
@@ -224,6 +232,18 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    // Controls with the design's objectName, for the windows' own groups.
+    static QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);
+    static QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {});
+    // A read-back's value field: read-only and narrow.
+    static QLineEdit* makeValueField(QWidget* parent, const QString& name,
+                                     const QString& text = {});
+    // The target lookup; null when the program has none.
+    members::TLookup* lookupWindow() const;
+    // The lookup in a mode on this window's action table (the hand-over), with a filter
+    // text when one is given.
+    void showLookup(int mode, const QString& filterText = {});
 
     void clearMonitor();
     // The binder of the members table, for a window's own member fields.

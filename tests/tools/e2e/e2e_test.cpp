@@ -7,7 +7,11 @@
 
 #include "app/receive_path.h"
 #include "bus/ui/bus_monitor.h"
+#include "data/table.h"
+#include "modules/read_out.h"
+#include "modules/ui/btq_window.h"
 #include "pctouch/ui/pctouch_screen.h"
+#include "project/project_data.h"
 #include "simulator.h"
 
 #include <QAction>
@@ -300,4 +304,74 @@ TEST(EndToEnd, OnTheDemoHouseThePanelTogglesKeukenAndReactsToAllesUit) {
     EXPECT_EQ(e.f.platform.calls(test::PlatformCallKind::OpenUrl).first().arguments,
               QStringList{QStringLiteral("http://127.0.0.1/")});
     panel->hide();
+}
+
+// The newcomer's round on the demo house: switch 1 of "Drukknop keuken" programmed to toggle
+// "Keuken" on a short press, read back "Ok" on every register, the virtual switch pressed:
+// the Toggle for Keuken is in the bus monitor and the relay's contact in the state file.
+TEST(EndToEnd, OnTheDemoHouseAProgrammedPushButtonPressTogglesTheKitchenRelay) {
+    EndToEnd e;
+    sim::VirtualModule relay;
+    relay.at = {1, 1};
+    relay.version = QStringLiteral("KXW_3");
+    relay.name = QStringLiteral("Keuken");
+    e.simulator.bus().modules().add(relay);
+    sim::VirtualModule knop;
+    knop.at = {4, 1};
+    knop.version = QStringLiteral("BTQ_23");
+    knop.name = QStringLiteral("Drukknop keuken");
+    knop.pins = 4;
+    e.simulator.bus().modules().add(knop);
+    ASSERT_NO_FATAL_FAILURE(e.startOnDemoHouse());
+
+    data::Table& members = *e.f.data.project().cdsMembers();
+    ASSERT_TRUE(members.locate(QStringLiteral("Name"), QStringLiteral("Keuken")));
+    const QString keuken = members.value(QStringLiteral("MemberID")).toString();
+    ASSERT_TRUE(members.locate(QStringLiteral("Name"), QStringLiteral("Drukknop keuken")));
+    const QString knopId = members.value(QStringLiteral("MemberID")).toString();
+    auto* window = e.f.windows.get<modules::TBTQ>(app::WindowId::BTQ);
+    ASSERT_TRUE(window);
+    window->setRememberID(knopId);
+    e.f.main->showWindow(app::WindowId::BTQ);
+    window->dbgChoiseCellClick(2);
+    ASSERT_EQ(members.value(QStringLiteral("MemberID")).toString(), knopId);
+
+    // Switch 1, register 1: Toggle Keuken (as the chooser and the lookup write it), on
+    // "Kort drukken" from the edge list.
+    test::requireChild<QPushButton>(window, QStringLiteral("btnSwitch1"))->click();
+    data::Table& actions = *e.f.data.project().cdsBtq();
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 3));
+    test::requireChild<QPushButton>(window, QStringLiteral("btnInsert"))->click();
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 3));
+    actions.setValue(QStringLiteral("Function"), 32);
+    actions.setValue(QStringLiteral("ActionID"), keuken);
+    ASSERT_TRUE(actions.post().ok());
+    window->chooseFlank(3);
+    test::requireChild<QPushButton>(window, QStringLiteral("btnProgSwitch"))->click();
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonObject m = e.moduleInStateFile("4/1");
+        return test::slotInStateFile(m, 3) == (QJsonArray{1, 0x21}) &&
+               test::slotInStateFile(m, 4) == (QJsonArray{0x84, 0});
+    })) << test::readFileBytes(e.stateFile).left(400).toStdString();
+
+    // Read back: "Ok" on every register.
+    test::requireChild<QPushButton>(window, QStringLiteral("btnShowReadOut"))->click();
+    test::requireChild<QPushButton>(window, QStringLiteral("btnReadOut1"))->click();
+    ASSERT_TRUE(waitUntil([&] { return window->lastReadOut().size() == 4; }));
+    for (const modules::SlotCheck& check : window->lastReadOut())
+        EXPECT_TRUE(check.ok) << check.slot;
+
+    // The virtual switch pressed.
+    EXPECT_EQ(e.moduleInStateFile("1/1").value(QStringLiteral("output")), QJsonValue(false));
+    ZvrctlProcess press(
+        {"sim", "press", "--group", "4", "--address", "1", "--switch", "1", "--tcp", e.tcp()});
+    ASSERT_TRUE(press.finished());
+    EXPECT_EQ(press.process.exitCode(), 0) << press.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return e.monitorListHas(QStringLiteral("Toggle 1 1 - Keuken ("));
+    })) << e.monitorList().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return e.moduleInStateFile("1/1").value(QStringLiteral("output")) == QJsonValue(true);
+    }));
+    window->close();
 }

@@ -2,6 +2,7 @@
 #include "module_types.h"
 #include "options.h"
 #include "project_members.h"
+#include "sim_control.h"
 #include "sim_support.h"
 #include "state_file.h"
 #include "virtual_module.h"
@@ -118,9 +119,9 @@ TEST(VirtualModules, ProgrammingAnUnknownAddressCreatesAModule) {
     EXPECT_TRUE(created->name.isEmpty());
     EXPECT_EQ(created->memory[9], t(10, 0x33));
     EXPECT_EQ(created->memory[8], t(0, 0));
-    // Telegrams that program nothing change nothing.
+    // Telegrams that program nothing write no slot (the Set closes the relay's contact).
     for (const Telegram telegram : seq::set(10, 3) + seq::version(10, 3))
-        EXPECT_FALSE(modules.hear(1, telegram).changed());
+        EXPECT_TRUE(modules.hear(1, telegram).writes.isEmpty());
     EXPECT_EQ(modules.count(), 2);
 }
 
@@ -359,4 +360,92 @@ TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
     };
     for (const QStringList& args : bad)
         EXPECT_FALSE(parseSimulatorArguments(args).ok()) << args.join(' ').toStdString();
+}
+
+namespace {
+
+// What the modules send on the bus for each telegram, gathered.
+Sequence repliesTo(VirtualModules& modules, const Sequence& telegrams) {
+    Sequence out;
+    for (const Telegram telegram : telegrams)
+        out += modules.hear(1, telegram).replies;
+    return out;
+}
+
+// A push-button module at 1/20 with switch 1's registers: 1 Toggle 3/10 on "Indrukken",
+// 2 Set 3/11 on "Kort drukken", 3 Reset 3/10 on "Lang drukken", 4 off; switch 2 register 1
+// on "Uitgang" (an output: never sent by a press).
+VirtualModules pressHouse() {
+    VirtualModules modules;
+    modules.add(member(1, 20, QStringLiteral("BTQ_23"), QStringLiteral("Drukknop")));
+    modules.add(member(3, 10, QStringLiteral("KXW_3"), QStringLiteral("Keuken")));
+    modules.add(member(3, 11, QStringLiteral("KXW_3"), QStringLiteral("Hal")));
+    const struct {
+        int slot;
+        Telegram stored;
+    } registers[] = {{3, t(10, 0x23)}, {4, t(0x82, 0)}, {5, t(11, 0x33)},  {6, t(0x84, 0)},
+                     {7, t(10, 0x13)}, {8, t(0x88, 0)}, {11, t(11, 0x23)}, {12, t(0xC0, 0)}};
+    for (const auto& r : registers)
+        modules.apply({{1, 20}, r.slot, r.stored});
+    return modules;
+}
+
+} // namespace
+
+TEST(VirtualPress, AShortPressSendsThePressAndShortRegistersAndTheRelaysFollow) {
+    VirtualModules modules = pressHouse();
+    const Sequence down = pressTelegrams(PressEvent::Down, 1, 20, 1);
+    EXPECT_EQ(toBytes(down).toHex(' '), QByteArray("11 40 14 d1"));
+    EXPECT_EQ(repliesTo(modules, down), (Sequence{t(10, 0x23)}));
+    EXPECT_TRUE(modules.find({3, 10})->output);
+    EXPECT_EQ(repliesTo(modules, pressTelegrams(PressEvent::Up, 1, 20, 1)),
+              (Sequence{t(11, 0x33)}));
+    EXPECT_TRUE(modules.find({3, 11})->output);
+    // A release without a press sends nothing.
+    EXPECT_TRUE(repliesTo(modules, pressTelegrams(PressEvent::Up, 1, 20, 1)).isEmpty());
+    // The output register of switch 2 is never sent by a press.
+    EXPECT_TRUE(repliesTo(modules, pressTelegrams(PressEvent::Down, 2, 20, 1) +
+                                       pressTelegrams(PressEvent::Up, 2, 20, 1))
+                    .isEmpty());
+}
+
+TEST(VirtualPress, ALongPressSendsTheLongRegisterAndNoShortOne) {
+    VirtualModules modules = pressHouse();
+    const Sequence sent = repliesTo(modules, pressTelegrams(PressEvent::Down, 1, 20, 1) +
+                                                 pressTelegrams(PressEvent::Long, 1, 20, 1) +
+                                                 pressTelegrams(PressEvent::Up, 1, 20, 1));
+    EXPECT_EQ(sent, (Sequence{t(10, 0x23), t(10, 0x13)}));
+    EXPECT_FALSE(modules.find({3, 10})->output); // toggled on, then reset
+    EXPECT_FALSE(modules.find({3, 11})->output);
+}
+
+TEST(VirtualPress, TheOcTestCodesPressAndReleaseAPinAndTheOcCheckSeesItHeld) {
+    VirtualModules modules = pressHouse();
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(3, 20, 1)), (Sequence{t(10, 0x23)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(19, 20, 1)), (Sequence{t(1, 0xB2)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(4, 20, 1)), (Sequence{t(11, 0x33)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(19, 20, 1)), (Sequence{t(0, 0xB2)}));
+}
+
+TEST(VirtualPress, ARelayFollowsSetResetAndToggleFromAToolAndTheStateFileShowsIt) {
+    VirtualModules modules = pressHouse();
+    EXPECT_TRUE(modules.hear(1, t(10, 0x33)).changed());
+    EXPECT_TRUE(modules.find({3, 10})->output);
+    EXPECT_FALSE(modules.hear(1, t(10, 0x33)).changed()); // already on
+    (void)modules.hear(1, t(10, 0x23));
+    EXPECT_FALSE(modules.find({3, 10})->output);
+    (void)modules.hear(1, t(10, 0x23));
+    const QJsonDocument state = QJsonDocument::fromJson(stateJson(modules));
+    bool seen = false;
+    for (const QJsonValue m : state.object().value(QStringLiteral("modules")).toArray()) {
+        const QJsonObject o = m.toObject();
+        if (o.value(QStringLiteral("address")).toInt() == 10) {
+            EXPECT_EQ(o.value(QStringLiteral("output")), QJsonValue(true));
+            seen = true;
+        }
+        if (o.value(QStringLiteral("address")).toInt() == 20) {
+            EXPECT_FALSE(o.contains(QStringLiteral("output")));
+        }
+    }
+    EXPECT_TRUE(seen);
 }

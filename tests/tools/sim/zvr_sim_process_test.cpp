@@ -87,3 +87,46 @@ TEST(ZvrSimProcess, RefusesToListenAnywhereButLoopback) {
     EXPECT_TRUE(sim.process().readAllStandardOutput().isEmpty());
     EXPECT_TRUE(sim.process().readAllStandardError().contains("listens on 127.0.0.1 only"));
 }
+
+TEST(ZvrSimProcess, ZvrctlSimPressSendsTheProgrammedToggleAndTheRelayStateFollows) {
+    TempDir dir;
+    zvr::test::writeMembersFile(dir.path());
+    const QString state = dir.file(QStringLiteral("state.json"));
+    SimProcess sim({"--listen", "127.0.0.1:0", "--project", dir.path(), "--state", state});
+    const quint16 port = sim.waitForPort();
+    ASSERT_NE(port, 0) << sim.process().readAllStandardError().toStdString();
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(port);
+    // Switch 1 register 1 of the push button at 1/20: Toggle Keuken (3/10) on "Indrukken".
+    ASSERT_EQ(zvrctl({"send", "raw", "20", "0xF1", "10", "0x23", "3", "0", "20", "0xF1", "0x82",
+                      "0", "4", "0", "--tcp", tcp}),
+              0);
+    ASSERT_TRUE(waitUntil([&] {
+        const QJsonObject m =
+            zvr::test::modulesInStateFile(state).value(QStringLiteral("1/20")).toObject();
+        return zvr::test::slotInStateFile(m, 4) == (QJsonArray{0x82, 0});
+    }));
+    const auto keukenOutput = [&] {
+        return zvr::test::modulesInStateFile(state)
+            .value(QStringLiteral("3/10"))
+            .toObject()
+            .value(QStringLiteral("output"));
+    };
+    EXPECT_EQ(keukenOutput(), QJsonValue(false));
+
+    BusClient monitor(port);
+    ASSERT_TRUE(waitUntil([&] { return monitor.isConnected(); }));
+    QByteArray err;
+    ASSERT_EQ(
+        zvrctl({"sim", "press", "--group", "1", "--address", "20", "--switch", "1", "--tcp", tcp},
+               &err),
+        0)
+        << err.toStdString();
+    // The press (down, up) and the module's Toggle right after the down.
+    ASSERT_TRUE(monitor.waitForBytes(10));
+    EXPECT_EQ(monitor.received().toHex(' '), QByteArray("11 40 14 d1 0a 23 21 40 14 d1"));
+    ASSERT_TRUE(waitUntil([&] { return keukenOutput() == QJsonValue(true); }));
+
+    EXPECT_EQ(
+        zvrctl({"sim", "press", "--group", "1", "--address", "20", "--switch", "9", "--tcp", tcp}),
+        2);
+}

@@ -1,0 +1,914 @@
+#include "modules/ui/btq_window.h"
+
+#include "bus/interpreter.h"
+#include "common/app_dir.h"
+#include "common/log.h"
+#include "data/conversion_tables.h"
+#include "data/table.h"
+#include "data/table_model.h"
+#include "data/text_tables.h"
+#include "data/ui/table_binder.h"
+#include "members/lookup_modes.h"
+#include "members/ui/lookup_window.h"
+#include "modules/module_tables.h"
+#include "platform/platform.h"
+#include "project/project_data.h"
+#include "project/project_store.h"
+#include "reports/button_list.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableView>
+
+namespace zvr::modules {
+
+namespace {
+
+constexpr int kNarrow = 685;
+constexpr int kTestWidth = 865;
+
+} // namespace
+
+TBTQ::TBTQ(ModuleWindowContext& context, QWidget* parent)
+    : TModuleWindow(context, *moduleTypeFor(WindowId::BTQ), parent) {
+    buildPages();
+    buildChecks();
+    buildOldData();
+    buildMenus();
+    m_reportFound = QFileInfo(joinPath(context.store.AppDir(),
+                                       QStringLiteral("Reports/") + reports::kButtonListDefinition))
+                        .isFile();
+    connect(actionGrid(), &QTableView::doubleClicked, this, &TBTQ::actionGridDoubleClicked);
+    for (const char* flag : {"chPinsCheck", "cbAskIO", "cbAskOC", "cbAskBlock", "cbReadOutBlock"})
+        registerWait(QString::fromLatin1(flag));
+    resize(kNarrow, height());
+    selectPage(Page::None);
+}
+
+TBTQ::~TBTQ() = default;
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+void TBTQ::buildPages() {
+    auto* area = pageArea()->layout();
+    m_tabs = new QTabBar(pageArea());
+    m_tabs->setObjectName(QStringLiteral("tsPages"));
+    for (const char* caption : {"Knoppen", "Tijden", "BlokAdres"})
+        m_tabs->addTab(QString::fromLatin1(caption));
+    area->addWidget(m_tabs);
+    connect(m_tabs, &QTabBar::tabBarClicked, this,
+            [this](int index) { selectPage(static_cast<Page>(index)); });
+    connect(m_tabs, &QTabBar::currentChanged, this,
+            [this](int index) { selectPage(static_cast<Page>(index)); });
+    m_panBlock = new QWidget(pageArea());
+    m_panBlock->setObjectName(QStringLiteral("panBlock"));
+    m_panBlock->hide();
+    area->addWidget(m_panBlock);
+
+    m_switches = new QGroupBox(QStringLiteral("Schakelaars"), pageArea());
+    m_switches->setObjectName(QStringLiteral("gbSwitches"));
+    buildSwitches(m_switches);
+    area->addWidget(m_switches);
+    m_timers = new QGroupBox(QStringLiteral("Push & Pulse Timers"), pageArea());
+    m_timers->setObjectName(QStringLiteral("gbTimers"));
+    buildTimers(m_timers);
+    area->addWidget(m_timers);
+    m_blocking = new QGroupBox(QStringLiteral("Blocking Address"), pageArea());
+    m_blocking->setObjectName(QStringLiteral("gbBlocking"));
+    buildBlocking(m_blocking);
+    area->addWidget(m_blocking);
+
+    m_flanks = new QListWidget(this);
+    m_flanks->setObjectName(QStringLiteral("lbFlank"));
+    const data::TextTables texts = data::TextTables::load(context().store.AppDir());
+    m_flanks->addItems(texts.flankNames());
+    m_flanks->hide();
+    connect(m_flanks, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { chooseFlank(m_flanks->row(item)); });
+    layout()->addWidget(m_flanks);
+}
+
+void TBTQ::buildSwitches(QWidget* page) {
+    auto* layout = new QGridLayout(page);
+    auto* wired = new QHBoxLayout;
+    for (int n = 1; n <= kButtonSwitches; ++n) {
+        QPushButton* b = makeButton(page, QStringLiteral("btnSwitch%1").arg(n), QString::number(n));
+        connect(b, &QPushButton::clicked, this, [this, n] { selectSwitch(n); });
+        m_switchButtons << b;
+        if (n <= 6)
+            wired->addWidget(b);
+    }
+    layout->addLayout(wired, 0, 0, 1, 3);
+    auto* software = new QGroupBox(QStringLiteral("Software schakelaars"), page);
+    software->setObjectName(QStringLiteral("gbSoftSwitches"));
+    auto* softLayout = new QHBoxLayout(software);
+    softLayout->addWidget(m_switchButtons[6]);
+    softLayout->addWidget(m_switchButtons[7]);
+    layout->addWidget(software, 0, 3);
+
+    m_perSwitch = new QCheckBox(QStringLiteral("Per schakelaar"), page);
+    m_perSwitch->setObjectName(QStringLiteral("cbPerSwitch"));
+    connect(m_perSwitch, &QCheckBox::clicked, this, &TBTQ::setPerSwitch);
+    m_all = makeButton(page, QStringLiteral("btnAll"), QStringLiteral("All"));
+    connect(m_all, &QPushButton::clicked, this, &TBTQ::SetFilter);
+    layout->addWidget(m_perSwitch, 1, 0);
+    layout->addWidget(m_all, 1, 1);
+
+    layout->addWidget(new QLabel(QStringLiteral("Pins"), page), 1, 2);
+    m_pins = new QComboBox(page);
+    m_pins->setObjectName(QStringLiteral("cbPins"));
+    m_pins->addItems({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6")});
+    memberBinder()->bind(m_pins, QStringLiteral("Pins"));
+    connect(m_pins, &QComboBox::activated, this, &TBTQ::pinsChosen);
+    layout->addWidget(m_pins, 1, 3);
+    QPushButton* check = makeButton(page, QStringLiteral("btnCheckPins"), QStringLiteral("Check"));
+    connect(check, &QPushButton::clicked, this, &TBTQ::CheckPins);
+    layout->addWidget(check, 1, 4);
+    layout->addWidget(makeValueField(page, "edPinsResp"), 1, 5);
+
+    QPushButton* prog =
+        makeButton(page, QStringLiteral("btnProgSwitch"), QStringLiteral("Prog schakelaar"));
+    connect(prog, &QPushButton::clicked, this, &TBTQ::progSwitch);
+    QPushButton* erase =
+        makeButton(page, QStringLiteral("btnEraseSwitch"), QStringLiteral("Wis schakelaar"));
+    connect(erase, &QPushButton::clicked, this, &TBTQ::eraseSwitchRows);
+    layout->addWidget(prog, 2, 0);
+    layout->addWidget(erase, 2, 1);
+}
+
+void TBTQ::buildTimers(QWidget* page) {
+    auto* layout = new QGridLayout(page);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* field;
+    } edits[] = {{"edModInfo1", "Puls timer", "ModInfo1"},
+                 {"edModInfo2", "Puls tellers", "ModInfo2"},
+                 {"edModInfo5", "Software timer", "ModInfo5"}};
+    int row = 0;
+    for (const auto& e : edits) {
+        layout->addWidget(new QLabel(QString::fromLatin1(e.caption), page), row, 0);
+        auto* edit = new QLineEdit(page);
+        edit->setObjectName(QString::fromLatin1(e.name));
+        memberBinder()->bind(edit, QString::fromLatin1(e.field));
+        layout->addWidget(edit, row++, 1);
+    }
+    QPushButton* prog =
+        makeButton(page, QStringLiteral("btnProgTimers"), QStringLiteral("Program Timers"));
+    connect(prog, &QPushButton::clicked, this, &TBTQ::programTimers);
+    layout->addWidget(prog, row, 1);
+}
+
+void TBTQ::buildBlocking(QWidget* page) {
+    auto* layout = new QGridLayout(page);
+    QPushButton* insert =
+        makeButton(page, QStringLiteral("btnInsertBlock"), QStringLiteral("Data invoegen..."));
+    QPushButton* prog = makeButton(page, QStringLiteral("btnProgBlock"),
+                                   QStringLiteral("Programmeer blokkeradres"));
+    QPushButton* erase =
+        makeButton(page, QStringLiteral("btnEraseBlock"), QStringLiteral("Wis blokkeeradres"));
+    connect(insert, &QPushButton::clicked, this, &TBTQ::insertBlock);
+    connect(prog, &QPushButton::clicked, this, &TBTQ::progBlock);
+    connect(erase, &QPushButton::clicked, this, [this] {
+        if (const Status s = eraseRow(); !s)
+            showWarning(s.errorText());
+    });
+    layout->addWidget(insert, 0, 0);
+    layout->addWidget(prog, 0, 1);
+    layout->addWidget(erase, 0, 2);
+
+    auto* tests = new QGroupBox(QStringLiteral("Testopties Blokkeer adres"), page);
+    tests->setObjectName(QStringLiteral("gbBlockTests"));
+    auto* t = new QGridLayout(tests);
+    QPushButton* s = makeButton(tests, QStringLiteral("btnBlockSet"), QStringLiteral("S"));
+    QPushButton* r = makeButton(tests, QStringLiteral("btnBlockReset"), QStringLiteral("R"));
+    connect(s, &QPushButton::clicked, this, [this] { blockTest(true); });
+    connect(r, &QPushButton::clicked, this, [this] { blockTest(false); });
+    QPushButton* active =
+        makeButton(tests, QStringLiteral("btnBlockActive"), QStringLiteral("Active?"));
+    connect(active, &QPushButton::clicked, this, &TBTQ::AskBlockActive);
+    m_blockActive = makeLabel(tests, QStringLiteral("lblBlockActive"));
+    QPushButton* read =
+        makeButton(tests, QStringLiteral("btnReadBlock"), QStringLiteral("Uitlezen"));
+    connect(read, &QPushButton::clicked, this, &TBTQ::ReadOutBlock);
+    m_blockReadOk = makeLabel(tests, QStringLiteral("lblBlockReadOk"));
+    m_moduleToPc =
+        makeButton(tests, QStringLiteral("btnModuleToPc"), QStringLiteral("Module-> PC"));
+    m_moduleToPc->hide();
+    connect(m_moduleToPc, &QPushButton::clicked, this, [this] {
+        showLookup(members::kLookupModeTargetOnly,
+                   addressGroupFilter(
+                       findChild<QLineEdit*>(QStringLiteral("edReadOutBlockAd"))->text().toInt(),
+                       findChild<QLineEdit*>(QStringLiteral("edReadOutBloCkGr"))->text().toInt()));
+    });
+    t->addWidget(s, 0, 0);
+    t->addWidget(r, 0, 1);
+    t->addWidget(active, 1, 0);
+    t->addWidget(m_blockActive, 1, 1);
+    t->addWidget(makeValueField(tests, "edAskBlock"), 1, 2);
+    t->addWidget(read, 2, 0);
+    t->addWidget(makeValueField(tests, "edReadOutBlockAd"), 2, 1);
+    t->addWidget(makeValueField(tests, "edReadOutBloCkGr"), 2, 2);
+    t->addWidget(m_blockReadOk, 2, 3);
+    t->addWidget(m_moduleToPc, 2, 4);
+    layout->addWidget(tests, 1, 0, 1, 3);
+}
+
+void TBTQ::buildChecks() {
+    auto* links = new QHBoxLayout;
+    QPushButton* testOptions =
+        makeButton(this, QStringLiteral("btnTestOptions"), QStringLiteral("Test Opties ..."));
+    QPushButton* idOptions =
+        makeButton(this, QStringLiteral("btnIdOptions"), QStringLiteral("ID Opties..."));
+    QPushButton* readOut =
+        makeButton(this, QStringLiteral("btnShowReadOut"), QStringLiteral("Uitlezen ...."));
+    links->addWidget(testOptions);
+    links->addWidget(idOptions);
+    links->addWidget(readOut);
+    static_cast<QBoxLayout*>(layout())->addLayout(links);
+
+    m_checks = new QGroupBox(QStringLiteral("Controleer de schakelaars"), this);
+    m_checks->setObjectName(QStringLiteral("gbCheckSwitches"));
+    auto* c = new QGridLayout(m_checks);
+    QPushButton* io =
+        makeButton(m_checks, QStringLiteral("btnCheckIO"), QStringLiteral("Check IO"));
+    connect(io, &QPushButton::clicked, this, &TBTQ::CheckIO);
+    c->addWidget(io, 0, 0);
+    for (int n = 1; n <= 6; ++n) {
+        QLabel* l = makeLabel(m_checks, QStringLiteral("lblIO%1").arg(n), QStringLiteral("-"));
+        m_ioLabels << l;
+        c->addWidget(l, 0, n);
+    }
+    c->addWidget(makeValueField(m_checks, "edAskIO"), 0, 7);
+    m_oc = new QGroupBox(QStringLiteral("OC"), m_checks);
+    m_oc->setObjectName(QStringLiteral("gbOC"));
+    auto* o = new QGridLayout(m_oc);
+    QPushButton* oc = makeButton(m_oc, QStringLiteral("btnCheckOC"), QStringLiteral("Check OC"));
+    connect(oc, &QPushButton::clicked, this, &TBTQ::CheckOC);
+    o->addWidget(oc, 0, 0);
+    for (int n = 1; n <= 6; ++n) {
+        QPushButton* b = makeButton(m_oc, QStringLiteral("btnOC%1").arg(n), QStringLiteral("-"));
+        b->setToolTip(QStringLiteral("OC %1").arg(n));
+        // The push button is held while the mouse button is down.
+        connect(b, &QPushButton::pressed, this, [this, n] { ocPressed(n, true); });
+        connect(b, &QPushButton::released, this, [this, n] { ocPressed(n, false); });
+        m_ocButtons << b;
+        o->addWidget(b, 0, n);
+    }
+    o->addWidget(makeValueField(m_oc, "edAskOC"), 0, 7);
+    c->addWidget(m_oc, 1, 0, 1, 8);
+    m_oc->hide();
+    layout()->addWidget(m_checks);
+    m_checks->hide();
+
+    m_sendId = new QGroupBox(QStringLiteral("Zend ID"), this);
+    m_sendId->setObjectName(QStringLiteral("gbSendId"));
+    auto* id = new QHBoxLayout(m_sendId);
+    QPushButton* on = makeButton(m_sendId, QStringLiteral("btnIdOn"), QStringLiteral("On"));
+    QPushButton* off = makeButton(m_sendId, QStringLiteral("btnIdOff"), QStringLiteral("Off"));
+    connect(on, &QPushButton::clicked, this, [this] { sendIdTelegrams(true); });
+    connect(off, &QPushButton::clicked, this, [this] { sendIdTelegrams(false); });
+    id->addWidget(on);
+    id->addWidget(off);
+    layout()->addWidget(m_sendId);
+    m_sendId->hide();
+
+    m_readOutSwitch = new QGroupBox(QStringLiteral("Readout Switch"), this);
+    m_readOutSwitch->setObjectName(QStringLiteral("gbReadOutSwitch"));
+    auto* r = new QHBoxLayout(m_readOutSwitch);
+    for (int n = 1; n <= kButtonSwitches; ++n) {
+        QPushButton* b =
+            makeButton(m_readOutSwitch, QStringLiteral("btnReadOut%1").arg(n), QString::number(n));
+        connect(b, &QPushButton::clicked, this, [this, n] { ReadOutSwitch(n); });
+        m_readOutButtons << b;
+        r->addWidget(b);
+    }
+    QPushButton* close = makeButton(m_readOutSwitch, QStringLiteral("btnCloseReadOutSwitch"),
+                                    QStringLiteral("Sluiten"));
+    connect(close, &QPushButton::clicked, this, [this] {
+        m_readOutSwitch->hide();
+        readOutPanel()->hide();
+        resize(kTestWidth, height());
+    });
+    r->addWidget(close);
+    layout()->addWidget(m_readOutSwitch);
+    m_readOutSwitch->hide();
+
+    connect(testOptions, &QPushButton::clicked, this, [this] {
+        m_checks->show();
+        m_readOutSwitch->hide();
+        readOutPanel()->hide();
+        resize(kTestWidth, height());
+    });
+    connect(idOptions, &QPushButton::clicked, this, [this, idOptions] {
+        m_sendId->show();
+        idOptions->hide();
+    });
+    connect(readOut, &QPushButton::clicked, this, [this] {
+        m_readOutSwitch->show();
+        resize(kTestWidth, height());
+    });
+}
+
+void TBTQ::buildMenus() {
+    QMenu* extra = extraMenu();
+    const auto item = [extra](const char* name, const QString& caption) {
+        QAction* a = extra->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    connect(item("mPrintModule", QStringLiteral("Print module")), &QAction::triggered, this,
+            &TBTQ::printModule);
+    m_showAllLines = item("mShowAllLines", QStringLiteral("Altijd alle lijnen laten zien"));
+    m_showAllLines->setCheckable(true);
+    connect(m_showAllLines, &QAction::triggered, this, &TBTQ::setShowAllLines);
+    connect(item("mCompleteDataSets", QStringLiteral("DataSets aanvullen")), &QAction::triggered,
+            this, &TBTQ::CompleteDataSets);
+    connect(item("mInsertBtqData", QStringLiteral("Insert BTQ data")), &QAction::triggered, this,
+            &TBTQ::insertBtqData);
+}
+
+void TBTQ::buildOldData() {
+    m_oldData = new QGroupBox(QStringLiteral("Oude software database"), this);
+    m_oldData->setObjectName(QStringLiteral("gbOldData"));
+    auto* grid = new QGridLayout(m_oldData);
+    grid->addWidget(new QLabel(QStringLiteral("Zoek BTQ"), m_oldData), 0, 0);
+    m_searchOld = new QLineEdit(m_oldData);
+    m_searchOld->setObjectName(QStringLiteral("edSearchBtq"));
+    connect(m_searchOld, &QLineEdit::textChanged, this, &TBTQ::searchOldModules);
+    grid->addWidget(m_searchOld, 0, 1);
+    data::ConversionTables& old = context().data.conversion();
+    auto* binder = new data::TableBinder(old.cdsOutputsDbfXml(), this);
+    auto* modulesGrid = new QTableView(m_oldData);
+    modulesGrid->setObjectName(QStringLiteral("dbgOldModules"));
+    binder
+        ->bindGrid(modulesGrid, {{QStringLiteral("NAAMMODULE"), QStringLiteral("Module")},
+                                 {QStringLiteral("GROEP"), QStringLiteral("G")},
+                                 {QStringLiteral("ADRES"), QStringLiteral("A")}})
+        ->setReadOnly(true);
+    grid->addWidget(modulesGrid, 1, 0, 1, 2);
+    auto* lineBinder = new data::TableBinder(old.cdsBtqDbfXml(), this);
+    auto* linesGrid = new QTableView(m_oldData);
+    linesGrid->setObjectName(QStringLiteral("dbgOldLines"));
+    lineBinder
+        ->bindGrid(linesGrid, {{QStringLiteral("SCHAK"), QStringLiteral("S")},
+                               {QStringLiteral("REG"), QStringLiteral("R")},
+                               {QStringLiteral("UITGANG"), QStringLiteral("Uitgang")},
+                               {QStringLiteral("FUNCTIE"), QStringLiteral("Functie")},
+                               {QStringLiteral("FLANK"), QStringLiteral("Flank")},
+                               {QStringLiteral("ON_OFF"), QStringLiteral("Aan")}})
+        ->setReadOnly(true);
+    grid->addWidget(linesGrid, 2, 0, 1, 2);
+    const struct {
+        const char* name;
+        const char* caption;
+        void (TBTQ::*run)();
+    } buttons[] = {{"btnUseOld", "<-- Gebruik deze data", nullptr},
+                   {"btnUseAllOld", "All", &TBTQ::useAllOldLines},
+                   {"btnOldPins", "pins", &TBTQ::useOldPins},
+                   {"btnNextOldModule", "Volgende  module", &TBTQ::nextOldModule}};
+    auto* row = new QHBoxLayout;
+    for (const auto& b : buttons) {
+        QPushButton* button =
+            makeButton(m_oldData, QString::fromLatin1(b.name), QString::fromLatin1(b.caption));
+        if (b.run)
+            connect(button, &QPushButton::clicked, this, b.run);
+        else
+            connect(button, &QPushButton::clicked, this, [this] { useOldLine(); });
+        row->addWidget(button);
+    }
+    grid->addLayout(row, 3, 0, 1, 2);
+    layout()->addWidget(m_oldData);
+    m_oldData->hide();
+}
+
+// ---------------------------------------------------------------------------------------
+// Pages and views
+
+void TBTQ::setUpOnce() {
+    m_filterExp = switchView(1);
+    markSwitchButton(m_switchButtons, 1);
+    m_page = Page::None;
+    const QSignalBlocker block(m_tabs);
+    m_tabs->setCurrentIndex(-1);
+    if (auto* empty = findChild<QAction*>(QStringLiteral("mEmptyModule")))
+        empty->setText(QStringLiteral("Module leegmaken (database blijft behouden)"));
+}
+
+QString TBTQ::viewOnShow() const {
+    if (m_showAllLines && m_showAllLines->isChecked())
+        return {};
+    switch (m_page) {
+    case Page::Tijden:
+        return switchView(kPushPulseSwitch);
+    case Page::BlokAdres:
+        return switchView(kBlockingSwitch);
+    default:
+        return m_filterExp;
+    }
+}
+
+bool TBTQ::isPerSwitch() const {
+    return m_perSwitch->isChecked();
+}
+
+RowColour TBTQ::rowColourOf(int actionNr) const {
+    return isPerSwitch() ? RowColour::Default : TModuleWindow::rowColourOf(actionNr);
+}
+
+void TBTQ::applyView(const QString& filter) {
+    if (!actions() || !actions()->isOpen())
+        return;
+    if (m_showAllLines->isChecked()) {
+        actions()->setFiltered(false);
+        return;
+    }
+    if (const Status s = actions()->applyFilter(filter); !s)
+        showWarning(s.errorText());
+}
+
+void TBTQ::SetFilter() {
+    if (!actions() || !actions()->isOpen())
+        return;
+    const auto m = member();
+    const ButtonView view =
+        buttonOverallView(m_showAllLines->isChecked(), isPerSwitch(), m_filterExp, m ? m->pins : 0);
+    if (!view.filtered) {
+        actions()->setFiltered(false);
+    } else if (const Status s = actions()->applyFilter(view.filter); !s) {
+        showWarning(s.errorText());
+        return;
+    }
+    if (view.pinsWarning)
+        showWarning(kCheckPins);
+    actionGrid()->viewport()->update();
+}
+
+void TBTQ::selectPage(Page page) {
+    m_page = page;
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(static_cast<int>(page));
+    }
+    m_switches->setVisible(page == Page::Knoppen);
+    m_timers->setVisible(page == Page::Tijden);
+    m_blocking->setVisible(page == Page::BlokAdres);
+    const bool buttons = page == Page::Knoppen;
+    for (const char* name : {"btnInsert", "btnErase", "btnProgAction", "btnProgModule"}) {
+        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
+            b->setVisible(buttons);
+    }
+    if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction")))
+        tests->setVisible(buttons);
+    switch (page) {
+    case Page::Knoppen:
+        if (isPerSwitch())
+            applyView(m_filterExp);
+        else
+            SetFilter();
+        break;
+    case Page::Tijden:
+        applyView(switchView(kPushPulseSwitch));
+        break;
+    case Page::BlokAdres:
+        applyView(switchView(kBlockingSwitch));
+        break;
+    case Page::None:
+        break;
+    }
+    if (actions() && actions()->isOpen())
+        actions()->first();
+}
+
+void TBTQ::showSwitchButtons() {
+    const auto m = member();
+    const int shown = shownSwitches(m ? m->pins : 0);
+    for (int n = 3; n <= 6; ++n)
+        m_switchButtons[n - 1]->setVisible(n <= shown);
+}
+
+void TBTQ::markSwitchButton(QList<QPushButton*>& buttons, int switchNr) {
+    for (int i = 0; i < buttons.size(); ++i) {
+        QFont font = buttons[i]->font();
+        font.setBold(i + 1 == switchNr);
+        font.setUnderline(i + 1 == switchNr);
+        buttons[i]->setFont(font);
+    }
+}
+
+void TBTQ::selectSwitch(int switchNr) {
+    const QString view = switchView(switchNr);
+    if (switchNr <= 6) {
+        m_filterExp = view;
+        markSwitchButton(m_switchButtons, switchNr);
+    }
+    applyView(view);
+    if (actions() && actions()->isOpen())
+        actions()->first();
+}
+
+void TBTQ::setPerSwitch(bool ticked) {
+    {
+        const QSignalBlocker block(m_perSwitch);
+        m_perSwitch->setChecked(ticked);
+    }
+    m_all->setVisible(!ticked);
+    if (ticked) {
+        const auto row = currentRow();
+        m_filterExp = perSwitchView(row ? row->pushButton : 1);
+        applyView(m_filterExp);
+    } else {
+        SetFilter();
+    }
+    actionGrid()->viewport()->update();
+}
+
+void TBTQ::setShowAllLines(bool ticked) {
+    m_showAllLines->setChecked(ticked);
+    if (!actions() || !actions()->isOpen())
+        return;
+    if (ticked)
+        actions()->setFiltered(false);
+    else
+        actions()->setFiltered(true);
+}
+
+void TBTQ::afterMemberChosen(int) {
+    const auto m = member();
+    if (!m)
+        return;
+    if (!validPins(m->pins))
+        CheckPins();
+    else
+        SetFilter();
+    showSwitchButtons();
+    m_panBlock->setVisible(m->version() == QLatin1String("BTQ_21"));
+    m_tabs->setTabVisible(static_cast<int>(Page::BlokAdres),
+                          m->version() == QLatin1String("BTQ_21"));
+    const bool softTimer =
+        m->version() == QLatin1String("BTQ_23") || m->version() == QLatin1String("BTQ6W6R_23");
+    for (const char* name : {"cbParam1", "cbParam2", "btnSendParameters"}) {
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
+            w->setEnabled(softTimer);
+    }
+    selectPage(Page::Knoppen);
+    for (QLabel* l : m_ioLabels)
+        l->setText(QStringLiteral("-"));
+    for (QPushButton* b : m_ocButtons)
+        b->setText(QStringLiteral("-"));
+    for (const char* name : {"edAskIO", "edAskOC"})
+        findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
+}
+
+void TBTQ::showJumpTarget(std::optional<int> page, std::optional<int> switchNr) {
+    afterMemberChosen(0);
+    if (page && *page >= 0 && *page <= 2)
+        selectPage(static_cast<Page>(*page));
+    if (switchNr && *switchNr >= 1 && *switchNr <= kButtonSwitches) {
+        selectPage(Page::Knoppen);
+        selectSwitch(*switchNr);
+    }
+}
+
+void TBTQ::pinsChosen() {
+    if (!postMember())
+        return;
+    showSwitchButtons();
+    if (!isPerSwitch())
+        SetFilter();
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing and programming
+
+Status TBTQ::prepareInsert() {
+    return prepareButtonInsert(*actions());
+}
+
+bool TBTQ::confirmErase() {
+    return context().platform.showMessage(MessageKind::Warning, kEraseQuestion,
+                                          MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+Status TBTQ::eraseRow() {
+    if (!actions() || !actions()->hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen actie geselecteerd."));
+    return eraseButtonRow(*actions());
+}
+
+QString TBTQ::oldDataCaption() const {
+    return QStringLiteral("Insert old inputs data");
+}
+
+QString TBTQ::copyReadOutCaption() const {
+    return QStringLiteral("<-- Use this in the database");
+}
+
+void TBTQ::actionGridDoubleClicked(const QModelIndex& index) {
+    if (!index.isValid() || !actions())
+        return;
+    auto* model = qobject_cast<data::TableModel*>(actionGrid()->model());
+    const int column = model ? model->tableColumn(index.column()) : -1;
+    if (column < 0 || actions()->column(column).name != QLatin1String("Aflank"))
+        return;
+    const auto row = currentRow();
+    if (!row || !row->onOff)
+        return;
+    m_flanks->show();
+    m_flanks->setCurrentRow(row->flank);
+}
+
+void TBTQ::chooseFlank(int flank) {
+    if (!actions() || !actions()->hasCurrentRow())
+        return;
+    if (const Status s = editActionRow(*actions(), {{QStringLiteral("Flank"), flank}}); !s)
+        showWarning(s.errorText());
+    m_flanks->hide();
+}
+
+void TBTQ::progSwitch() {
+    const auto m = member();
+    const auto row = currentRow();
+    if (!m || !row || !actions())
+        return;
+    clearMonitor();
+    const bool filtered = actions()->isFiltered();
+    actions()->setFiltered(false);
+    const QList<ActionRow> rows = rowsInView(*actions());
+    actions()->setFiltered(filtered);
+    const auto sent = programSwitch(*m, rows, row->pushButton);
+    if (!sent) {
+        showWarning(sent.errorText());
+        return;
+    }
+    gotoFirstRegister(*actions());
+    commander().sendSequence(*sent, false);
+}
+
+void TBTQ::eraseSwitchRows() {
+    if (!currentRow() || !confirmErase())
+        return;
+    clearMonitor();
+    if (const Status s = eraseSwitch(*actions()); !s)
+        showWarning(s.errorText());
+}
+
+void TBTQ::programTimers() {
+    if (!postMember())
+        return;
+    if (const auto m = member())
+        commander().sendSequence(modules::programTimers(*m));
+}
+
+std::optional<ActionRow> TBTQ::blockingRow() const {
+    if (!actions() || !actions()->isOpen())
+        return std::nullopt;
+    const auto row = currentRow();
+    if (row && row->actionNr == kBlockingSlot)
+        return row;
+    if (!actions()->locate(QStringLiteral("ActionNr"), kBlockingSlot))
+        return std::nullopt;
+    return currentRow();
+}
+
+void TBTQ::progBlock() {
+    const auto m = member();
+    const auto row = blockingRow();
+    if (!m || !row)
+        return;
+    commander().sendSequence(programRow(PayloadKind::InputEdge, *m, *row));
+}
+
+void TBTQ::insertBlock() {
+    if (!blockingRow())
+        return;
+    btnInsertClick();
+}
+
+void TBTQ::blockTest(bool set) {
+    if (const auto row = blockingRow())
+        commander().sendSequence(blockingTest(set, *row));
+}
+
+void TBTQ::sendIdTelegrams(bool on) {
+    if (const auto m = member())
+        commander().sendSequence(sendId(*m, on));
+}
+
+// ---------------------------------------------------------------------------------------
+// Old data
+
+void TBTQ::insertBtqData() {
+    const auto m = member();
+    const QString projectDir = context().store.ProjDir();
+    if (!m || projectDir.isEmpty())
+        return;
+    data::ConversionTables& old = context().data.conversion();
+    const QString folder = joinPath(projectDir, data::conversionFolderName());
+    for (data::Table* table : {old.cdsOutputsDbfXml(), old.cdsBtqDbfXml()}) {
+        table->close();
+        const QString file = joinPath(folder, data::conversionFileName(table->componentName()));
+        if (const Status s = table->loadFromFile(file); !s) {
+            showWarning(s.errorText());
+            return;
+        }
+    }
+    if (const Status s = old.cdsOutputsDbfXml()->applyFilter(oldModuleFilter(m->member.name)); !s)
+        showWarning(s.errorText());
+    else if (old.cdsOutputsDbfXml()->isEmpty())
+        showWarning(kOldModuleNotFound);
+    m_searchOld->setText(QStringLiteral("%"));
+    resize(1400, height());
+    m_oldData->show();
+    readOutPanel()->hide();
+    m_readOutSwitch->hide();
+    m_checks->hide();
+}
+
+void TBTQ::searchOldModules(const QString& typed) {
+    data::Table* modules = context().data.conversion().cdsOutputsDbfXml();
+    if (!modules->isOpen())
+        return;
+    if (const Status s = modules->applyFilter(oldModuleSearch(typed)); !s)
+        showWarning(s.errorText());
+}
+
+bool TBTQ::useOldLine() {
+    data::Table* lines = context().data.conversion().cdsBtqDbfXml();
+    if (!lines->isOpen() || !lines->hasCurrentRow() || !actions() || !currentRow())
+        return false;
+    OldButtonRow old;
+    old.on = lines->value(QStringLiteral("ON_OFF")).toInt() != 0;
+    old.function = lines->value(QStringLiteral("FUNCTIE")).toString().trimmed();
+    old.flank = lines->value(QStringLiteral("FLANK")).toString().trimmed();
+    old.address = lines->value(QStringLiteral("ADRES")).toInt();
+    old.group = lines->value(QStringLiteral("GROEP")).toInt();
+    old.output = lines->value(QStringLiteral("UITGANG")).toString();
+    const data::TextTables texts = data::TextTables::load(context().store.AppDir());
+    const auto copied = copyOldButtonRow(old, texts.oldFunctionNames(), *actions(),
+                                         *context().data.project().cdsLookup1());
+    if (!copied) {
+        showWarning(copied.errorText());
+        return false;
+    }
+    if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup)
+        showLookup(members::kLookupModeTargetOnly, copied->lookupFilter);
+    if (auto* next = findChild<QCheckBox*>(QStringLiteral("cbNextLine"));
+        next && next->isChecked()) {
+        lines->next();
+        actions()->next();
+    }
+    return true;
+}
+
+void TBTQ::useAllOldLines() {
+    for (int i = 0; i < kButtonSwitches * kButtonRegisters; ++i) {
+        if (!useOldLine())
+            break;
+    }
+}
+
+void TBTQ::useOldPins() {
+    data::Table* modules = context().data.conversion().cdsBtqDbfXml();
+    if (!modules->isOpen() || !modules->hasCurrentRow() || !members()->hasCurrentRow())
+        return;
+    if (!members()->setValue(QStringLiteral("Pins"),
+                             modules->value(QStringLiteral("PINS")).toInt())) {
+        showWarning(members()->errorString());
+        members()->cancel();
+        return;
+    }
+    if (postMember())
+        pinsChosen();
+}
+
+void TBTQ::nextOldModule() {
+    context().data.conversion().cdsOutputsDbfXml()->next();
+    members()->next();
+    afterMemberChosen(0);
+}
+
+void TBTQ::printModule() {
+    if (!m_reportFound) {
+        showWarning(kReportMissing);
+        return;
+    }
+    setPerSwitch(false);
+    const auto m = member();
+    if (!m || !actions() || !actions()->isOpen())
+        return;
+    const QString projectDir = context().store.ProjDir();
+    if (projectDir.isEmpty())
+        return;
+    const auto rows = reports::buttonListRows(*actions(), m->member.name);
+    if (!rows) {
+        showWarning(rows.errorText());
+        return;
+    }
+    if (const Status s = reports::printButtonList(*rows, QFileInfo(projectDir).fileName(),
+                                                  context().platform.now().date(),
+                                                  reports::buttonListPath(projectDir));
+        !s)
+        showWarning(s.errorText());
+}
+
+// ---------------------------------------------------------------------------------------
+// Read-backs
+
+void TBTQ::CheckPins() {
+    findChild<QLineEdit*>(QStringLiteral("edPinsResp"))->setText(QStringLiteral("0"));
+    Ask(QStringLiteral("chPinsCheck"), 23);
+}
+
+void TBTQ::CheckIO() {
+    Ask(QStringLiteral("cbAskIO"), 18);
+    m_oc->show();
+}
+
+void TBTQ::CheckOC() {
+    Ask(QStringLiteral("cbAskOC"), 19);
+}
+
+void TBTQ::ocPressed(int pin, bool pressed) {
+    if (const auto m = member())
+        commander().SendDS(m->member, ocCode(pin, pressed));
+}
+
+void TBTQ::AskBlockActive() {
+    Ask(QStringLiteral("cbAskBlock"), 2);
+}
+
+void TBTQ::ReadOutBlock() {
+    findChild<QLineEdit*>(QStringLiteral("edReadOutBloCkGr"))->clear();
+    m_blockReadOk->clear();
+    if (context().interpreter)
+        context().interpreter->registers().ReadData = 0;
+    Ask(QStringLiteral("cbReadOutBlock"), 1);
+}
+
+void TBTQ::ReadOutSwitch(int switchNr) {
+    markSwitchButton(m_readOutButtons, 0);
+    m_filterExp = switchView(switchNr);
+    markSwitchButton(m_readOutButtons, switchNr);
+    applyView(m_filterExp);
+    StartReadout(23 + switchNr);
+}
+
+void TBTQ::writeField(const QString& field, int value) {
+    TModuleWindow::writeField(field, value);
+    if (field == QLatin1String("edPinsResp")) {
+        const auto m = member();
+        const auto reply = pinsReply(value, m ? m->pins : 0);
+        if (!reply)
+            return;
+        if (reply->accepted && m && reply->pins != m->pins) {
+            if (!members()->setValue(QStringLiteral("Pins"), reply->pins)) {
+                showWarning(members()->errorString());
+                members()->cancel();
+                return;
+            }
+            if (!postMember())
+                return;
+        }
+        for (const QString& message : reply->messages)
+            context().platform.showMessage(MessageKind::Information, message, MessageButtons::Ok);
+        showSwitchButtons();
+        if (reply->accepted && !isPerSwitch())
+            SetFilter();
+    } else if (field == QLatin1String("edAskIO")) {
+        const QStringList labels = ioLabels(value);
+        for (int i = 0; i < m_ioLabels.size(); ++i)
+            m_ioLabels[i]->setText(labels.value(i));
+    } else if (field == QLatin1String("edAskOC")) {
+        QStringList io;
+        for (QLabel* l : m_ioLabels)
+            io << l->text();
+        const QStringList captions = ocCaptions(value, io);
+        for (int i = 0; i < m_ocButtons.size(); ++i)
+            m_ocButtons[i]->setText(captions.value(i));
+    } else if (field == QLatin1String("edAskBlock")) {
+        m_blockActive->setText(blockingActiveText(value));
+    } else if (field == QLatin1String("edReadOutBloCkGr")) {
+        const auto row = blockingRow();
+        const int address =
+            findChild<QLineEdit*>(QStringLiteral("edReadOutBlockAd"))->text().toInt();
+        const bool ok = row && blockingReadBackOk(address, value, *row);
+        m_blockReadOk->setText(ok ? QStringLiteral("Ok") : QStringLiteral("Not OK"));
+        m_moduleToPc->setVisible(!ok);
+    }
+}
+
+} // namespace zvr::modules

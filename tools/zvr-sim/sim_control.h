@@ -1,0 +1,27 @@
+#pragma once
+
+#include "bus/sequences.h"
+
+namespace zvr::sim {
+
+// The simulator's own hand on its virtual push buttons, over the bus port as any tool
+// reaches it: a misc-select (code, 0x40), (A, 0xD0 + G) to a push-button input module with
+// code = event * 16 + switch (switch 1..8). The module then does what a hand on the switch
+// does: it sends the telegrams programmed in that switch's registers whose edge byte matches
+// (module_types.h). The real module's own OC test (data-select 2n + 1 / 2n + 2 for pin n) is
+// a press and a release as well.
+enum class PressEvent {
+    Down = 1, // the switch is pressed and held
+    Up = 2,   // the switch is released (a short press when no Long came)
+    Long = 3, // the long-press time passes while the switch is held
+};
+
+constexpr int pressCode(PressEvent event, int switchNr) {
+    return static_cast<int>(event) * 16 + switchNr;
+}
+
+inline bus::Sequence pressTelegrams(PressEvent event, int switchNr, int address, int group) {
+    return bus::seq::miscSelect(pressCode(event, switchNr), address, group);
+}
+
+} // namespace zvr::sim

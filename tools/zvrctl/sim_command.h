@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace zvrctl {
+
+// zvrctl sim press: a hand on a virtual push button of zvr-sim, over the bus port.
+void printSimUsage(QTextStream& out);
+int runSim(const QStringList& args, QTextStream& out, QTextStream& err);
+
+} // namespace zvrctl
