@@ -555,9 +555,10 @@ void TBTQ::afterMemberChosen(int) {
     else
         SetFilter();
     showSwitchButtons();
-    m_panBlock->setVisible(m->version() == QLatin1String("BTQ_21"));
-    m_tabs->setTabVisible(static_cast<int>(Page::BlokAdres),
-                          m->version() == QLatin1String("BTQ_21"));
+    // A BTQ_21 has no blocking address: the blank panel lies over its page's tab.
+    const bool btq21 = m->version() == QLatin1String("BTQ_21");
+    m_panBlock->setVisible(btq21);
+    m_tabs->setTabVisible(static_cast<int>(Page::BlokAdres), !btq21);
     const bool softTimer =
         m->version() == QLatin1String("BTQ_23") || m->version() == QLatin1String("BTQ6W6R_23");
     for (const char* name : {"cbParam1", "cbParam2", "btnSendParameters"}) {

@@ -154,8 +154,9 @@ TEST(BtqWindow, TheButtonsPageShowsTheWiredSwitchesOfItsPinsAndOneSwitchAtATime)
     EXPECT_TRUE(f.child<QPushButton>(QStringLiteral("btnSwitch4"))->isVisible());
     EXPECT_FALSE(f.child<QPushButton>(QStringLiteral("btnSwitch5"))->isVisible());
     EXPECT_FALSE(f.child<QPushButton>(QStringLiteral("btnSwitch6"))->isVisible());
-    // BlokAdres only for BTQ_21.
-    EXPECT_FALSE(f.child<QTabBar>(QStringLiteral("tsPages"))->isTabVisible(2));
+    // Every version but BTQ_21 has the BlokAdres page.
+    EXPECT_TRUE(f.child<QTabBar>(QStringLiteral("tsPages"))->isTabVisible(2));
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("panBlock"))->isVisible());
 
     f.child<QPushButton>(QStringLiteral("btnSwitch2"))->click();
     EXPECT_EQ(f.actions().recordCount(), 4);
@@ -307,8 +308,13 @@ TEST(BtqWindow, IoOcAndTheOcButtonsPressAndRelease) {
     EXPECT_EQ(bus::toBytes(f.link.written).toHex(' '), QByteArray("14 e0 ff d0"));
 }
 
-TEST(BtqWindow, TheBlockingAddressOfABtq21IsProgrammedReadBackAndTested) {
-    BtqFixture f("BTQ_21");
+TEST(BtqWindow, TheBlockingAddressIsProgrammedReadBackAndTestedButABtq21HasNone) {
+    {
+        BtqFixture btq21("BTQ_21");
+        EXPECT_FALSE(btq21.child<QTabBar>(QStringLiteral("tsPages"))->isTabVisible(2));
+        EXPECT_TRUE(btq21.child<QWidget>(QStringLiteral("panBlock"))->isVisible());
+    }
+    BtqFixture f;
     EXPECT_TRUE(f.child<QTabBar>(QStringLiteral("tsPages"))->isTabVisible(2));
     f.window->selectPage(TBTQ::Page::BlokAdres);
     EXPECT_EQ(f.actions().recordCount(), 1);
