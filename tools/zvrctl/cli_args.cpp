@@ -2,6 +2,12 @@
 
 namespace zvrctl {
 
+QString takeValue(const QStringList& args, qsizetype& i) {
+    if (i + 1 >= args.size())
+        throw UsageError(QStringLiteral("%1 needs a value").arg(args[i]));
+    return args[++i];
+}
+
 int parseNumber(const QString& text, int min, int max, const QString& what) {
     bool ok = false;
     int value = 0;

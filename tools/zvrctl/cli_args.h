@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -13,6 +14,9 @@ public:
     QString message;
 };
 
+// The value of the option at args[i], moving i onto it; a UsageError "--x needs a value" when
+// the command line ends there.
+QString takeValue(const QStringList& args, qsizetype& i);
 // A decimal or 0x-hex number in [min, max]; `what` names it in the error.
 int parseNumber(const QString& text, int min, int max, const QString& what);
 // A CSV field: quoted, with doubled quotes, when it holds a comma, a quote or a line break.

@@ -30,11 +30,7 @@ QString wentOut(const Link& link, const Sequence& sequence) {
 
 bool LinkOptions::take(const QStringList& args, qsizetype& i) {
     const QString& a = args[i];
-    const auto value = [&]() -> QString {
-        if (i + 1 >= args.size())
-            throw UsageError(QStringLiteral("%1 needs a value").arg(a));
-        return args[++i];
-    };
+    const auto value = [&] { return takeValue(args, i); };
     if (a == QLatin1String("--tcp"))
         tcp = value();
     else if (a == QLatin1String("--serial"))

@@ -32,7 +32,7 @@ constexpr int kRefused = 1;
 QHash<QString, QString> parseOptions(const QStringList& args, const QStringList& known,
                                      const QStringList& flags = {}) {
     QHash<QString, QString> options;
-    for (int i = 0; i < args.size(); ++i) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const QString name = arg.mid(2);
         if (!arg.startsWith(QLatin1String("--")) || !(known.contains(name) || flags.contains(name)))
@@ -43,9 +43,7 @@ QHash<QString, QString> parseOptions(const QStringList& args, const QStringList&
             options.insert(name, QStringLiteral("1"));
             continue;
         }
-        if (i + 1 >= args.size())
-            throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
-        options.insert(name, args[++i]);
+        options.insert(name, takeValue(args, i));
     }
     for (const char* needed : {"project", "member"}) {
         if (!options.contains(QString::fromLatin1(needed)))

@@ -27,15 +27,13 @@ constexpr int kMemberError = 1;
 // The options of a command: --name VALUE pairs, each at most once.
 QHash<QString, QString> parseOptions(const QStringList& args, const QStringList& known) {
     QHash<QString, QString> options;
-    for (int i = 0; i < args.size(); ++i) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (!arg.startsWith(QLatin1String("--")) || !known.contains(arg.mid(2)))
             throw UsageError(QStringLiteral("unexpected '%1'").arg(arg));
-        if (i + 1 >= args.size())
-            throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
         if (options.contains(arg.mid(2)))
             throw UsageError(QStringLiteral("%1 given twice").arg(arg));
-        options.insert(arg.mid(2), args[++i]);
+        options.insert(arg.mid(2), takeValue(args, i));
     }
     return options;
 }

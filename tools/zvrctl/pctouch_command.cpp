@@ -199,11 +199,7 @@ int runPCTouch(const QStringList& args, QTextStream& out, QTextStream& err) {
         const bool orders = o.verb == u"up"_s || o.verb == u"down"_s || o.verb == u"reset"_s;
         for (qsizetype i = 2; i < args.size(); ++i) {
             const QString& a = args[i];
-            auto value = [&]() -> QString {
-                if (i + 1 >= args.size())
-                    throw UsageError(a + u" needs a value"_s);
-                return args[++i];
-            };
+            auto value = [&] { return takeValue(args, i); };
             if (o.verb == u"press"_s && o.link.take(args, i))
                 continue;
             if (a == u"--screen"_s && orders)

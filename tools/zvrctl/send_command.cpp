@@ -29,11 +29,7 @@ SendOptions parseOptions(const QStringList& args) {
     SendOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size())
-                throw UsageError(QStringLiteral("%1 needs a value").arg(a));
-            return args[++i];
-        };
+        auto value = [&] { return takeValue(args, i); };
         if (o.link.take(args, i))
             continue;
         if (a == QLatin1String("--group"))
