@@ -1,19 +1,12 @@
 // The push-button window's wiring with one representative row per operation; the rules are
 // tested at the core level (button_module_test.cpp).
-#include "bus/interpreter.h"
-#include "bus/sender.h"
 #include "data/conversion_tables.h"
 #include "data/project_tables.h"
 #include "data/table.h"
-#include "members/action_handover.h"
+#include "module_window_bench.h"
 #include "modules/module_tables.h"
 #include "modules/ui/btq_window.h"
-#include "project/project_data.h"
-#include "project/project_store.h"
-#include "support/fake_platform.h"
-#include "support/test_support.h"
 #include "support/widget_support.h"
-#include "virtual_module.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,59 +28,21 @@ using namespace zvr::modules;
 
 namespace {
 
-class RecordingLink : public bus::Link {
-public:
-    bool isUp() const override { return true; }
-    void write(const bus::Sequence& telegrams) override { written += telegrams; }
-    qint64 pendingBytes() const override { return 0; }
-    bus::Sequence written;
-};
-
 const QString kKnop = QStringLiteral("0005Dr");   // group 0, address 5, 4 pins
 const QString kKeuken = QStringLiteral("1001Ke"); // the relay at group 1, address 1
 
-struct BtqFixture {
-    test::TempDir appDir;
-    test::TempDir projects;
-    test::FakePlatform platform;
-    project::ProjectData data{appDir.pathWithSeparator()};
-    project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
-    bus::Sender sender;
-    RecordingLink link;
-    bus::TelegramInterpreter interpreter;
-    // The virtual input module at group 0, address 5: it hears what is sent and answers.
-    sim::VirtualModules modules;
-    members::ActionHandOver handOver;
-    ModuleWindowContext context{platform, store, data, sender};
+struct BtqFixture : test::ModuleWindowBench {
     std::unique_ptr<TBTQ> window;
 
     explicit BtqFixture(const char* version = "BTQ_23", bool reports = false) {
-        data.connectStore(store);
-        sender.addLink(&link);
-        bus::InterpreterTables tables;
-        tables.readOut = data.project().cdsReadOut();
-        interpreter.setTables(tables);
-        context.interpreter = &interpreter;
-        context.handOver = &handOver;
-        sim::VirtualModule module;
-        module.at = {0, 5};
-        module.version = QString::fromLatin1(version);
-        module.pins = 4;
-        modules.add(module);
-        QObject::connect(&sender, &bus::Sender::sequenceSent, [this](const bus::Sequence& sent) {
-            for (const bus::Telegram t : sent) {
-                interpreter.receiveTelegram(t);
-                for (const bus::Telegram reply : modules.hear(1, t).replies)
-                    interpreter.receiveTelegram(reply);
-            }
-        });
+        // The virtual input module at group 0, address 5.
+        addModule(0, 5, QString::fromLatin1(version), 4);
         if (reports) {
             EXPECT_TRUE(QDir().mkpath(appDir.file(QStringLiteral("Reports"))));
             QFile definition(appDir.file(QStringLiteral("Reports/PrintBTQ.rav")));
             EXPECT_TRUE(definition.open(QIODevice::WriteOnly));
         }
-        const QString dir = projects.file(QStringLiteral("Huis"));
-        EXPECT_TRUE(QDir().mkpath(dir));
+        const QString dir = projectFolder();
         auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
         EXPECT_TRUE(m->open().ok());
         const struct {

@@ -1,17 +1,10 @@
 // The relay window's wiring with one representative row per operation; the rules are tested
 // at the core level.
-#include "bus/interpreter.h"
-#include "bus/sender.h"
 #include "data/project_tables.h"
 #include "data/table.h"
-#include "members/action_handover.h"
+#include "module_window_bench.h"
 #include "modules/ui/kxw_window.h"
-#include "project/project_data.h"
-#include "project/project_store.h"
-#include "support/fake_platform.h"
-#include "support/test_support.h"
 #include "support/widget_support.h"
-#include "virtual_module.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,53 +24,14 @@ using namespace zvr::modules;
 
 namespace {
 
-class RecordingLink : public bus::Link {
-public:
-    bool isUp() const override { return true; }
-    void write(const bus::Sequence& telegrams) override { written += telegrams; }
-    qint64 pendingBytes() const override { return 0; }
-    bus::Sequence written;
-};
-
 const QString kKeuken = QStringLiteral("1001Ke"); // group 1, address 1; And on, Loop off
 
-struct KxwFixture {
-    test::TempDir appDir;
-    test::TempDir projects;
-    test::FakePlatform platform;
-    project::ProjectData data{appDir.pathWithSeparator()};
-    project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
-    bus::Sender sender;
-    RecordingLink link;
-    bus::TelegramInterpreter interpreter;
-    // The virtual relay module at group 1, address 1: it hears what is sent (as the interface
-    // hands the PC its own telegrams back) and answers from its memory.
-    sim::VirtualModules modules;
-    members::ActionHandOver handOver;
-    ModuleWindowContext context{platform, store, data, sender};
+struct KxwFixture : test::ModuleWindowBench {
     std::unique_ptr<TKXW> window;
 
     KxwFixture() {
-        data.connectStore(store);
-        sender.addLink(&link);
-        bus::InterpreterTables tables;
-        tables.readOut = data.project().cdsReadOut();
-        interpreter.setTables(tables);
-        context.interpreter = &interpreter;
-        context.handOver = &handOver;
-        sim::VirtualModule module;
-        module.at = {1, 1};
-        module.version = QStringLiteral("KXW_3");
-        modules.add(module);
-        QObject::connect(&sender, &bus::Sender::sequenceSent, [this](const bus::Sequence& sent) {
-            for (const bus::Telegram t : sent) {
-                interpreter.receiveTelegram(t);
-                for (const bus::Telegram reply : modules.hear(1, t).replies)
-                    interpreter.receiveTelegram(reply);
-            }
-        });
-        const QString dir = projects.file(QStringLiteral("Huis"));
-        EXPECT_TRUE(QDir().mkpath(dir));
+        addModule(1, 1, QStringLiteral("KXW_3"));
+        const QString dir = projectFolder();
         auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
         EXPECT_TRUE(m->open().ok());
         EXPECT_TRUE(m->append());

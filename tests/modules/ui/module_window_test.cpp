@@ -1,17 +1,11 @@
 // The window base with one representative type (the motion detector's): the wiring of the
 // common algorithms; the rules themselves are tested at the core level.
-#include "bus/interpreter.h"
 #include "bus/monitor_lines.h"
-#include "bus/sender.h"
 #include "data/project_tables.h"
 #include "data/table.h"
-#include "members/action_handover.h"
+#include "module_window_bench.h"
 #include "modules/module_tables.h"
 #include "modules/ui/module_window.h"
-#include "project/project_data.h"
-#include "project/project_store.h"
-#include "support/fake_platform.h"
-#include "support/test_support.h"
 #include "support/widget_support.h"
 
 #include <QCheckBox>
@@ -29,46 +23,19 @@ using namespace zvr::modules;
 
 namespace {
 
-class RecordingLink : public bus::Link {
-public:
-    bool isUp() const override { return true; }
-    void write(const bus::Sequence& telegrams) override { written += telegrams; }
-    qint64 pendingBytes() const override { return 0; }
-    QByteArray hex() const { return bus::toBytes(written).toHex(' '); }
-    bus::Sequence written;
-};
-
 const QString kHal = QStringLiteral("1011Ha");    // Beweging hal, group 1 address 11
 const QString kZolder = QStringLiteral("1012Zo"); // without rows
 
-struct WindowFixture {
-    test::TempDir appDir;
-    test::TempDir projects;
-    test::FakePlatform platform;
-    project::ProjectData data{appDir.pathWithSeparator()};
-    project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
-    bus::Sender sender;
-    RecordingLink link;
+struct WindowFixture : test::ModuleWindowBench {
     bus::MonitorLines monitor;
-    bus::TelegramInterpreter interpreter;
-    members::ActionHandOver handOver;
     qint64 now = 0;
-    ModuleWindowContext context{platform, store, data, sender};
     QString projectDir;
     std::unique_ptr<TModuleWindow> window;
 
-    WindowFixture() {
-        data.connectStore(store);
-        sender.addLink(&link);
+    WindowFixture() : ModuleWindowBench(false) {
         interpreter.router().setClock([this] { return now; });
-        bus::InterpreterTables tables;
-        tables.readOut = data.project().cdsReadOut();
-        interpreter.setTables(tables);
         context.monitor = &monitor;
-        context.interpreter = &interpreter;
-        context.handOver = &handOver;
-        projectDir = projects.file(QStringLiteral("Huis"));
-        EXPECT_TRUE(QDir().mkpath(projectDir));
+        projectDir = projectFolder();
         writeMembers();
         writeRows();
         EXPECT_TRUE(store.InitOpenProject(projectDir));

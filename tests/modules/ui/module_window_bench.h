@@ -1,0 +1,83 @@
+// What a module window has around it in a test: a program folder and a project folder, the
+// project's tables and store, a sender with a recording link, the interpreter (read-outs land in
+// cdsReadOut) and the action hand-over. Virtual modules hear what is sent and their answers go
+// to the interpreter, as a bus interface hands the PC its own telegrams and the replies back.
+#pragma once
+
+#include "bus/interpreter.h"
+#include "bus/sender.h"
+#include "members/action_handover.h"
+#include "modules/ui/module_window.h"
+#include "project/project_data.h"
+#include "project/project_store.h"
+#include "support/fake_platform.h"
+#include "support/test_support.h"
+#include "virtual_module.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace zvr::test {
+
+class RecordingLink : public bus::Link {
+public:
+    bool isUp() const override { return true; }
+    void write(const bus::Sequence& telegrams) override { written += telegrams; }
+    qint64 pendingBytes() const override { return 0; }
+    QByteArray hex() const { return bus::toBytes(written).toHex(' '); }
+    bus::Sequence written;
+};
+
+struct ModuleWindowBench {
+    TempDir appDir;
+    TempDir projects;
+    FakePlatform platform;
+    project::ProjectData data{appDir.pathWithSeparator()};
+    project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
+    bus::Sender sender;
+    RecordingLink link;
+    bus::TelegramInterpreter interpreter;
+    sim::VirtualModules modules;
+    members::ActionHandOver handOver;
+    modules::ModuleWindowContext context{platform, store, data, sender};
+
+    // Without `modulesAnswer` nothing hears what is sent but the recording link.
+    explicit ModuleWindowBench(bool modulesAnswer = true) {
+        data.connectStore(store);
+        sender.addLink(&link);
+        bus::InterpreterTables tables;
+        tables.readOut = data.project().cdsReadOut();
+        interpreter.setTables(tables);
+        context.interpreter = &interpreter;
+        context.handOver = &handOver;
+        if (!modulesAnswer)
+            return;
+        QObject::connect(&sender, &bus::Sender::sequenceSent, [this](const bus::Sequence& sent) {
+            for (const bus::Telegram t : sent) {
+                interpreter.receiveTelegram(t);
+                for (const bus::Telegram reply : modules.hear(1, t).replies)
+                    interpreter.receiveTelegram(reply);
+            }
+        });
+    }
+    ModuleWindowBench(const ModuleWindowBench&) = delete;
+    ModuleWindowBench& operator=(const ModuleWindowBench&) = delete;
+
+    // A virtual module at group/address that answers what it is asked.
+    void addModule(int group, int address, const QString& version, int pins = 0) {
+        sim::VirtualModule module;
+        module.at = {group, address};
+        module.version = version;
+        module.pins = pins;
+        modules.add(module);
+    }
+    // The project folder "Huis", made.
+    QString projectFolder() {
+        const QString dir = projects.file(QStringLiteral("Huis"));
+        EXPECT_TRUE(QDir().mkpath(dir));
+        return dir;
+    }
+};
+
+} // namespace zvr::test
