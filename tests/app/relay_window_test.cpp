@@ -55,6 +55,29 @@ struct RelayProgram : ::testing::Test {
                          });
     }
 
+    // Double-clicks the member in the members grid; the relay window opens on it (null, with a
+    // failure, when it does not).
+    modules::TKXW* openFromMembersGrid(const QString& name) {
+        f.select(name);
+        Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+        auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
+        if (!kxw || !kxw->isVisible()) {
+            ADD_FAILURE() << "the relay window did not open on " << name.toStdString();
+            return nullptr;
+        }
+        return kxw;
+    }
+    // The same for a member without rows yet: a click in the window's member grid asks, and Yes
+    // makes its default rows.
+    modules::TKXW* openWithDefaultRows(const QString& name) {
+        modules::TKXW* kxw = openFromMembersGrid(name);
+        if (kxw) {
+            f.platform.queueAnswer(MessageAnswer::Yes);
+            kxw->dbgChoiseCellClick(2);
+        }
+        return kxw;
+    }
+
     // Clicks the lookup's row of that member.
     void pick(const QString& name) {
         auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
@@ -79,17 +102,13 @@ struct RelayProgram : ::testing::Test {
 TEST_F(RelayProgram, AnAndConditionAndALoopLineFilledProgrammedReadBackOkAndPrinted) {
     f.select(QStringLiteral("Relais keuken"));
     const QString keuken = f.members().value(QStringLiteral("MemberID")).toString();
-    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
-    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
-    ASSERT_TRUE(kxw && kxw->isVisible());
+    // The member has no rows yet: a click in the window's member grid creates them.
+    auto* kxw = openWithDefaultRows(QStringLiteral("Relais keuken"));
+    ASSERT_TRUE(kxw);
     const auto button = [kxw](const char* name) {
         return test::requireChild<QAbstractButton>(kxw, QString::fromLatin1(name));
     };
     data::Table& actions = *f.data.project().cdsKXW();
-
-    // The member has no rows yet: a click in the window's member grid creates them.
-    f.platform.queueAnswer(MessageAnswer::Yes);
-    kxw->dbgChoiseCellClick(2);
     ASSERT_EQ(kxw->RememberID(), keuken);
     f.platform.clearCalls();
     button("cbParam9")->click();  // And functie gebruiken
@@ -149,10 +168,8 @@ TEST_F(RelayProgram, AnAndConditionAndALoopLineFilledProgrammedReadBackOkAndPrin
 }
 
 TEST_F(RelayProgram, TheRollShutterPairIsMadeThroughTheLookupAndRemovedAfterYes) {
-    f.select(QStringLiteral("Relais keuken"));
-    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
-    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
-    ASSERT_TRUE(kxw && kxw->isVisible());
+    auto* kxw = openFromMembersGrid(QStringLiteral("Relais keuken"));
+    ASSERT_TRUE(kxw);
     data::Table& members = f.members();
     const QString keuken = members.value(QStringLiteral("MemberID")).toString();
 
@@ -182,12 +199,8 @@ TEST_F(RelayProgram, TheRollShutterPairIsMadeThroughTheLookupAndRemovedAfterYes)
 }
 
 TEST_F(RelayProgram, TheVentilatorTargetIsChosenInTheLookupAndProgrammedWithFunctionZero) {
-    f.select(QStringLiteral("Relais keuken"));
-    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
-    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
-    ASSERT_TRUE(kxw && kxw->isVisible());
-    f.platform.queueAnswer(MessageAnswer::Yes);
-    kxw->dbgChoiseCellClick(2);
+    auto* kxw = openWithDefaultRows(QStringLiteral("Relais keuken"));
+    ASSERT_TRUE(kxw);
     kxw->selectPage(modules::RelayPage::TimersRol);
     data::Table& actions = *f.data.project().cdsKXW();
     EXPECT_EQ(actions.recordCount(), 1);
@@ -207,12 +220,8 @@ TEST_F(RelayProgram, TheVentilatorTargetIsChosenInTheLookupAndProgrammedWithFunc
 }
 
 TEST_F(RelayProgram, SeriesModeFillsLoopLinesOneAfterTheOtherUntilProgramFunctie) {
-    f.select(QStringLiteral("Relais keuken"));
-    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
-    auto* kxw = f.windows.get<modules::TKXW>(app::WindowId::KXW);
-    ASSERT_TRUE(kxw && kxw->isVisible());
-    f.platform.queueAnswer(MessageAnswer::Yes);
-    kxw->dbgChoiseCellClick(2);
+    auto* kxw = openWithDefaultRows(QStringLiteral("Relais keuken"));
+    ASSERT_TRUE(kxw);
     test::requireChild<QAbstractButton>(kxw, QStringLiteral("cbParam11"))->click();
     kxw->selectPage(modules::RelayPage::Loop);
     test::requireChild<QAbstractButton>(kxw, QStringLiteral("cbSeries"))->click();

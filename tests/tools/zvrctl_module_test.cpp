@@ -27,6 +27,34 @@ QStringList lines(const QByteArray& out) {
     return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The demo house in a temporary folder, its members' modules on a virtual bus that listens on
+// loopback; `heard` counts the telegrams tools put on the bus.
+struct DemoHouseOnBus {
+    TempDir dir;
+    QString project = copyDemoHouse(dir);
+    sim::VirtualBus bus;
+    QString tcp;
+    int heard = 0;
+
+    DemoHouseOnBus() {
+        const auto members = sim::readProjectMembers(project);
+        EXPECT_TRUE(members.ok());
+        if (members.ok()) {
+            for (const sim::VirtualModule& m : members->modules)
+                bus.modules().add(m);
+        }
+        EXPECT_TRUE(bus.listen(0).ok());
+        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
+        QObject::connect(&bus, &sim::VirtualBus::telegramOnBus,
+                         [this](int sender, bus::Telegram) { heard += sender != 0 ? 1 : 0; });
+    }
+    // --project, --member and --tcp for a command on that member.
+    QStringList on(const QString& member) const {
+        return {QStringLiteral("--project"), project, QStringLiteral("--member"), member,
+                QStringLiteral("--tcp"),     tcp};
+    }
+};
+
 } // namespace
 
 TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
@@ -55,26 +83,13 @@ TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
 }
 
 TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
-    TempDir dir;
-    const QString project = copyDemoHouse(dir);
-    sim::VirtualBus bus;
-    const auto members = sim::readProjectMembers(project);
-    ASSERT_TRUE(members.ok());
-    for (const sim::VirtualModule& m : members->modules)
-        bus.modules().add(m);
-    ASSERT_TRUE(bus.listen(0).ok());
-    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
-    const QStringList target = {QStringLiteral("--project"), project,
-                                QStringLiteral("--member"),  QStringLiteral("Hal"),
-                                QStringLiteral("--tcp"),     tcp};
-
-    int heard = 0;
-    QObject::connect(&bus, &sim::VirtualBus::telegramOnBus,
-                     [&heard](int sender, bus::Telegram) { heard += sender != 0 ? 1 : 0; });
+    DemoHouseOnBus house;
+    auto& bus = house.bus;
+    const QStringList target = house.on(QStringLiteral("Hal"));
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + target);
     ASSERT_EQ(program.exitCode, 0) << program.err.constData();
     EXPECT_TRUE(program.out.startsWith("programmed Hal: 126 rows, 378 telegrams"));
-    ASSERT_TRUE(waitUntil([&] { return heard == 378; })) << heard;
+    ASSERT_TRUE(waitUntil([&] { return house.heard == 378; })) << house.heard;
 
     const CliRun readout = zvrctl(QStringList{QStringLiteral("readout")} + target);
     EXPECT_EQ(readout.exitCode, 0) << readout.err.constData();
@@ -98,24 +113,14 @@ TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
 }
 
 TEST(ZvrctlMemberMove, TheProgrammedModuleMovesOnTheBusAndReadsOkAtItsNewPlace) {
-    TempDir dir;
-    const QString project = copyDemoHouse(dir);
-    sim::VirtualBus bus;
-    const auto members = sim::readProjectMembers(project);
-    ASSERT_TRUE(members.ok());
-    for (const sim::VirtualModule& m : members->modules)
-        bus.modules().add(m);
-    ASSERT_TRUE(bus.listen(0).ok());
-    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
-    int heard = 0;
-    QObject::connect(&bus, &sim::VirtualBus::telegramOnBus,
-                     [&heard](int sender, bus::Telegram) { heard += sender != 0 ? 1 : 0; });
-    const QStringList hal = {QStringLiteral("--project"), project,
-                             QStringLiteral("--member"),  QStringLiteral("Hal"),
-                             QStringLiteral("--tcp"),     tcp};
+    DemoHouseOnBus house;
+    auto& bus = house.bus;
+    const QString& project = house.project;
+    const QString& tcp = house.tcp;
+    const QStringList hal = house.on(QStringLiteral("Hal"));
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + hal);
     ASSERT_EQ(program.exitCode, 0) << program.err.constData();
-    ASSERT_TRUE(waitUntil([&] { return heard == 378; })) << heard;
+    ASSERT_TRUE(waitUntil([&] { return house.heard == 378; })) << house.heard;
 
     // Hal (1/5) moves to 3/30: the module takes its slots along, and a read-out at the place
     // the project now names finds every slot as programmed, but for slot 52: it aims at Hal
