@@ -171,7 +171,8 @@ void printSimUsage(QTextStream& out) {
            "      virtual module at G/A to V (0..255): a relay's And inputs (2) and state (3),\n"
            "      Or inputs (4) and state (5), loop type (6), position (7), loop timer (8 s,\n"
            "      9 min), relay timer (10 s, 11 min); a push-button module's blocking state\n"
-           "      (2: 16 free, any other value blocked). The state file shows it.\n";
+           "      (2: 16 free, any other value blocked). The state file shows it; other\n"
+           "      codes, and an address without a module, change nothing.\n";
 }
 
 int runSim(const QStringList& args, QTextStream& out, QTextStream& err) {
