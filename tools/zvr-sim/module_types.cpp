@@ -4,8 +4,10 @@
 #include "sim_control.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 using namespace zvr::bus;
 
@@ -127,6 +129,42 @@ Sequence answerRelay(const VirtualModule& m, const Request& request) {
     return {};
 }
 
+// --- Blocking ------------------------------------------------------------------------------
+
+constexpr int kBlockingCode = 2;
+constexpr int kNotBlocked = 16;
+constexpr int kBlocked = 48;
+
+int blockingState(const VirtualModule& m) {
+    const auto it = m.state.find(kBlockingCode);
+    return it == m.state.end() ? kNotBlocked : it->second;
+}
+
+bool isBlocked(const VirtualModule& m) {
+    return blockingState(m) != kNotBlocked;
+}
+
+// Slot 67: (address, group) without a function; (253, 15) and (0, 0) name no address.
+std::optional<std::pair<int, int>> blockingAddress(const VirtualModule& m) {
+    const Telegram stored = m.memory[67];
+    if (stored.byte1 > 15 || (stored.byte0 == 253 && stored.byte1 == 15) ||
+        (stored.byte0 == 0 && stored.byte1 == 0))
+        return std::nullopt;
+    return std::pair{static_cast<int>(stored.byte0), static_cast<int>(stored.byte1)};
+}
+
+bool watchBlocking(VirtualModule& m, Telegram telegram) {
+    const Function f = telegram.function();
+    if (f != Function::Set && f != Function::Reset)
+        return false;
+    const auto blocking = blockingAddress(m);
+    if (!blocking || *blocking != std::pair{static_cast<int>(telegram.byte0), telegram.group()})
+        return false;
+    const int before = blockingState(m);
+    m.state[kBlockingCode] = f == Function::Set ? kBlocked : kNotBlocked;
+    return blockingState(m) != before;
+}
+
 // The push-button module's answers: switch n (codes 24 to 31) reads its four registers, two
 // slots each; code 1 the blocking address (slot 67); the checks answer in group 2.
 Sequence answerPushButton(const VirtualModule& m, const Request& request) {
@@ -140,8 +178,8 @@ Sequence answerPushButton(const VirtualModule& m, const Request& request) {
     switch (code) {
     case 1: // the blocking address
         return slotRecords(m, 67, 67);
-    case 2: // the blocking state: not active
-        return {systemValue(16, 15)};
+    case 2: // the blocking state
+        return {systemValue(blockingState(m), 15)};
     case 18: { // IO: every wired pin an input
         const int pins = m.pins > 0 ? m.pins : 6;
         return {systemValue((1 << std::min(pins, 6)) - 1, 2)};
@@ -173,9 +211,12 @@ Sequence actRelay(VirtualModule& m, const Request& request) {
     return {};
 }
 
-// The telegrams of switch n's registers whose edge byte holds one of the bits.
+// The telegrams of switch n's registers whose edge byte holds one of the bits; none while the
+// module is blocked.
 Sequence firedRegisters(const VirtualModule& m, int switchNr, int bits) {
     Sequence out;
+    if (isBlocked(m))
+        return out;
     for (int reg = 1; reg <= 4; ++reg) {
         const int slot = 3 + 8 * (switchNr - 1) + 2 * (reg - 1);
         const Telegram stored = m.memory[static_cast<std::size_t>(slot)];
@@ -229,11 +270,16 @@ Sequence actPushButton(VirtualModule& m, const Request& request) {
     return {};
 }
 
+constexpr int kRelayLiveCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr int kPushButtonLiveCodes[] = {kBlockingCode};
+
 // One row per module type that does something of its own; types without a row are silent.
 constexpr ModuleType kTypes[] = {
-    {"KXW", nullptr, answerRelay, actRelay, true},
-    {"BTQ", pressButton, answerPushButton, actPushButton},
-    {"BT6W6R", pressButton, answerPushButton, actPushButton},
+    {"KXW", nullptr, answerRelay, actRelay, true, kRelayLiveCodes},
+    {"BTQ", pressButton, answerPushButton, actPushButton, false, kPushButtonLiveCodes,
+     watchBlocking},
+    {"BT6W6R", pressButton, answerPushButton, actPushButton, false, kPushButtonLiveCodes,
+     watchBlocking},
     {"kb_", pressButton, nullptr},
     {"HVQ", reportTemperature, nullptr},
     {"cs_", reportTemperature, nullptr},
@@ -244,6 +290,10 @@ constexpr ModuleType kTypes[] = {
 };
 
 } // namespace
+
+bool isLiveCode(const ModuleType& type, int code) {
+    return std::ranges::find(type.liveCodes, code) != type.liveCodes.end();
+}
 
 const ModuleType* moduleTypeOf(const QString& version) {
     const ModuleType* best = nullptr;

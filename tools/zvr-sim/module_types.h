@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <span>
+
 namespace zvr::sim {
 
 // What the virtual modules of one module type do on their own: the one place per type that
@@ -44,6 +46,18 @@ namespace zvr::sim {
 // long 0x08 on the long time, release 0x01 on up and short 0x04 on an up without long. An empty
 // register (0, 0) sends nothing. The OC check (code 19) reads the held pins.
 //
+// Blocking (`watch`): a push-button module whose slot 67 holds a blocking address (A, G) (as
+// programmed: address, then the group without a function; (253, 15) and the unprogrammed
+// (0, 0) name none) is blocked by a Set (A, 0x30 + G) on the bus and freed by a Reset
+// (A, 0x10 + G), whoever sends them: a tool or a pressed virtual module. Its blocking state is
+// its live state for code 2 (48 blocked, 16 free, as "Active?" reads it: 16 is "Not Active");
+// while it is not 16 a press sends none of the registers (the module still feels the switch:
+// the OC check reads it held).
+//
+// Live state: the codes a type reads from VirtualModule::state (`liveCodes`) are the codes the
+// simulator's state control (sim_control.h) may set and the state file lists under "state":
+// the relay's 2 to 11, the push-button module's 2.
+//
 // Traffic (`zvr-sim --traffic`): push-button input modules (BTQ, BT6W6R, kb_) press a button:
 // Set (A, 0x30 + G) then Reset (A, 0x10 + G). Sensors report a Value telegram (function 7) and
 // then name themselves with a System telegram (A, 0xB0 + G), as sensors do when they report:
@@ -62,7 +76,15 @@ struct ModuleType {
     bus::Sequence (*act)(VirtualModule& module, const Request& request) = nullptr;
     // The module has a contact the state file shows ("output").
     bool hasOutput = false;
+    // The request codes whose answers come from the module's live state.
+    std::span<const int> liveCodes = {};
+    // What a Set or Reset on the bus, to whichever address, does to the module (a push-button
+    // module's blocking); true when its live state changed. nullptr: nothing.
+    bool (*watch)(VirtualModule& module, bus::Telegram telegram) = nullptr;
 };
+
+// The type reads `code` from the module's live state.
+bool isLiveCode(const ModuleType& type, int code);
 
 // The type of a version, or nullptr when no type is known for it.
 const ModuleType* moduleTypeOf(const QString& version);

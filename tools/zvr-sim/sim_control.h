@@ -24,4 +24,19 @@ inline bus::Sequence pressTelegrams(PressEvent event, int switchNr, int address,
     return bus::seq::miscSelect(pressCode(event, switchNr), address, group);
 }
 
+// The simulator's hand on a module's live state (VirtualModule::state: the values a data-select
+// with that code reads, such as a relay's And inputs or loop position, or a push-button
+// module's blocking state): two misc-selects to the module, one right after the other from the
+// same client,
+//   (0x80 + code, 0x40), (A, 0xD0 + G)   the state code 0..127 to set,
+//   (value, 0x40), (A, 0xD0 + G)         its value 0..255.
+// Any other telegram of that client in between drops the first. A code the module's type does
+// not read live (module_types.h) and a module that is not on the bus are left alone.
+constexpr int kStateCodeBase = 0x80;
+
+inline bus::Sequence stateTelegrams(int code, int value, int address, int group) {
+    return bus::seq::miscSelect(kStateCodeBase + code, address, group) +
+           bus::seq::miscSelect(value, address, group);
+}
+
 } // namespace zvr::sim

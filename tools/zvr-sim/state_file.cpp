@@ -27,8 +27,17 @@ QByteArray stateJson(const VirtualModules& modules) {
         out += "{\"group\":" + QByteArray::number(m->at.group) +
                ",\"address\":" + QByteArray::number(m->at.address) +
                ",\"version\":" + jsonString(m->version) + ",\"name\":" + jsonString(m->name);
-        if (const ModuleType* type = moduleTypeOf(m->version); type && type->hasOutput)
+        const ModuleType* type = moduleTypeOf(m->version);
+        if (type && type->hasOutput)
             out += m->output ? ",\"output\":true" : ",\"output\":false";
+        QByteArray live;
+        for (const auto& [code, value] : m->state) {
+            if (type && isLiveCode(*type, code))
+                live += (live.isEmpty() ? "\"" : ",\"") + QByteArray::number(code) +
+                        "\":" + QByteArray::number(value);
+        }
+        if (!live.isEmpty())
+            out += ",\"state\":{" + live + '}';
         out += ",\"slots\":[";
         for (std::size_t i = 0; i < m->memory.size(); ++i) {
             if (i > 0)

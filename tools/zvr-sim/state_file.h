@@ -10,9 +10,9 @@ namespace zvr::sim {
 
 // The state file of `zvr-sim --state FILE`: every module with all its slots, as JSON, written
 // whole (through a save-file, so a reader never sees half a file) at start and after every
-// batch of client telegrams that changed a slot, before the next batch is read. Modules
-// come in group/address order, one per line; every module lists all 128 slots, slot 0 first,
-// each as [byte 0, byte 1] in decimal:
+// batch of client telegrams that changed a slot, a contact or a live state, before the next
+// batch is read. Modules come in group/address order, one per line; every module lists all 128
+// slots, slot 0 first, each as [byte 0, byte 1] in decimal:
 //
 //   {"modules":[
 //   {"group":3,"address":10,"version":"KXW_3","name":"Keuken","slots":[[0,0],[10,179],...]},
@@ -20,7 +20,15 @@ namespace zvr::sim {
 //   ]}
 //
 // A module created on demand (programmed at an address the project does not list) has an
-// empty version and name.
+// empty version and name. A relay adds its contact, "output":true or false; a module whose type
+// reads live values (module_types.h: the relay's logic and loop, the push-button module's
+// blocking state) adds those set so far as "state", request code to value (none set: no
+// "state"; a code not listed reads its resting value):
+//
+//   {"group":3,"address":10,"version":"KXW_3","name":"Keuken","output":false,
+//    "state":{"2":33,"7":12},"slots":[...]}
+//
+// The file is written, never read: every start begins with resting modules.
 QByteArray stateJson(const VirtualModules& modules);
 zvr::Status writeStateFile(const QString& path, const VirtualModules& modules);
 

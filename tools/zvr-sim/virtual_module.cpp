@@ -1,6 +1,9 @@
 #include "virtual_module.h"
 
 #include "module_types.h"
+#include "sim_control.h"
+
+#include <utility>
 
 using namespace zvr::bus;
 
@@ -123,6 +126,43 @@ bool VirtualModules::obey(Telegram telegram) {
     return module->output != before;
 }
 
+bool VirtualModules::watch(Telegram telegram) {
+    const Function f = telegram.function();
+    if (f != Function::Set && f != Function::Reset)
+        return false;
+    bool changed = false;
+    for (auto& [key, module] : m_modules) {
+        const ModuleType* type = moduleTypeOf(module.version);
+        if (type && type->watch && type->watch(module, telegram))
+            changed = true;
+    }
+    return changed;
+}
+
+bool VirtualModules::takeStateControl(SenderState& sender, Telegram telegram,
+                                      const Request& request, Heard& heard) {
+    if (request.kind != Request::Kind::MiscSelect)
+        return false;
+    const ModuleAddress at = addressOf(telegram);
+    if (sender.pendingState && sender.pendingState->module != at)
+        sender.pendingState.reset();
+    if (sender.pendingState) {
+        const int code = std::exchange(sender.pendingState, std::nullopt)->code;
+        VirtualModule* module = findModule(at);
+        const ModuleType* type = module ? moduleTypeOf(module->version) : nullptr;
+        if (type && isLiveCode(*type, code)) {
+            const auto it = module->state.find(code);
+            heard.stateChanged = it == module->state.end() || it->second != request.code;
+            module->state[code] = request.code;
+        }
+        return true;
+    }
+    if (request.code < kStateCodeBase)
+        return false;
+    sender.pendingState = PendingState{at, request.code - kStateCodeBase};
+    return true;
+}
+
 VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
     SenderState& state = m_senders[sender];
     Heard heard;
@@ -131,8 +171,19 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
         apply(write);
 
     // A telegram stored by a program sequence is not a command to the module it names.
-    const std::optional<Request> request =
-        state.programs.lastWasPayload() ? std::nullopt : requestIn(state, telegram);
+    const bool payload = state.programs.lastWasPayload();
+    const std::optional<Request> request = payload ? std::nullopt : requestIn(state, telegram);
+    // The state control's value must follow its code at once: the value's own misc-select
+    // prefix may come between, nothing else.
+    const bool controlInPassing = request && request->kind == Request::Kind::MiscSelect;
+    if (state.pendingState && !controlInPassing && telegram.byte1 != 0x40)
+        state.pendingState.reset();
+    if (request && takeStateControl(state, telegram, *request, heard)) {
+        state.previous = telegram;
+        return heard;
+    }
+    if (!payload && watch(telegram))
+        heard.stateChanged = true;
     if (request) {
         VirtualModule* module = findModule(addressOf(telegram));
         const ModuleType* type = module ? moduleTypeOf(module->version) : nullptr;
@@ -144,6 +195,8 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
                 heard.replies.append(t);
                 if (obey(t))
                     heard.outputsChanged = true;
+                if (watch(t))
+                    heard.stateChanged = true;
             }
         }
         if (type && type->answer)

@@ -127,27 +127,42 @@ public:
         QList<SlotWrite> writes;      // the slot writes this telegram completed
         QList<bus::Telegram> replies; // what the addressed module answers, in order
         bool outputsChanged = false;  // an output module's contact moved
-        bool changed() const { return !writes.isEmpty() || outputsChanged; }
+        bool stateChanged = false;    // a module's live state changed (blocking, state control)
+        bool changed() const { return !writes.isEmpty() || outputsChanged || stateChanged; }
     };
     // A telegram that `sender` put on the bus: completes program sequences (and applies them),
     // lets the module it addresses act on it (a relay's contact, a push button pressed) and
     // collects what that module answers or sends (module_types.h). Set, Reset and Toggle a
-    // pressed module sends reach the output modules they name.
+    // pressed module sends reach the output modules they name; Set and Reset, from a client or
+    // a pressed module, reach every module that watches the bus (blocking). The simulator's
+    // state control (sim_control.h) sets a module's live state and is answered by nothing.
     Heard hear(int sender, bus::Telegram telegram);
     // A sender left: whatever it was in the middle of is dropped.
     void forgetSender(int sender);
     int senderCount() const { return static_cast<int>(m_senders.size()); }
 
 private:
+    struct PendingState {
+        ModuleAddress module;
+        int code = 0;
+    };
     struct SenderState {
         ProgramRecogniser programs;
         std::optional<bus::Telegram> previous;
+        // The state code of the control's first misc-select, waiting for its value.
+        std::optional<PendingState> pendingState;
     };
     VirtualModule& findOrCreate(ModuleAddress at);
     VirtualModule* findModule(ModuleAddress at);
     // A command telegram a module sent (a press) reaching the output module it names; true
     // when the contact moved. What that module would send in turn is dropped: no chains.
     bool obey(bus::Telegram telegram);
+    // A Set or Reset on the bus reaching every module that watches for it; true when a live
+    // state changed.
+    bool watch(bus::Telegram telegram);
+    // The state control's misc-selects (sim_control.h); true when the request was one of them.
+    bool takeStateControl(SenderState& sender, bus::Telegram telegram, const Request& request,
+                          Heard& heard);
     std::optional<Request> requestIn(const SenderState& sender, bus::Telegram telegram) const;
 
     std::map<int, VirtualModule> m_modules; // by ModuleAddress::key()

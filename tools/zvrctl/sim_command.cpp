@@ -78,6 +78,84 @@ Sequence pressSequence(const PressOptions& o) {
     return out;
 }
 
+struct StateOptions {
+    std::optional<int> group;
+    std::optional<int> address;
+    std::optional<int> code;
+    std::optional<int> value;
+    bool dryRun = false;
+    LinkOptions link;
+};
+
+StateOptions parseStateOptions(const QStringList& args) {
+    StateOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&] { return takeValue(args, i); };
+        if (o.link.take(args, i))
+            continue;
+        if (a == QLatin1String("--group"))
+            o.group = parseNumber(value(), 0, 15, QStringLiteral("group"));
+        else if (a == QLatin1String("--address"))
+            o.address = parseNumber(value(), 0, 255, QStringLiteral("address"));
+        else if (a == QLatin1String("--code"))
+            o.code = parseNumber(value(), 0, 127, QStringLiteral("code"));
+        else if (a == QLatin1String("--value"))
+            o.value = parseNumber(value(), 0, 255, QStringLiteral("value"));
+        else if (a == QLatin1String("--dry-run"))
+            o.dryRun = true;
+        else
+            throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
+    }
+    if (!o.group || !o.address || !o.code || !o.value)
+        throw UsageError(
+            QStringLiteral("'state' needs --group G, --address A, --code C and --value V"));
+    return o;
+}
+
+// Prints the sequence (--dry-run) or sends it over the link.
+int sendOrPrint(const LinkOptions& link, bool dryRun, const Sequence& sequence, QTextStream& out,
+                QTextStream& err) {
+    if (dryRun) {
+        for (const Telegram& t : sequence)
+            out << t.toHex() << '\n';
+        out.flush();
+        return 0;
+    }
+    return sendOverLink(link, sequence, err);
+}
+
+int runPress(const QStringList& args, QTextStream& out, QTextStream& err) {
+    PressOptions options;
+    Sequence sequence;
+    try {
+        options = parseOptions(args);
+        sequence = pressSequence(options);
+        if (!options.dryRun)
+            options.link.require(QStringLiteral(" (or --dry-run)"));
+    } catch (const UsageError& e) {
+        err << "zvrctl sim press: " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    return sendOrPrint(options.link, options.dryRun, sequence, out, err);
+}
+
+int runState(const QStringList& args, QTextStream& out, QTextStream& err) {
+    StateOptions options;
+    try {
+        options = parseStateOptions(args);
+        if (!options.dryRun)
+            options.link.require(QStringLiteral(" (or --dry-run)"));
+    } catch (const UsageError& e) {
+        err << "zvrctl sim state: " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    return sendOrPrint(
+        options.link, options.dryRun,
+        zvr::sim::stateTelegrams(*options.code, *options.value, *options.address, *options.group),
+        out, err);
+}
+
 } // namespace
 
 void printSimUsage(QTextStream& out) {
@@ -86,33 +164,25 @@ void printSimUsage(QTextStream& out) {
            "      presses switch N (1..8) of the virtual push-button module at G/A: a short\n"
            "      press (down and up), --long a long one; --hold keeps it down, --release\n"
            "      lets a held switch go. The module sends what its registers hold for each\n"
-           "      edge.\n";
+           "      edge; a module whose blocking address is Set sends nothing.\n"
+           "  zvrctl sim state --group G --address A --code C --value V\n"
+           "         (--tcp 127.0.0.1:PORT of zvr-sim) [--dry-run]\n"
+           "      sets the live value that a data-select with code C (0..127) reads from the\n"
+           "      virtual module at G/A to V (0..255): a relay's And inputs (2) and state (3),\n"
+           "      Or inputs (4) and state (5), loop type (6), position (7), loop timer (8 s,\n"
+           "      9 min), relay timer (10 s, 11 min); a push-button module's blocking state\n"
+           "      (2: 16 free, any other value blocked). The state file shows it; other\n"
+           "      codes, and an address without a module, change nothing.\n";
 }
 
 int runSim(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.isEmpty() || args.first() != QLatin1String("press")) {
-        err << "zvrctl sim: the only command is 'press'\n";
-        printSimUsage(err);
-        return kUsageError;
-    }
-    PressOptions options;
-    Sequence sequence;
-    try {
-        options = parseOptions(args.mid(1));
-        sequence = pressSequence(options);
-        if (!options.dryRun)
-            options.link.require(QStringLiteral(" (or --dry-run)"));
-    } catch (const UsageError& e) {
-        err << "zvrctl sim press: " << e.message << Qt::endl;
-        return kUsageError;
-    }
-    if (options.dryRun) {
-        for (const Telegram& t : sequence)
-            out << t.toHex() << '\n';
-        out.flush();
-        return 0;
-    }
-    return sendOverLink(options.link, sequence, err);
+    if (!args.isEmpty() && args.first() == QLatin1String("press"))
+        return runPress(args.mid(1), out, err);
+    if (!args.isEmpty() && args.first() == QLatin1String("state"))
+        return runState(args.mid(1), out, err);
+    err << "zvrctl sim: the commands are 'press' and 'state'\n";
+    printSimUsage(err);
+    return kUsageError;
 }
 
 } // namespace zvrctl

@@ -449,3 +449,79 @@ TEST(VirtualPress, ARelayFollowsSetResetAndToggleFromAToolAndTheStateFileShowsIt
     }
     EXPECT_TRUE(seen);
 }
+
+// The simulator's hand on a relay's live state: the value is what the read-back gets and what
+// the state file shows; a cut-short control or a code the relay does not read live sets nothing.
+TEST(SimState, TheStateControlSetsALiveValueThatTheReadBackAndTheStateFileShow) {
+    VirtualModules modules;
+    modules.add(member(3, 7, QStringLiteral("KXW_3"), QStringLiteral("Relais")));
+    const Sequence control = stateTelegrams(7, 200, 7, 3);
+    EXPECT_EQ(toBytes(control).toHex(' '), QByteArray("87 40 07 d3 c8 40 07 d3"));
+    bool changed = false;
+    for (const Telegram telegram : control) {
+        const VirtualModules::Heard heard = modules.hear(1, telegram);
+        EXPECT_TRUE(heard.replies.isEmpty());
+        changed = changed || heard.changed();
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(7, 7, 3)), (Sequence{t(200, 0xBF)}));
+    EXPECT_TRUE(stateJson(modules).contains(",\"output\":false,\"state\":{\"7\":200},\"slots\":"))
+        << stateJson(modules).left(200).toStdString();
+
+    // Another client between the two halves does not disturb it; a telegram of the same client
+    // does, and the value's misc-select is then no control.
+    (void)modules.hear(1, control[0]);
+    (void)modules.hear(1, control[1]);
+    (void)modules.hear(2, t(7, 0x33));
+    hearAll(modules, 1, seq::miscSelect(5, 7, 3));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(7, 7, 3)), (Sequence{t(5, 0xBF)}));
+    hearAll(modules, 1, seq::miscSelect(0x87, 7, 3) + seq::set(7, 3) + seq::miscSelect(9, 7, 3));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(7, 7, 3)), (Sequence{t(5, 0xBF)}));
+    // Code 20 reads slots, not a live value: left alone.
+    hearAll(modules, 1, stateTelegrams(20, 1, 7, 3));
+    EXPECT_FALSE(modules.find({3, 7})->state.contains(20));
+    EXPECT_TRUE(stateJson(modules).contains("\"state\":{\"7\":5}"));
+}
+
+// Slot 67 of the push-button module names its blocking address: Set there blocks the module
+// (no register is sent, "Active?" reads 48), Reset frees it; a Set stored by a program sequence
+// or sent to another address does nothing, and (253, 15) names no address.
+TEST(VirtualPress, ABlockedModuleSendsNothingUntilItsBlockingAddressIsReset) {
+    VirtualModules modules = pressHouse();
+    const Sequence press =
+        pressTelegrams(PressEvent::Down, 1, 20, 1) + pressTelegrams(PressEvent::Up, 1, 20, 1);
+    // The blocking address 5/2 into slot 67; switch 3 register 1 Sets it on "Indrukken".
+    hearAll(modules, 1,
+            seq::programSlot(20, 1, t(5, 2), 67) + seq::programSlot(20, 1, t(5, 0x32), 19) +
+                seq::programSlot(20, 1, t(0x82, 0), 20));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(2, 20, 1)), (Sequence{t(16, 0xBF)}));
+    EXPECT_EQ(repliesTo(modules, press), (Sequence{t(10, 0x23), t(11, 0x33)}));
+
+    EXPECT_FALSE(modules.hear(1, t(5, 0x33)).changed()); // Set 5/3: another address
+    EXPECT_TRUE(modules.hear(1, t(5, 0x32)).changed());  // Set 5/2
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(2, 20, 1)), (Sequence{t(48, 0xBF)}));
+    EXPECT_TRUE(repliesTo(modules, press).isEmpty());
+    EXPECT_TRUE(stateJson(modules).contains("\"state\":{\"2\":48}"));
+    // The module still feels its switch: the OC check reads pin 1 held.
+    EXPECT_TRUE(repliesTo(modules, seq::dataSelect(3, 20, 1)).isEmpty());
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(19, 20, 1)), (Sequence{t(1, 0xB2)}));
+    (void)repliesTo(modules, seq::dataSelect(4, 20, 1));
+
+    EXPECT_TRUE(modules.hear(1, t(5, 0x12)).changed()); // Reset 5/2
+    EXPECT_EQ(repliesTo(modules, press), (Sequence{t(10, 0x23), t(11, 0x33)}));
+    // A press of the module's own switch 3 Sets its blocking address: it blocks itself.
+    const VirtualModules::Heard heard = [&] {
+        VirtualModules::Heard last;
+        for (const Telegram telegram : pressTelegrams(PressEvent::Down, 3, 20, 1))
+            last = modules.hear(1, telegram);
+        return last;
+    }();
+    EXPECT_EQ(heard.replies, (Sequence{t(5, 0x32)}));
+    EXPECT_TRUE(heard.changed());
+    EXPECT_TRUE(repliesTo(modules, press).isEmpty());
+
+    // (253, 15): no blocking address.
+    hearAll(modules, 1, seq::reset(5, 2) + seq::programSlot(20, 1, t(253, 15), 67));
+    EXPECT_FALSE(modules.hear(1, t(253, 0x3F)).changed());
+    EXPECT_EQ(repliesTo(modules, press), (Sequence{t(10, 0x23), t(11, 0x33)}));
+}

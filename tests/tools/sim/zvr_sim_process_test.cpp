@@ -130,3 +130,40 @@ TEST(ZvrSimProcess, ZvrctlSimPressSendsTheProgrammedToggleAndTheRelayStateFollow
         zvrctl({"sim", "press", "--group", "1", "--address", "20", "--switch", "9", "--tcp", tcp}),
         2);
 }
+
+TEST(ZvrSimProcess, ZvrctlSimStateSetsARelayValueThatADataSelectReadsAndTheStateFileShows) {
+    TempDir dir;
+    zvr::test::writeMembersFile(dir.path());
+    const QString state = dir.file(QStringLiteral("state.json"));
+    SimProcess sim({"--listen", "127.0.0.1:0", "--project", dir.path(), "--state", state});
+    const quint16 port = sim.waitForPort();
+    ASSERT_NE(port, 0) << sim.process().readAllStandardError().toStdString();
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(port);
+    QByteArray err;
+    // The loop position of Keuken (3/10).
+    ASSERT_EQ(zvrctl({"sim", "state", "--group", "3", "--address", "10", "--code", "7", "--value",
+                      "12", "--tcp", tcp},
+                     &err),
+              0)
+        << err.toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return zvr::test::modulesInStateFile(state)
+                   .value(QStringLiteral("3/10"))
+                   .toObject()
+                   .value(QStringLiteral("state"))
+                   .toObject() == QJsonObject{{QStringLiteral("7"), 12}};
+    }));
+
+    BusClient tool(port);
+    ASSERT_TRUE(waitUntil([&] { return tool.isConnected(); }));
+    tool.send(QByteArray("\x07\xe0\x0a\xd3", 4));
+    ASSERT_TRUE(tool.waitForBytes(6));
+    EXPECT_EQ(tool.received().toHex(' '), QByteArray("07 e0 0a d3 0c bf"));
+
+    EXPECT_EQ(zvrctl({"sim", "state", "--group", "3", "--address", "10", "--code", "128", "--value",
+                      "1", "--tcp", tcp}),
+              2);
+    EXPECT_EQ(
+        zvrctl({"sim", "state", "--group", "3", "--address", "10", "--code", "7", "--tcp", tcp}),
+        2);
+}
