@@ -125,4 +125,35 @@ int sendOverLink(const LinkOptions& options, const Sequence& sequence, QTextStre
     return 0;
 }
 
+bool TargetOptions::take(const QStringList& args, qsizetype& i) {
+    if (link.take(args, i))
+        return true;
+    const QString& a = args[i];
+    if (a == QLatin1String("--group"))
+        group = parseNumber(takeValue(args, i), 0, 15, QStringLiteral("group"));
+    else if (a == QLatin1String("--address"))
+        address = parseNumber(takeValue(args, i), 0, 255, QStringLiteral("address"));
+    else if (a == QLatin1String("--dry-run"))
+        dryRun = true;
+    else
+        return false;
+    return true;
+}
+
+void TargetOptions::requireLinkUnlessDryRun() const {
+    if (!dryRun)
+        link.require(QStringLiteral(" (or --dry-run)"));
+}
+
+int sendOrPrint(const TargetOptions& target, const zvr::bus::Sequence& sequence, QTextStream& out,
+                QTextStream& err) {
+    if (target.dryRun) {
+        for (const zvr::bus::Telegram& t : sequence)
+            out << t.toHex() << '\n';
+        out.flush();
+        return 0;
+    }
+    return sendOverLink(target.link, sequence, err);
+}
+
 } // namespace zvrctl

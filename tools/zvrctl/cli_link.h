@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zvrctl {
 
@@ -28,6 +29,27 @@ struct LinkOptions {
     // The endpoint or the device, as the messages name it.
     QString name() const { return tcp.isEmpty() ? serial : tcp; }
 };
+
+// The module a command sends to: `--group G --address A`, the link options, and `--dry-run`
+// (print the telegrams, connect to nothing).
+struct TargetOptions {
+    std::optional<int> group;
+    std::optional<int> address;
+    bool dryRun = false;
+    LinkOptions link;
+
+    // Takes one of these options at args[i] (and its value, moving i past it); false when
+    // args[i] is none of them. A bad or missing value is a UsageError.
+    bool take(const QStringList& args, qsizetype& i);
+    bool hasModule() const { return group && address; }
+    // A link unless --dry-run was given; a UsageError otherwise.
+    void requireLinkUnlessDryRun() const;
+};
+
+// Prints each telegram as two hex bytes (--dry-run), or sends the sequence over the link as
+// sendOverLink does.
+int sendOrPrint(const TargetOptions& target, const zvr::bus::Sequence& sequence, QTextStream& out,
+                QTextStream& err);
 
 // Opens the link and waits until it is up; null, with the reason on err after `who` (for example
 // "zvrctl monitor"), when it does not come up. `wire` is called with the link before it opens:

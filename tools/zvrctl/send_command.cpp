@@ -17,10 +17,7 @@ constexpr int kUsageError = 2;
 struct SendOptions {
     QString command;
     QStringList positional;
-    std::optional<int> group;
-    std::optional<int> address;
-    LinkOptions link;
-    bool dryRun = false;
+    TargetOptions target;
     QString params;
     QString version;
 };
@@ -30,15 +27,9 @@ SendOptions parseOptions(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&] { return takeValue(args, i); };
-        if (o.link.take(args, i))
+        if (o.target.take(args, i))
             continue;
-        if (a == QLatin1String("--group"))
-            o.group = parseNumber(value(), 0, 15, QStringLiteral("group"));
-        else if (a == QLatin1String("--address"))
-            o.address = parseNumber(value(), 0, 255, QStringLiteral("address"));
-        else if (a == QLatin1String("--dry-run"))
-            o.dryRun = true;
-        else if (a == QLatin1String("--params"))
+        if (a == QLatin1String("--params"))
             o.params = value();
         else if (a == QLatin1String("--version"))
             o.version = value();
@@ -53,9 +44,9 @@ SendOptions parseOptions(const QStringList& args) {
 }
 
 std::pair<int, int> requireTarget(const SendOptions& o) {
-    if (!o.group || !o.address)
+    if (!o.target.hasModule())
         throw UsageError(QStringLiteral("'%1' needs --group G and --address A").arg(o.command));
-    return {*o.address, *o.group};
+    return {*o.target.address, *o.target.group};
 }
 
 Sequence buildSequence(const SendOptions& o) {
@@ -134,19 +125,13 @@ int runSend(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         options = parseOptions(args);
         sequence = buildSequence(options);
-        if (!options.dryRun)
-            options.link.require();
+        if (!options.target.dryRun)
+            options.target.link.require();
     } catch (const UsageError& e) {
         err << "zvrctl send: " << e.message << Qt::endl;
         return kUsageError;
     }
-    if (options.dryRun) {
-        for (const Telegram& t : sequence)
-            out << t.toHex() << '\n';
-        out.flush();
-        return 0;
-    }
-    return sendOverLink(options.link, sequence, err);
+    return sendOrPrint(options.target, sequence, out, err);
 }
 
 } // namespace zvrctl

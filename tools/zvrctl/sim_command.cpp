@@ -16,14 +16,11 @@ namespace {
 constexpr int kUsageError = 2;
 
 struct PressOptions {
-    std::optional<int> group;
-    std::optional<int> address;
+    TargetOptions target;
     std::optional<int> switchNr;
     bool longPress = false;
     bool hold = false;
     bool release = false;
-    bool dryRun = false;
-    LinkOptions link;
 };
 
 PressOptions parseOptions(const QStringList& args) {
@@ -31,13 +28,9 @@ PressOptions parseOptions(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&] { return takeValue(args, i); };
-        if (o.link.take(args, i))
+        if (o.target.take(args, i))
             continue;
-        if (a == QLatin1String("--group"))
-            o.group = parseNumber(value(), 0, 15, QStringLiteral("group"));
-        else if (a == QLatin1String("--address"))
-            o.address = parseNumber(value(), 0, 255, QStringLiteral("address"));
-        else if (a == QLatin1String("--switch"))
+        if (a == QLatin1String("--switch"))
             o.switchNr = parseNumber(value(), 1, 8, QStringLiteral("switch"));
         else if (a == QLatin1String("--long"))
             o.longPress = true;
@@ -45,12 +38,10 @@ PressOptions parseOptions(const QStringList& args) {
             o.hold = true;
         else if (a == QLatin1String("--release"))
             o.release = true;
-        else if (a == QLatin1String("--dry-run"))
-            o.dryRun = true;
         else
             throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
     }
-    if (!o.group || !o.address || !o.switchNr)
+    if (!o.target.hasModule() || !o.switchNr)
         throw UsageError(QStringLiteral("'press' needs --group G, --address A and --switch N"));
     if (o.hold && o.release)
         throw UsageError(QStringLiteral("--hold and --release exclude each other"));
@@ -74,17 +65,14 @@ Sequence pressSequence(const PressOptions& o) {
     }
     Sequence out;
     for (const PressEvent e : events)
-        out += zvr::sim::pressTelegrams(e, *o.switchNr, *o.address, *o.group);
+        out += zvr::sim::pressTelegrams(e, *o.switchNr, *o.target.address, *o.target.group);
     return out;
 }
 
 struct StateOptions {
-    std::optional<int> group;
-    std::optional<int> address;
+    TargetOptions target;
     std::optional<int> code;
     std::optional<int> value;
-    bool dryRun = false;
-    LinkOptions link;
 };
 
 StateOptions parseStateOptions(const QStringList& args) {
@@ -92,37 +80,19 @@ StateOptions parseStateOptions(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&] { return takeValue(args, i); };
-        if (o.link.take(args, i))
+        if (o.target.take(args, i))
             continue;
-        if (a == QLatin1String("--group"))
-            o.group = parseNumber(value(), 0, 15, QStringLiteral("group"));
-        else if (a == QLatin1String("--address"))
-            o.address = parseNumber(value(), 0, 255, QStringLiteral("address"));
-        else if (a == QLatin1String("--code"))
+        if (a == QLatin1String("--code"))
             o.code = parseNumber(value(), 0, 127, QStringLiteral("code"));
         else if (a == QLatin1String("--value"))
             o.value = parseNumber(value(), 0, 255, QStringLiteral("value"));
-        else if (a == QLatin1String("--dry-run"))
-            o.dryRun = true;
         else
             throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
     }
-    if (!o.group || !o.address || !o.code || !o.value)
+    if (!o.target.hasModule() || !o.code || !o.value)
         throw UsageError(
             QStringLiteral("'state' needs --group G, --address A, --code C and --value V"));
     return o;
-}
-
-// Prints the sequence (--dry-run) or sends it over the link.
-int sendOrPrint(const LinkOptions& link, bool dryRun, const Sequence& sequence, QTextStream& out,
-                QTextStream& err) {
-    if (dryRun) {
-        for (const Telegram& t : sequence)
-            out << t.toHex() << '\n';
-        out.flush();
-        return 0;
-    }
-    return sendOverLink(link, sequence, err);
 }
 
 int runPress(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -131,29 +101,26 @@ int runPress(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         options = parseOptions(args);
         sequence = pressSequence(options);
-        if (!options.dryRun)
-            options.link.require(QStringLiteral(" (or --dry-run)"));
+        options.target.requireLinkUnlessDryRun();
     } catch (const UsageError& e) {
         err << "zvrctl sim press: " << e.message << Qt::endl;
         return kUsageError;
     }
-    return sendOrPrint(options.link, options.dryRun, sequence, out, err);
+    return sendOrPrint(options.target, sequence, out, err);
 }
 
 int runState(const QStringList& args, QTextStream& out, QTextStream& err) {
     StateOptions options;
     try {
         options = parseStateOptions(args);
-        if (!options.dryRun)
-            options.link.require(QStringLiteral(" (or --dry-run)"));
+        options.target.requireLinkUnlessDryRun();
     } catch (const UsageError& e) {
         err << "zvrctl sim state: " << e.message << Qt::endl;
         return kUsageError;
     }
+    const TargetOptions& t = options.target;
     return sendOrPrint(
-        options.link, options.dryRun,
-        zvr::sim::stateTelegrams(*options.code, *options.value, *options.address, *options.group),
-        out, err);
+        t, zvr::sim::stateTelegrams(*options.code, *options.value, *t.address, *t.group), out, err);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using zvr::test::BusClient;
@@ -53,6 +55,25 @@ private:
     QProcess m_process;
 };
 
+// zvr-sim on the small project of sim_support.h (a push button at 1/20, Keuken at 3/10), with
+// a state file; `tcp` is its port for zvrctl.
+struct SimOnProject {
+    TempDir dir;
+    QString state = dir.file(QStringLiteral("state.json"));
+    std::unique_ptr<SimProcess> sim;
+    quint16 port = 0;
+    QString tcp;
+
+    SimOnProject() {
+        zvr::test::writeMembersFile(dir.path());
+        sim = std::make_unique<SimProcess>(
+            QStringList{"--listen", "127.0.0.1:0", "--project", dir.path(), "--state", state});
+        port = sim->waitForPort();
+        EXPECT_NE(port, 0) << sim->process().readAllStandardError().toStdString();
+        tcp = QStringLiteral("127.0.0.1:%1").arg(port);
+    }
+};
+
 } // namespace
 
 TEST(ZvrSimProcess, ZvrctlSendReachesAnotherClientAndProgramsTheStateFile) {
@@ -89,13 +110,11 @@ TEST(ZvrSimProcess, RefusesToListenAnywhereButLoopback) {
 }
 
 TEST(ZvrSimProcess, ZvrctlSimPressSendsTheProgrammedToggleAndTheRelayStateFollows) {
-    TempDir dir;
-    zvr::test::writeMembersFile(dir.path());
-    const QString state = dir.file(QStringLiteral("state.json"));
-    SimProcess sim({"--listen", "127.0.0.1:0", "--project", dir.path(), "--state", state});
-    const quint16 port = sim.waitForPort();
-    ASSERT_NE(port, 0) << sim.process().readAllStandardError().toStdString();
-    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(port);
+    SimOnProject on;
+    ASSERT_NE(on.port, 0);
+    const QString& state = on.state;
+    const QString& tcp = on.tcp;
+    const quint16 port = on.port;
     // Switch 1 register 1 of the push button at 1/20: Toggle Keuken (3/10) on "Indrukken".
     ASSERT_EQ(zvrctl({"send", "raw", "20", "0xF1", "10", "0x23", "3", "0", "20", "0xF1", "0x82",
                       "0", "4", "0", "--tcp", tcp}),
@@ -132,13 +151,11 @@ TEST(ZvrSimProcess, ZvrctlSimPressSendsTheProgrammedToggleAndTheRelayStateFollow
 }
 
 TEST(ZvrSimProcess, ZvrctlSimStateSetsARelayValueThatADataSelectReadsAndTheStateFileShows) {
-    TempDir dir;
-    zvr::test::writeMembersFile(dir.path());
-    const QString state = dir.file(QStringLiteral("state.json"));
-    SimProcess sim({"--listen", "127.0.0.1:0", "--project", dir.path(), "--state", state});
-    const quint16 port = sim.waitForPort();
-    ASSERT_NE(port, 0) << sim.process().readAllStandardError().toStdString();
-    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(port);
+    SimOnProject on;
+    ASSERT_NE(on.port, 0);
+    const QString& state = on.state;
+    const QString& tcp = on.tcp;
+    const quint16 port = on.port;
     QByteArray err;
     // The loop position of Keuken (3/10).
     ASSERT_EQ(zvrctl({"sim", "state", "--group", "3", "--address", "10", "--code", "7", "--value",
