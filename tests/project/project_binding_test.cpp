@@ -294,16 +294,31 @@ TEST(ProjectBinding, BusMonitorFileOfTheDay) {
     EXPECT_TRUE(f.tables[QStringLiteral("cdsBusMonitor")].isOpen());
 }
 
-TEST(ProjectBinding, LoggedRowsOutliveSavingTheSettingsTheProjectAndSwitchingProjects) {
+// A project opened on 5 January 2013 with logging on: its day's log and the log's file.
+struct LoggedProject {
     Fixture f;
-    f.platform.setNow(QDateTime(QDate(2013, 1, 5), QTime(9, 0)));
-    ASSERT_TRUE(IniFile(f.store.zvrIniPath())
-                    .writeBool(QStringLiteral("Path"), QStringLiteral("Logging"), true)
-                    .ok());
-    bus::DailyLog log(&f.tables[QStringLiteral("cdsBusMonitor")]);
-    const QString dir = f.project(QStringLiteral("Log"));
-    ASSERT_TRUE(f.store.InitOpenProject(dir));
-    const QString file = dir + QStringLiteral("/BusMon201315.xml");
+    bus::DailyLog log{&f.tables[QStringLiteral("cdsBusMonitor")]};
+    QString dir;
+    QString file;
+    bool opened = false;
+
+    LoggedProject() {
+        f.platform.setNow(QDateTime(QDate(2013, 1, 5), QTime(9, 0)));
+        EXPECT_TRUE(IniFile(f.store.zvrIniPath())
+                        .writeBool(QStringLiteral("Path"), QStringLiteral("Logging"), true)
+                        .ok());
+        dir = f.project(QStringLiteral("Log"));
+        opened = f.store.InitOpenProject(dir);
+        file = dir + QStringLiteral("/BusMon201315.xml");
+    }
+};
+
+TEST(ProjectBinding, LoggedRowsOutliveSavingTheSettingsTheProjectAndSwitchingProjects) {
+    LoggedProject p;
+    ASSERT_TRUE(p.opened);
+    Fixture& f = p.f;
+    bus::DailyLog& log = p.log;
+    const QString& file = p.file;
     const auto logged = [&](const QString& path) {
         const auto packet = datapacket::readFile(path);
         EXPECT_TRUE(packet.ok()) << packet.errorText().toStdString();
@@ -335,15 +350,11 @@ TEST(ProjectBinding, LoggedRowsOutliveSavingTheSettingsTheProjectAndSwitchingPro
 }
 
 TEST(ProjectBinding, LogRowsThatCannotBeWrittenStayWhenTheSettingsBindTheLogAgain) {
-    Fixture f;
-    f.platform.setNow(QDateTime(QDate(2013, 1, 5), QTime(9, 0)));
-    ASSERT_TRUE(IniFile(f.store.zvrIniPath())
-                    .writeBool(QStringLiteral("Path"), QStringLiteral("Logging"), true)
-                    .ok());
-    bus::DailyLog log(&f.tables[QStringLiteral("cdsBusMonitor")]);
-    const QString dir = f.project(QStringLiteral("Log"));
-    ASSERT_TRUE(f.store.InitOpenProject(dir));
-    const QString file = dir + QStringLiteral("/BusMon201315.xml");
+    LoggedProject p;
+    ASSERT_TRUE(p.opened);
+    Fixture& f = p.f;
+    bus::DailyLog& log = p.log;
+    const QString& file = p.file;
     ASSERT_TRUE(log.append(
         {QDate(2013, 1, 5), QTime(9, 0), 1, 0, QStringLiteral("Hal"), QStringLiteral("Set")}));
     // A folder has taken the file's place.
