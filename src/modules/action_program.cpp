@@ -99,12 +99,8 @@ QList<ActionRow> rowsInView(const data::Table& actions) {
     return rows;
 }
 
-int edgeByte(int flank) {
-    static constexpr int bytes[] = {0x81, 0x82, 0x83, 0x84, 0x88, 0xA0,
-                                    0x82, 0x82, 0x81, 0xC0, 0xC4};
-    if (flank < 0 || flank > 10)
-        return 0x80;
-    return bytes[flank];
+int edgeByte(int flank, const InputModuleRules& rules) {
+    return flank >= 0 && flank < rules.edgeBytes.size() ? rules.edgeBytes[flank] : 0x80;
 }
 
 QList<SlotValue> slotsOfRow(PayloadKind kind, const ModuleMember& member, const ActionRow& row) {

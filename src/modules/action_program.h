@@ -58,8 +58,23 @@ struct SlotValue {
     friend bool operator==(const SlotValue&, const SlotValue&) = default;
 };
 
-// The edge byte of a push-button register's Flank (0..10; any other value 0x80).
-int edgeByte(int flank);
+// The numbers of an input module's rules, so a module with another layout (the older input
+// module) runs the same code: register r of switch s lies in slot
+// firstSlot + slotsPerRegister (registersPerSwitch (s - 1) + r - 1), its edge byte in the slot
+// after it; the wired switch counts a module can report; the edge byte of each Flank.
+struct InputModuleRules {
+    int firstSlot = 0;
+    int switches = 0;
+    int registersPerSwitch = 0;
+    int slotsPerRegister = 2;
+    QList<int> pinCounts;
+    QList<int> edgeBytes; // by Flank; any other Flank 0x80
+};
+inline const InputModuleRules kPushButtonRules{
+    3, 8, 4, 2, {2, 4, 6}, {0x81, 0x82, 0x83, 0x84, 0x88, 0xA0, 0x82, 0x82, 0x81, 0xC0, 0xC4}};
+
+// The edge byte of a register's Flank (the push-button module's: 0..10; any other 0x80).
+int edgeByte(int flank, const InputModuleRules& rules = kPushButtonRules);
 // The block row of the push-button module (the blocking address).
 constexpr int kBlockingSlot = 67;
 // The push-and-pulse row (its timers come from the member).

@@ -17,18 +17,19 @@ const QString kRegister = QStringLiteral("Register");
 
 } // namespace
 
-int registerSlot(int switchNr, int reg) {
-    if (switchNr < 1 || switchNr > kButtonSwitches || reg < 1 || reg > kButtonRegisters)
+int registerSlot(int switchNr, int reg, const InputModuleRules& rules) {
+    if (switchNr < 1 || switchNr > rules.switches || reg < 1 || reg > rules.registersPerSwitch)
         return 0;
-    return 3 + 8 * (switchNr - 1) + 2 * (reg - 1);
+    return rules.firstSlot +
+           rules.slotsPerRegister * (rules.registersPerSwitch * (switchNr - 1) + reg - 1);
 }
 
-bool validPins(int pins) {
-    return pins == 2 || pins == 4 || pins == 6;
+bool validPins(int pins, const InputModuleRules& rules) {
+    return rules.pinCounts.contains(pins);
 }
 
-int shownSwitches(int pins) {
-    return validPins(pins) ? pins : 2;
+int shownSwitches(int pins, const InputModuleRules& rules) {
+    return validPins(pins, rules) ? pins : rules.pinCounts.value(0);
 }
 
 ButtonView buttonOverallView(bool showAllLines, bool perSwitch, const QString& filterExp,

@@ -29,7 +29,7 @@ constexpr int kSoftTimerSlot = 68;  // (ModInfo5, 0)
 
 // Slot 3 + 8 (switch - 1) + 2 (register - 1) holds the register's telegram, the slot after
 // it its edge byte. Switches 1..8, registers 1..4; 0 outside.
-int registerSlot(int switchNr, int reg);
+int registerSlot(int switchNr, int reg, const InputModuleRules& rules = kPushButtonRules);
 
 // --- The view -------------------------------------------------------------------------
 
@@ -37,10 +37,11 @@ inline const QString kCheckPins = QStringLiteral("Check Pins and or Module");
 inline const QString kIncorrectPins = QStringLiteral("Incorrect Pins. We will adjust it for you");
 inline const QString kPinsCorrect = QStringLiteral("Data is correct");
 
-// 2, 4 or 6 wired switches.
-bool validPins(int pins);
-// The highest wired switch whose button shows: 2, 4 or 6 (2 for any other value).
-int shownSwitches(int pins);
+// 2, 4 or 6 wired switches (the rules' pin counts).
+bool validPins(int pins, const InputModuleRules& rules = kPushButtonRules);
+// The highest wired switch whose button shows: 2, 4 or 6 (the smallest count for any other
+// value).
+int shownSwitches(int pins, const InputModuleRules& rules = kPushButtonRules);
 
 // `SetFilter`: the view of cdsBtq. Off with "Altijd alle lijnen laten zien"; the last
 // single-switch view with "Per schakelaar"; otherwise the wired switches by Pins, with the

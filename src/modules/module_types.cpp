@@ -1,6 +1,7 @@
 #include "modules/module_types.h"
 
 #include "data/filter.h"
+#include "modules/slot_image.h"
 
 #include <algorithm>
 
@@ -77,6 +78,38 @@ QList<ReadOutRange> relayReadOuts() {
     };
 }
 
+ReadBack ask(const char* flag, int code, std::initializer_list<const char*> fields) {
+    ReadBack r{QString::fromLatin1(flag), code, {}};
+    for (const char* field : fields)
+        r.fields << QString::fromLatin1(field);
+    return r;
+}
+
+// The relay's values: the parameter bytes (code 1 for parameters 1-8, 0 for 9-16), the And
+// and Or inputs and states, the loop's type, position and timers, the relay timer.
+QList<ReadBack> relayReadBacks() {
+    return {
+        ask("cbAskParam18", 1, {"edAskParam18"}),     ask("cbAskParam916", 0, {"edAskParam916"}),
+        ask("cbAskAndIn", 2, {"edAskAndIn"}),         ask("cbAskAnd", 3, {"edAskAnd"}),
+        ask("cbAskOrIn", 4, {"edAskOrIn"}),           ask("cbAskOr", 5, {"edAskOr"}),
+        ask("cbAskLoopTyp", 6, {"edLoopTyp"}),        ask("cbAskLoopPos", 7, {"lblLoopPos"}),
+        ask("cbAskLoopTimSec", 8, {"lblLoopTimSec"}), ask("cbAskLoopTimMin", 9, {"lblLoopTimMin"}),
+        ask("cbAskTimSec", 10, {"lblAskTimeSec"}),    ask("cbAskTimMin", 11, {"lblAskTimeMin"})};
+}
+
+// The push-button module's: its pins, the IO and OC checks, the blocking state and the
+// blocking address it holds.
+QList<ReadBack> pushButtonReadBacks() {
+    return {ask("chPinsCheck", 23, {"edPinsResp"}), ask("cbAskIO", 18, {"edAskIO"}),
+            ask("cbAskOC", 19, {"edAskOC"}), ask("cbAskBlock", 2, {"edAskBlock"}),
+            ask("cbReadOutBlock", 1, {"edReadOutBlockAd", "edReadOutBloCkGr"})};
+}
+
+// The motion and voltage detectors' And function: its inputs and its state.
+QList<ReadBack> sensorAndReadBacks() {
+    return {ask("cbAskAndIn", 2, {"edAskAndin"}), ask("cbAskAnd", 3, {"edAskAnd"})};
+}
+
 QList<ReadOutRange> pushButtonReadOuts() {
     QList<ReadOutRange> ranges;
     for (int n = 1; n <= 8; ++n) {
@@ -138,6 +171,9 @@ QList<ModuleType> makeTypes() {
     btq.payload = PayloadKind::InputEdge;
     btq.readOutLayout = ReadOutLayout::Input;
     btq.readOuts = pushButtonReadOuts();
+    btq.readBacks = pushButtonReadBacks();
+    btq.rowSlots = pushButtonRowSlots;
+    btq.readOutLookupMode = members::kLookupModePlainTarget;
     btq.actionGridColumns = {{QStringLiteral("Switch"), QStringLiteral("S")},
                              {QStringLiteral("Register"), QStringLiteral("R")},
                              {QStringLiteral("Agr"), QStringLiteral("Gr")},
@@ -158,6 +194,8 @@ QList<ModuleType> makeTypes() {
                              {QStringLiteral("CyclusText"), QStringLiteral("LoopText")}};
     kxw.readOutLayout = ReadOutLayout::Relay;
     kxw.readOuts = relayReadOuts();
+    kxw.readBacks = relayReadBacks();
+    kxw.rowSlots = relayRowSlots;
     t << kxw;
 
     const QString sensorView = QStringLiteral("ActionNr >=4 and ActionNr <= 15");
@@ -166,6 +204,7 @@ QList<ModuleType> makeTypes() {
     pxr.defaultView = sensorView;
     pxr.chooserRules = sensorChooser();
     pxr.colours = sensorColours;
+    pxr.readBacks = sensorAndReadBacks();
     t << pxr;
 
     ModuleType avq = moduleType(WindowId::AVQ, {QStringLiteral("AVQ*")}, QStringLiteral("cdsAVQ"));
@@ -185,6 +224,7 @@ QList<ModuleType> makeTypes() {
     agd.payload = PayloadKind::WindowOwn;
     agd.readOutLayout = ReadOutLayout::Clock;
     agd.readOuts = clockReadOuts();
+    agd.readOutLookupMode = members::kLookupModePlainTarget;
     t << agd;
 
     ModuleType hvq = moduleType(WindowId::HVQ, {QStringLiteral("HVQ*")}, QStringLiteral("cdsHVQ"));
@@ -197,6 +237,7 @@ QList<ModuleType> makeTypes() {
     ModuleType phq = moduleType(WindowId::PHQ, {QStringLiteral("PHQ*")}, QStringLiteral("cdsPHQ"));
     phq.chooserRules = {slotsAre(lightSensorOneLine(), M::SelectOneLine)};
     phq.colours = lightSensorColours();
+    phq.readBacks = {ask("cbAskVal", 2, {"edAskValA", "edAskValG"})};
     t << phq;
 
     ModuleType vdt = pxr;
@@ -398,6 +439,12 @@ RowColour rowColour(const ModuleType& type, int actionNr) {
             return rule.colour;
     }
     return RowColour::Default;
+}
+
+const ReadBack* readBack(const ModuleType& type, const QString& flag) {
+    const auto it = std::find_if(type.readBacks.cbegin(), type.readBacks.cend(),
+                                 [&flag](const ReadBack& r) { return r.flag == flag; });
+    return it == type.readBacks.cend() ? nullptr : &*it;
 }
 
 const ReadOutRange* readOutRange(const ModuleType& type, int code) {

@@ -2,6 +2,7 @@
 
 #include "common/window_id.h"
 #include "members/function_buttons.h"
+#include "members/lookup_modes.h"
 
 #include <QList>
 #include <QString>
@@ -11,6 +12,14 @@
 #include <utility>
 
 namespace zvr::modules {
+
+struct ModuleMember;
+struct ActionRow;
+struct SlotValue;
+
+// The slots one action row puts into the module, from the row and the member's fields (a
+// type's slot image is this, row after row: slot_image.h).
+using RowSlotsRule = QList<SlotValue> (*)(const ModuleMember& member, const ActionRow& row);
 
 // The function chooser's modes (`TAutoProg`'s offer sets): which functions "Data invoegen..."
 // offers for the current row.
@@ -73,6 +82,16 @@ struct ReadOutRange {
     int rowCount() const { return (slotRange.count() + slotStep - 1) / slotStep; }
 };
 
+// A value a window asks its module for (a single read-back): the waiting flag, whose wait is
+// "<window class>.<flag>" in the interpreter's route table, the request code, and the fields
+// the reply is written into. Declared once here; the window base registers the wait, sends
+// the code on Ask(flag) and hands the reply to the window's decoder of the field.
+struct ReadBack {
+    QString flag;       // "cbAskAnd"
+    int code = 0;       // the data-select request code
+    QStringList fields; // {"edAskAnd"}
+};
+
 // What the choice of a chooser mode may look at besides the slot.
 struct ChooserContext {
     int actionNr = 0;
@@ -101,7 +120,13 @@ struct ModuleType {
     PayloadKind payload = PayloadKind::Standard;
     ReadOutLayout readOutLayout = ReadOutLayout::None;
     QList<ReadOutRange> readOuts;
+    QList<ReadBack> readBacks;
+    // The lookup mode of the read-out's copy button when the read target is no single member.
+    int readOutLookupMode = members::kLookupModeTargetOnly;
     bool legacy = false;
+    // The slots "Prog module" and the window's buttons write for a row; null while the type's
+    // slot image is not built (its window programs rows by their payload kind).
+    RowSlotsRule rowSlots = nullptr;
 
     QString windowClass() const { return windowClassName(window); }
     bool hasActionTable() const { return !actionTable.isEmpty(); }
@@ -122,6 +147,9 @@ std::optional<QString> nameFilter(const ModuleType& type, const QString& typed);
 ChooserMode chooserMode(const ModuleType& type, const ChooserContext& context);
 ChooserMode chooserMode(const ModuleType& type, int actionNr);
 RowColour rowColour(const ModuleType& type, int actionNr);
+
+// The read-back of a type by its flag; null when the type declares none with that flag.
+const ReadBack* readBack(const ModuleType& type, const QString& flag);
 
 // The read-out of a type by its request code; null when the type has none with that code.
 const ReadOutRange* readOutRange(const ModuleType& type, int code);

@@ -10,6 +10,7 @@
 #include "modules/button_module.h"
 #include "modules/module_tables.h"
 #include "modules/relay_module.h"
+#include "modules/slot_image.h"
 
 namespace zvr::modules {
 
@@ -57,7 +58,7 @@ QList<SlotCheck> compareReadOut(const ModuleType& type, const ModuleMember& memb
         check.slot = range.slotRange.first + i * range.slotStep;
         check.module = moduleSlots(type.readOutLayout, check.slot, read[i]);
         if (const auto row = rowOfSlot(memberRows, check.slot))
-            check.project = slotsOfRow(type.payload, member, *row);
+            check.project = slotsOfRow(type, member, *row);
         if (type.readOutLayout == ReadOutLayout::Input && check.project.size() == 2) {
             // The edge slot's second byte is not sent back.
             check.project[1].stored.byte1 = 0;

@@ -166,7 +166,7 @@ QString relayLoopTypeText(int value) {
     return QStringLiteral("Stop");
 }
 
-Status unlinkRollShutter(data::Table& members) {
+Status unlinkRollShutter(data::Table& members, const LogicModuleRules& rules) {
     if (!members.hasCurrentRow())
         return makeError(QStringLiteral("Er is geen module geselecteerd."));
     const QString memberId = QStringLiteral("MemberID");
@@ -194,39 +194,41 @@ Status unlinkRollShutter(data::Table& members) {
             result = clearLink();
     }
     if (const Status s = members.applyFilter(QStringLiteral("version = ") +
-                                             data::quoteFilterValue(QStringLiteral("KXW*")));
+                                             data::quoteFilterValue(rules.membersPattern));
         !s)
         return s;
     members.locate(memberId, own);
     return result;
 }
 
-QString loopPauseActionId(PauseUnit unit, int count) {
-    return QStringLiteral("PAUZE%1%2").arg(static_cast<int>(unit)).arg(count);
+QString loopPauseActionId(PauseUnit unit, int count, const LogicModuleRules& rules) {
+    return QStringLiteral("%1%2%3").arg(rules.pausePrefix).arg(static_cast<int>(unit)).arg(count);
 }
 
-Status insertLoopPause(data::Table& actions, PauseUnit unit, int count) {
+Status insertLoopPause(data::Table& actions, PauseUnit unit, int count,
+                       const LogicModuleRules& rules) {
     if (count < kPauseMin || count > kPauseMax)
         return makeError(QStringLiteral("De wachttijd moet tussen %1 en %2 liggen.")
                              .arg(kPauseMin)
                              .arg(kPauseMax));
-    if (const Status s =
-            editActionRow(actions, {{QStringLiteral("ActionID"), loopPauseActionId(unit, count)},
-                                    {QStringLiteral("Function"), 0},
-                                    {QStringLiteral("On_Off"), true}});
+    if (const Status s = editActionRow(
+            actions, {{QStringLiteral("ActionID"), loopPauseActionId(unit, count, rules)},
+                      {QStringLiteral("Function"), 0},
+                      {QStringLiteral("On_Off"), true}});
         !s)
         return s;
     actions.next();
     return {};
 }
 
-Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& confirmLoseLast) {
+Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& confirmLoseLast,
+                            const LogicModuleRules& rules) {
     if (!actions.hasCurrentRow())
         return makeError(QStringLiteral("Er is geen actie geselecteerd."));
     const int a = actions.value(kActionNr).toInt();
-    if (a < kRelayLoopStartSlot || a > kRelayLoopActions.last)
+    if (a < rules.loopStart || a > rules.loopActions.last)
         return makeError(QStringLiteral("Een lijn kan alleen in de loop ingevoegd worden."));
-    const int last = kRelayLoopActions.last;
+    const int last = rules.loopActions.last;
     if (!locateSlot(actions, last))
         return makeError(QStringLiteral("De laatste lijn van de loop ontbreekt."));
     if (actions.value(QStringLiteral("On_Off")).toBool() && !confirmLoseLast()) {

@@ -55,6 +55,18 @@ constexpr int kRelayVentilatorSlot = 3;
 constexpr int kRelayLoopStartSlot = 42;
 constexpr SlotRange kRelayLoopActions{43, 122};
 
+// The numbers of a logic output module's rules, so a module with another layout (the older
+// logic module) runs the same code: where its loop starts and which slots the loop's actions
+// take, the prefix of its pause tokens and the members filter pattern its window shows.
+struct LogicModuleRules {
+    int loopStart = 0;
+    SlotRange loopActions;
+    QString pausePrefix;    // + unit digit + count: "PAUZE1" + seconds, "PAUZE2" + minutes
+    QString membersPattern; // "KXW*"
+};
+inline const LogicModuleRules kRelayLogic{kRelayLoopStartSlot, kRelayLoopActions,
+                                          QStringLiteral("PAUZE"), QStringLiteral("KXW*")};
+
 // The view filter of a page ("(ActionNr=3)", ...); empty for None (the view is off).
 QString relayPageView(RelayPage page);
 // The parameter (1-based) that enables the page's function: 5, 9, 10, 11; 0 for None.
@@ -117,7 +129,7 @@ inline const QString kRollUnlinkQuestion =
 // was linked to another member since keeps that link). The members are filtered to the relay
 // members again and the member is current again. Parameters and member type stay as they
 // are.
-Status unlinkRollShutter(data::Table& members);
+Status unlinkRollShutter(data::Table& members, const LogicModuleRules& rules = kRelayLogic);
 
 // --- Loop pauses ----------------------------------------------------------------------
 
@@ -125,11 +137,12 @@ enum class PauseUnit { Seconds = 1, Minutes = 2 };
 constexpr int kPauseMin = 1;
 constexpr int kPauseMax = 255;
 // "PAUZE1" + seconds, "PAUZE2" + minutes.
-QString loopPauseActionId(PauseUnit unit, int count);
+QString loopPauseActionId(PauseUnit unit, int count, const LogicModuleRules& rules = kRelayLogic);
 // "Pauze (s) invoegen" / "Pauze (m) invoegen": the current row becomes the pause (on,
 // function 0), posted, and the cursor moves to the next row. Programmed, the row stores
 // (count, 1) for seconds and (count, 2) for minutes. A count outside 1..255 changes nothing.
-Status insertLoopPause(data::Table& actions, PauseUnit unit, int count);
+Status insertLoopPause(data::Table& actions, PauseUnit unit, int count,
+                       const LogicModuleRules& rules = kRelayLogic);
 
 // --- "Lijn invoegen" ------------------------------------------------------------------
 
@@ -140,7 +153,8 @@ inline const QString kLastLoopLineQuestion =
 // 121 move one place down, the old slot 122 is lost, slot a is erased. When slot 122 is on,
 // `confirmLoseLast` is asked first; its No changes nothing (false returned). The cursor ends
 // on slot a.
-Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& confirmLoseLast);
+Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& confirmLoseLast,
+                            const LogicModuleRules& rules = kRelayLogic);
 
 // --- "Data wissen module + dataset (geen parameters)" ---------------------------------
 

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -251,5 +252,31 @@ TEST_F(RelayProgram, SeriesModeFillsLoopLinesOneAfterTheOtherUntilProgramFunctie
     EXPECT_FALSE(kxw->seriesMode());
     EXPECT_FALSE(lookup->isVisible());
     EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 42); // the first row
+    kxw->close();
+}
+
+TEST_F(RelayProgram, TheReadOutCopyButtonOpensTheLookupInItsOwnModeWithTheAddressFilter) {
+    auto* kxw = openWithDefaultRows(QStringLiteral("Relais keuken"));
+    ASSERT_TRUE(kxw);
+    auto* lookup = f.windows.get<members::TLookup>(app::WindowId::Lookup);
+    // Another window left the lookup in the roll-shutter link mode.
+    lookup->showMode(members::kLookupModeRollLinkRelay);
+    lookup->close();
+    // The module holds a Set of 2/77 in slot 14, a place no member of the project has.
+    modules.apply({{1, 10}, 14, bus::Telegram::raw(77, 0x32)});
+    kxw->selectPage(modules::RelayPage::And);
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnReadOutAndIn"))->click();
+    ASSERT_EQ(kxw->lastReadOut().size(), 6);
+    EXPECT_FALSE(kxw->lastReadOut().first().ok);
+    data::Table& actions = *f.data.project().cdsKXW();
+    ASSERT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 14);
+    test::requireChild<QAbstractButton>(kxw, QStringLiteral("btnCopyReadOut"))->click();
+    ASSERT_TRUE(lookup->isVisible());
+    EXPECT_EQ(lookup->RetVal, members::kLookupModeTargetOnly);
+    EXPECT_EQ(test::requireChild<QLineEdit>(lookup, QStringLiteral("edFilter"))->text(),
+              QStringLiteral("Address = '77' and Group = '2'"));
+    EXPECT_EQ(
+        test::requireChild<QTableView>(lookup, QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
+    EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 48);
     kxw->close();
 }

@@ -294,3 +294,32 @@ TEST(ButtonModule, OldLineWithAnUnknownFunctionStoresNothing) {
     EXPECT_EQ(oldModuleSearch(QStringLiteral("ke")),
               QStringLiteral("Versie = 'BTQ*' and NaamModule Like '%ke%'"));
 }
+
+TEST(ButtonRules, RegisterSlotsAndPinCountsFollowTheModulesNumbers) {
+    // The older input module: five registers a contact from slot 2 on, contacts of 1 and 2 pins.
+    const InputModuleRules older{2, 8, 5, 2, {1, 2}, {}};
+    const struct {
+        const InputModuleRules* rules;
+        int switchNr;
+        int reg;
+        int slot;
+    } cases[] = {
+        {&kPushButtonRules, 1, 1, 3},
+        {&kPushButtonRules, 3, 2, 21},
+        {&kPushButtonRules, 8, 4, 65},
+        {&kPushButtonRules, 9, 1, 0},
+        {&kPushButtonRules, 1, 5, 0},
+        {&older, 1, 1, 2},
+        {&older, 2, 3, 16},
+        {&older, 8, 5, 80},
+        {&older, 1, 6, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(registerSlot(c.switchNr, c.reg, *c.rules), c.slot) << c.switchNr << "/" << c.reg;
+    EXPECT_TRUE(validPins(6));
+    EXPECT_FALSE(validPins(6, older));
+    EXPECT_EQ(shownSwitches(5), 2);
+    EXPECT_EQ(shownSwitches(5, older), 1);
+    EXPECT_EQ(edgeByte(4), 0x88);
+    EXPECT_EQ(edgeByte(4, older), 0x80);
+}

@@ -1,3 +1,4 @@
+#include "bus/readback.h"
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "members/default_rows.h"
@@ -5,6 +6,8 @@
 #include "project/member_dispatch.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zvr;
 using namespace zvr::modules;
@@ -256,4 +259,44 @@ TEST(ModuleTypes, DefaultRowsComeFromTheDefaultRowTable) {
         ASSERT_NE(rows, nullptr) << type.windowClass().toStdString();
         EXPECT_EQ(rows->actionTable, type.actionTable) << type.windowClass().toStdString();
     }
+}
+
+TEST(ModuleTypes, EveryDeclaredReadBackHasItsWaitAndWritesItsFieldsInTheRouteTable) {
+    int declared = 0;
+    for (const ModuleType& type : moduleTypes()) {
+        for (const ReadBack& r : type.readBacks) {
+            ++declared;
+            const QString wait = type.windowClass() + QLatin1Char('.') + r.flag;
+            QStringList written;
+            bool routed = false;
+            for (const bus::RouteRow& row : bus::readBackRoutes()) {
+                if (row.wait != wait)
+                    continue;
+                routed = true;
+                for (const bus::RouteCase& c : row.cases) {
+                    for (const bus::RouteStep& step : c.steps) {
+                        if (step.kind == bus::StepKind::WriteByte ||
+                            step.kind == bus::StepKind::WriteGroup)
+                            written << step.name;
+                    }
+                }
+            }
+            EXPECT_TRUE(routed) << wait.toStdString() << " is no wait of the route table";
+            written.sort();
+            QStringList fields = r.fields;
+            fields.sort();
+            EXPECT_EQ(written, fields) << wait.toStdString();
+            EXPECT_EQ(std::count_if(type.readBacks.cbegin(), type.readBacks.cend(),
+                                    [&r](const ReadBack& o) { return o.flag == r.flag; }),
+                      1)
+                << wait.toStdString() << " is declared twice";
+        }
+    }
+    EXPECT_GT(declared, 0);
+}
+
+TEST(ModuleTypes, TheReadOutCopyAsksTheLookupInTheModeOfItsModule) {
+    EXPECT_EQ(moduleTypeFor(WindowId::KXW)->readOutLookupMode, members::kLookupModeTargetOnly);
+    EXPECT_EQ(moduleTypeFor(WindowId::BTQ)->readOutLookupMode, members::kLookupModePlainTarget);
+    EXPECT_EQ(moduleTypeFor(WindowId::AGD)->readOutLookupMode, members::kLookupModePlainTarget);
 }

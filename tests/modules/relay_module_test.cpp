@@ -440,3 +440,25 @@ TEST(RelayRollShutter, UnlinkingClearsBothEndsButNotAPartnerLinkedElsewhere) {
     EXPECT_EQ(screenOf("D"), QStringLiteral("E"));
     EXPECT_EQ(screenOf("E"), QStringLiteral("D"));
 }
+
+TEST(RelayLoop, AnotherModulesLoopAndPauseTokenAreItsRulesNumbers) {
+    // A logic module whose loop starts at 60 and ends at 70, its pauses "WAIT" + unit + count.
+    const LogicModuleRules other{60, {61, 70}, QStringLiteral("WAIT"), QStringLiteral("Q_1*")};
+    EXPECT_EQ(loopPauseActionId(PauseUnit::Minutes, 7, other), QStringLiteral("WAIT27"));
+    EXPECT_EQ(loopPauseActionId(PauseUnit::Seconds, 5), QStringLiteral("PAUZE15"));
+    auto rows = relayRows(42, 122);
+    for (int slot = 60; slot <= 70; ++slot)
+        setRow(*rows, slot, QStringLiteral("L%1").arg(slot), true, 16);
+    ASSERT_TRUE(rows->locate(QStringLiteral("ActionNr"), 50));
+    EXPECT_FALSE(insertLoopLine(
+                     *rows, [] { return true; }, other)
+                     .ok());
+    ASSERT_TRUE(rows->locate(QStringLiteral("ActionNr"), 65));
+    const auto inserted = insertLoopLine(
+        *rows, [] { return true; }, other);
+    ASSERT_TRUE(inserted.ok());
+    EXPECT_TRUE(*inserted);
+    EXPECT_TRUE(idAt(*rows, 65).isEmpty());
+    EXPECT_EQ(idAt(*rows, 70), QStringLiteral("L69"));
+    EXPECT_EQ(idAt(*rows, 71), QString()); // beyond this loop: untouched
+}

@@ -67,11 +67,29 @@ TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     const QStringList telegrams = lines(run.out);
     ASSERT_EQ(telegrams.size(), 42 * 3);
-    // Hal is group 1, address 5; slot 2 holds the relay timer 60, slot 43 a Reset of the
-    // kitchen relay (group 1, address 1).
-    EXPECT_EQ(telegrams.mid(0, 3), (QStringList{"05 f1", "3c 00", "02 00"}));
+    // Hal is group 1, address 5; slot 2 holds the relay timer as "Program Timerwaarde" writes
+    // it (ModInfo1 3), slot 43 a Reset of the kitchen relay (group 1, address 1).
+    EXPECT_EQ(telegrams.mid(0, 3), (QStringList{"05 f1", "03 00", "02 00"}));
     EXPECT_EQ(telegrams.mid(3, 3), (QStringList{"05 f1", "00 00", "03 00"}));
     EXPECT_EQ(telegrams.mid(123, 3), (QStringList{"05 f1", "01 11", "2b 00"}));
+
+    // Hal is a KXW_3: its parameters live in slot 126, which no row may overwrite.
+    const CliRun whole =
+        zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
+                QStringLiteral("--member"), QStringLiteral("Hal"), QStringLiteral("--dry-run")});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.constData();
+    const QStringList all = lines(whole.out);
+    ASSERT_EQ(all.size(), 125 * 3);
+    for (qsizetype i = 2; i < all.size(); i += 3)
+        EXPECT_NE(all[i], QStringLiteral("7e 00"));
+
+    // A module type whose slot image is not built yet sends nothing and says which type.
+    const CliRun notBuilt = zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
+                                    QStringLiteral("--member"), QStringLiteral("Beweging hal"),
+                                    QStringLiteral("--dry-run")});
+    EXPECT_EQ(notBuilt.exitCode, 1);
+    EXPECT_TRUE(notBuilt.out.isEmpty());
+    EXPECT_TRUE(notBuilt.err.contains("TPXR")) << notBuilt.err.constData();
 
     const CliRun unknown =
         zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
@@ -88,8 +106,8 @@ TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
     const QStringList target = house.on(QStringLiteral("Hal"));
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + target);
     ASSERT_EQ(program.exitCode, 0) << program.err.constData();
-    EXPECT_TRUE(program.out.startsWith("programmed Hal: 126 rows, 378 telegrams"));
-    ASSERT_TRUE(waitUntil([&] { return house.heard == 378; })) << house.heard;
+    EXPECT_TRUE(program.out.startsWith("programmed Hal: 125 slots, 375 telegrams"));
+    ASSERT_TRUE(waitUntil([&] { return house.heard == 375; })) << house.heard;
 
     const CliRun readout = zvrctl(QStringList{QStringLiteral("readout")} + target);
     EXPECT_EQ(readout.exitCode, 0) << readout.err.constData();
@@ -120,7 +138,7 @@ TEST(ZvrctlMemberMove, TheProgrammedModuleMovesOnTheBusAndReadsOkAtItsNewPlace) 
     const QStringList hal = house.on(QStringLiteral("Hal"));
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + hal);
     ASSERT_EQ(program.exitCode, 0) << program.err.constData();
-    ASSERT_TRUE(waitUntil([&] { return house.heard == 378; })) << house.heard;
+    ASSERT_TRUE(waitUntil([&] { return house.heard == 375; })) << house.heard;
 
     // Hal (1/5) moves to 3/30: the module takes its slots along, and a read-out at the place
     // the project now names finds every slot as programmed, but for slot 52: it aims at Hal

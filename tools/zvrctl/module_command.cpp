@@ -10,6 +10,7 @@
 #include "modules/action_program.h"
 #include "modules/member_module.h"
 #include "modules/read_out.h"
+#include "modules/slot_image.h"
 
 #include <memory>
 #include <optional>
@@ -118,10 +119,15 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
             << Qt::endl;
         return kFailed;
     }
-    QList<ActionRow> rows = rowsInView(*member->actions);
-    if (o.slotRange)
-        rows = rowsWithin(rows, *o.slotRange);
-    const bus::Sequence sequence = programRows(member->type->payload, member->member, rows);
+    // The module's slot image: what "Prog module" and the window's buttons write, never the
+    // parameter slot.
+    const auto image = slotImage(*member->type, member->member, rowsInView(*member->actions));
+    if (!image) {
+        err << "zvrctl program: " << image.errorText() << Qt::endl;
+        return kFailed;
+    }
+    const QList<SlotValue> chosen = o.slotRange ? slotsWithin(*image, *o.slotRange) : *image;
+    const bus::Sequence sequence = programSlots(member->member, chosen);
     if (o.dryRun) {
         for (const bus::Telegram& t : sequence)
             out << t.toHex() << '\n';
@@ -130,7 +136,7 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const int status = sendOverLink(o.link, sequence, err);
     if (status == 0)
-        out << "programmed " << member->member.member.name << ": " << rows.size() << " rows, "
+        out << "programmed " << member->member.member.name << ": " << chosen.size() << " slots, "
             << sequence.size() << " telegrams" << Qt::endl;
     return status;
 }

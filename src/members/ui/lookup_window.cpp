@@ -175,7 +175,15 @@ void TLookup::closeEvent(QCloseEvent* event) {
 }
 
 void TLookup::showMode(int mode) {
+    open(mode, {});
+}
+
+void TLookup::open(int mode, const QString& filterText) {
     RetVal = mode;
+    if (!filterText.isEmpty()) {
+        m_filter->setText(filterText);
+        applyTypedFilter();
+    }
     show();
     raise();
     activateWindow();

@@ -37,8 +37,13 @@ public:
 
     // The mode of the next click.
     int RetVal = 0;
-    // Sets the mode and shows the window in front.
+    // Sets the mode and shows the window in front; the filters stay as they are.
     void showMode(int mode);
+    // Sets the mode and, when one is given, the filter text: it stands in edFilter and is
+    // applied as typed ("Address = '12' and Group = '5'"); then shows the window in front.
+    // Every window opens the lookup through this (or showMode), so a pick never runs in the
+    // mode another window left behind.
+    void open(int mode, const QString& filterText);
 
     // The filters, as the buttons apply them.
     void applyCategory(LookupCategory category);

@@ -47,12 +47,10 @@ TBTQ::TBTQ(ModuleWindowContext& context, QWidget* parent)
     buildChecks();
     buildOldData();
     buildMenus();
-    m_reportFound = QFileInfo(joinPath(context.store.AppDir(),
-                                       QStringLiteral("Reports/") + reports::kButtonListDefinition))
-                        .isFile();
+    m_reportFound = reportDefinitionsFound({reports::kButtonListDefinition});
     connect(actionGrid(), &QTableView::doubleClicked, this, &TBTQ::actionGridDoubleClicked);
-    for (const char* flag : {"chPinsCheck", "cbAskIO", "cbAskOC", "cbAskBlock", "cbReadOutBlock"})
-        registerWait(QString::fromLatin1(flag));
+    wireReadBacks();
+    addButtonPages();
     resize(kNarrow, height());
     selectPage(Page::None);
 }
@@ -64,15 +62,6 @@ TBTQ::~TBTQ() = default;
 
 void TBTQ::buildPages() {
     auto* area = pageArea()->layout();
-    m_tabs = new QTabBar(pageArea());
-    m_tabs->setObjectName(QStringLiteral("tsPages"));
-    for (const char* caption : {"Knoppen", "Tijden", "BlokAdres"})
-        m_tabs->addTab(QString::fromLatin1(caption));
-    area->addWidget(m_tabs);
-    connect(m_tabs, &QTabBar::tabBarClicked, this,
-            [this](int index) { selectPage(static_cast<Page>(index)); });
-    connect(m_tabs, &QTabBar::currentChanged, this,
-            [this](int index) { selectPage(static_cast<Page>(index)); });
     m_panBlock = new QWidget(pageArea());
     m_panBlock->setObjectName(QStringLiteral("panBlock"));
     m_panBlock->hide();
@@ -137,7 +126,8 @@ void TBTQ::buildSwitches(QWidget* page) {
     QPushButton* check = makeButton(page, QStringLiteral("btnCheckPins"), QStringLiteral("Check"));
     connect(check, &QPushButton::clicked, this, &TBTQ::CheckPins);
     layout->addWidget(check, 1, 4);
-    layout->addWidget(makeValueField(page, "edPinsResp"), 1, 5);
+    m_pinsResponse = makeValueField(page, "edPinsResp");
+    layout->addWidget(m_pinsResponse, 1, 5);
 
     QPushButton* prog =
         makeButton(page, QStringLiteral("btnProgSwitch"), QStringLiteral("Prog schakelaar"));
@@ -210,9 +200,8 @@ void TBTQ::buildBlocking(QWidget* page) {
     m_moduleToPc->hide();
     connect(m_moduleToPc, &QPushButton::clicked, this, [this] {
         showLookup(members::kLookupModeTargetOnly,
-                   addressGroupFilter(
-                       findChild<QLineEdit*>(QStringLiteral("edReadOutBlockAd"))->text().toInt(),
-                       findChild<QLineEdit*>(QStringLiteral("edReadOutBloCkGr"))->text().toInt()));
+                   addressGroupFilter(m_blockReadAddress->text().toInt(),
+                                      m_blockReadGroup->text().toInt()));
     });
     t->addWidget(s, 0, 0);
     t->addWidget(r, 0, 1);
@@ -220,8 +209,10 @@ void TBTQ::buildBlocking(QWidget* page) {
     t->addWidget(m_blockActive, 1, 1);
     t->addWidget(makeValueField(tests, "edAskBlock"), 1, 2);
     t->addWidget(read, 2, 0);
-    t->addWidget(makeValueField(tests, "edReadOutBlockAd"), 2, 1);
-    t->addWidget(makeValueField(tests, "edReadOutBloCkGr"), 2, 2);
+    m_blockReadAddress = makeValueField(tests, "edReadOutBlockAd");
+    m_blockReadGroup = makeValueField(tests, "edReadOutBloCkGr");
+    t->addWidget(m_blockReadAddress, 2, 1);
+    t->addWidget(m_blockReadGroup, 2, 2);
     t->addWidget(m_blockReadOk, 2, 3);
     t->addWidget(m_moduleToPc, 2, 4);
     layout->addWidget(tests, 1, 0, 1, 3);
@@ -252,7 +243,8 @@ void TBTQ::buildChecks() {
         m_ioLabels << l;
         c->addWidget(l, 0, n);
     }
-    c->addWidget(makeValueField(m_checks, "edAskIO"), 0, 7);
+    m_askIO = makeValueField(m_checks, "edAskIO");
+    c->addWidget(m_askIO, 0, 7);
     m_oc = new QGroupBox(QStringLiteral("OC"), m_checks);
     m_oc->setObjectName(QStringLiteral("gbOC"));
     auto* o = new QGridLayout(m_oc);
@@ -268,7 +260,8 @@ void TBTQ::buildChecks() {
         m_ocButtons << b;
         o->addWidget(b, 0, n);
     }
-    o->addWidget(makeValueField(m_oc, "edAskOC"), 0, 7);
+    m_askOC = makeValueField(m_oc, "edAskOC");
+    o->addWidget(m_askOC, 0, 7);
     c->addWidget(m_oc, 1, 0, 1, 8);
     m_oc->hide();
     layout()->addWidget(m_checks);
@@ -324,11 +317,8 @@ void TBTQ::buildChecks() {
 }
 
 void TBTQ::buildMenus() {
-    QMenu* extra = extraMenu();
-    const auto item = [extra](const char* name, const QString& caption) {
-        QAction* a = extra->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+    const auto item = [this](const char* name, const QString& caption) {
+        return addExtraItem(QString::fromLatin1(name), caption);
     };
     connect(item("mPrintModule", QStringLiteral("Print module")), &QAction::triggered, this,
             &TBTQ::printModule);
@@ -401,17 +391,14 @@ void TBTQ::buildOldData() {
 void TBTQ::setUpOnce() {
     m_filterExp = switchView(1);
     markSwitchButton(m_switchButtons, 1);
-    m_page = Page::None;
-    const QSignalBlocker block(m_tabs);
-    m_tabs->setCurrentIndex(-1);
-    if (auto* empty = findChild<QAction*>(QStringLiteral("mEmptyModule")))
-        empty->setText(QStringLiteral("Module leegmaken (database blijft behouden)"));
+    selectPage(Page::None);
+    emptyModuleItem()->setText(QStringLiteral("Module leegmaken (database blijft behouden)"));
 }
 
 QString TBTQ::viewOnShow() const {
     if (m_showAllLines && m_showAllLines->isChecked())
         return {};
-    switch (m_page) {
+    switch (page()) {
     case Page::Tijden:
         return switchView(kPushPulseSwitch);
     case Page::BlokAdres:
@@ -457,40 +444,37 @@ void TBTQ::SetFilter() {
     actionGrid()->viewport()->update();
 }
 
+void TBTQ::addButtonPages() {
+    // "Knoppen" shows the switch chosen (FilterExp) or the overall view (pageChosen).
+    const unsigned buttonControls =
+        InsertControl | EraseControl | ProgActionControl | ProgModuleControl | RowTestControl;
+    TModuleWindow::Page knoppen{
+        QStringLiteral("Knoppen"), {m_switches}, {}, buttonControls, std::nullopt, 0};
+    TModuleWindow::Page tijden{QStringLiteral("Tijden"),     {m_timers}, {}, NoControls,
+                               switchView(kPushPulseSwitch), 0};
+    TModuleWindow::Page blokAdres{
+        QStringLiteral("BlokAdres"), {m_blocking}, {}, NoControls, switchView(kBlockingSwitch), 0};
+    addPages(QStringLiteral("tsPages"), {knoppen, tijden, blokAdres}, TModuleWindow::Page{});
+}
+
 void TBTQ::selectPage(Page page) {
-    m_page = page;
-    {
-        const QSignalBlocker block(m_tabs);
-        m_tabs->setCurrentIndex(static_cast<int>(page));
-    }
-    m_switches->setVisible(page == Page::Knoppen);
-    m_timers->setVisible(page == Page::Tijden);
-    m_blocking->setVisible(page == Page::BlokAdres);
-    const bool buttons = page == Page::Knoppen;
-    for (const char* name : {"btnInsert", "btnErase", "btnProgAction", "btnProgModule"}) {
-        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
-            b->setVisible(buttons);
-    }
-    if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction")))
-        tests->setVisible(buttons);
-    switch (page) {
-    case Page::Knoppen:
+    showPage(static_cast<int>(page));
+}
+
+void TBTQ::pageChosen(int index) {
+    const Page chosen = static_cast<Page>(index);
+    if (chosen == Page::Knoppen) {
         if (isPerSwitch())
             applyView(m_filterExp);
         else
             SetFilter();
-        break;
-    case Page::Tijden:
-        applyView(switchView(kPushPulseSwitch));
-        break;
-    case Page::BlokAdres:
-        applyView(switchView(kBlockingSwitch));
-        break;
-    case Page::None:
-        break;
     }
-    if (actions() && actions()->isOpen())
+    if ((chosen == Page::Knoppen || chosen == Page::None) && actions() && actions()->isOpen())
         actions()->first();
+}
+
+void TBTQ::setActionView(const QString& view) {
+    applyView(view);
 }
 
 void TBTQ::showSwitchButtons() {
@@ -558,20 +542,20 @@ void TBTQ::afterMemberChosen(int) {
     // A BTQ_21 has no blocking address: the blank panel lies over its page's tab.
     const bool btq21 = m->version() == QLatin1String("BTQ_21");
     m_panBlock->setVisible(btq21);
-    m_tabs->setTabVisible(static_cast<int>(Page::BlokAdres), !btq21);
+    pageTabs()->setTabVisible(static_cast<int>(Page::BlokAdres), !btq21);
     const bool softTimer =
         m->version() == QLatin1String("BTQ_23") || m->version() == QLatin1String("BTQ6W6R_23");
-    for (const char* name : {"cbParam1", "cbParam2", "btnSendParameters"}) {
-        if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
-            w->setEnabled(softTimer);
-    }
+    for (QWidget* w :
+         {static_cast<QWidget*>(parameterBox(1)), static_cast<QWidget*>(parameterBox(2)),
+          static_cast<QWidget*>(sendParametersButton())})
+        w->setEnabled(softTimer);
     selectPage(Page::Knoppen);
     for (QLabel* l : m_ioLabels)
         l->setText(QStringLiteral("-"));
     for (QPushButton* b : m_ocButtons)
         b->setText(QStringLiteral("-"));
-    for (const char* name : {"edAskIO", "edAskOC"})
-        findChild<QLineEdit*>(QString::fromLatin1(name))->clear();
+    m_askIO->clear();
+    m_askOC->clear();
 }
 
 void TBTQ::showJumpTarget(std::optional<int> page, std::optional<int> switchNr) {
@@ -767,8 +751,7 @@ bool TBTQ::useOldLine() {
     }
     if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup)
         showLookup(members::kLookupModeTargetOnly, copied->lookupFilter);
-    if (auto* next = findChild<QCheckBox*>(QStringLiteral("cbNextLine"));
-        next && next->isChecked()) {
+    if (nextLineBox()->isChecked()) {
         lines->next();
         actions()->next();
     }
@@ -803,44 +786,31 @@ void TBTQ::nextOldModule() {
 }
 
 void TBTQ::printModule() {
-    if (!m_reportFound) {
-        showWarning(kReportMissing);
-        return;
-    }
-    setPerSwitch(false);
-    const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
-        return;
-    const QString projectDir = context().store.ProjDir();
-    if (projectDir.isEmpty())
-        return;
-    const auto rows = reports::buttonListRows(*actions(), m->member.name);
-    if (!rows) {
-        showWarning(rows.errorText());
-        return;
-    }
-    if (const Status s = reports::printButtonList(*rows, QFileInfo(projectDir).fileName(),
-                                                  context().platform.now().date(),
-                                                  reports::buttonListPath(projectDir));
-        !s)
-        showWarning(s.errorText());
+    printList(m_reportFound, kReportMissing, [this](const PrintJob& job) -> Status {
+        setPerSwitch(false);
+        const auto rows = reports::buttonListRows(*actions(), job.member.member.name);
+        if (!rows)
+            return rows.error();
+        return reports::printButtonList(*rows, job.projectName, job.today,
+                                        reports::buttonListPath(job.projectDir));
+    });
 }
 
 // ---------------------------------------------------------------------------------------
 // Read-backs
 
 void TBTQ::CheckPins() {
-    findChild<QLineEdit*>(QStringLiteral("edPinsResp"))->setText(QStringLiteral("0"));
-    Ask(QStringLiteral("chPinsCheck"), 23);
+    m_pinsResponse->setText(QStringLiteral("0"));
+    Ask(QStringLiteral("chPinsCheck"));
 }
 
 void TBTQ::CheckIO() {
-    Ask(QStringLiteral("cbAskIO"), 18);
+    Ask(QStringLiteral("cbAskIO"));
     m_oc->show();
 }
 
 void TBTQ::CheckOC() {
-    Ask(QStringLiteral("cbAskOC"), 19);
+    Ask(QStringLiteral("cbAskOC"));
 }
 
 void TBTQ::ocPressed(int pin, bool pressed) {
@@ -849,15 +819,15 @@ void TBTQ::ocPressed(int pin, bool pressed) {
 }
 
 void TBTQ::AskBlockActive() {
-    Ask(QStringLiteral("cbAskBlock"), 2);
+    Ask(QStringLiteral("cbAskBlock"));
 }
 
 void TBTQ::ReadOutBlock() {
-    findChild<QLineEdit*>(QStringLiteral("edReadOutBloCkGr"))->clear();
+    m_blockReadGroup->clear();
     m_blockReadOk->clear();
     if (context().interpreter)
         context().interpreter->registers().ReadData = 0;
-    Ask(QStringLiteral("cbReadOutBlock"), 1);
+    Ask(QStringLiteral("cbReadOutBlock"));
 }
 
 void TBTQ::ReadOutSwitch(int switchNr) {
@@ -868,9 +838,8 @@ void TBTQ::ReadOutSwitch(int switchNr) {
     StartReadout(23 + switchNr);
 }
 
-void TBTQ::writeField(const QString& field, int value) {
-    TModuleWindow::writeField(field, value);
-    if (field == QLatin1String("edPinsResp")) {
+void TBTQ::wireReadBacks() {
+    onReply(QStringLiteral("edPinsResp"), [this](int value) {
         const auto m = member();
         const auto reply = pinsReply(value, m ? m->pins : 0);
         if (!reply)
@@ -889,27 +858,28 @@ void TBTQ::writeField(const QString& field, int value) {
         showSwitchButtons();
         if (reply->accepted && !isPerSwitch())
             SetFilter();
-    } else if (field == QLatin1String("edAskIO")) {
+    });
+    onReply(QStringLiteral("edAskIO"), [this](int value) {
         const QStringList labels = ioLabels(value);
         for (int i = 0; i < m_ioLabels.size(); ++i)
             m_ioLabels[i]->setText(labels.value(i));
-    } else if (field == QLatin1String("edAskOC")) {
+    });
+    onReply(QStringLiteral("edAskOC"), [this](int value) {
         QStringList io;
-        for (QLabel* l : m_ioLabels)
+        for (QLabel* l : std::as_const(m_ioLabels))
             io << l->text();
         const QStringList captions = ocCaptions(value, io);
         for (int i = 0; i < m_ocButtons.size(); ++i)
             m_ocButtons[i]->setText(captions.value(i));
-    } else if (field == QLatin1String("edAskBlock")) {
-        m_blockActive->setText(blockingActiveText(value));
-    } else if (field == QLatin1String("edReadOutBloCkGr")) {
+    });
+    onReply(QStringLiteral("edAskBlock"),
+            [this](int value) { m_blockActive->setText(blockingActiveText(value)); });
+    onReply(QStringLiteral("edReadOutBloCkGr"), [this](int value) {
         const auto row = blockingRow();
-        const int address =
-            findChild<QLineEdit*>(QStringLiteral("edReadOutBlockAd"))->text().toInt();
-        const bool ok = row && blockingReadBackOk(address, value, *row);
+        const bool ok = row && blockingReadBackOk(m_blockReadAddress->text().toInt(), value, *row);
         m_blockReadOk->setText(ok ? QStringLiteral("Ok") : QStringLiteral("Not OK"));
         m_moduleToPc->setVisible(!ok);
-    }
+    });
 }
 
 } // namespace zvr::modules

@@ -31,7 +31,7 @@ public:
     explicit TBTQ(ModuleWindowContext& context, QWidget* parent = nullptr);
     ~TBTQ() override;
 
-    Page page() const { return m_page; }
+    Page page() const { return static_cast<Page>(currentPage()); }
     void selectPage(Page page);
     const QString& filterExp() const { return m_filterExp; }
     // Odd switches light grey, unless "Per schakelaar" is ticked.
@@ -82,7 +82,6 @@ public:
     void AskBlockActive();
     void ReadOutBlock();
     void ReadOutSwitch(int switchNr);
-    void writeField(const QString& field, int value) override;
 
 protected:
     void setUpOnce() override;
@@ -94,9 +93,12 @@ protected:
     Status eraseRow() override;
     QString oldDataCaption() const override;
     QString copyReadOutCaption() const override;
+    void pageChosen(int index) override;
+    void setActionView(const QString& view) override;
 
 private:
     void buildPages();
+    void addButtonPages();
     void buildSwitches(QWidget* page);
     void buildTimers(QWidget* page);
     void buildBlocking(QWidget* page);
@@ -110,10 +112,10 @@ private:
     void pinsChosen();
     std::optional<ActionRow> blockingRow() const;
     bool isPerSwitch() const;
+    // The decoders of the declared read-backs' fields.
+    void wireReadBacks();
 
-    Page m_page = Page::None;
     QString m_filterExp = QStringLiteral("Switch=1");
-    QTabBar* m_tabs = nullptr;
     QGroupBox* m_switches = nullptr;
     QGroupBox* m_timers = nullptr;
     QGroupBox* m_blocking = nullptr;
@@ -130,6 +132,11 @@ private:
     QGroupBox* m_readOutSwitch = nullptr;
     QList<QLabel*> m_ioLabels;
     QList<QPushButton*> m_ocButtons;
+    QLineEdit* m_pinsResponse = nullptr;
+    QLineEdit* m_askIO = nullptr;
+    QLineEdit* m_askOC = nullptr;
+    QLineEdit* m_blockReadAddress = nullptr;
+    QLineEdit* m_blockReadGroup = nullptr;
     QLabel* m_blockActive = nullptr;
     QLabel* m_blockReadOk = nullptr;
     QPushButton* m_moduleToPc = nullptr;

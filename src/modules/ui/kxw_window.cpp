@@ -32,7 +32,6 @@ namespace zvr::modules {
 
 namespace {
 
-const QString kParameterWarning = QStringLiteral("The parameter is not checked!");
 const QString kProgrammingRefused =
     QStringLiteral("The parameter for this function is not set.\rThe programming will be "
                    "cancelled.");
@@ -47,14 +46,12 @@ TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
     buildPages();
     buildParameterReadBack();
     buildMenus();
+    wireReadBacks();
     // The report definitions beside the program name the three printed lists.
-    m_reportsFound = true;
-    for (const reports::RelayLogicDefinition& d : reports::relayLogicDefinitions()) {
-        if (!QFileInfo(
-                 joinPath(context.store.AppDir(), QStringLiteral("Reports/") + d.definitionFile))
-                 .isFile())
-            m_reportsFound = false;
-    }
+    QStringList definitions;
+    for (const reports::RelayLogicDefinition& d : reports::relayLogicDefinitions())
+        definitions << d.definitionFile;
+    m_reportsFound = reportDefinitionsFound(definitions);
     for (QAction* print : {m_printAnd, m_printOr, m_printLoop})
         print->setEnabled(m_reportsFound);
     if (context.handOver) {
@@ -68,6 +65,7 @@ TKXW::TKXW(ModuleWindowContext& context, QWidget* parent)
         };
         context.handOver->setRelaySeries(std::move(series));
     }
+    addRelayPages();
     selectPage(RelayPage::None);
 }
 
@@ -129,19 +127,6 @@ void TKXW::buildFilters() {
 
 void TKXW::buildPages() {
     auto* area = pageArea()->layout();
-    m_tabs = new QTabBar(pageArea());
-    m_tabs->setObjectName(QStringLiteral("tsSelect"));
-    for (const char* caption : {"Timers/Rol", "AND", "OR", "LOOP"})
-        m_tabs->addTab(QString::fromLatin1(caption));
-    area->addWidget(m_tabs);
-    connect(m_tabs, &QTabBar::tabBarClicked, this,
-            [this](int index) { selectPage(static_cast<RelayPage>(index)); });
-    connect(m_tabs, &QTabBar::currentChanged, this,
-            [this](int index) { selectPage(static_cast<RelayPage>(index)); });
-
-    m_warning = makeLabel(pageArea(), "lblParamWarning", kParameterWarning);
-    area->addWidget(m_warning);
-
     // The relay timer and the roll-shutter pair, on every page.
     auto* fixed = new QHBoxLayout;
     auto* timer = new QGroupBox(QStringLiteral("Relaistimer"), pageArea());
@@ -155,10 +140,8 @@ void TKXW::buildPages() {
     connect(progTimer, &QPushButton::clicked, this, &TKXW::programTimer);
     QPushButton* askSec = makeButton(timer, "btnAskTimSec", QStringLiteral("Timer seconds"));
     QPushButton* askMin = makeButton(timer, "btnAskTimMin", QStringLiteral("Timer Minutes"));
-    connect(askSec, &QPushButton::clicked, this,
-            [this] { Ask(QStringLiteral("cbAskTimSec"), 10); });
-    connect(askMin, &QPushButton::clicked, this,
-            [this] { Ask(QStringLiteral("cbAskTimMin"), 11); });
+    connect(askSec, &QPushButton::clicked, this, [this] { Ask(QStringLiteral("cbAskTimSec")); });
+    connect(askMin, &QPushButton::clicked, this, [this] { Ask(QStringLiteral("cbAskTimMin")); });
     timerLayout->addWidget(timerValue, 0, 0);
     timerLayout->addWidget(progTimer, 0, 1);
     timerLayout->addWidget(askSec, 1, 0);
@@ -237,8 +220,10 @@ void TKXW::buildPages() {
             makeValueField(group, andGroup ? "edAskAndIn" : "edAskOrIn", QStringLiteral("0")), 0,
             1);
         grid->addWidget(ask, 0, 2);
-        grid->addWidget(
-            makeValueField(group, andGroup ? "edAskAnd" : "edAskOr", QStringLiteral("0")), 0, 3);
+        QLineEdit* state =
+            makeValueField(group, andGroup ? "edAskAnd" : "edAskOr", QStringLiteral("0"));
+        (andGroup ? m_askAnd : m_askOr) = state;
+        grid->addWidget(state, 0, 3);
         for (int i = 1; i <= kLogicInputs; ++i) {
             auto* l = new QLabel(kActive, group);
             l->setObjectName(QStringLiteral("lbl%1In%2").arg(name).arg(i));
@@ -273,7 +258,8 @@ void TKXW::buildPages() {
     QPushButton* loopType = makeButton(m_loop, "btnLoopType", QStringLiteral("Loop type"));
     connect(loopType, &QPushButton::clicked, this, &TKXW::AskLoopType);
     loop->addWidget(loopType, 0, 0);
-    loop->addWidget(makeValueField(m_loop, "edLoopTyp", QStringLiteral("0")), 0, 1);
+    m_askLoopType = makeValueField(m_loop, "edLoopTyp", QStringLiteral("0"));
+    loop->addWidget(m_askLoopType, 0, 1);
     m_loopType = makeLabel(m_loop, "lblLoopTyp");
     loop->addWidget(m_loopType, 0, 2);
     const struct {
@@ -288,12 +274,14 @@ void TKXW::buildPages() {
     int row = 1;
     for (const auto& a : loopAsks) {
         QPushButton* b = makeButton(m_loop, a.name, QString::fromLatin1(a.caption));
-        connect(b, &QPushButton::clicked, this, [this, flag = a.flag, code = a.code] {
+        connect(b, &QPushButton::clicked, this, [this, flag = a.flag] {
             clearMonitor();
-            Ask(QString::fromLatin1(flag), code);
+            Ask(QString::fromLatin1(flag));
         });
         loop->addWidget(b, row, 0);
-        loop->addWidget(makeLabel(m_loop, a.field, QStringLiteral("0")), row, 1);
+        QLabel* value = makeLabel(m_loop, a.field, QStringLiteral("0"));
+        m_loopValues << value;
+        loop->addWidget(value, row, 1);
         ++row;
     }
     QPushButton* readLoop = makeButton(m_loop, "btnReadOutLoop", QStringLiteral("Loop uitlezen"));
@@ -344,11 +332,10 @@ void TKXW::buildPages() {
     area->addWidget(pauses);
 
     // "Program Functie" takes the place of "Prog module" here.
-    if (auto* progModule = findChild<QPushButton*>(QStringLiteral("btnProgModule")))
-        progModule->hide();
+    progModuleButton()->hide();
 
     // "Testfunctions..." shows the row tests again after their close button hid them.
-    if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction"))) {
+    if (QWidget* tests = rowTestGroup()) {
         QPushButton* close = makeButton(tests, "btnCloseTests", QStringLiteral("Sluiten"));
         tests->layout()->addWidget(close);
         connect(close, &QPushButton::clicked, tests, &QWidget::hide);
@@ -360,23 +347,22 @@ void TKXW::buildPages() {
     }
 
     // "Parameters" sends them, then the page is chosen again (its parameter warning).
-    if (auto* send = findChild<QPushButton*>(QStringLiteral("btnSendParameters")))
-        connect(send, &QPushButton::clicked, this, [this] { selectPage(m_page); });
+    connect(sendParametersButton(), &QPushButton::clicked, this, [this] { selectPage(page()); });
 
     // Ticking "Rolluikfunctie actief" hides the ventilator target.
-    if (auto* rollParam = findChild<QCheckBox*>(QStringLiteral("cbParam4"))) {
-        connect(rollParam, &QCheckBox::clicked, this, [this](bool ticked) {
-            m_ventilator->setVisible(!ticked && m_page == RelayPage::TimersRol);
-        });
-    }
+    connect(parameterBox(4), &QCheckBox::clicked, this, [this](bool ticked) {
+        m_ventilator->setVisible(!ticked && page() == RelayPage::TimersRol);
+    });
 }
 
 void TKXW::buildParameterReadBack() {
     m_askParams = new QGroupBox(QStringLiteral("Uitlezen parameters"), this);
     m_askParams->setObjectName(QStringLiteral("gbAskParams"));
     auto* grid = new QGridLayout(m_askParams);
-    grid->addWidget(makeValueField(m_askParams, "edAskParam18", QStringLiteral("0")), 0, 0);
-    grid->addWidget(makeValueField(m_askParams, "edAskParam916", QStringLiteral("0")), 0, 1);
+    m_askParam18 = makeValueField(m_askParams, "edAskParam18", QStringLiteral("0"));
+    m_askParam916 = makeValueField(m_askParams, "edAskParam916", QStringLiteral("0"));
+    grid->addWidget(m_askParam18, 0, 0);
+    grid->addWidget(m_askParam916, 0, 1);
     m_check18 = makeLabel(m_askParams, "lblParam18");
     m_check916 = makeLabel(m_askParams, "lblParam916");
     grid->addWidget(m_check18, 1, 0);
@@ -410,11 +396,8 @@ void TKXW::buildParameterReadBack() {
 }
 
 void TKXW::buildMenus() {
-    QMenu* extra = extraMenu();
-    const auto item = [this, extra](const char* name, const QString& caption) {
-        QAction* a = extra->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
+    const auto item = [this](const char* name, const QString& caption) {
+        return addExtraItem(QString::fromLatin1(name), caption);
     };
     m_printAnd = item("mPrintAnd", QStringLiteral("Print And"));
     m_printOr = item("mPrintOr", QStringLiteral("Print Or"));
@@ -458,13 +441,43 @@ void TKXW::buildMenus() {
 // ---------------------------------------------------------------------------------------
 // Pages
 
+void TKXW::addRelayPages() {
+    // `SelectFunction`: the tabs "Timers/Rol", "AND", "OR", "LOOP"; each page's view first
+    // and the parameter that enables its function. The ventilator target follows Param4 too
+    // (pageChosen).
+    const unsigned logicControls =
+        InsertControl | EraseControl | ProgActionControl | RowTestControl;
+    const auto view = [](RelayPage page) { return relayPageView(page); };
+    const auto parameter = [](RelayPage page) { return relayPageParameter(page); };
+    Page none;
+    none.view = view(RelayPage::None);
+    Page timers{QStringLiteral("Timers/Rol"),   {}, {}, EraseControl, view(RelayPage::TimersRol),
+                parameter(RelayPage::TimersRol)};
+    Page andPage{QStringLiteral("AND"), {m_and, m_progFunction, m_showTests},
+                 {m_printAnd},          logicControls,
+                 view(RelayPage::And),  parameter(RelayPage::And)};
+    Page orPage{QStringLiteral("OR"), {m_or, m_progFunction, m_showTests},
+                {m_printOr},          logicControls,
+                view(RelayPage::Or),  parameter(RelayPage::Or)};
+    Page loop{QStringLiteral("LOOP"),
+              {m_loop, m_progFunction, m_showTests, m_goStart, m_pauseGroup, m_series},
+              {m_printLoop, m_insertLineItem},
+              logicControls,
+              view(RelayPage::Loop),
+              parameter(RelayPage::Loop)};
+    addPages(QStringLiteral("tsSelect"), {timers, andPage, orPage, loop}, none);
+}
+
+void TKXW::pageChosen(int index) {
+    m_ventilator->setVisible(static_cast<RelayPage>(index) == RelayPage::TimersRol &&
+                             !parameterTicked(4));
+}
+
 void TKXW::setUpOnce() {
     // Told when the window is first shown rather than when the program makes it.
     if (!m_reportsFound)
         showWarning(kReportsMissing);
-    m_page = RelayPage::None;
-    const QSignalBlocker block(m_tabs);
-    m_tabs->setCurrentIndex(-1);
+    selectPage(RelayPage::None);
 }
 
 void TKXW::afterMemberChosen(int column) {
@@ -476,7 +489,7 @@ void TKXW::afterMemberChosen(int column) {
     else if (name == QLatin1String("CyclusText"))
         selectPage(RelayPage::Loop);
     else
-        selectPage(m_page); // the parameter warning of the member chosen
+        selectPage(page()); // the parameter warning of the member chosen
 }
 
 void TKXW::showJumpTarget(std::optional<int> page, std::optional<int>) {
@@ -485,7 +498,7 @@ void TKXW::showJumpTarget(std::optional<int> page, std::optional<int>) {
 }
 
 QString TKXW::viewOnShow() const {
-    return relayPageView(m_page);
+    return relayPageView(page());
 }
 
 QString TKXW::oldDataCaption() const {
@@ -493,7 +506,7 @@ QString TKXW::oldDataCaption() const {
 }
 
 QString TKXW::oldDataType() const {
-    switch (m_page) {
+    switch (page()) {
     case RelayPage::And:
         return QStringLiteral("OldAnd");
     case RelayPage::Or:
@@ -519,49 +532,7 @@ bool TKXW::seriesMode() const {
 }
 
 void TKXW::selectPage(RelayPage page) {
-    m_page = page;
-    {
-        const QSignalBlocker block(m_tabs);
-        m_tabs->setCurrentIndex(static_cast<int>(page));
-    }
-    const bool logic = page == RelayPage::And || page == RelayPage::Or;
-    const bool loop = page == RelayPage::Loop;
-    const bool ventilatorHidden = parameterTicked(4);
-    m_ventilator->setVisible(page == RelayPage::TimersRol && !ventilatorHidden);
-    m_and->setVisible(page == RelayPage::And);
-    m_or->setVisible(page == RelayPage::Or);
-    m_loop->setVisible(loop);
-    if (auto* erase = findChild<QPushButton*>(QStringLiteral("btnErase")))
-        erase->setVisible(page != RelayPage::None);
-    if (auto* insert = findChild<QPushButton*>(QStringLiteral("btnInsert")))
-        insert->setVisible(logic || loop);
-    if (auto* tests = findChild<QWidget*>(QStringLiteral("gbTestAction")))
-        tests->setVisible(logic || loop);
-    for (const char* name : {"btnProgAction"}) {
-        if (auto* b = findChild<QPushButton*>(QString::fromLatin1(name)))
-            b->setVisible(logic || loop);
-    }
-    m_progFunction->setVisible(logic || loop);
-    if (m_showTests)
-        m_showTests->setVisible(logic || loop);
-    m_goStart->setVisible(loop);
-    m_pauseGroup->setVisible(loop);
-    m_series->setVisible(loop);
-    m_printAnd->setVisible(page == RelayPage::And);
-    m_printOr->setVisible(page == RelayPage::Or);
-    m_printLoop->setVisible(loop);
-    m_insertLineItem->setVisible(loop);
-    m_warning->setVisible(page != RelayPage::None && !parameterTicked(relayPageParameter(page)));
-    if (!actions() || !actions()->isOpen())
-        return;
-    const QString view = relayPageView(page);
-    if (view.isEmpty()) {
-        actions()->setFiltered(false);
-    } else if (const Status s = actions()->applyFilter(view); !s) {
-        showWarning(s.errorText());
-        return;
-    }
-    actions()->first();
+    showPage(static_cast<int>(page));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -577,15 +548,15 @@ void TKXW::endSeries() {
 
 void TKXW::progFunction() {
     const auto row = currentRow();
-    if (m_warning->isVisible() && !(row && row->actionNr == kRelayTimerSlot)) {
+    if (pageParameterMissing() && !(row && row->actionNr == kRelayTimerSlot)) {
         context().platform.showMessage(MessageKind::Warning, kProgrammingRefused,
                                        MessageButtons::Yes);
         return;
     }
-    if (m_page == RelayPage::Loop)
+    if (page() == RelayPage::Loop)
         endSeries();
     ProgModule();
-    if (m_page == RelayPage::Loop && actions())
+    if (page() == RelayPage::Loop && actions())
         actions()->first();
 }
 
@@ -720,42 +691,55 @@ void TKXW::readWholeModule() {
 }
 
 void TKXW::printLogic(RelayPage page) {
-    if (!m_reportsFound) {
-        showWarning(kReportsMissing);
-        return;
-    }
-    const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
-        return;
     const reports::RelayLogic logic = page == RelayPage::And  ? reports::RelayLogic::And
                                       : page == RelayPage::Or ? reports::RelayLogic::Or
                                                               : reports::RelayLogic::Loop;
-    const QString projectDir = context().store.ProjDir();
-    if (projectDir.isEmpty())
-        return;
-    const auto rows = reports::relayLogicRows(*actions(), logic, m->member.name);
-    if (!rows) {
-        showWarning(rows.errorText());
-        return;
-    }
-    const QString path = reports::relayLogicPath(projectDir, logic);
-    if (const Status s = reports::printRelayLogic(logic, *rows, QFileInfo(projectDir).fileName(),
-                                                  context().platform.now().date(), path);
-        !s)
-        showWarning(s.errorText());
+    printList(m_reportsFound, kReportsMissing, [this, logic](const PrintJob& job) -> Status {
+        const auto rows = reports::relayLogicRows(*actions(), logic, job.member.member.name);
+        if (!rows)
+            return rows.error();
+        return reports::printRelayLogic(logic, *rows, job.projectName, job.today,
+                                        reports::relayLogicPath(job.projectDir, logic));
+    });
 }
 
 // ---------------------------------------------------------------------------------------
 // Read-backs
 
-int TKXW::fieldValue(const QString& field) const {
-    if (auto* edit = findChild<QLineEdit*>(field))
-        return edit->text().toInt();
-    return 0;
+void TKXW::wireReadBacks() {
+    // Every reply is decoded, also one that repeats the value the field already showed.
+    onReply(QStringLiteral("edAskParam18"), [this](int) { showParameterChecks(); });
+    onReply(QStringLiteral("edAskParam916"), [this](int) {
+        showParameterChecks();
+        m_paramProgress->hide();
+        m_paramResult->setText(relayParameterResult(m_check18->text(), m_check916->text()));
+    });
+    const auto showInputs = [](const QList<QLabel*>& labels, int value) {
+        const QList<bool> lit = logicInputs(value, kLogicInputs);
+        for (int i = 0; i < labels.size(); ++i)
+            labels[i]->setVisible(lit.value(i));
+    };
+    onReply(QStringLiteral("edAskAndIn"),
+            [this, showInputs](int value) { showInputs(m_andInputs, value); });
+    onReply(QStringLiteral("edAskOrIn"),
+            [this, showInputs](int value) { showInputs(m_orInputs, value); });
+    onReply(QStringLiteral("edAskAnd"), [this](int value) {
+        if (const auto active = logicStateActive(value))
+            m_andActive->setVisible(*active);
+    });
+    onReply(QStringLiteral("edAskOr"), [this](int value) {
+        if (const auto active = logicStateActive(value, true))
+            m_orActive->setVisible(*active);
+    });
+    onReply(QStringLiteral("edLoopTyp"), [this](int value) {
+        m_loopType->setText(relayLoopTypeText(value));
+        for (QLabel* l : std::as_const(m_loopValues))
+            l->setText(QStringLiteral("0"));
+    });
 }
 
 void TKXW::AskParameter18() {
-    findChild<QLineEdit*>(QStringLiteral("edAskParam18"))->setText(QStringLiteral("0"));
+    m_askParam18->setText(QStringLiteral("0"));
     m_check18->clear();
     m_check916->clear();
     m_paramResult->clear();
@@ -765,27 +749,27 @@ void TKXW::AskParameter18() {
     m_paramProgress->setValue(0);
     m_paramProgress->show();
     m_askParams->show();
-    Ask(QStringLiteral("cbAskParam18"), 1);
+    Ask(QStringLiteral("cbAskParam18"));
 }
 
 void TKXW::AskParameter916() {
-    findChild<QLineEdit*>(QStringLiteral("edAskParam916"))->setText(QStringLiteral("0"));
-    Ask(QStringLiteral("cbAskParam916"), 0);
+    m_askParam916->setText(QStringLiteral("0"));
+    Ask(QStringLiteral("cbAskParam916"));
 }
 
 void TKXW::showParameterChecks() {
     const auto m = member();
     if (!m)
         return;
-    m_check18->setText(parameterCheck(fieldValue(QStringLiteral("edAskParam18")), m->member.params,
-                                      kRelayParameters18));
-    m_check916->setText(parameterCheck(fieldValue(QStringLiteral("edAskParam916")),
-                                       m->member.params, kRelayParameters916));
+    m_check18->setText(
+        parameterCheck(m_askParam18->text().toInt(), m->member.params, kRelayParameters18));
+    m_check916->setText(
+        parameterCheck(m_askParam916->text().toInt(), m->member.params, kRelayParameters916));
 }
 
 void TKXW::copyParametersBack() {
-    const QList<bool> flags = parametersFromReadBack(fieldValue(QStringLiteral("edAskParam18")),
-                                                     fieldValue(QStringLiteral("edAskParam916")));
+    const QList<bool> flags =
+        parametersFromReadBack(m_askParam18->text().toInt(), m_askParam916->text().toInt());
     if (!members()->hasCurrentRow())
         return;
     m_paramProgress->setValue(0);
@@ -801,60 +785,30 @@ void TKXW::copyParametersBack() {
         m_paramProgress->setValue(i + 1);
     }
     applyParameterTexts();
-    selectPage(m_page);
+    selectPage(page());
 }
 
 void TKXW::AskAndIn() {
-    Ask(QStringLiteral("cbAskAndIn"), 2);
+    Ask(QStringLiteral("cbAskAndIn"));
 }
 
 void TKXW::AskAnd() {
-    Ask(QStringLiteral("cbAskAnd"), 3);
+    Ask(QStringLiteral("cbAskAnd"));
 }
 
 void TKXW::AskOrIn() {
-    Ask(QStringLiteral("cbAskOrIn"), 4);
+    Ask(QStringLiteral("cbAskOrIn"));
 }
 
 void TKXW::AskOr() {
-    findChild<QLineEdit*>(QStringLiteral("edAskOr"))->setText(QStringLiteral("0"));
-    Ask(QStringLiteral("cbAskOr"), 5);
+    m_askOr->setText(QStringLiteral("0"));
+    Ask(QStringLiteral("cbAskOr"));
 }
 
 void TKXW::AskLoopType() {
-    findChild<QLineEdit*>(QStringLiteral("edLoopTyp"))->setText(QStringLiteral("0"));
+    m_askLoopType->setText(QStringLiteral("0"));
     clearMonitor();
-    Ask(QStringLiteral("cbAskLoopTyp"), 6);
-}
-
-void TKXW::writeField(const QString& field, int value) {
-    TModuleWindow::writeField(field, value);
-    // Every reply is decoded, also one that repeats the value the field already showed.
-    if (field == QLatin1String("edAskParam18")) {
-        showParameterChecks();
-    } else if (field == QLatin1String("edAskParam916")) {
-        showParameterChecks();
-        m_paramProgress->hide();
-        m_paramResult->setText(relayParameterResult(m_check18->text(), m_check916->text()));
-    } else if (field == QLatin1String("edAskAndIn") || field == QLatin1String("edAskOrIn")) {
-        const QList<bool> lit = logicInputs(value, kLogicInputs);
-        const QList<QLabel*>& labels =
-            field == QLatin1String("edAskAndIn") ? m_andInputs : m_orInputs;
-        for (int i = 0; i < labels.size(); ++i)
-            labels[i]->setVisible(lit.value(i));
-    } else if (field == QLatin1String("edAskAnd")) {
-        if (const auto active = logicStateActive(value))
-            m_andActive->setVisible(*active);
-    } else if (field == QLatin1String("edAskOr")) {
-        if (const auto active = logicStateActive(value, true))
-            m_orActive->setVisible(*active);
-    } else if (field == QLatin1String("edLoopTyp")) {
-        m_loopType->setText(relayLoopTypeText(value));
-        for (const char* name : {"lblLoopPos", "lblLoopTimSec", "lblLoopTimMin"}) {
-            if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
-                l->setText(QStringLiteral("0"));
-        }
-    }
+    Ask(QStringLiteral("cbAskLoopTyp"));
 }
 
 } // namespace zvr::modules

@@ -28,7 +28,7 @@ public:
     explicit TKXW(ModuleWindowContext& context, QWidget* parent = nullptr);
     ~TKXW() override;
 
-    RelayPage page() const { return m_page; }
+    RelayPage page() const { return static_cast<RelayPage>(currentPage()); }
     // `SelectFunction`: the page's view, groups and parameter warning.
     void selectPage(RelayPage page);
     // "Program Functie": refused while the page's parameter is off (except the timer slot).
@@ -77,8 +77,6 @@ public:
     void setSeriesFunction(int function) { m_seriesFunct = function; }
     bool seriesMode() const;
 
-    void writeField(const QString& field, int value) override;
-
 protected:
     void setUpOnce() override;
     void afterMemberChosen(int column) override;
@@ -87,21 +85,20 @@ protected:
     QString oldDataCaption() const override;
     QString oldDataType() const override;
     ChooserMode insertChooserMode() const override;
+    void pageChosen(int index) override;
 
 private:
     void buildFilters();
     void buildPages();
     void buildParameterReadBack();
     void buildMenus();
+    void addRelayPages();
     bool parameterTicked(int parameter) const;
-    int fieldValue(const QString& field) const;
+    // The decoders of the declared read-backs' fields.
+    void wireReadBacks();
     void endSeries();
     void showParameterChecks();
 
-    // A QTabBar cannot show "no tab" once it has tabs: the page is kept here.
-    RelayPage m_page = RelayPage::None;
-    QTabBar* m_tabs = nullptr;
-    QLabel* m_warning = nullptr;
     QGroupBox* m_ventilator = nullptr;
     QGroupBox* m_and = nullptr;
     QGroupBox* m_or = nullptr;
@@ -119,6 +116,12 @@ private:
     QLabel* m_andActive = nullptr;
     QLabel* m_orActive = nullptr;
     QLabel* m_loopType = nullptr;
+    QLineEdit* m_askParam18 = nullptr;
+    QLineEdit* m_askParam916 = nullptr;
+    QLineEdit* m_askAnd = nullptr;
+    QLineEdit* m_askOr = nullptr;
+    QLineEdit* m_askLoopType = nullptr;
+    QList<QLabel*> m_loopValues; // loop position and timers
     QLineEdit* m_searchAnd = nullptr;
     QLineEdit* m_searchOr = nullptr;
     QLineEdit* m_searchLoop = nullptr;

@@ -2,6 +2,7 @@
 
 #include "bus/interpreter.h"
 #include "bus/monitor_lines.h"
+#include "common/app_dir.h"
 #include "common/log.h"
 #include "data/table.h"
 #include "data/table_model.h"
@@ -10,14 +11,18 @@
 #include "members/ui/auto_prog_window.h"
 #include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
+#include "modules/slot_image.h"
 #include "platform/platform.h"
 #include "project/member_panel_rules.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,7 +34,10 @@
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -79,6 +87,8 @@ TModuleWindow::TModuleWindow(ModuleWindowContext& context, const ModuleType& typ
     setWindowTitle(codeOf(type));
     m_interpreter = m_context.interpreter;
     build();
+    for (const ReadBack& r : type.readBacks)
+        registerWait(r.flag);
     if (m_context.interpreter && type.readOutLayout != ReadOutLayout::None) {
         m_readOut =
             std::make_unique<ReadOutSession>(type, *m_context.interpreter, m_context.sender);
@@ -113,6 +123,18 @@ std::optional<ActionRow> TModuleWindow::currentRow() const {
 // ---------------------------------------------------------------------------------------
 // Building
 
+namespace {
+
+// A grid never shorter than its header, the rows and a horizontal scroll bar.
+void showRowsAtLeast(QTableView* grid, int rows) {
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
+                           rows * grid->verticalHeader()->defaultSectionSize() +
+                           grid->horizontalScrollBar()->sizeHint().height() +
+                           2 * grid->frameWidth());
+}
+
+} // namespace
+
 void TModuleWindow::build() {
     auto* layout = new QVBoxLayout(this);
     buildMenus();
@@ -137,6 +159,10 @@ void TModuleWindow::build() {
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     layout->addWidget(m_status);
+    // Sized for work: the grids show enough rows to work in, and take the height the window
+    // gains when it grows.
+    showRowsAtLeast(m_memberGrid, kMemberRowsShown);
+    showRowsAtLeast(m_actionGrid, kActionRowsShown);
     updateAvailability();
 }
 
@@ -157,6 +183,7 @@ void TModuleWindow::buildMenus() {
     QAction* empty = m_extraMenu->addAction(
         QStringLiteral("Data uit module leegmaken (database blijft behouden)"));
     empty->setObjectName(QStringLiteral("mEmptyModule"));
+    m_emptyModuleItem = empty;
     connect(empty, &QAction::triggered, this, [this] {
         const auto m = member();
         if (!m)
@@ -268,12 +295,19 @@ void TModuleWindow::buildActionGroup() {
         {"btnProgAction", QStringLiteral("Program Actie"), &TModuleWindow::ProgAction},
         {"btnProgModule", QStringLiteral("Prog module"), &TModuleWindow::ProgModule},
     };
+    QList<QPushButton*> made;
     for (const auto& item : items) {
         QPushButton* b = makeButton(group, QString::fromLatin1(item.name), item.caption);
         connect(b, &QPushButton::clicked, this, item.run);
         buttons->addWidget(b);
+        made << b;
     }
+    m_insertButton = made[0];
+    m_eraseButton = made[1];
+    m_progActionButton = made[2];
+    m_progModuleButton = made[3];
     auto* tests = new QGroupBox(QStringLiteral("Test selected action"), group);
+    m_rowTestGroup = tests;
     tests->setObjectName(QStringLiteral("gbTestAction"));
     auto* testLayout = new QHBoxLayout(tests);
     const struct {
@@ -311,6 +345,7 @@ void TModuleWindow::buildParameterGroup() {
     QPushButton* send =
         makeButton(group, QStringLiteral("btnSendParameters"), QStringLiteral("Parameters"));
     connect(send, &QPushButton::clicked, this, &TModuleWindow::btnSendParametersClick);
+    m_sendParametersButton = send;
     layout->addWidget(send, 8, 0, 1, 2);
 }
 
@@ -412,7 +447,8 @@ QString TModuleWindow::viewOnShow() const {
 
 void TModuleWindow::FormShow() {
     if (m_actions) {
-        if (const Status s = reloadActionTable(m_context.store, *m_actions); !s)
+        const bool reload = tableOnShow() == TableOnShow::Reload || !m_actions->isOpen();
+        if (const Status s = reload ? reloadActionTable(m_context.store, *m_actions) : Status{}; !s)
             showWarning(s.errorText());
     }
     if (const Status s = m_members->applyFilter(membersFilter(m_type)); !s)
@@ -444,19 +480,21 @@ void TModuleWindow::dbgChoiseCellClick(int column) {
     const auto m = member();
     if (!m)
         return;
-    if (m_actions && m_actions->isOpen() && !memberHasRows(*m_actions)) {
-        if (m_context.platform.showMessage(MessageKind::Warning, kCreateRowsQuestion,
-                                           MessageButtons::YesNo) != MessageAnswer::Yes)
-            return;
-        if (!CreateModule())
-            return;
-    }
+    if (m_actions && m_actions->isOpen() && !memberHasRows(*m_actions) && !offerDefaultRows())
+        return;
     if (m_actions && m_actions->isOpen())
         m_actions->setFiltered(true);
     m_rememberId = m->member.memberId;
     applyParameterTexts();
     afterMemberChosen(column);
     updateAvailability();
+}
+
+bool TModuleWindow::offerDefaultRows() {
+    if (m_context.platform.showMessage(MessageKind::Warning, kCreateRowsQuestion,
+                                       MessageButtons::YesNo) != MessageAnswer::Yes)
+        return false;
+    return CreateModule();
 }
 
 void TModuleWindow::jumpTo(const QString& memberId, std::optional<int> page,
@@ -492,6 +530,11 @@ void TModuleWindow::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    for (const QPointer<bus::ReadBackWait>& wait : std::as_const(m_standing)) {
+        if (wait)
+            wait->disarm();
+    }
+    m_standing.clear();
     m_members->setFiltered(false);
     m_context.store.SaveTheMembers();
     QWidget::closeEvent(event);
@@ -579,7 +622,7 @@ void TModuleWindow::ProgAction() {
     const auto row = currentRow();
     if (!m || !row)
         return;
-    m_commander.sendSequence(programRow(m_type.payload, *m, *row));
+    m_commander.sendSequence(programRows(m_type, *m, {*row}));
 }
 
 void TModuleWindow::ProgModule() {
@@ -587,7 +630,7 @@ void TModuleWindow::ProgModule() {
     if (!m || !m_actions || !m_actions->isOpen())
         return;
     // Every row in view, in ActionNr order; the monitor cleared once.
-    m_commander.sendSequence(programRows(m_type.payload, *m, rowsInView(*m_actions)));
+    m_commander.sendSequence(programRows(m_type, *m, rowsInView(*m_actions)));
 }
 
 void TModuleWindow::WriteValue(int value, int second, int slot) {
@@ -669,6 +712,80 @@ void TModuleWindow::updateAvailability() {
 }
 
 // ---------------------------------------------------------------------------------------
+// Pages
+
+QTabBar* TModuleWindow::addPages(const QString& tabsName, const QList<Page>& pages,
+                                 const Page& noPage) {
+    auto* area = qobject_cast<QVBoxLayout*>(m_pageArea->layout());
+    m_tabs = new QTabBar(m_pageArea);
+    m_tabs->setObjectName(tabsName);
+    for (const Page& page : pages)
+        m_tabs->addTab(page.caption);
+    area->insertWidget(0, m_tabs);
+    m_pages = {noPage};
+    m_pages += pages;
+    const bool anyParameter =
+        std::any_of(pages.cbegin(), pages.cend(), [](const Page& p) { return p.parameter != 0; });
+    if (anyParameter) {
+        m_pageWarning = makeLabel(m_pageArea, QStringLiteral("lblParamWarning"), kParameterWarning);
+        area->insertWidget(1, m_pageWarning);
+        m_pageWarning->hide();
+    }
+    // A click on the tab already chosen chooses it again (its warning, its first row).
+    connect(m_tabs, &QTabBar::tabBarClicked, this, &TModuleWindow::showPage);
+    connect(m_tabs, &QTabBar::currentChanged, this, &TModuleWindow::showPage);
+    return m_tabs;
+}
+
+bool TModuleWindow::pageParameterMissing() const {
+    const Page& page = m_pages.value(m_page + 1);
+    if (page.parameter == 0)
+        return false;
+    const auto m = member();
+    return !(m && m->member.params[page.parameter - 1]);
+}
+
+void TModuleWindow::showPage(int index) {
+    if (m_pages.isEmpty() || index < -1 || index + 1 >= m_pages.size())
+        return;
+    m_page = index;
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
+    const Page& chosen = m_pages[index + 1];
+    for (const Page& page : std::as_const(m_pages)) {
+        for (QWidget* w : page.shows)
+            w->setVisible(chosen.shows.contains(w));
+        for (QAction* a : page.items)
+            a->setVisible(chosen.items.contains(a));
+    }
+    const std::pair<QWidget*, PageControl> controls[] = {{m_insertButton, InsertControl},
+                                                         {m_eraseButton, EraseControl},
+                                                         {m_progActionButton, ProgActionControl},
+                                                         {m_progModuleButton, ProgModuleControl},
+                                                         {m_rowTestGroup, RowTestControl}};
+    for (const auto& [control, bit] : controls)
+        control->setVisible((chosen.controls & bit) != 0);
+    if (m_pageWarning)
+        m_pageWarning->setVisible(pageParameterMissing());
+    if (chosen.view && m_actions && m_actions->isOpen()) {
+        setActionView(*chosen.view);
+        m_actions->first();
+    }
+    pageChosen(index);
+}
+
+void TModuleWindow::setActionView(const QString& view) {
+    if (!m_actions || !m_actions->isOpen())
+        return;
+    if (view.isEmpty())
+        m_actions->setFiltered(false);
+    else if (const Status s = m_actions->applyFilter(view); !s)
+        showWarning(s.errorText());
+}
+
+// ---------------------------------------------------------------------------------------
 // Read-backs
 
 bus::ReadBackWait* TModuleWindow::registerWait(const QString& flag) {
@@ -683,15 +800,65 @@ bus::ReadBackWait* TModuleWindow::registerWait(const QString& flag) {
     return wait;
 }
 
-bool TModuleWindow::Ask(const QString& flag, int code) {
+bus::ReadBackWait* TModuleWindow::armUntilClosed(const QString& flag) {
+    bus::ReadBackWait* wait = registerWait(flag);
+    if (!wait)
+        return nullptr;
+    wait->arm();
+    if (!m_standing.contains(wait))
+        m_standing << wait;
+    return wait;
+}
+
+bool TModuleWindow::Ask(const QString& flag) {
+    const ReadBack* declared = readBack(m_type, flag);
+    if (!declared) {
+        qCWarning(lcApp).noquote() << objectName() << "declares no read-back" << flag;
+        return false;
+    }
     bus::ReadBackWait* wait = registerWait(flag);
     const auto m = member();
     if (!wait || !m)
         return false;
     m_status->clear();
     wait->arm();
-    m_commander.SendDS(m->member, code);
+    m_commander.SendDS(m->member, declared->code);
     return true;
+}
+
+QAction* TModuleWindow::addExtraItem(const QString& name, const QString& caption) {
+    QAction* a = m_extraMenu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+
+bool TModuleWindow::reportDefinitionsFound(const QStringList& definitionFiles) const {
+    return std::all_of(definitionFiles.cbegin(), definitionFiles.cend(), [this](const QString& f) {
+        return QFileInfo(joinPath(m_context.store.AppDir(), QStringLiteral("Reports/") + f))
+            .isFile();
+    });
+}
+
+void TModuleWindow::printList(bool definitionsFound, const QString& missingText,
+                              const std::function<Status(const PrintJob&)>& print) {
+    if (!definitionsFound) {
+        showWarning(missingText);
+        return;
+    }
+    const auto m = member();
+    if (!m || !m_actions || !m_actions->isOpen())
+        return;
+    const QString projectDir = m_context.store.ProjDir();
+    if (projectDir.isEmpty())
+        return;
+    const PrintJob job{*m, projectDir, QFileInfo(projectDir).fileName(),
+                       m_context.platform.now().date()};
+    if (const Status s = print(job); !s)
+        showWarning(s.errorText());
+}
+
+void TModuleWindow::onReply(const QString& field, std::function<void(int)> decode) {
+    m_decoders.insert(field, std::move(decode));
 }
 
 bool TModuleWindow::StartReadout(int code) {
@@ -751,12 +918,7 @@ void TModuleWindow::CopyReadOut() {
         return;
     }
     if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup) {
-        QWidget* lookup = m_context.findWindow ? m_context.findWindow(WindowId::Lookup) : nullptr;
-        if (lookup && m_context.handOver) {
-            m_context.handOver->setTable(m_actions);
-            lookup->setProperty("FilterText", copied->lookupFilter);
-            m_context.showWindow(WindowId::Lookup);
-        }
+        showLookup(m_type.readOutLookupMode, copied->lookupFilter);
         if (m_nextLine->isChecked())
             readOut->next();
         return;
@@ -782,6 +944,8 @@ void TModuleWindow::writeField(const QString& field, int value) {
         // A declared property takes it; a dynamic one is kept as well.
         qCDebug(lcApp).noquote() << objectName() << "keeps" << field << "=" << value;
     }
+    if (const auto decode = m_decoders.constFind(field); decode != m_decoders.cend())
+        decode.value()(value);
 }
 
 void TModuleWindow::runOperation(const QString& operation) {
@@ -831,9 +995,7 @@ void TModuleWindow::showLookup(int mode, const QString& filterText) {
     if (!lookup || !m_context.handOver || !m_actions)
         return;
     m_context.handOver->setTable(m_actions);
-    if (!filterText.isEmpty())
-        lookup->setProperty("FilterText", filterText);
-    lookup->showMode(mode);
+    lookup->open(mode, filterText);
 }
 
 void TModuleWindow::clearMonitor() {

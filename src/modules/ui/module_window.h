@@ -8,6 +8,7 @@
 #include "modules/module_types.h"
 #include "modules/read_out.h"
 
+#include <QDate>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +27,7 @@ class QMenuBar;
 class QModelIndex;
 class QProgressBar;
 class QPushButton;
+class QTabBar;
 class QTableView;
 class QVBoxLayout;
 
@@ -92,6 +95,11 @@ class TModuleWindow : public QWidget, public bus::ReadBackTarget {
     Q_PROPERTY(QString RememberID READ RememberID WRITE setRememberID)
 
 public:
+    // The rows the member grid and the action grid show at the least, whatever the window's
+    // size: a window opens ready to work in.
+    static constexpr int kMemberRowsShown = 5;
+    static constexpr int kActionRowsShown = 12;
+
     TModuleWindow(ModuleWindowContext& context, const ModuleType& type, QWidget* parent = nullptr);
     ~TModuleWindow() override;
 
@@ -100,6 +108,9 @@ public:
     const QString& RememberID() const { return m_rememberId; }
     void setRememberID(const QString& memberId) { m_rememberId = memberId; }
     bool First() const { return m_first; }
+    // The next show runs the window's one-time set-up again (a member removed, a project
+    // opened).
+    void resetFirst() { m_first = true; }
 
     data::Table* members() const { return m_members; }
     data::Table* actions() const { return m_actions; } // null for a type without rows
@@ -152,10 +163,15 @@ public:
     // --- Read-backs --------------------------------------------------------------------
 
     // Registers the wait "<window class>.<flag>" (a name of the interpreter's route table)
-    // with this window as the place its replies land; null without a receive side.
+    // with this window as the place its replies land; null without a receive side. The base
+    // registers every read-back the type declares when the window is made.
     bus::ReadBackWait* registerWait(const QString& flag);
-    // Algorithm 10: the wait armed, the bus monitor cleared, (code, 0xE0), (A, 0xD0 + G).
-    bool Ask(const QString& flag, int code);
+    // A wait that stands until the window closes (a live display): armed now, ended on close.
+    bus::ReadBackWait* armUntilClosed(const QString& flag);
+    // Algorithm 10 for a read-back the type declares (module_types.h, `readBacks`): the wait
+    // armed, the bus monitor cleared, (code, 0xE0), (A, 0xD0 + G). False for a flag the type
+    // does not declare, without a member or without a receive side.
+    bool Ask(const QString& flag);
     // Algorithm 11: reads a slot range of the type back into cdsReadOut.
     bool StartReadout(int code);
     ReadOutSession* readOutSession() const { return m_readOut.get(); }
@@ -166,14 +182,50 @@ public:
     const QList<SlotCheck>& lastReadOut() const { return m_lastReadOut; }
 
     // bus::ReadBackTarget: a reply's value goes into the child edit or label of that name
-    // (or the window property of that name); an operation is the window's invokable of that
-    // name (`AskParameter916`); a wait without reply shows that no reply came.
+    // (or the window property of that name), then to the window's decoder of that field
+    // (onReply); an operation is the window's invokable of that name (`AskParameter916`); a
+    // wait without reply shows that no reply came.
     void writeField(const QString& field, int value) override;
     void runOperation(const QString& operation) override;
     void readBackExpired(const QString& waitName) override;
 
     // "geen antwoord": what a read-back field and the status line show when no reply came.
     static inline const QString kNoReply = QStringLiteral("geen antwoord");
+
+    // --- Pages ------------------------------------------------------------------------
+
+    // The base's controls a page shows; the others are hidden while it is chosen.
+    enum PageControl : unsigned {
+        NoControls = 0,
+        InsertControl = 1,     // "Data invoegen..."
+        EraseControl = 2,      // "Wis actie"
+        ProgActionControl = 4, // "Program Actie"
+        ProgModuleControl = 8, // "Prog module"
+        RowTestControl = 16,   // "Test selected action"
+    };
+    // One page of the window's tab set (or the state before a tab is chosen): what it shows
+    // and the action view it sets.
+    struct Page {
+        QString caption;
+        QList<QWidget*> shows;       // the window's own groups and buttons, shown on this page only
+        QList<QAction*> items;       // menu items shown on this page only
+        unsigned controls = 0;       // PageControl bits
+        std::optional<QString> view; // the action view; "" switches it off; none: kept
+        int parameter = 0;           // the parameter that enables the page's function; 0: none
+    };
+    // The tab set `tabsName` at the top of the page area, with its pages, and the state
+    // before a tab is chosen (index -1). Where a page has a parameter, the warning "The
+    // parameter is not checked!" (lblParamWarning) stands under the tabs.
+    QTabBar* addPages(const QString& tabsName, const QList<Page>& pages, const Page& noPage);
+    // Chooses a page (-1: none): its groups, items and controls shown and the other pages'
+    // hidden, the tab set to it (without a signal), the warning where its parameter is off,
+    // its view set and the first row made current; then the window's pageChosen(index).
+    void showPage(int index);
+    int currentPage() const { return m_page; }
+    QTabBar* pageTabs() const { return m_tabs; }
+    // The chosen page's parameter is off (its function cannot be programmed).
+    bool pageParameterMissing() const;
+    static inline const QString kParameterWarning = QStringLiteral("The parameter is not checked!");
 
     // The groups the base builds, for a window's own layout.
     QWidget* memberGroup() const { return m_memberGroup; }
@@ -184,6 +236,18 @@ public:
     // Where a window puts its own pages (empty in the base).
     QWidget* pageArea() const { return m_pageArea; }
     QMenu* extraMenu() const { return m_extraMenu; }
+    // The base's controls a window shows, hides or joins on its pages.
+    QPushButton* insertButton() const { return m_insertButton; }         // "Data invoegen..."
+    QPushButton* eraseButton() const { return m_eraseButton; }           // "Wis actie"
+    QPushButton* progActionButton() const { return m_progActionButton; } // "Program Actie"
+    QPushButton* progModuleButton() const { return m_progModuleButton; } // "Prog module"
+    QWidget* rowTestGroup() const { return m_rowTestGroup; }             // "Test selected action"
+    QPushButton* sendParametersButton() const { return m_sendParametersButton; }
+    // The parameter box of Param1..Param16.
+    QCheckBox* parameterBox(int parameter) const { return m_parameters.value(parameter - 1); }
+    QCheckBox* nextLineBox() const { return m_nextLine; } // "Ga naar volgende lijn"
+    // "Data uit module leegmaken (database blijft behouden)".
+    QAction* emptyModuleItem() const { return m_emptyModuleItem; }
     QMenu* actionMenu() const { return m_actionMenu; }
 
 Q_SIGNALS:
@@ -197,6 +261,14 @@ protected:
 
     // The window's one-time set-up on the first show.
     virtual void setUpOnce() {}
+    // How a show treats the action table: read again from its file (pending rows saved
+    // first), or only opened when it is closed (a window that shares its table with another
+    // and must not lose that one's cursor or view).
+    enum class TableOnShow { Reload, OpenOnly };
+    virtual TableOnShow tableOnShow() const { return TableOnShow::Reload; }
+    // A member chosen in the member grid that has no rows yet: the question, and on Yes its
+    // default rows. False stops the choice (No, or rows refused).
+    virtual bool offerDefaultRows();
     // What follows a member choice (a request for current values, a page).
     // (`column`: the grid column clicked, which picks a page in some windows.)
     virtual void afterMemberChosen(int column) { Q_UNUSED(column); }
@@ -225,6 +297,11 @@ protected:
     virtual QString oldDataType() const { return {}; }
     // The function chooser's offer set for "Data invoegen..." on the current row.
     virtual ChooserMode insertChooserMode() const;
+    // After a page was chosen: the window's own rules of the page.
+    virtual void pageChosen(int index) { Q_UNUSED(index); }
+    // How an action view is set (the pages', the window's): the filter, or off for an empty
+    // view; a view that does not compile is shown as a warning.
+    virtual void setActionView(const QString& view);
     // Told after a read-out was compared, before readOutChecked.
     virtual void readOutDone() {}
     // The copy button's caption.
@@ -239,6 +316,28 @@ protected:
     // A read-back's value field: read-only and narrow.
     static QLineEdit* makeValueField(QWidget* parent, const QString& name,
                                      const QString& text = {});
+    // An item of the window's "Extra" menu with the design's objectName.
+    QAction* addExtraItem(const QString& name, const QString& caption);
+    // True when every report definition the window prints with stands beside the program
+    // ("Reports/<file>"); a window without them keeps its print items off and says so.
+    bool reportDefinitionsFound(const QStringList& definitionFiles) const;
+    // The print flow of a printed list: refused with `missingText` while the definitions are
+    // missing; nothing without a member, its open action table or a project folder; then
+    // `print` (the member, the project folder and its name, today) writes the PDF, and a
+    // failure is shown.
+    struct PrintJob {
+        const ModuleMember& member;
+        QString projectDir;
+        QString projectName;
+        QDate today;
+    };
+    void printList(bool definitionsFound, const QString& missingText,
+                   const std::function<Status(const PrintJob&)>& print);
+
+    // The decoder of a read-back field: told every value written into it, also one that
+    // repeats what the field showed.
+    void onReply(const QString& field, std::function<void(int)> decode);
+
     // The target lookup; null when the program has none.
     members::TLookup* lookupWindow() const;
     // The lookup in a mode on this window's action table (the hand-over), with a filter
@@ -297,11 +396,24 @@ private:
     QMenu* m_extraMenu = nullptr;
     QMenu* m_actionMenu = nullptr;
     QAction* m_oldData = nullptr;
+    QAction* m_emptyModuleItem = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QLabel* m_pageWarning = nullptr;
+    QList<Page> m_pages; // index 0: no page; tab i is m_pages[i + 1]
+    int m_page = -1;
+    QPushButton* m_insertButton = nullptr;
+    QPushButton* m_eraseButton = nullptr;
+    QPushButton* m_progActionButton = nullptr;
+    QPushButton* m_progModuleButton = nullptr;
+    QPushButton* m_sendParametersButton = nullptr;
+    QWidget* m_rowTestGroup = nullptr;
 
     QPointer<bus::TelegramInterpreter> m_interpreter;
     std::unique_ptr<ReadOutSession> m_readOut;
     QList<SlotCheck> m_lastReadOut;
     QHash<QString, QPointer<bus::ReadBackWait>> m_waits; // by flag name
+    QHash<QString, std::function<void(int)>> m_decoders; // by field name
+    QList<QPointer<bus::ReadBackWait>> m_standing;       // ended on close
 };
 
 } // namespace zvr::modules

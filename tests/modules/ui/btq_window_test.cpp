@@ -398,3 +398,11 @@ TEST(BtqWindow, InsertBtqDataSaysNotFoundAndAnUnknownOldFunctionStoresNothing) {
     f.child<QPushButton>(QStringLiteral("btnOldPins"))->click();
     EXPECT_EQ(f.members().value(QStringLiteral("Pins")).toInt(), 6);
 }
+
+TEST(BtqWindow, EveryDeclaredReadBackHasItsFields) {
+    BtqFixture f;
+    for (const ReadBack& r : f.window->type().readBacks) {
+        for (const QString& field : r.fields)
+            f.child<QWidget>(field);
+    }
+}

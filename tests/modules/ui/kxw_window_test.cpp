@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -438,4 +440,38 @@ TEST(KxwWindow, OldDataImportIsToldTheLogicOfThePage) {
     EXPECT_EQ(legacyImport.property("OldType").toString(), QStringLiteral("OldCyclus"));
     EXPECT_TRUE(legacyImport.isVisible());
     f.window->close();
+}
+
+TEST(KxwWindow, AtItsDefaultSizeTheGridsShowTwelveActionRowsAndFiveMembers) {
+    KxwFixture f;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    const auto rowsShown = [](QTableView* grid) {
+        return grid->viewport()->height() / grid->verticalHeader()->defaultSectionSize();
+    };
+    EXPECT_GE(rowsShown(f.child<QTableView>(QStringLiteral("dbgKXW"))),
+              TModuleWindow::kActionRowsShown);
+    EXPECT_GE(rowsShown(f.child<QTableView>(QStringLiteral("dbgChoise"))),
+              TModuleWindow::kMemberRowsShown);
+    // A page with its groups keeps the rows.
+    f.window->selectPage(RelayPage::Loop);
+    f.window->layout()->activate();
+    QCoreApplication::processEvents();
+    EXPECT_GE(rowsShown(f.child<QTableView>(QStringLiteral("dbgKXW"))),
+              TModuleWindow::kActionRowsShown);
+}
+
+TEST(KxwWindow, EveryDeclaredReadBackHasItsFieldsAndAReplyIsDecoded) {
+    KxwFixture f;
+    for (const ReadBack& r : f.window->type().readBacks) {
+        for (const QString& field : r.fields)
+            f.child<QWidget>(field);
+    }
+    // The Or state reads the opposite way: 16 shows "Or actief".
+    f.window->writeField(QStringLiteral("edAskOr"), 16);
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edAskOr"))->text(), QStringLiteral("16"));
+    EXPECT_FALSE(f.child<QLabel>(QStringLiteral("lblOrActive"))->isHidden());
+    // An undeclared flag asks nothing.
+    f.link.written.clear();
+    EXPECT_FALSE(f.window->Ask(QStringLiteral("cbAskNothing")));
+    EXPECT_TRUE(f.link.written.isEmpty());
 }

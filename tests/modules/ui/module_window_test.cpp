@@ -232,7 +232,7 @@ TEST(ModuleWindow, AReadBackLandsInItsFieldOrTellsThatNoReplyCame) {
     f.show(kHal);
     auto* field = new QLineEdit(f.window.get());
     field->setObjectName(QStringLiteral("edAskAndin"));
-    ASSERT_TRUE(f.window->Ask(QStringLiteral("cbAskAndIn"), 2));
+    ASSERT_TRUE(f.window->Ask(QStringLiteral("cbAskAndIn")));
     EXPECT_EQ(f.link.hex(), QByteArray("02 e0 0b d1"));
     f.interpreter.receiveTelegram(bus::Telegram::raw(5, 0xBF));
     EXPECT_EQ(field->text(), QStringLiteral("5"));
@@ -240,7 +240,7 @@ TEST(ModuleWindow, AReadBackLandsInItsFieldOrTellsThatNoReplyCame) {
     QStringList noReply;
     QObject::connect(f.window.get(), &TModuleWindow::noReply,
                      [&noReply](const QString& flag) { noReply << flag; });
-    ASSERT_TRUE(f.window->Ask(QStringLiteral("cbAskAndIn"), 2));
+    ASSERT_TRUE(f.window->Ask(QStringLiteral("cbAskAndIn")));
     f.now += bus::kReadBackTimeoutMs + 1;
     f.interpreter.router().checkExpiry();
     EXPECT_EQ(noReply, QStringList{"cbAskAndIn"});
@@ -303,4 +303,50 @@ TEST(ModuleWindow, AReadOutComparesTheModulesSlotsAndShowsTheResult) {
     EXPECT_TRUE(result->isVisibleTo(&relay));
     EXPECT_EQ(f.data.project().cdsReadOut()->value(QStringLiteral("Ok")).toString(),
               QStringLiteral("Ok"));
+}
+
+namespace {
+
+// A window whose show only opens its table (as the windows that share one table do).
+class OpenOnlyWindow : public TModuleWindow {
+public:
+    using TModuleWindow::TModuleWindow;
+
+protected:
+    TableOnShow tableOnShow() const override { return TableOnShow::OpenOnly; }
+};
+
+} // namespace
+
+TEST(ModuleWindow, AShowReloadsTheTableUnlessTheWindowOnlyOpensIt) {
+    for (const bool openOnly : {false, true}) {
+        WindowFixture f;
+        if (openOnly)
+            f.window = std::make_unique<OpenOnlyWindow>(f.context, *moduleTypeFor(WindowId::PXR));
+        f.show(kHal);
+        EXPECT_TRUE(f.actions().isOpen());
+        // The file as another program left it after the table was read: a reload saves the
+        // table over it first, a show that only opens leaves it alone.
+        const QString file = f.projectDir + QStringLiteral("/PXR.xml");
+        const QByteArray marked = test::readFileBytes(file) + "<!-- kept -->\n";
+        test::writeFileBytes(file, marked);
+        f.window->hide();
+        f.show(kHal);
+        EXPECT_EQ(test::readFileBytes(file) == marked, openOnly) << openOnly;
+        EXPECT_EQ(f.actions().recordCount(), 12) << openOnly;
+    }
+}
+
+TEST(ModuleWindow, AStandingWaitStaysArmedUntilTheWindowCloses) {
+    WindowFixture f;
+    TModuleWindow climate(f.context, *moduleTypeFor(WindowId::HVQ));
+    climate.show();
+    bus::ReadBackWait* live = climate.armUntilClosed(QStringLiteral("CheckVal"));
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->name(), QStringLiteral("THVQ.CheckVal"));
+    f.now += 60 * bus::kReadBackTimeoutMs;
+    f.interpreter.router().checkExpiry();
+    EXPECT_TRUE(live->isArmed());
+    climate.close();
+    EXPECT_FALSE(f.interpreter.router().wait(QStringLiteral("THVQ.CheckVal"))->isArmed());
 }

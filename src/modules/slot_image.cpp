@@ -1,0 +1,86 @@
+#include "modules/slot_image.h"
+
+#include "bus/sequences.h"
+#include "modules/relay_module.h"
+
+#include <algorithm>
+
+namespace zvr::modules {
+
+namespace {
+
+using bus::Telegram;
+
+constexpr int kSoftwareTimerSlot = 68;
+
+void sortBySlot(QList<SlotValue>& written) {
+    std::stable_sort(written.begin(), written.end(),
+                     [](const SlotValue& a, const SlotValue& b) { return a.slot < b.slot; });
+}
+
+QList<SlotValue> withoutReserved(const ModuleMember& member, QList<SlotValue> written) {
+    written.removeIf([&](const SlotValue& s) { return isReservedSlot(member, s.slot); });
+    return written;
+}
+
+} // namespace
+
+bool isReservedSlot(const ModuleMember& member, int slot) {
+    return slot <= 1 || slot == bus::seq::parameterLocation(member.version());
+}
+
+QList<SlotValue> relayRowSlots(const ModuleMember& member, const ActionRow& row) {
+    if (row.actionNr == kRelayTimerSlot)
+        return {{kRelayTimerSlot, Telegram::raw(member.modInfo1, 0)}};
+    return withoutReserved(member, slotsOfRow(PayloadKind::Standard, member, row));
+}
+
+QList<SlotValue> pushButtonRowSlots(const ModuleMember& member, const ActionRow& row) {
+    QList<SlotValue> written = slotsOfRow(PayloadKind::InputEdge, member, row);
+    if (row.actionNr == kPushPulseSlot)
+        written << SlotValue{kSoftwareTimerSlot, Telegram::raw(member.modInfo5, 0)};
+    return withoutReserved(member, written);
+}
+
+QList<SlotValue> slotsOfRow(const ModuleType& type, const ModuleMember& member,
+                            const ActionRow& row) {
+    return type.rowSlots ? type.rowSlots(member, row) : slotsOfRow(type.payload, member, row);
+}
+
+Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& member,
+                                   const QList<ActionRow>& rows) {
+    if (!type.rowSlots)
+        return makeError(QStringLiteral("%1 (%2): the slot image of this module type is not "
+                                        "built yet; nothing is programmed")
+                             .arg(type.windowClass(), member.version()));
+    QList<SlotValue> image;
+    for (const ActionRow& row : rows)
+        image += type.rowSlots(member, row);
+    sortBySlot(image);
+    return image;
+}
+
+QList<SlotValue> slotsWithin(const QList<SlotValue>& image, const SlotRange& range) {
+    QList<SlotValue> within;
+    for (const SlotValue& s : image) {
+        if (range.contains(s.slot))
+            within << s;
+    }
+    return within;
+}
+
+bus::Sequence programSlots(const ModuleMember& member, const QList<SlotValue>& written) {
+    bus::Sequence out;
+    for (const SlotValue& s : written)
+        out += bus::seq::programSlot(member.address(), member.group(), s.stored, s.slot);
+    return out;
+}
+
+bus::Sequence programRows(const ModuleType& type, const ModuleMember& member,
+                          const QList<ActionRow>& rows) {
+    if (const auto image = slotImage(type, member, rows))
+        return programSlots(member, *image);
+    return programRows(type.payload, member, rows);
+}
+
+} // namespace zvr::modules

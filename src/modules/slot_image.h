@@ -1,0 +1,46 @@
+#pragma once
+
+#include "bus/telegram.h"
+#include "common/result.h"
+#include "modules/action_program.h"
+#include "modules/module_types.h"
+
+#include <QList>
+
+namespace zvr::modules {
+
+// The slot image of a module: every slot that "Prog module" and the window's buttons write,
+// with its bytes, from the member's rows and fields. Slots 0 and 1 and the parameter slot of
+// the version (0 or 126) are never part of it: the parameters are sent from the Param fields
+// by "Parameters" alone, and a row on the parameter slot is never programmed over them.
+
+// True for the slots an action row never writes: 0, 1 and the version's parameter slot.
+bool isReservedSlot(const ModuleMember& member, int slot);
+
+// The relay module: slot 2 is the relay timer (ModInfo1, 0), as "Program Timerwaarde" writes
+// it; every other row as its payload; the parameter slot 126 of "...KXW_3" and "...192"
+// versions is left alone.
+QList<SlotValue> relayRowSlots(const ModuleMember& member, const ActionRow& row);
+// The push-button module: a register and its edge byte, the blocking row (253, 15) when off,
+// and the push-and-pulse row 2 as "Program Timers" writes it: slot 2 (ModInfo1, ModInfo2) and
+// the software timer slot 68 (ModInfo5, 0).
+QList<SlotValue> pushButtonRowSlots(const ModuleMember& member, const ActionRow& row);
+
+// The slots one row writes: the type's rule, or, for a type whose image is not built yet, the
+// row's payload kind.
+QList<SlotValue> slotsOfRow(const ModuleType& type, const ModuleMember& member,
+                            const ActionRow& row);
+// The image of the rows, in slot order. An error naming the type when its image is not
+// built yet: nothing may then be programmed from a script.
+Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& member,
+                                   const QList<ActionRow>& rows);
+// The slots of the image that lie in the range.
+QList<SlotValue> slotsWithin(const QList<SlotValue>& image, const SlotRange& range);
+// One program sequence per slot, in the order given.
+bus::Sequence programSlots(const ModuleMember& member, const QList<SlotValue>& written);
+// "Program Actie" and "Prog module": the rows through the type's rule, or (image not built)
+// through their payload kind as before.
+bus::Sequence programRows(const ModuleType& type, const ModuleMember& member,
+                          const QList<ActionRow>& rows);
+
+} // namespace zvr::modules

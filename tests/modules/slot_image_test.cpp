@@ -1,0 +1,108 @@
+// The slot image of a module: what "Prog module" and the window's buttons write, slot by slot.
+#include "bus/telegram.h"
+#include "modules/slot_image.h"
+
+#include "action_rows.h"
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::modules;
+using bus::Telegram;
+using test::actionRow;
+
+namespace {
+
+ModuleMember moduleMember(const char* version, int group = 1, int address = 5) {
+    ModuleMember m;
+    m.member.group = group;
+    m.member.address = address;
+    m.member.version = QString::fromLatin1(version);
+    return m;
+}
+
+// Plain rows on every slot of a range, each on with a Set of group 2, address = slot.
+QList<ActionRow> rowsOn(int first, int last, int step = 1) {
+    QList<ActionRow> rows;
+    for (int slot = first; slot <= last; slot += step)
+        rows << actionRow(slot, true, slot, 2, 48);
+    return rows;
+}
+
+QList<int> slotsOf(const QList<SlotValue>& image) {
+    QList<int> numbers;
+    for (const SlotValue& s : image)
+        numbers << s.slot;
+    return numbers;
+}
+
+std::optional<Telegram> storedIn(const QList<SlotValue>& image, int slot) {
+    for (const SlotValue& s : image) {
+        if (s.slot == slot)
+            return s.stored;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(SlotImage, ARelayLeavesItsParameterSlotAloneAndTakesItsTimerFromTheMember) {
+    const ModuleType& relay = *moduleTypeFor(WindowId::KXW);
+    const struct {
+        const char* version;
+        bool writes126;
+    } cases[] = {{"KXW_3", false}, {"KXW_192", false}, {"KXW_2", true}, {"KXW_31", true}};
+    for (const auto& c : cases) {
+        ModuleMember m = moduleMember(c.version);
+        m.modInfo1 = 45;
+        // Every row of the relay, the timer row with its "RELTIM60" preset and the row on slot
+        // 126 unused, as member creation leaves them.
+        QList<ActionRow> rows = rowsOn(2, 127);
+        rows[0] = actionRow(2, true, 60, 0, 0);
+        rows[124] = actionRow(126, false, 0, 0, 0);
+        const auto image = slotImage(relay, m, rows);
+        ASSERT_TRUE(image.ok()) << c.version;
+        EXPECT_EQ(image->size(), c.writes126 ? 126 : 125) << c.version;
+        EXPECT_EQ(storedIn(*image, 126).has_value(), c.writes126) << c.version;
+        EXPECT_EQ(storedIn(*image, 2), Telegram::raw(45, 0)) << c.version;
+        EXPECT_EQ(storedIn(*image, 43), Telegram::raw(43, 0x32)) << c.version;
+        EXPECT_FALSE(storedIn(*image, 0) || storedIn(*image, 1)) << c.version;
+        // The window's "Prog module" writes the same slots for the same rows.
+        EXPECT_EQ(programRows(relay, m, rows), programSlots(m, *image)) << c.version;
+    }
+}
+
+TEST(SlotImage, APushButtonModuleWritesRegistersEdgesBlockingAndBothTimerSlots) {
+    const ModuleType& button = *moduleTypeFor(WindowId::BTQ);
+    ModuleMember m = moduleMember("BTQ_23", 0, 9);
+    m.modInfo1 = 3;
+    m.modInfo2 = 4;
+    m.modInfo5 = 30;
+    QList<ActionRow> rows = {actionRow(67, false, 0, 0, 0), actionRow(3, true, 7, 1, 48, 1),
+                             actionRow(5, false, 0, 0, 0), actionRow(2, true, 3, 3, 0)};
+    const auto image = slotImage(button, m, rows);
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(slotsOf(*image), (QList<int>{2, 3, 4, 5, 6, 67, 68}));
+    EXPECT_EQ(storedIn(*image, 2), Telegram::raw(3, 4));
+    EXPECT_EQ(storedIn(*image, 3), Telegram::raw(7, 0x31));
+    EXPECT_EQ(storedIn(*image, 4), Telegram::raw(0x82, 0));
+    EXPECT_EQ(storedIn(*image, 6), Telegram::raw(0, 0));
+    EXPECT_EQ(storedIn(*image, 67), Telegram::raw(253, 15));
+    EXPECT_EQ(storedIn(*image, 68), Telegram::raw(30, 0));
+}
+
+TEST(SlotImage, ATypeWhoseImageIsNotBuiltIsRefusedByName) {
+    const auto image =
+        slotImage(*moduleTypeFor(WindowId::PXR), moduleMember("PXR_2"), rowsOn(3, 40));
+    ASSERT_FALSE(image.ok());
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("TPXR")))
+        << image.errorText().toStdString();
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("PXR_2")));
+}
+
+TEST(SlotImage, ASlotRangeKeepsOnlyItsSlots) {
+    const auto image =
+        slotImage(*moduleTypeFor(WindowId::KXW), moduleMember("KXW_2"), rowsOn(2, 127));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(slotsOf(slotsWithin(*image, {42, 45})), (QList<int>{42, 43, 44, 45}));
+}
