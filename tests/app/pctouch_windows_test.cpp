@@ -1,4 +1,5 @@
 #include "app/members_fixture.h"
+#include "data/datapacket/datapacket.h"
 #include "members/action_handover.h"
 #include "pctouch/ui/pctouch_config.h"
 #include "pctouch/ui/pctouch_screen.h"
@@ -152,6 +153,76 @@ TEST(PCTouchWindows, AShutDownReactionWritesTheTablesAndShowsARefusal) {
     ASSERT_EQ(reactions->totalRowCount(), 1);
     ASSERT_TRUE(reactions->first());
     EXPECT_EQ(reactions->value(QStringLiteral("PCFunct")).toString(), QStringLiteral("Afsluiten"));
+}
+
+// Every way the panel writes its tables (closing it, a shut-down reaction, the exit code)
+// leaves Members.xml as the members table wrote it: the panel's members view is read from
+// that file and never written over it.
+TEST(PCTouchWindows, ThePanelsSavesKeepEveryColumnOfTheMembersFile) {
+    const QList<std::pair<const char*, std::function<void(test::MembersFixture&)>>> ways = {
+        {"closing the panel",
+         [](test::MembersFixture& f) {
+             auto* screen = f.windows.get<QWidget>(WindowId::PCTouchscreen);
+             screen->show();
+             screen->close();
+         }},
+        {"a shut-down reaction",
+         [](test::MembersFixture& f) {
+             pctouch::PCTouchTables& touch = f.data.pctouch();
+             data::Table& react = *touch.cdsPCTouchReact();
+             ASSERT_TRUE(react.append());
+             ASSERT_TRUE(
+                 react.setValue(QStringLiteral("ActionID"), touch.cdsLookup1()->valueAt(0, 0)));
+             ASSERT_TRUE(react.setValue(QStringLiteral("Function"), 48));
+             ASSERT_TRUE(react.setValue(QStringLiteral("PCFunct"), QStringLiteral("Afsluiten")));
+             ASSERT_TRUE(react.post().ok());
+             bus::Interpretation set;
+             set.memberId = touch.cdsLookup1()->valueAt(0, 0).toString();
+             set.functionName = QStringLiteral("Set");
+             f.windows.get<pctouch::TPCTouchscreen>(WindowId::PCTouchscreen)
+                 ->incoming()
+                 .Incoming(set);
+         }},
+        {"the exit code",
+         [](test::MembersFixture& f) {
+             auto* screen = f.windows.get<QWidget>(WindowId::PCTouchscreen);
+             test::requireChild<QPushButton>(screen, QStringLiteral("imgExit"))->click();
+             test::requireChild<QLineEdit>(screen, QStringLiteral("edtCode"))
+                 ->setText(QStringLiteral("4826"));
+         }},
+    };
+    for (const auto& [way, save] : ways) {
+        SCOPED_TRACE(way);
+        test::MembersFixture f;
+        for (const char* key : {"AppTouch", "AppTouchCode"})
+            f.writeIni(QStringLiteral("zvr.ini"), QStringLiteral("Path"), QString::fromLatin1(key),
+                       QStringLiteral("1"));
+        f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+        ASSERT_TRUE(f.members().first());
+        ASSERT_TRUE(f.members().edit());
+        for (const auto& [column, value] :
+             QList<std::pair<const char*, QVariant>>{{"Param3", true},
+                                                     {"ScreenID", QStringLiteral("S12")},
+                                                     {"Pins", 5},
+                                                     {"ModInfo20", 9}})
+            ASSERT_TRUE(f.members().setValue(QString::fromLatin1(column), value)) << column;
+        ASSERT_TRUE(f.members().post().ok());
+
+        save(f);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(f.platform.count(test::PlatformCallKind::ShutDown),
+                  QByteArray(way) == "closing the panel" ? 0 : 1);
+        const auto packet = datapacket::readFile(f.projectDir + QStringLiteral("/Members.xml"));
+        ASSERT_TRUE(packet.ok()) << packet.errorText().toStdString();
+        EXPECT_EQ(packet->fields.size(), f.members().storedColumns().size());
+        EXPECT_TRUE(f.savedValue(QStringLiteral("Keuken"), QStringLiteral("Param3")).toBool());
+        EXPECT_EQ(f.savedValue(QStringLiteral("Keuken"), QStringLiteral("ScreenID")).toString(),
+                  QStringLiteral("S12"));
+        EXPECT_EQ(f.savedValue(QStringLiteral("Keuken"), QStringLiteral("Pins")).toInt(), 5);
+        EXPECT_EQ(f.savedValue(QStringLiteral("Keuken"), QStringLiteral("ModInfo20")).toInt(), 9);
+        EXPECT_FALSE(f.project.hasUnsavedTables());
+    }
 }
 
 // "Gegevens opslaan" of the general settings box writes section PCTouch of ProjSett.ini.
