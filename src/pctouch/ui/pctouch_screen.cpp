@@ -532,15 +532,7 @@ void TPCTouchscreen::removeScreen() {
     if (!confirmDelete(m_platform, u"Deze knop wissen? - \""_s + caption + u'"'))
         return;
     const bool localNav = m_hooks.useLocalNav && m_hooks.useLocalNav();
-    for (data::Table* detail : {m_tables.cdsPCTouchAct(), m_tables.cdsPCTouchBut()}) {
-        while (!localNav && detail->first()) {
-            if (Status s = detail->remove(); !s) {
-                reportFailure(m_platform, s);
-                return;
-            }
-        }
-    }
-    if (Status s = nav.remove(); !s)
+    if (Status s = removeCurrentScreen(touchTables(m_tables), localNav); !s)
         reportFailure(m_platform, s);
     discard(m_area);
     SetNavigation();

@@ -177,15 +177,7 @@ void TIPhoneApp::navigationPressed(const QString& screen) {
         if (m_platform.showMessage(MessageKind::Confirmation, question, MessageButtons::YesNo) !=
             MessageAnswer::Yes)
             return;
-        // The detail tables show this screen's rows only.
-        Table& buttons = *m_tables.cdsIPhoneBut();
-        buttons.setFiltered(false);
-        Status s = removeRowsInView(*m_tables.cdsIPhoneAct());
-        if (s)
-            s = removeRowsInView(buttons);
-        if (s)
-            s = nav.remove();
-        reportFailure(m_platform, s);
+        reportFailure(m_platform, pctouch::removeCurrentScreen(touchTables(m_tables), false));
         rebuildNavigation();
         SetButtons();
         return;
@@ -203,7 +195,7 @@ void TIPhoneApp::SetButtons() {
     }
     m_hint->hide();
     reportFailure(m_platform,
-                  pctouch::restrictToScreen(buttons, nav.value(u"Screen"_s).toString()));
+                  pctouch::showScreen(touchTables(m_tables), nav.value(u"Screen"_s).toString()));
     int index = 0;
     for (bool more = buttons.first(); more; more = buttons.next(), ++index) {
         const QString name = buttons.value(u"Name"_s).toString();
