@@ -384,4 +384,71 @@ TEST(PCTouchWindows, PhoneDesignerMakesTriesAndRemovesAButton) {
     EXPECT_EQ(actions.totalRowCount(), 0);
 }
 
+// The phone designer with two screens made through its own box; the screen names in
+// their order.
+QStringList makePhoneScreens(test::MembersFixture& f, QWidget* designer,
+                             const QStringList& captions) {
+    QStringList screens;
+    for (const QString& caption : captions) {
+        test::requireChild<QLineEdit>(designer, QStringLiteral("edCaption"))->setText(caption);
+        test::requireChild<QPushButton>(designer, QStringLiteral("btnNewNav"))->click();
+        screens << f.data.phone().cdsIPhoneNav()->value(QStringLiteral("Screen")).toString();
+    }
+    return screens;
+}
+
+// A new button of the phone designer on the screen on display, with row 1 setting Keuken
+// on press, its member taken with the first "<-" and saved at once.
+QString makePhoneButton(test::MembersFixture& f, QWidget* designer) {
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnNewButton"))->click();
+    auto* config = f.windows.get<QWidget>(WindowId::IPhoneConfig);
+    data::Table& actions = *f.data.phone().cdsIPhoneAct();
+    EXPECT_TRUE(actions.locate(QStringLiteral("Register"), 1));
+    const QString keuken = f.data.phone().cdsLookup1()->valueAt(0, 0).toString();
+    for (const auto& [column, value] : QList<std::pair<const char*, QVariant>>{
+             {"ActionID", keuken}, {"Function", 48}, {"Flank", 1}, {"On_Off", true}})
+        EXPECT_TRUE(actions.setValue(column, value)) << column;
+    EXPECT_TRUE(actions.post().ok());
+    test::requireChild<QPushButton>(config, QStringLiteral("btnUseRow1"))->click();
+    test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
+    EXPECT_FALSE(config->isVisible());
+    return f.data.phone().cdsIPhoneBut()->value(QStringLiteral("Name")).toString();
+}
+
+// "Data invoegen..." switches row 2 on before the chooser; cancelled, the row has no
+// function and trying the button sends row 1's Set 1/1 alone, byte for byte.
+TEST(PCTouchWindows, PhoneTryOutSendsNothingForARowWithoutAFunction) {
+    test::MembersFixture f;
+    members::ActionHandOver handOver;
+    f.context.handOver = &handOver;
+    f.open({{1, 1, QStringLiteral("Keuken"), QStringLiteral("KXW_1")}});
+    auto* designer = f.windows.get<QWidget>(WindowId::IPhoneApp);
+    f.windows.show(WindowId::IPhoneApp);
+    const QString screen = makePhoneScreens(f, designer, {QStringLiteral("Keuken")}).first();
+    test::requireChild<QPushButton>(designer, screen)->click();
+    const QString name = makePhoneButton(f, designer);
+
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnButChange"))->click();
+    test::requireChild<QPushButton>(designer, name)->pressed();
+    auto* config = f.windows.get<QWidget>(WindowId::IPhoneConfig);
+    ASSERT_TRUE(config->isVisible());
+    data::Table& actions = *f.data.phone().cdsIPhoneAct();
+    ASSERT_TRUE(actions.locate(QStringLiteral("Register"), 2));
+    test::requireChild<QPushButton>(config, QStringLiteral("btnInsertData"))->click();
+    auto* chooser = f.windows.get<QWidget>(WindowId::AutoProg);
+    ASSERT_TRUE(chooser && chooser->isVisible());
+    chooser->hide(); // cancelled
+    EXPECT_TRUE(actions.value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 0);
+    test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
+    ASSERT_FALSE(config->isVisible());
+
+    f.link.written.clear();
+    auto* button = test::requireChild<QPushButton>(designer, name);
+    button->pressed();
+    button->released();
+    // The sender hands every telegram to the recording link at once.
+    EXPECT_EQ(f.link.bytes(), QByteArray("\x01\x31", 2));
+}
+
 } // namespace

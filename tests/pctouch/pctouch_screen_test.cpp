@@ -428,6 +428,34 @@ TEST(TPCTouchscreenTest, AfterAButtonIsSavedEveryOtherScreenKeepsItsOwnButtons) 
     EXPECT_EQ(act.totalRowCount(), 4);
 }
 
+// "Data invoegen..." switches the row on before the function chooser opens; when the
+// chooser is cancelled the row has no function and the button sends only its first row.
+TEST(TPCTouchscreenTest, ARowLeftWithoutAFunctionByACancelledChooserSendsNothing) {
+    ScreenFixture f;
+    int choosers = 0;
+    TouchWindowHooks hooks;
+    hooks.insertData = [&choosers](data::Table*, ChooserForm) { ++choosers; }; // cancelled
+    TPCTouchConfig config(touchTables(f.t), f.platform, hooks);
+    f.screen->setConfigurator(&config);
+    f.child(f.navName)->click();
+    f.screen->setMode(TPCTouchscreen::Mode::ButtonChange);
+    f.child(f.butName)->pressed();
+    data::Table& act = *f.t.cdsPCTouchAct();
+    ASSERT_TRUE(act.locate("Register", 2));
+    requireChild<QPushButton>(&config, "btnInsertData")->click();
+    ASSERT_EQ(choosers, 1);
+    EXPECT_TRUE(act.value("On_Off").toBool());
+    EXPECT_EQ(act.value("Function").toInt(), 0);
+    requireChild<QPushButton>(&config, "btnSaveClose")->click();
+    ASSERT_EQ(f.screen->mode(), TPCTouchscreen::Mode::Normal);
+
+    f.child(f.butName)->pressed();
+    f.child(f.butName)->released();
+    ASSERT_EQ(f.sent.size(), 2);
+    EXPECT_EQ(bus::toBytes(f.sent[0]), QByteArray::fromHex("1933")); // Set 3/25 only
+    EXPECT_EQ(bus::toBytes(f.sent[1]), QByteArray::fromHex("1933"));
+}
+
 TEST(TPCTouchscreenTest, HidingALocalScreenKeepsItsButtonsAndActions) {
     ScreenFixture f;
     f.localNav = true;

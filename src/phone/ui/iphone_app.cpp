@@ -2,6 +2,7 @@
 
 #include "data/filter.h"
 #include "pctouch/touch_rows.h"
+#include "pctouch/touch_runtime.h"
 #include "pctouch/ui/touch_ui_support.h"
 #include "phone/phone_layout.h"
 #include "phone/phone_tables.h"
@@ -246,16 +247,13 @@ void TIPhoneApp::buttonPressed(const QString& name, bool press) {
         SetButtons();
         return;
     }
-    // Trying the button: its rows that are on, for this edge.
-    Table& actions = *m_tables.cdsIPhoneAct();
-    for (bool more = actions.first(); more; more = actions.next()) {
-        if (actions.value(u"Button"_s).toString() != name || !actions.value(u"On_Off"_s).toBool())
-            continue;
-        const int flank = actions.value(u"Flank"_s).toInt();
-        const bool fires = press ? (flank == 1 || flank == 2) : (flank == 0 || flank == 2);
-        if (fires && m_hooks.send)
-            m_hooks.send(actions.value(pctouch::kAad).toInt(),
-                         actions.value(u"Agr"_s).toInt() + actions.value(u"Function"_s).toInt());
+    // Trying the button: the telegrams the PC touch panel would send for this edge.
+    const bus::Sequence telegrams =
+        pctouch::buttonTelegrams(pctouch::actionRowsOf(*m_tables.cdsIPhoneAct(), name),
+                                 press ? pctouch::ButtonEdge::Press : pctouch::ButtonEdge::Release);
+    for (const bus::Telegram& telegram : telegrams) {
+        if (m_hooks.send)
+            m_hooks.send(telegram.byte0, telegram.byte1);
     }
 }
 
