@@ -303,7 +303,7 @@ TEST(PCTouchWindows, PhoneConfiguratorStoresSymbolLabelAndBytes) {
     EXPECT_EQ(test::requireChild<QLineEdit>(config, QStringLiteral("edAutoCaption"))->text(),
               QStringLiteral("Keuken"));
     auto* symbol = test::requireChild<QComboBox>(config, QStringLiteral("cbSymbol"));
-    EXPECT_EQ(symbol->currentIndex(), 0); // address 25, Set
+    EXPECT_EQ(symbol->currentIndex(), 1); // "Lamp", though Set to address 25 stored Dim 0
     symbol->setCurrentIndex(2);
     test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
     EXPECT_FALSE(config->isVisible());
@@ -413,6 +413,56 @@ QString makePhoneButton(test::MembersFixture& f, QWidget* designer) {
     test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
     EXPECT_FALSE(config->isVisible());
     return f.data.phone().cdsIPhoneBut()->value(QStringLiteral("Name")).toString();
+}
+
+// Choosing a member sets the symbol drop-down to "Lamp": a save right after stores Dim 1,
+// whatever the member's own symbol (Set to address 1 is 0).
+TEST(PCTouchWindows, PhoneButtonSavedRightAfterChoosingAMemberHasALamp) {
+    test::MembersFixture f;
+    f.open({{1, 1, QStringLiteral("Keuken"), QStringLiteral("KXW_1")}});
+    auto* designer = f.windows.get<QWidget>(WindowId::IPhoneApp);
+    f.windows.show(WindowId::IPhoneApp);
+    const QString screen = makePhoneScreens(f, designer, {QStringLiteral("Keuken")}).first();
+    test::requireChild<QPushButton>(designer, screen)->click();
+    makePhoneButton(f, designer);
+    const auto buttons =
+        readFile(QStringLiteral("cdsIPhoneBut"), f.projectDir + QStringLiteral("/iPhoneBut.xml"));
+    ASSERT_TRUE(buttons->first());
+    EXPECT_EQ(buttons->value(QStringLiteral("Dim")).toInt(), 1);
+}
+
+// The screen on display stays the designer's screen whatever screens are added after it:
+// its buttons answer, and a new button lands on it, not on the last screen.
+TEST(PCTouchWindows, PhoneDesignerKeepsWorkingOnTheScreenOnDisplay) {
+    test::MembersFixture f;
+    f.open({{1, 1, QStringLiteral("Keuken"), QStringLiteral("KXW_1")}});
+    auto* designer = f.windows.get<QWidget>(WindowId::IPhoneApp);
+    f.windows.show(WindowId::IPhoneApp);
+    const QStringList screens =
+        makePhoneScreens(f, designer, {QStringLiteral("Keuken"), QStringLiteral("Living")});
+    test::requireChild<QPushButton>(designer, screens[0])->click();
+    const QString first = makePhoneButton(f, designer);
+    // Another screen is made, and the designer shown again, while Keuken is on display.
+    makePhoneScreens(f, designer, {QStringLiteral("Garage")});
+    designer->hide();
+    f.windows.show(WindowId::IPhoneApp);
+
+    f.link.written.clear();
+    auto* button = test::requireChild<QPushButton>(designer, first);
+    ASSERT_TRUE(button);
+    button->pressed();
+    button->released();
+    // The sender hands every telegram to the recording link at once.
+    EXPECT_EQ(f.link.bytes(), QByteArray("\x01\x31", 2));
+
+    const QString second = makePhoneButton(f, designer);
+    data::Table& buttons = *f.data.phone().cdsIPhoneBut();
+    buttons.setFiltered(false);
+    for (const QString& name : {first, second}) {
+        ASSERT_TRUE(buttons.locate(QStringLiteral("Name"), name)) << name.toStdString();
+        EXPECT_EQ(buttons.value(QStringLiteral("Screen")).toString(), screens[0]);
+    }
+    EXPECT_TRUE(test::requireChild<QPushButton>(designer, second)->isVisible());
 }
 
 // "Data invoegen..." switches row 2 on before the chooser; cancelled, the row has no

@@ -127,11 +127,13 @@ void TIPhoneApp::showEvent(QShowEvent* event) {
 
 void TIPhoneApp::rebuildNavigation() {
     discardButtons(m_nav);
-    Table& nav = *m_tables.cdsIPhoneNav();
-    int index = 0;
-    for (bool more = nav.first(); more; more = nav.next(), ++index) {
-        const QString screen = nav.value(u"Screen"_s).toString();
-        auto* button = new QPushButton(nav.value(u"Caption"_s).toString(), m_nav);
+    // Read by position: the navigation's current row is the screen on display and stays.
+    const Table& nav = *m_tables.cdsIPhoneNav();
+    const int screenColumn = nav.columnIndex(u"Screen"_s);
+    const int captionColumn = nav.columnIndex(u"Caption"_s);
+    for (int index = 0; index < nav.recordCount(); ++index) {
+        const QString screen = nav.valueAt(index, screenColumn).toString();
+        auto* button = new QPushButton(nav.valueAt(index, captionColumn).toString(), m_nav);
         button->setObjectName(screen);
         button->setGeometry(
             QRect(navigationButtonPosition(index, qMax(m_nav->height(), 100)), QSize(150, 40)));
@@ -151,6 +153,7 @@ void TIPhoneApp::newNavigation() {
     reportFailure(m_platform, m_tables.appendNavigation(caption, m_platform.now().time()));
     m_caption->clear();
     rebuildNavigation();
+    SetButtons(); // the screen on display stays the current one
 }
 
 void TIPhoneApp::navigationPressed(const QString& screen) {
@@ -183,20 +186,25 @@ void TIPhoneApp::navigationPressed(const QString& screen) {
         SetButtons();
         return;
     }
+    m_screen = screen;
     SetButtons();
+}
+
+bool TIPhoneApp::backToShownScreen() {
+    if (!m_screen.isEmpty() && pctouch::showScreen(touchTables(m_tables), m_screen))
+        return true;
+    m_screen.clear();
+    return false;
 }
 
 void TIPhoneApp::SetButtons() {
     discardButtons(m_area);
-    Table& nav = *m_tables.cdsIPhoneNav();
-    Table& buttons = *m_tables.cdsIPhoneBut();
-    if (!nav.hasCurrentRow()) {
+    if (!backToShownScreen()) {
         m_hint->show();
         return;
     }
     m_hint->hide();
-    reportFailure(m_platform,
-                  pctouch::showScreen(touchTables(m_tables), nav.value(u"Screen"_s).toString()));
+    Table& buttons = *m_tables.cdsIPhoneBut();
     int index = 0;
     for (bool more = buttons.first(); more; more = buttons.next(), ++index) {
         const QString name = buttons.value(u"Name"_s).toString();
@@ -217,7 +225,7 @@ void TIPhoneApp::SetButtons() {
 
 void TIPhoneApp::buttonPressed(const QString& name, bool press) {
     Table& buttons = *m_tables.cdsIPhoneBut();
-    if (!buttons.locate(u"Name"_s, name))
+    if (!backToShownScreen() || !buttons.locate(u"Name"_s, name))
         return;
     if (m_butChange->isChecked()) {
         if (press && m_hooks.editButton)
@@ -262,7 +270,8 @@ void TIPhoneApp::leaveChangeMode() {
 }
 
 void TIPhoneApp::CreateNewButton() {
-    if (!m_tables.cdsIPhoneNav()->hasCurrentRow())
+    // A new button belongs to the screen on display; without one there is none to add to.
+    if (!backToShownScreen())
         return;
     reportFailure(m_platform, m_tables.appendButton(m_platform.now().time()));
     SetButtons();
