@@ -143,9 +143,9 @@ void addPCTouchscreen(AppContext& context) {
     };
     hooks.showIndexer = [&context] { context.windows.show(WindowId::PCTouchIndexer); };
     hooks.showReactions = [&context] { context.windows.show(WindowId::PCTouchReact); };
+    hooks.mainWindow = [&context] { return context.windows.get<TMainForm>(WindowId::MainForm); };
     auto* screen =
         new pctouch::TPCTouchscreen(context.data->pctouch(), context.platform, std::move(hooks));
-    screen->setWindowState(Qt::WindowMaximized);
     context.windows.add(WindowId::PCTouchscreen, screen);
     if (bus::TelegramInterpreter* interpreter = context.interpreter) {
         interpreter->setTouchPanel(&screen->incoming());

@@ -7,9 +7,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,34 @@ TEST(PCTouchWindows, ThePanelsExitEndsTheProgramThroughTheMainWindow) {
     test::requireChild<QPushButton>(screen, QStringLiteral("imgExit"))->click();
     EXPECT_EQ(closed.size(), 1);
     EXPECT_EQ(f.platform.count(test::PlatformCallKind::ShutDown), 0);
+}
+
+// Shown as it is at a start with AppTouch set, the panel is the screen: a borderless,
+// maximised window of its own that covers the screen (also where nothing maximises it),
+// black to its far corner, and kept above the main window.
+TEST(PCTouchWindows, ThePanelIsABorderlessMaximisedBlackWindowAboveTheMainWindow) {
+    test::MembersFixture f;
+    f.writeIni(QStringLiteral("zvr.ini"), QStringLiteral("Path"), QStringLiteral("AppTouch"),
+               QStringLiteral("1"));
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* screen = f.windows.get<QWidget>(WindowId::PCTouchscreen);
+    ASSERT_TRUE(screen);
+    f.main->winId(); // the main window's native window, as when it is on the screen
+    ASSERT_TRUE(f.main->windowHandle());
+    f.main->showWindow(WindowId::PCTouchscreen);
+    ASSERT_TRUE(screen->isVisible());
+    EXPECT_TRUE(screen->isWindow());
+    EXPECT_TRUE(screen->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(screen->windowState().testFlag(Qt::WindowMaximized));
+    ASSERT_TRUE(screen->screen());
+    EXPECT_EQ(screen->geometry(), screen->screen()->availableGeometry());
+    const QImage shown = screen->grab().toImage();
+    for (const QPoint at : {QPoint(shown.width() - 1, shown.height() - 1),
+                            QPoint(shown.width() - 1, 1), QPoint(1, shown.height() - 1)})
+        EXPECT_EQ(shown.pixelColor(at), QColor(Qt::black)) << at.x() << ',' << at.y();
+    ASSERT_TRUE(screen->windowHandle());
+    EXPECT_EQ(screen->windowHandle()->transientParent(), f.main->windowHandle());
+    screen->hide();
 }
 
 // A reaction that shuts the computer down writes the project and the panel's tables first;
