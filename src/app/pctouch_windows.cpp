@@ -26,6 +26,12 @@ namespace zvr::app {
 
 namespace {
 
+// An open table with its own file in the project; a members view is read from the
+// members' file and never written.
+bool isWrittenByThePanel(AppContext& context, const data::Table* table) {
+    return table->isOpen() && !table->isViewOfFile() && !context.project.boundFile(table).isEmpty();
+}
+
 // What the PC touch windows reach through the program: the project's picture folder, the
 // choosers (through the action hand-over), the bus link and the on-screen keyboards.
 pctouch::TouchWindowHooks touchHooks(AppContext& context) {
@@ -56,7 +62,7 @@ pctouch::TouchWindowHooks touchHooks(AppContext& context) {
     hooks.relink = [&context] { context.bus.SetConnection(); };
     hooks.saveTables = [&context](const QList<data::Table*>& tables) {
         for (data::Table* table : tables) {
-            if (!table->isOpen() || context.project.boundFile(table).isEmpty())
+            if (!isWrittenByThePanel(context, table))
                 continue;
             if (const Status s = context.project.saveTable(table); !s)
                 pctouch::reportFailure(context.platform, s);
@@ -122,7 +128,7 @@ void addPCTouchscreen(AppContext& context) {
         if (context.project.hasProject() && !context.project.SaveProject())
             failed << QStringLiteral("Het project kon niet opgeslagen worden.");
         for (data::Table* table : context.data->pctouch().tables()) {
-            if (!table->isOpen() || context.project.boundFile(table).isEmpty())
+            if (!isWrittenByThePanel(context, table))
                 continue;
             if (const Status s = context.project.saveTable(table); !s)
                 failed << s.errorText();
@@ -137,9 +143,9 @@ void addPCTouchscreen(AppContext& context) {
     };
     hooks.showIndexer = [&context] { context.windows.show(WindowId::PCTouchIndexer); };
     hooks.showReactions = [&context] { context.windows.show(WindowId::PCTouchReact); };
+    hooks.mainWindow = [&context] { return context.windows.get<TMainForm>(WindowId::MainForm); };
     auto* screen =
         new pctouch::TPCTouchscreen(context.data->pctouch(), context.platform, std::move(hooks));
-    screen->setWindowState(Qt::WindowMaximized);
     context.windows.add(WindowId::PCTouchscreen, screen);
     if (bus::TelegramInterpreter* interpreter = context.interpreter) {
         interpreter->setTouchPanel(&screen->incoming());

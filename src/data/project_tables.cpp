@@ -303,6 +303,8 @@ void defineLookup(Table& t) {
         index(QStringLiteral("cdsLookupIndexGADesc"), {kGroup, kAddress}, IndexOption::Descending));
     t.setActiveIndex(kLookupOrder);
     t.setReadOnly(true);
+    // A view of Members.xml: the members table writes that file.
+    t.setViewOfFile(true);
 }
 
 void defineLookup1(Table& t) {
@@ -312,6 +314,8 @@ void defineLookup1(Table& t) {
     t.addIndex(index(QStringLiteral("cdsLookup1IndexGrAd"), {kGroup, kAddress}));
     t.setActiveIndex(kLookup1IndexMemberId);
     t.setReadOnly(true);
+    // A view of Members.xml: the members table writes that file.
+    t.setViewOfFile(true);
 }
 
 void defineActionTable(Table& t, const ActionTableDef& def) {

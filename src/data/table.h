@@ -232,6 +232,12 @@ public:
     void setFileKeeper(TableFileKeeper* keeper) { m_fileKeeper = keeper; }
     TableFileKeeper* fileKeeper() const { return m_fileKeeper; }
 
+    // A view of another table's file (the members views) is loaded from
+    // that file and never written: saveToFile refuses it and leaves the file as it is, so a
+    // view that holds only some of the file's columns can never cut the file down to them.
+    void setViewOfFile(bool view) { m_viewOfFile = view; }
+    bool isViewOfFile() const { return m_viewOfFile; }
+
     // --- Filter ------------------------------------------------------------------------
 
     // Compiles the expression (see Filter). An expression that does not compile is an
@@ -399,6 +405,7 @@ private:
     RowId m_nextId = 1;
     bool m_open = false;
     bool m_readOnly = false;
+    bool m_viewOfFile = false;
     bool m_refuseMissingColumns = false;
 
     std::vector<Row*> m_view; // visible rows in order

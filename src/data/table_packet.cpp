@@ -100,6 +100,9 @@ Status Table::loadFromFile(const QString& path) {
 }
 
 Status Table::saveToFile(const QString& path) const {
+    if (m_viewOfFile)
+        return makeError(
+            QStringLiteral("%1 is a view of %2: it is never written").arg(m_componentName, path));
     if (m_fileKeeper)
         return m_fileKeeper->writeFile(path);
     return datapacket::writeFile(path, toPacket());

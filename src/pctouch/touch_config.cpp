@@ -1,6 +1,5 @@
 #include "pctouch/touch_config.h"
 
-#include "data/filter.h"
 #include "pctouch/pctouch_tables.h"
 
 #include <vector>
@@ -163,8 +162,33 @@ Status markEmptyPosition(Table& buttons) {
         buttons, {{u"ButCap"_s, QString(kEmptyButton)}, {u"ActionID"_s, QString(kEmptyButton)}});
 }
 
-Status restrictToScreen(Table& buttons, const QString& screen) {
-    return buttons.applyFilter(u"Screen = "_s + data::quoteFilterValue(screen));
+Status showScreen(const TouchTables& tables, const QString& screen) {
+    Table& navigation = *tables.navigation;
+    if (navigation.value(u"Screen"_s).toString() != screen &&
+        !navigation.locate(u"Screen"_s, screen))
+        return makeError(u"%1: there is no screen %2"_s.arg(navigation.componentName(), screen));
+    tables.buttons->setFiltered(false);
+    return {};
+}
+
+Status removeCurrentScreen(const TouchTables& tables, bool keepButtons) {
+    Table& navigation = *tables.navigation;
+    if (!navigation.hasCurrentRow())
+        return {};
+    if (!keepButtons) {
+        for (Table* detail : {tables.actions, tables.buttons}) {
+            // The master link alone: every row of this screen.
+            const bool wasFiltered = detail->isFiltered();
+            detail->setFiltered(false);
+            Status removed;
+            while (removed && detail->first())
+                removed = detail->remove();
+            detail->setFiltered(wasFiltered);
+            if (!removed)
+                return removed;
+        }
+    }
+    return navigation.remove();
 }
 
 Status moveRowUp(Table& table) {

@@ -112,8 +112,19 @@ Status storeButton(data::Table& buttons, const ColumnValues& values);
 // "Lege positie": ButCap and ActionID "EmptyButton".
 Status markEmptyPosition(data::Table& buttons);
 
-// Restricts the buttons to one screen (a filter on Screen).
-Status restrictToScreen(data::Table& buttons, const QString& screen);
+// --- Screens -----------------------------------------------------------------------------
+
+// The buttons and the action rows are details of the navigation table: its current row is
+// the screen they show. Makes `screen` the current navigation row and leaves no filter on
+// the buttons, so that the next screen chosen shows its own buttons, a new button stays in
+// view and removing a screen reaches all of its rows. An error (and nothing changes) when
+// no navigation row has that Screen.
+Status showScreen(const TouchTables& tables, const QString& screen);
+
+// Deletes the current screen: its action rows and button rows (all of them, whatever the
+// filters on those tables; kept when keepButtons, as a PC with its own navigation hides a
+// shared screen) and then its navigation row. Nothing without a current screen.
+Status removeCurrentScreen(const TouchTables& tables, bool keepButtons);
 
 // --- Ordering ----------------------------------------------------------------------------
 

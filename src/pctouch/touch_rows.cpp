@@ -17,6 +17,9 @@ void defineMemberView(Table& view) {
     view.addIndex(IndexDef::over(kLookup1IndexMemberID, {u"MemberID"_s}));
     view.addIndex(IndexDef::over(kLookup1IndexGrAd, {u"Group"_s, u"Address"_s}));
     view.setActiveIndex(kLookup1IndexMemberID);
+    // It shows six columns of the members' file, and the panel's On_Off follows the bus:
+    // the file itself is the members table's.
+    view.setViewOfFile(true);
 }
 
 namespace {

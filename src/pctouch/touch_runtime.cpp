@@ -122,7 +122,9 @@ bus::Sequence buttonTelegrams(QList<TouchActionRow> rows, ButtonEdge edge) {
                      });
     bus::Sequence telegrams;
     for (const TouchActionRow& row : rows) {
-        if (!row.onOff)
+        // A row without a function (never filled, cleared, or left by a chooser that was
+        // cancelled) sends nothing, whether it is on or not.
+        if (!row.onOff || row.function == 0)
             continue;
         const bool sends =
             row.flank == 2 || (edge == ButtonEdge::Press ? row.flank == 1 : row.flank == 0);

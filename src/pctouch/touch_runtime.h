@@ -101,7 +101,8 @@ struct TouchActionRow {
 };
 
 // The telegrams of a button's action rows for a press (Flank 1 or 2) or a release (Flank 0
-// or 2): rows with On_Off true only, in Register order, each (Aad, Agr + Function).
+// or 2): rows with On_Off true and a Function other than 0 only, in Register order, each
+// (Aad, Agr + Function).
 bus::Sequence buttonTelegrams(QList<TouchActionRow> rows, ButtonEdge edge);
 
 // The action rows of the button named `button` in the action table (all its rows, whatever

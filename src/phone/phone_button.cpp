@@ -15,7 +15,7 @@ takePhoneButtonMember(const pctouch::TouchTables& tables, int registerNr, const 
         pctouch::takeMemberOfRow(actions, registerNr);
     if (!member)
         return std::optional<PhoneButtonMember>();
-    PhoneButtonMember taken{*member, caption, 0};
+    PhoneButtonMember taken{*member, caption, 0, kLampSymbol};
     const int address = actions.value(pctouch::kAad).toInt();
     taken.dim = symbolFor(actions.value(u"Function"_s).toInt(), address);
     pctouch::ColumnValues values = {{u"Group"_s, actions.value(u"Agr"_s).toInt()},

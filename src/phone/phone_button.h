@@ -7,6 +7,7 @@
 
 #include "common/result.h"
 #include "pctouch/touch_config.h"
+#include "phone/phone_export.h"
 
 #include <QString>
 
@@ -18,13 +19,17 @@ namespace zvr::phone {
 struct PhoneButtonMember {
     pctouch::ButtonMember member; // ActionID ("NoAction" when empty) and AName
     QString caption;              // the caption field (AName when it was empty)
-    int dim = 0;                  // the symbol chosen for the member
+    int dim = 0;                  // the symbol stored with the member
+    // What "Bijhorend symbool" shows: always "Lamp", whatever was stored; a save takes the
+    // drop-down's symbol, so a button saved right after its member was chosen has a lamp.
+    int shownSymbol = kLampSymbol;
 };
 
 // Takes the member of action row `registerNr` (1 to 4) for the current button: when
 // `caption` is empty ButCap and the caption become AName; Group := Agr, Address := the
-// target address, Dim := symbolFor(Function, address); the button row is stored. Nothing
-// when there is no such row; an error when the store is refused.
+// target address, Dim := symbolFor(Function, address); the button row is stored, and the
+// symbol drop-down is to show "Lamp". Nothing when there is no such row; an error when the
+// store is refused.
 Result<std::optional<PhoneButtonMember>>
 takePhoneButtonMember(const pctouch::TouchTables& tables, int registerNr, const QString& caption);
 

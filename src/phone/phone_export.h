@@ -32,6 +32,8 @@ int symbolFor(int function, int address);
 
 // The five symbols of "Bijhorend symbool", in Dim order.
 const QStringList& symbolNames();
+// The symbol "Lamp".
+inline constexpr int kLampSymbol = 1;
 
 // Writes one table to its file, named relative to the project folder (the project store's
 // save, or a plain file write).

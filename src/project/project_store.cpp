@@ -517,6 +517,10 @@ Status ProjectStore::saveTable(data::Table* table) {
     if (!table->isOpen())
         return makeError(
             QStringLiteral("%1 is not open: %2 is not written").arg(table->componentName(), path));
+    // A view shows some columns of another table's file: refused, and its rows are not
+    // counted as unsaved (they are in the file it was read from).
+    if (table->isViewOfFile())
+        return table->saveToFile(path);
     const Status written = table->saveToFile(path);
     noteWritten(table, written);
     return written;

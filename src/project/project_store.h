@@ -130,7 +130,8 @@ public:
     QString boundFile(const data::Table* table) const;
     // Opens a bound table from its file when it is closed (the module windows do this).
     Status openTable(data::Table* table);
-    // Writes a bound table to its file; a closed table is an error and writes nothing.
+    // Writes a bound table to its file; a closed table or a view of another table's file
+    // (the members views) is an error and writes nothing.
     Status saveTable(data::Table* table);
     // The tables whose rows are not in their files: their last write failed.
     bool hasUnsavedTables() const { return !m_unsaved.isEmpty(); }

@@ -1,4 +1,5 @@
 #include "app/members_fixture.h"
+#include "data/datapacket/datapacket.h"
 #include "members/action_handover.h"
 #include "pctouch/ui/pctouch_config.h"
 #include "pctouch/ui/pctouch_screen.h"
@@ -6,9 +7,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,34 @@ TEST(PCTouchWindows, ThePanelsExitEndsTheProgramThroughTheMainWindow) {
     EXPECT_EQ(f.platform.count(test::PlatformCallKind::ShutDown), 0);
 }
 
+// Shown as it is at a start with AppTouch set, the panel is the screen: a borderless,
+// maximised window of its own that covers the screen (also where nothing maximises it),
+// black to its far corner, and kept above the main window.
+TEST(PCTouchWindows, ThePanelIsABorderlessMaximisedBlackWindowAboveTheMainWindow) {
+    test::MembersFixture f;
+    f.writeIni(QStringLiteral("zvr.ini"), QStringLiteral("Path"), QStringLiteral("AppTouch"),
+               QStringLiteral("1"));
+    f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+    auto* screen = f.windows.get<QWidget>(WindowId::PCTouchscreen);
+    ASSERT_TRUE(screen);
+    f.main->winId(); // the main window's native window, as when it is on the screen
+    ASSERT_TRUE(f.main->windowHandle());
+    f.main->showWindow(WindowId::PCTouchscreen);
+    ASSERT_TRUE(screen->isVisible());
+    EXPECT_TRUE(screen->isWindow());
+    EXPECT_TRUE(screen->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(screen->windowState().testFlag(Qt::WindowMaximized));
+    ASSERT_TRUE(screen->screen());
+    EXPECT_EQ(screen->geometry(), screen->screen()->availableGeometry());
+    const QImage shown = screen->grab().toImage();
+    for (const QPoint at : {QPoint(shown.width() - 1, shown.height() - 1),
+                            QPoint(shown.width() - 1, 1), QPoint(1, shown.height() - 1)})
+        EXPECT_EQ(shown.pixelColor(at), QColor(Qt::black)) << at.x() << ',' << at.y();
+    ASSERT_TRUE(screen->windowHandle());
+    EXPECT_EQ(screen->windowHandle()->transientParent(), f.main->windowHandle());
+    screen->hide();
+}
+
 // A reaction that shuts the computer down writes the project and the panel's tables first;
 // when the system refuses, its own text is shown.
 TEST(PCTouchWindows, AShutDownReactionWritesTheTablesAndShowsARefusal) {
@@ -152,6 +184,76 @@ TEST(PCTouchWindows, AShutDownReactionWritesTheTablesAndShowsARefusal) {
     ASSERT_EQ(reactions->totalRowCount(), 1);
     ASSERT_TRUE(reactions->first());
     EXPECT_EQ(reactions->value(QStringLiteral("PCFunct")).toString(), QStringLiteral("Afsluiten"));
+}
+
+// Every way the panel writes its tables (closing it, a shut-down reaction, the exit code)
+// leaves Members.xml as the members table wrote it: the panel's members view is read from
+// that file and never written over it.
+TEST(PCTouchWindows, ThePanelsSavesKeepEveryColumnOfTheMembersFile) {
+    const QList<std::pair<const char*, std::function<void(test::MembersFixture&)>>> ways = {
+        {"closing the panel",
+         [](test::MembersFixture& f) {
+             auto* screen = f.windows.get<QWidget>(WindowId::PCTouchscreen);
+             screen->show();
+             screen->close();
+         }},
+        {"a shut-down reaction",
+         [](test::MembersFixture& f) {
+             pctouch::PCTouchTables& touch = f.data.pctouch();
+             data::Table& react = *touch.cdsPCTouchReact();
+             ASSERT_TRUE(react.append());
+             ASSERT_TRUE(
+                 react.setValue(QStringLiteral("ActionID"), touch.cdsLookup1()->valueAt(0, 0)));
+             ASSERT_TRUE(react.setValue(QStringLiteral("Function"), 48));
+             ASSERT_TRUE(react.setValue(QStringLiteral("PCFunct"), QStringLiteral("Afsluiten")));
+             ASSERT_TRUE(react.post().ok());
+             bus::Interpretation set;
+             set.memberId = touch.cdsLookup1()->valueAt(0, 0).toString();
+             set.functionName = QStringLiteral("Set");
+             f.windows.get<pctouch::TPCTouchscreen>(WindowId::PCTouchscreen)
+                 ->incoming()
+                 .Incoming(set);
+         }},
+        {"the exit code",
+         [](test::MembersFixture& f) {
+             auto* screen = f.windows.get<QWidget>(WindowId::PCTouchscreen);
+             test::requireChild<QPushButton>(screen, QStringLiteral("imgExit"))->click();
+             test::requireChild<QLineEdit>(screen, QStringLiteral("edtCode"))
+                 ->setText(QStringLiteral("4826"));
+         }},
+    };
+    for (const auto& [way, save] : ways) {
+        SCOPED_TRACE(way);
+        test::MembersFixture f;
+        for (const char* key : {"AppTouch", "AppTouchCode"})
+            f.writeIni(QStringLiteral("zvr.ini"), QStringLiteral("Path"), QString::fromLatin1(key),
+                       QStringLiteral("1"));
+        f.open({{3, 25, QStringLiteral("Keuken"), QStringLiteral("KXW_3")}});
+        ASSERT_TRUE(f.members().first());
+        ASSERT_TRUE(f.members().edit());
+        for (const auto& [column, value] :
+             QList<std::pair<const char*, QVariant>>{{"Param3", true},
+                                                     {"ScreenID", QStringLiteral("S12")},
+                                                     {"Pins", 5},
+                                                     {"ModInfo20", 9}})
+            ASSERT_TRUE(f.members().setValue(QString::fromLatin1(column), value)) << column;
+        ASSERT_TRUE(f.members().post().ok());
+
+        save(f);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(f.platform.count(test::PlatformCallKind::ShutDown),
+                  QByteArray(way) == "closing the panel" ? 0 : 1);
+        const auto packet = datapacket::readFile(f.projectDir + QStringLiteral("/Members.xml"));
+        ASSERT_TRUE(packet.ok()) << packet.errorText().toStdString();
+        EXPECT_EQ(packet->fields.size(), f.members().storedColumns().size());
+        EXPECT_TRUE(f.savedValue(QStringLiteral("Keuken"), QStringLiteral("Param3")).toBool());
+        EXPECT_EQ(f.savedValue(QStringLiteral("Keuken"), QStringLiteral("ScreenID")).toString(),
+                  QStringLiteral("S12"));
+        EXPECT_EQ(f.savedValue(QStringLiteral("Keuken"), QStringLiteral("Pins")).toInt(), 5);
+        EXPECT_EQ(f.savedValue(QStringLiteral("Keuken"), QStringLiteral("ModInfo20")).toInt(), 9);
+        EXPECT_FALSE(f.project.hasUnsavedTables());
+    }
 }
 
 // "Gegevens opslaan" of the general settings box writes section PCTouch of ProjSett.ini.
@@ -232,7 +334,7 @@ TEST(PCTouchWindows, PhoneConfiguratorStoresSymbolLabelAndBytes) {
     EXPECT_EQ(test::requireChild<QLineEdit>(config, QStringLiteral("edAutoCaption"))->text(),
               QStringLiteral("Keuken"));
     auto* symbol = test::requireChild<QComboBox>(config, QStringLiteral("cbSymbol"));
-    EXPECT_EQ(symbol->currentIndex(), 0); // address 25, Set
+    EXPECT_EQ(symbol->currentIndex(), 1); // "Lamp", though Set to address 25 stored Dim 0
     symbol->setCurrentIndex(2);
     test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
     EXPECT_FALSE(config->isVisible());
@@ -311,6 +413,123 @@ TEST(PCTouchWindows, PhoneDesignerMakesTriesAndRemovesAButton) {
     }
     EXPECT_EQ(phone.cdsIPhoneBut()->recordCount(), 0);
     EXPECT_EQ(actions.totalRowCount(), 0);
+}
+
+// The phone designer with two screens made through its own box; the screen names in
+// their order.
+QStringList makePhoneScreens(test::MembersFixture& f, QWidget* designer,
+                             const QStringList& captions) {
+    QStringList screens;
+    for (const QString& caption : captions) {
+        test::requireChild<QLineEdit>(designer, QStringLiteral("edCaption"))->setText(caption);
+        test::requireChild<QPushButton>(designer, QStringLiteral("btnNewNav"))->click();
+        screens << f.data.phone().cdsIPhoneNav()->value(QStringLiteral("Screen")).toString();
+    }
+    return screens;
+}
+
+// A new button of the phone designer on the screen on display, with row 1 setting Keuken
+// on press, its member taken with the first "<-" and saved at once.
+QString makePhoneButton(test::MembersFixture& f, QWidget* designer) {
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnNewButton"))->click();
+    auto* config = f.windows.get<QWidget>(WindowId::IPhoneConfig);
+    data::Table& actions = *f.data.phone().cdsIPhoneAct();
+    EXPECT_TRUE(actions.locate(QStringLiteral("Register"), 1));
+    const QString keuken = f.data.phone().cdsLookup1()->valueAt(0, 0).toString();
+    for (const auto& [column, value] : QList<std::pair<const char*, QVariant>>{
+             {"ActionID", keuken}, {"Function", 48}, {"Flank", 1}, {"On_Off", true}})
+        EXPECT_TRUE(actions.setValue(column, value)) << column;
+    EXPECT_TRUE(actions.post().ok());
+    test::requireChild<QPushButton>(config, QStringLiteral("btnUseRow1"))->click();
+    test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
+    EXPECT_FALSE(config->isVisible());
+    return f.data.phone().cdsIPhoneBut()->value(QStringLiteral("Name")).toString();
+}
+
+// Choosing a member sets the symbol drop-down to "Lamp": a save right after stores Dim 1,
+// whatever the member's own symbol (Set to address 1 is 0).
+TEST(PCTouchWindows, PhoneButtonSavedRightAfterChoosingAMemberHasALamp) {
+    test::MembersFixture f;
+    f.open({{1, 1, QStringLiteral("Keuken"), QStringLiteral("KXW_1")}});
+    auto* designer = f.windows.get<QWidget>(WindowId::IPhoneApp);
+    f.windows.show(WindowId::IPhoneApp);
+    const QString screen = makePhoneScreens(f, designer, {QStringLiteral("Keuken")}).first();
+    test::requireChild<QPushButton>(designer, screen)->click();
+    makePhoneButton(f, designer);
+    const auto buttons =
+        readFile(QStringLiteral("cdsIPhoneBut"), f.projectDir + QStringLiteral("/iPhoneBut.xml"));
+    ASSERT_TRUE(buttons->first());
+    EXPECT_EQ(buttons->value(QStringLiteral("Dim")).toInt(), 1);
+}
+
+// The screen on display stays the designer's screen whatever screens are added after it:
+// its buttons answer, and a new button lands on it, not on the last screen.
+TEST(PCTouchWindows, PhoneDesignerKeepsWorkingOnTheScreenOnDisplay) {
+    test::MembersFixture f;
+    f.open({{1, 1, QStringLiteral("Keuken"), QStringLiteral("KXW_1")}});
+    auto* designer = f.windows.get<QWidget>(WindowId::IPhoneApp);
+    f.windows.show(WindowId::IPhoneApp);
+    const QStringList screens =
+        makePhoneScreens(f, designer, {QStringLiteral("Keuken"), QStringLiteral("Living")});
+    test::requireChild<QPushButton>(designer, screens[0])->click();
+    const QString first = makePhoneButton(f, designer);
+    // Another screen is made, and the designer shown again, while Keuken is on display.
+    makePhoneScreens(f, designer, {QStringLiteral("Garage")});
+    designer->hide();
+    f.windows.show(WindowId::IPhoneApp);
+
+    f.link.written.clear();
+    auto* button = test::requireChild<QPushButton>(designer, first);
+    ASSERT_TRUE(button);
+    button->pressed();
+    button->released();
+    // The sender hands every telegram to the recording link at once.
+    EXPECT_EQ(f.link.bytes(), QByteArray("\x01\x31", 2));
+
+    const QString second = makePhoneButton(f, designer);
+    data::Table& buttons = *f.data.phone().cdsIPhoneBut();
+    buttons.setFiltered(false);
+    for (const QString& name : {first, second}) {
+        ASSERT_TRUE(buttons.locate(QStringLiteral("Name"), name)) << name.toStdString();
+        EXPECT_EQ(buttons.value(QStringLiteral("Screen")).toString(), screens[0]);
+    }
+    EXPECT_TRUE(test::requireChild<QPushButton>(designer, second)->isVisible());
+}
+
+// "Data invoegen..." switches row 2 on before the chooser; cancelled, the row has no
+// function and trying the button sends row 1's Set 1/1 alone, byte for byte.
+TEST(PCTouchWindows, PhoneTryOutSendsNothingForARowWithoutAFunction) {
+    test::MembersFixture f;
+    members::ActionHandOver handOver;
+    f.context.handOver = &handOver;
+    f.open({{1, 1, QStringLiteral("Keuken"), QStringLiteral("KXW_1")}});
+    auto* designer = f.windows.get<QWidget>(WindowId::IPhoneApp);
+    f.windows.show(WindowId::IPhoneApp);
+    const QString screen = makePhoneScreens(f, designer, {QStringLiteral("Keuken")}).first();
+    test::requireChild<QPushButton>(designer, screen)->click();
+    const QString name = makePhoneButton(f, designer);
+
+    test::requireChild<QPushButton>(designer, QStringLiteral("btnButChange"))->click();
+    test::requireChild<QPushButton>(designer, name)->pressed();
+    auto* config = f.windows.get<QWidget>(WindowId::IPhoneConfig);
+    ASSERT_TRUE(config->isVisible());
+    data::Table& actions = *f.data.phone().cdsIPhoneAct();
+    ASSERT_TRUE(actions.locate(QStringLiteral("Register"), 2));
+    test::requireChild<QPushButton>(config, QStringLiteral("btnInsertData"))->click();
+    auto* chooser = f.windows.get<QWidget>(WindowId::AutoProg);
+    ASSERT_TRUE(chooser && chooser->isVisible());
+    chooser->hide(); // cancelled
+    EXPECT_TRUE(actions.value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 0);
+    test::requireChild<QPushButton>(config, QStringLiteral("btnSaveClose"))->click();
+    ASSERT_FALSE(config->isVisible());
+
+    f.link.written.clear();
+    auto* button = test::requireChild<QPushButton>(designer, name);
+    button->pressed();
+    button->released();
+    // The sender hands every telegram to the recording link at once.
+    EXPECT_EQ(f.link.bytes(), QByteArray("\x01\x31", 2));
 }
 
 } // namespace

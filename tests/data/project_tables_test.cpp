@@ -78,7 +78,20 @@ TEST(ProjectTableDefinitions, EveryTableWritesItsStoredColumnsAndReadsThemBack) 
         }
         ASSERT_TRUE(written->loadRows(rows).ok());
         const QString file = dir.file(info.componentName + QStringLiteral(".xml"));
-        ASSERT_TRUE(written->saveToFile(file).ok());
+        // A members view never writes the members' file: its columns are written as the
+        // members table would write them, and its own save is refused.
+        const bool view = info.kind == TableKind::MemberView;
+        EXPECT_EQ(written->isViewOfFile(), view);
+        ASSERT_TRUE(
+            (view ? datapacket::writeFile(file, written->toPacket()) : written->saveToFile(file))
+                .ok());
+        if (view) {
+            const QByteArray before = test::readFileBytes(file);
+            ASSERT_TRUE(written->loadRows({}).ok());
+            EXPECT_FALSE(written->saveToFile(file).ok());
+            EXPECT_EQ(test::readFileBytes(file), before);
+            ASSERT_TRUE(written->loadRows(rows).ok());
+        }
 
         // The file's fields: the stored columns in order, with their types and widths.
         auto packet = datapacket::readFile(file);

@@ -1,4 +1,5 @@
 #include "pctouch/pctouch_tables.h"
+#include "pctouch/ui/pctouch_config.h"
 #include "pctouch/ui/pctouch_screen.h"
 #include "support/fake_platform.h"
 #include "support/widget_support.h"
@@ -362,6 +363,97 @@ TEST(TPCTouchscreenTest, RemovingAScreenAsksAndNoKeepsEverything) {
     EXPECT_EQ(f.t.cdsPCTouchNav()->totalRowCount(), 0);
     EXPECT_EQ(f.t.cdsPCTouchBut()->totalRowCount(), 0);
     EXPECT_EQ(f.t.cdsPCTouchAct()->totalRowCount(), 0);
+}
+
+// The rows of a table (in view or not) whose column holds value.
+int rowsWith(const data::Table& table, const QString& column, const QString& value) {
+    const qsizetype at = table.storedColumns().indexOf(table.columnIndex(column));
+    int count = 0;
+    for (const QList<QVariant>& row : table.storedRows())
+        count += row.value(at).toString() == value ? 1 : 0;
+    return count;
+}
+
+// A button saved in the configurator leaves no filter behind: another screen still shows
+// its buttons, gets a new button with four rows of its own that can be saved, and when it
+// is removed none of its rows stay behind.
+TEST(TPCTouchscreenTest, AfterAButtonIsSavedEveryOtherScreenKeepsItsOwnButtons) {
+    ScreenFixture f;
+    TPCTouchConfig config(touchTables(f.t), f.platform);
+    f.screen->setConfigurator(&config);
+    data::Table& but = *f.t.cdsPCTouchBut();
+    data::Table& act = *f.t.cdsPCTouchAct();
+    ASSERT_TRUE(f.t.appendNavigation("Garage", "", QTime(8, 0, 1, 1)).ok());
+    const QString garage = f.t.cdsPCTouchNav()->value("Name").toString();
+    ASSERT_TRUE(f.t.appendButton(QTime(8, 0, 1, 2)).ok());
+    const QString garageButton = but.value("Name").toString();
+    f.screen->SetNavigation();
+
+    // Keuken's button changed and saved.
+    f.child(f.navName)->click();
+    f.screen->setMode(TPCTouchscreen::Mode::ButtonChange);
+    f.child(f.butName)->pressed();
+    ASSERT_TRUE(config.isVisible());
+    requireChild<QLineEdit>(&config, "edButCap")->setText("Spots");
+    requireChild<QPushButton>(&config, "btnSaveClose")->click();
+    ASSERT_FALSE(config.isVisible());
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+
+    f.child(garage)->click();
+    EXPECT_TRUE(f.screen->findChild<QPushButton*>(garageButton));
+
+    // "Aanmaken" on Garage: the new button owns its four rows and is saved.
+    f.child("imgSettings")->click();
+    f.child("btnActButtons")->click();
+    f.child("btnButCreate")->click();
+    ASSERT_TRUE(config.isVisible());
+    const QString added = but.value("Name").toString();
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(rowsWith(act, "Button", added), 4);
+    EXPECT_EQ(rowsWith(act, "Button", ""), 0);
+    requireChild<QLineEdit>(&config, "edButCap")->setText("Poort");
+    requireChild<QPushButton>(&config, "btnSaveClose")->click();
+    EXPECT_FALSE(config.isVisible());
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+    EXPECT_EQ(rowsWith(but, "ButCap", "Poort"), 1);
+    EXPECT_TRUE(f.screen->findChild<QPushButton*>(added));
+
+    // Removing Garage takes all of its rows; Keuken keeps its own.
+    f.screen->setMode(TPCTouchscreen::Mode::NavigationRemove);
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.child(garage)->click();
+    for (const data::Table* table : {&but, &act})
+        EXPECT_EQ(rowsWith(*table, "Screen", garage), 0) << table->componentName().toStdString();
+    EXPECT_EQ(but.totalRowCount(), 1);
+    EXPECT_EQ(act.totalRowCount(), 4);
+}
+
+// "Data invoegen..." switches the row on before the function chooser opens; when the
+// chooser is cancelled the row has no function and the button sends only its first row.
+TEST(TPCTouchscreenTest, ARowLeftWithoutAFunctionByACancelledChooserSendsNothing) {
+    ScreenFixture f;
+    int choosers = 0;
+    TouchWindowHooks hooks;
+    hooks.insertData = [&choosers](data::Table*, ChooserForm) { ++choosers; }; // cancelled
+    TPCTouchConfig config(touchTables(f.t), f.platform, hooks);
+    f.screen->setConfigurator(&config);
+    f.child(f.navName)->click();
+    f.screen->setMode(TPCTouchscreen::Mode::ButtonChange);
+    f.child(f.butName)->pressed();
+    data::Table& act = *f.t.cdsPCTouchAct();
+    ASSERT_TRUE(act.locate("Register", 2));
+    requireChild<QPushButton>(&config, "btnInsertData")->click();
+    ASSERT_EQ(choosers, 1);
+    EXPECT_TRUE(act.value("On_Off").toBool());
+    EXPECT_EQ(act.value("Function").toInt(), 0);
+    requireChild<QPushButton>(&config, "btnSaveClose")->click();
+    ASSERT_EQ(f.screen->mode(), TPCTouchscreen::Mode::Normal);
+
+    f.child(f.butName)->pressed();
+    f.child(f.butName)->released();
+    ASSERT_EQ(f.sent.size(), 2);
+    EXPECT_EQ(bus::toBytes(f.sent[0]), QByteArray::fromHex("1933")); // Set 3/25 only
+    EXPECT_EQ(bus::toBytes(f.sent[1]), QByteArray::fromHex("1933"));
 }
 
 TEST(TPCTouchscreenTest, HidingALocalScreenKeepsItsButtonsAndActions) {

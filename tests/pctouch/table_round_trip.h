@@ -82,8 +82,18 @@ inline void expectRoundTrip(data::Table& table, const QString& expectedFields,
 
     TempDir dir;
     const QString path = dir.file(table.componentName() + QStringLiteral(".xml"));
-    const Status saved = table.saveToFile(path);
+    // A view never writes the file it shows: the file is written from its packet, as the
+    // table that owns the file would write those columns, and a save leaves it untouched.
+    const Status saved = table.isViewOfFile() ? datapacket::writeFile(path, table.toPacket())
+                                              : table.saveToFile(path);
     ASSERT_TRUE(saved.ok()) << saved.errorText().toStdString();
+    if (table.isViewOfFile()) {
+        const QByteArray before = readFileBytes(path);
+        ASSERT_TRUE(table.loadRows({}).ok());
+        EXPECT_FALSE(table.saveToFile(path).ok());
+        EXPECT_EQ(readFileBytes(path), before);
+        ASSERT_TRUE(table.loadRows(rows).ok());
+    }
 
     const auto packet = datapacket::readFile(path);
     ASSERT_TRUE(packet.ok()) << packet.errorText().toStdString();

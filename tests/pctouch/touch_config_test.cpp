@@ -172,10 +172,38 @@ TEST_F(TouchConfigTest, SavingAButtonFollowsItsIdentityRules) {
 }
 
 TEST_F(TouchConfigTest, SavedButtonsAreRestrictedToTheirScreen) {
-    ASSERT_TRUE(restrictToScreen(but(), "O'Brien").ok()); // a quote is a letter
-    EXPECT_EQ(but().recordCount(), 0);
-    ASSERT_TRUE(restrictToScreen(but(), nav().value("Screen").toString()).ok());
+    const QString keuken = nav().value("Screen").toString();
+    ASSERT_TRUE(t.appendNavigation("Garage", "", QTime(8, 0, 1, 1)).ok());
+    ASSERT_TRUE(t.appendButton(QTime(8, 0, 1, 2)).ok());
+    const QString garageButton = but().value("Name").toString();
+    EXPECT_FALSE(showScreen(touchTables(t), "O'Brien").ok()); // no such screen
+    EXPECT_EQ(nav().value("Caption"), "Garage");
+    ASSERT_TRUE(showScreen(touchTables(t), keuken).ok());
+    EXPECT_EQ(nav().value("Caption"), "Keuken");
     EXPECT_EQ(column(but(), "Name"), QStringList({"bt1002"}));
+    // The next screen chosen shows its own buttons.
+    ASSERT_TRUE(nav().locate("Caption", "Garage"));
+    EXPECT_EQ(column(but(), "Name"), QStringList({garageButton}));
+}
+
+// Every row of the removed screen goes, whatever filters its tables hold; the other
+// screen's rows stay. A PC with its own navigation removes only the navigation row.
+TEST_F(TouchConfigTest, RemovingAScreenTakesAllItsRowsWhateverTheFilters) {
+    ASSERT_TRUE(t.appendNavigation("Garage", "", QTime(8, 0, 1, 1)).ok());
+    ASSERT_TRUE(t.appendButton(QTime(8, 0, 1, 2)).ok());
+    ASSERT_TRUE(but().applyFilter("ButCap = 'Spots'").ok());
+    for (const bool keepButtons : {true, false}) {
+        SCOPED_TRACE(keepButtons);
+        ASSERT_TRUE(nav().locate("Caption", keepButtons ? "Keuken" : "Garage"));
+        ASSERT_TRUE(removeCurrentScreen(touchTables(t), keepButtons).ok());
+        EXPECT_FALSE(nav().locate("Caption", keepButtons ? "Keuken" : "Garage"));
+    }
+    EXPECT_EQ(nav().totalRowCount(), 0);
+    EXPECT_EQ(column(nav(), "Caption"), QStringList());
+    // Keuken's rows stay (its screen was only hidden), Garage's went.
+    EXPECT_EQ(but().totalRowCount(), 1);
+    EXPECT_EQ(act().totalRowCount(), 4);
+    EXPECT_TRUE(but().isFiltered());
 }
 
 TEST_F(TouchConfigTest, UpAndDownExchangeIndexerWithTheNeighbour) {

@@ -146,6 +146,8 @@ TEST(TouchTelegramsTest, PressAndReleaseSendByFlankAndOnOffInRegisterOrder) {
         {1, true, 1, 25, 3, 48},  // press only
         {4, false, 2, 40, 2, 48}, // On_Off false: never
         {2, true, 2, 26, 3, 32},  // both
+        {5, true, 2, 0, 0, 0},    // Function 0 (an empty row switched on): never
+        {6, true, 2, 27, 3, 0},   // Function 0 with a target: never
     };
     EXPECT_EQ(toBytes(buttonTelegrams(rows, ButtonEdge::Press)), QByteArray::fromHex("19331a23"));
     EXPECT_EQ(toBytes(buttonTelegrams(rows, ButtonEdge::Release)), QByteArray::fromHex("1a231e11"));

@@ -220,6 +220,7 @@ TEST_F(PhoneTablesTest, ChosenMemberBringsGroupAddressAndSymbol) {
     EXPECT_EQ(but.value("Group"), 3);
     EXPECT_EQ(but.value("Address"), 25);
     EXPECT_EQ(but.value("Dim"), 0);
+    EXPECT_EQ((*taken)->shownSymbol, kLampSymbol); // the drop-down shows "Lamp" all the same
 
     // The symbol follows the function and the address (a data telegram's own address).
     struct Case {

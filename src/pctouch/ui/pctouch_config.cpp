@@ -207,7 +207,7 @@ bool TPCTouchConfig::save() {
     for (QLineEdit* edit : {m_caption, m_picture, m_actionId, m_memberName, m_startIt})
         edit->clear();
     const QString screen = m_tables.buttons->value(u"Screen"_s).toString();
-    reportFailure(m_platform, restrictToScreen(*m_tables.buttons, screen));
+    reportFailure(m_platform, showScreen(m_tables, screen));
     if (m_panel) {
         m_panel->SetButtons();
         m_panel->leaveChangeMode();

@@ -13,12 +13,15 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <tuple>
 #include <utility>
@@ -65,9 +68,15 @@ TPCTouchscreen::TPCTouchscreen(PCTouchTables& tables, Platform& platform, TouchS
     : QWidget(parent), m_tables(tables), m_platform(platform), m_hooks(std::move(hooks)),
       m_bin(std::make_unique<QWidget>()) {
     setObjectName(u"TPCTouchscreen"_s);
-    setWindowFlag(Qt::FramelessWindowHint);
+    // A window of its own even when it is given a parent, without frame or title bar.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowState(Qt::WindowMaximized);
     setStyleSheet(u"#TPCTouchscreen { background: black; }"_s);
     setAttribute(Qt::WA_StyledBackground);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
     if (m_hooks.layout)
         m_layout = m_hooks.layout();
     m_counter.setLayout(m_layout);
@@ -532,15 +541,7 @@ void TPCTouchscreen::removeScreen() {
     if (!confirmDelete(m_platform, u"Deze knop wissen? - \""_s + caption + u'"'))
         return;
     const bool localNav = m_hooks.useLocalNav && m_hooks.useLocalNav();
-    for (data::Table* detail : {m_tables.cdsPCTouchAct(), m_tables.cdsPCTouchBut()}) {
-        while (!localNav && detail->first()) {
-            if (Status s = detail->remove(); !s) {
-                reportFailure(m_platform, s);
-                return;
-            }
-        }
-    }
-    if (Status s = nav.remove(); !s)
+    if (Status s = removeCurrentScreen(touchTables(m_tables), localNav); !s)
         reportFailure(m_platform, s);
     discard(m_area);
     SetNavigation();
@@ -679,6 +680,18 @@ void TPCTouchscreen::codeTyped(const QString& text) {
 }
 
 void TPCTouchscreen::showEvent(QShowEvent* event) {
+    // Before the window appears: it covers its screen, so that it fills the screen where no
+    // window manager maximises it, and it stays above the main window.
+    if (!event->spontaneous()) {
+        if (QScreen* shownOn = screen())
+            setGeometry(shownOn->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+        QWidget* main = m_hooks.mainWindow ? m_hooks.mainWindow() : nullptr;
+        if (main && main != this && windowHandle()) {
+            main->winId(); // its native window, also while it is hidden
+            windowHandle()->setTransientParent(main->windowHandle());
+        }
+    }
     QWidget::showEvent(event);
     if (m_hooks.layout)
         m_layout = m_hooks.layout();

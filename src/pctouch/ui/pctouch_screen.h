@@ -57,13 +57,16 @@ struct TouchScreenHooks {
     std::function<Status(const TouchLayout&)> saveLayout;
     // The two on-screen keyboards, in one widget made for this parent (the code boxes).
     std::function<QWidget*(QWidget*)> makeKeyboards;
+    // The program's main window: the panel is shown above it (null: above nothing).
+    std::function<QWidget*()> mainWindow;
 };
 
-// `TPCTouchscreen`: the PC as a wall panel. A borderless black window with the navigation
-// column (five fixed pictures and a button per screen) and the button area of the chosen
-// screen. A press sends the button's press telegrams, a release its release telegrams;
-// Set and Reset from the bus run the PC's reactions and restyle the buttons (incoming()).
-// The one-second press timer's work is tick(), so tests call it directly.
+// `TPCTouchscreen`: the PC as a wall panel. A borderless, maximised black window of its own,
+// kept above the main window, that covers the screen also where no window manager maximises
+// it, with the navigation column (five fixed pictures and a button per screen) and the
+// button area of the chosen screen. A press sends the button's press telegrams, a release its
+// release telegrams; Set and Reset from the bus run the PC's reactions and restyle the buttons
+// (incoming()). The one-second press timer's work is tick(), so tests call it directly.
 class TPCTouchscreen : public QWidget, public TouchPanel {
     Q_OBJECT
 public:

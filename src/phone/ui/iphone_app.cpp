@@ -2,6 +2,7 @@
 
 #include "data/filter.h"
 #include "pctouch/touch_rows.h"
+#include "pctouch/touch_runtime.h"
 #include "pctouch/ui/touch_ui_support.h"
 #include "phone/phone_layout.h"
 #include "phone/phone_tables.h"
@@ -126,11 +127,13 @@ void TIPhoneApp::showEvent(QShowEvent* event) {
 
 void TIPhoneApp::rebuildNavigation() {
     discardButtons(m_nav);
-    Table& nav = *m_tables.cdsIPhoneNav();
-    int index = 0;
-    for (bool more = nav.first(); more; more = nav.next(), ++index) {
-        const QString screen = nav.value(u"Screen"_s).toString();
-        auto* button = new QPushButton(nav.value(u"Caption"_s).toString(), m_nav);
+    // Read by position: the navigation's current row is the screen on display and stays.
+    const Table& nav = *m_tables.cdsIPhoneNav();
+    const int screenColumn = nav.columnIndex(u"Screen"_s);
+    const int captionColumn = nav.columnIndex(u"Caption"_s);
+    for (int index = 0; index < nav.recordCount(); ++index) {
+        const QString screen = nav.valueAt(index, screenColumn).toString();
+        auto* button = new QPushButton(nav.valueAt(index, captionColumn).toString(), m_nav);
         button->setObjectName(screen);
         button->setGeometry(
             QRect(navigationButtonPosition(index, qMax(m_nav->height(), 100)), QSize(150, 40)));
@@ -150,6 +153,7 @@ void TIPhoneApp::newNavigation() {
     reportFailure(m_platform, m_tables.appendNavigation(caption, m_platform.now().time()));
     m_caption->clear();
     rebuildNavigation();
+    SetButtons(); // the screen on display stays the current one
 }
 
 void TIPhoneApp::navigationPressed(const QString& screen) {
@@ -177,33 +181,30 @@ void TIPhoneApp::navigationPressed(const QString& screen) {
         if (m_platform.showMessage(MessageKind::Confirmation, question, MessageButtons::YesNo) !=
             MessageAnswer::Yes)
             return;
-        // The detail tables show this screen's rows only.
-        Table& buttons = *m_tables.cdsIPhoneBut();
-        buttons.setFiltered(false);
-        Status s = removeRowsInView(*m_tables.cdsIPhoneAct());
-        if (s)
-            s = removeRowsInView(buttons);
-        if (s)
-            s = nav.remove();
-        reportFailure(m_platform, s);
+        reportFailure(m_platform, pctouch::removeCurrentScreen(touchTables(m_tables), false));
         rebuildNavigation();
         SetButtons();
         return;
     }
+    m_screen = screen;
     SetButtons();
+}
+
+bool TIPhoneApp::backToShownScreen() {
+    if (!m_screen.isEmpty() && pctouch::showScreen(touchTables(m_tables), m_screen))
+        return true;
+    m_screen.clear();
+    return false;
 }
 
 void TIPhoneApp::SetButtons() {
     discardButtons(m_area);
-    Table& nav = *m_tables.cdsIPhoneNav();
-    Table& buttons = *m_tables.cdsIPhoneBut();
-    if (!nav.hasCurrentRow()) {
+    if (!backToShownScreen()) {
         m_hint->show();
         return;
     }
     m_hint->hide();
-    reportFailure(m_platform,
-                  pctouch::restrictToScreen(buttons, nav.value(u"Screen"_s).toString()));
+    Table& buttons = *m_tables.cdsIPhoneBut();
     int index = 0;
     for (bool more = buttons.first(); more; more = buttons.next(), ++index) {
         const QString name = buttons.value(u"Name"_s).toString();
@@ -224,7 +225,7 @@ void TIPhoneApp::SetButtons() {
 
 void TIPhoneApp::buttonPressed(const QString& name, bool press) {
     Table& buttons = *m_tables.cdsIPhoneBut();
-    if (!buttons.locate(u"Name"_s, name))
+    if (!backToShownScreen() || !buttons.locate(u"Name"_s, name))
         return;
     if (m_butChange->isChecked()) {
         if (press && m_hooks.editButton)
@@ -254,16 +255,13 @@ void TIPhoneApp::buttonPressed(const QString& name, bool press) {
         SetButtons();
         return;
     }
-    // Trying the button: its rows that are on, for this edge.
-    Table& actions = *m_tables.cdsIPhoneAct();
-    for (bool more = actions.first(); more; more = actions.next()) {
-        if (actions.value(u"Button"_s).toString() != name || !actions.value(u"On_Off"_s).toBool())
-            continue;
-        const int flank = actions.value(u"Flank"_s).toInt();
-        const bool fires = press ? (flank == 1 || flank == 2) : (flank == 0 || flank == 2);
-        if (fires && m_hooks.send)
-            m_hooks.send(actions.value(pctouch::kAad).toInt(),
-                         actions.value(u"Agr"_s).toInt() + actions.value(u"Function"_s).toInt());
+    // Trying the button: the telegrams the PC touch panel would send for this edge.
+    const bus::Sequence telegrams =
+        pctouch::buttonTelegrams(pctouch::actionRowsOf(*m_tables.cdsIPhoneAct(), name),
+                                 press ? pctouch::ButtonEdge::Press : pctouch::ButtonEdge::Release);
+    for (const bus::Telegram& telegram : telegrams) {
+        if (m_hooks.send)
+            m_hooks.send(telegram.byte0, telegram.byte1);
     }
 }
 
@@ -272,7 +270,8 @@ void TIPhoneApp::leaveChangeMode() {
 }
 
 void TIPhoneApp::CreateNewButton() {
-    if (!m_tables.cdsIPhoneNav()->hasCurrentRow())
+    // A new button belongs to the screen on display; without one there is none to add to.
+    if (!backToShownScreen())
         return;
     reportFailure(m_platform, m_tables.appendButton(m_platform.now().time()));
     SetButtons();

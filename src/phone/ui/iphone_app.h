@@ -37,6 +37,7 @@ public:
     TIPhoneApp(PhoneTables& tables, Platform& platform, PhoneDesignerHooks hooks,
                QWidget* parent = nullptr);
 
+    // Rebuilds the button area of the screen on display (the hint when there is none).
     void SetButtons() override;
     void leaveChangeMode() override;
     void CreateNewButton() override;
@@ -51,6 +52,9 @@ private:
     void newNavigation();
     void navigationPressed(const QString& screen);
     void buttonPressed(const QString& name, bool press);
+    // Makes the screen on display the navigation's current row; false (and no screen on
+    // display) when it is gone.
+    bool backToShownScreen();
 
     PhoneTables& m_tables;
     Platform& m_platform;
@@ -63,6 +67,9 @@ private:
     QWidget* m_nav = nullptr;
     QWidget* m_area = nullptr;
     QLabel* m_hint = nullptr;
+    // The Screen of the buttons on display (empty: none). The navigation's current row is
+    // brought back to it before a button is acted on, whatever moved it meanwhile.
+    QString m_screen;
 };
 
 } // namespace zvr::phone

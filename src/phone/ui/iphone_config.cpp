@@ -71,7 +71,7 @@ void TIPhoneConfig::takeMember(int registerNr) {
     m_actionId->setText(member.member.actionId);
     m_memberName->setText(member.member.name);
     m_caption->setText(member.caption);
-    m_symbol->setCurrentIndex(member.dim);
+    m_symbol->setCurrentIndex(member.shownSymbol);
 }
 
 void TIPhoneConfig::setFlank(int flank) {
