@@ -1,5 +1,6 @@
 #include "members/default_rows.h"
 
+#include "data/module_catalogue.h"
 #include "data/table.h"
 #include "project/project_store.h"
 
@@ -21,12 +22,14 @@ const QString kDataAd = QStringLiteral("DataAd");
 const QString kDataGr = QStringLiteral("DataGr");
 const QString kDataW = QStringLiteral("DATAW");
 
-// A table keyed by MemberID and ActionNr, plain rows on every slot of the range.
-DefaultRows bySlot(const char* window, const char* table, const char* keyIndex, int first, int last,
+// The rows of a module window, in the action table of its catalogue row; keyed by MemberID
+// and ActionNr, plain rows on every slot of the range.
+DefaultRows bySlot(WindowId window, const char* keyIndex, int first, int last,
                    QList<PresetRow> presets = {}) {
     DefaultRows d;
-    d.windowClass = QString::fromLatin1(window);
-    d.actionTable = QString::fromLatin1(table);
+    d.windowClass = windowClassName(window);
+    if (const data::ModuleTypeRow* row = data::catalogueRowOfWindow(window))
+        d.actionTable = row->actionTable;
     d.firstSlot = first;
     d.lastSlot = last;
     d.presets = std::move(presets);
@@ -62,10 +65,10 @@ QList<PresetRow> musicDisplayTexts() {
 QList<DefaultRows> buildTable() {
     QList<DefaultRows> all;
 
-    all << bySlot("TKXW", "cdsKXW", "cdsKXWIndexAction", 2, 127,
+    all << bySlot(WindowId::KXW, "cdsKXWIndexAction", 2, 127,
                   {{2, {{kActionId, QStringLiteral("RELTIM60")}, {kOnOff, true}}}});
 
-    DefaultRows btq = bySlot("TBTQ", "cdsBtq", "cdsBTQModuleSwitchRegister", 3, 65);
+    DefaultRows btq = bySlot(WindowId::BTQ, "cdsBTQModuleSwitchRegister", 3, 65);
     btq.slotStep = 2;
     btq.switchNumbering = SwitchNumbering::Blocks;
     btq.registersPerSwitch = 4;
@@ -81,10 +84,10 @@ QList<DefaultRows> buildTable() {
                    {67, {{kSwitch, 10}, {kRegister, 10}, {kOnOff, false}}}};
     all << btq;
 
-    all << bySlot("TGlo2P", "cdsGlo2P", "cdsGlo2PIndex1", 2, 40);
-    all << bySlot("TCQW", "cdsCQW", "cdsCQWIndex1", 2, 127);
+    all << bySlot(WindowId::Glo2P, "cdsGlo2PIndex1", 2, 40);
+    all << bySlot(WindowId::CQW, "cdsCQWIndex1", 2, 127);
 
-    DefaultRows agd = bySlot("TAGD", "cdsAGD", "cdsAGDModuleSwitchRegister", 6, 121);
+    DefaultRows agd = bySlot(WindowId::AGD, "cdsAGDModuleSwitchRegister", 6, 121);
     agd.slotStep = 5;
     agd.rowsPerSlot = 2;
     agd.switchNumbering = SwitchNumbering::Blocks;
@@ -94,36 +97,36 @@ QList<DefaultRows> buildTable() {
         agd.plainValues << ColumnValue{QString::fromLatin1(column), 0};
     all << agd;
 
-    all << bySlot("TPXR", "cdsPXR", "cdsPXRIndex1", 3, 40);
-    all << bySlot("TVDT", "cdsVDT", "cdsVDTIndex1", 2, 40);
-    all << bySlot("TPHQ", "cdsPHQ", "cdsPHQIndex1", 2, 127);
-    all << bySlot("TAYR", "cdsAYR", "cdsAYRIndex", 2, 40);
-    all << bySlot("THVQ", "cdsHVQ", "cdsHVQIndex1", 8, 40);
-    all << bySlot("THVW", "cdsHVW", "cdsHVWIndex1", 2, 39, thermostatDisplayTexts());
-    all << bySlot("TAVQ", "cdsAVQ", "cdsAVQIndex1", 3, 127, musicDisplayTexts());
+    all << bySlot(WindowId::PXR, "cdsPXRIndex1", 3, 40);
+    all << bySlot(WindowId::VDT, "cdsVDTIndex1", 2, 40);
+    all << bySlot(WindowId::PHQ, "cdsPHQIndex1", 2, 127);
+    all << bySlot(WindowId::AYR, "cdsAYRIndex", 2, 40);
+    all << bySlot(WindowId::HVQ, "cdsHVQIndex1", 8, 40);
+    all << bySlot(WindowId::HVW, "cdsHVWIndex1", 2, 39, thermostatDisplayTexts());
+    all << bySlot(WindowId::AVQ, "cdsAVQIndex1", 3, 127, musicDisplayTexts());
 
-    DefaultRows inOld = bySlot("TInOld", "cdsInOld", "cdsInOldIndexSwitchRegister", 2, 80);
+    DefaultRows inOld = bySlot(WindowId::InOld, "cdsInOldIndexSwitchRegister", 2, 80);
     inOld.slotStep = 2;
     inOld.switchNumbering = SwitchNumbering::Blocks;
     inOld.registersPerSwitch = 5;
     inOld.keyColumns = {kSwitch, kRegister};
     all << inOld;
 
-    DefaultRows oldLogic = bySlot("TOldLogic", "cdsOldLogic", "cdsOldLogicIndexAction", 8, 96);
+    DefaultRows oldLogic = bySlot(WindowId::OldLogic, "cdsOldLogicIndexAction", 8, 96);
     oldLogic.gaps = {{22, 64}};
     oldLogic.plainValues = {{kActionId, QString()}};
     all << oldLogic;
 
-    all << bySlot("TOldDisplay", "cdsOldDisplay", "cdsOldDiplayIndexAction", 2, 65);
-    all << bySlot("TOldDisplayM", "cdsOldDisplay", "cdsOldDiplayIndexAction", 2, 65);
-    all << bySlot("TOldHVQ", "cdsOldHVQ", "cdsOldHVQIndexAction", 2, 40);
+    all << bySlot(WindowId::OldDisplay, "cdsOldDiplayIndexAction", 2, 65);
+    all << bySlot(WindowId::OldDisplayM, "cdsOldDiplayIndexAction", 2, 65);
+    all << bySlot(WindowId::OldHVQ, "cdsOldHVQIndexAction", 2, 40);
 
-    DefaultRows rc5 = bySlot("TOldRC5", "cdsOldRC5", "cdsOldRC5IndexActionNr", 3, 127);
+    DefaultRows rc5 = bySlot(WindowId::OldRC5, "cdsOldRC5IndexActionNr", 3, 127);
     rc5.gaps = {{64, 66}};
     rc5.switchNumbering = SwitchNumbering::Segments;
     all << rc5;
 
-    all << bySlot("TOldKlok", "cdsOldKlok", "cdsOldKlokIndexAction", 1, 32);
+    all << bySlot(WindowId::OldKlok, "cdsOldKlokIndexAction", 1, 32);
     return all;
 }
 

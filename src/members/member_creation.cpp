@@ -1,9 +1,12 @@
 #include "members/member_creation.h"
 
+#include "data/module_catalogue.h"
 #include "data/table.h"
 #include "project/project_store.h"
 
 #include <QTime>
+
+#include <algorithm>
 
 namespace zvr::members {
 
@@ -31,125 +34,35 @@ QString param(int n) {
     return QStringLiteral("Param%1").arg(n);
 }
 
-MemberTypeInfo current(const char* code, int number, const char* picture) {
-    MemberTypeInfo t;
-    t.code = QString::fromLatin1(code);
-    t.memberType = number;
-    t.picture = QString::fromLatin1(picture);
-    return t;
-}
-
-MemberTypeInfo legacy(const char* code, int number) {
-    MemberTypeInfo t = current(code, number, "BMP");
-    t.deprecated = true;
-    return t;
-}
-
+// The creation lists: every entry of the module catalogue, in the lists' order.
 QList<MemberTypeInfo> buildTypes() {
-    MemberTypeInfo roll = current("Roll", 20, "KXW.BMP");
-    roll.secondMember = roll.pair = true;
-    MemberTypeInfo sixButton = current("BT6W6R", 21, "BTQ.BMP");
-    sixButton.secondMember = sixButton.pair = sixButton.hideEight = true;
-    MemberTypeInfo btq = current("BTQ", 3, "BTQ.BMP");
-    btq.inputCount = btq.hideEight = true;
-    MemberTypeInfo mpnt = legacy("mpnt", 220);
-    mpnt.secondMember = true;
-    return {current("KXW", 1, "KXW.BMP"),
-            roll,
-            sixButton,
-            current("GLO2P", 2, "GLO2P.BMP"),
-            btq,
-            current("VirtX", 4, "VIRTX.BMP"),
-            current("PXR", 5, "PXR.BMP"),
-            current("AGD", 12, "AGD.BMP"),
-            current("NYF", 6, "NYF.BMP"),
-            current("HVQ", 7, "HVQ.BMP"),
-            current("HVW", 8, "HVW.BMP"),
-            current("AVQ", 9, "AVQ.BMP"),
-            current("XPNL", 10, "XPNL.BMP"),
-            current("PHQ", 11, "PHQ.BMP"),
-            current("AYR", 13, "AYR.BMP"),
-            current("YBX", 14, "YBX.BMP"),
-            current("GWM", 15, "GWM.BMP"),
-            current("GWR", 16, "GWR.BMP"),
-            current("GWK24", 23, "GWK24.BMP"),
-            current("GWX", 22, "GWX.BMP"),
-            current("VDT", 17, "VDT.BMP"),
-            current("CQW", 18, "CQW.BMP"),
-            legacy("fdr_", 219),
-            mpnt,
-            legacy("pq_", 221),
-            legacy("kb_", 222),
-            legacy("hc_", 223),
-            legacy("cw_", 224),
-            legacy("ph_", 225),
-            legacy("av_", 226),
-            legacy("sn_", 227),
-            legacy("Q_1", 228),
-            legacy("Q_2", 229),
-            legacy("hv_", 230),
-            legacy("cs_", 231),
-            legacy("gp_", 232)};
+    QList<std::pair<int, MemberTypeInfo>> ranked;
+    for (const data::ModuleTypeRow& row : data::moduleCatalogue()) {
+        for (const data::CreationEntry& e : row.creation) {
+            MemberTypeInfo t;
+            t.code = e.code;
+            t.memberType = e.memberType;
+            t.picture = e.picture;
+            t.deprecated = e.deprecated;
+            t.secondMember = e.secondMember;
+            t.inputCount = e.inputCount;
+            t.hideEight = e.hideEight;
+            t.pair = e.pair;
+            ranked.append({e.listRank, t});
+        }
+    }
+    std::ranges::stable_sort(ranked, {}, [](const auto& r) { return r.first; });
+    QList<MemberTypeInfo> types;
+    for (const auto& [rank, type] : ranked)
+        types << type;
+    return types;
 }
-
-// The member fields a module type sets at creation, and the window whose default rows it
-// gets, tested on the leading characters of the chosen entry in this order.
-struct TypeSettings {
-    QString prefix;
-    QList<ColumnValue> fields;
-    QString window;
-};
 
 QList<ColumnValue> modInfos(std::initializer_list<std::pair<int, int>> values) {
     QList<ColumnValue> fields;
     for (const auto& [n, value] : values)
         fields << ColumnValue{modInfo(n), value};
     return fields;
-}
-
-const QList<TypeSettings>& typeSettings() {
-    static const QList<TypeSettings> settings = [] {
-        QList<TypeSettings> s;
-        const auto add = [&](const char* prefix, QList<ColumnValue> fields, const char* window) {
-            s << TypeSettings{QString::fromLatin1(prefix), std::move(fields),
-                              QString::fromLatin1(window)};
-        };
-        add("GLO2P", modInfos({{1, 20}, {2, 7}, {3, 5}}), "TGlo2P");
-        add("BTQ", modInfos({{1, 2}, {2, 2}}), "TBTQ");
-        add("KXW", modInfos({{1, 3}}), "TKXW");
-        add("PXR", modInfos({{1, 3}}), "TPXR");
-        add("CQW", modInfos({{1, 8}, {2, 255}, {3, 255}, {4, 255}, {5, 255}}), "TCQW");
-        QList<ColumnValue> avq = modInfos({{1, 8}, {2, 10}});
-        for (int n = 3; n <= 10; ++n)
-            avq << ColumnValue{modInfo(n), n - 2};
-        add("AVQ", avq, "TAVQ");
-        add("HVW", modInfos({{1, 20}}), "THVW");
-        add("AGD", modInfos({{1, 3}}), "TAGD");
-        add("HVQ",
-            modInfos({{1, 34},
-                      {2, 44},
-                      {3, 20},
-                      {4, 10},
-                      {5, 20},
-                      {6, 240},
-                      {7, 0},
-                      {8, 200},
-                      {9, 0},
-                      {10, 0}}),
-            "THVQ");
-        add("PHQ", modInfos({{17, 60}}), "TPHQ");
-        add("VDT", modInfos({{1, 3}}), "TVDT");
-        add("AYR", modInfos({{1, 48}, {2, 3}, {3, 2}, {4, 10}}), "TAYR");
-        add("kb_", modInfos({{1, 2}, {2, 2}}), "TInOld");
-        add("Q_1", {{param(1), true}, {param(4), true}, {param(15), true}}, "TOldLogic");
-        add("hv_", {}, "TOldDisplay");
-        add("av_", {}, "TOldDisplayM");
-        add("cs_", modInfos({{1, 200}, {2, 1}}), "TOldHVQ");
-        add("hc_", {{param(1), true}}, "TOldRC5");
-        add("cw_", {{param(1), true}}, "TOldKlok");
-        return s;
-    }();
-    return settings;
 }
 
 // One member to append.
@@ -233,19 +146,6 @@ ZoneKind zonesOf(const QString& entry) {
     if (entry.startsWith(QLatin1String("GWK24")))
         return {3, QStringLiteral("GWK"), 23};
     return {};
-}
-
-QString sceneName(int address) {
-    switch (address) {
-    case 219:
-        return QStringLiteral("GroepsReset");
-    case 220:
-        return QStringLiteral("Stop Dim");
-    case 229:
-        return QStringLiteral("Record Sfeer Dim");
-    default:
-        return QStringLiteral("Sfeer%1 Dim").arg(address - 220);
-    }
 }
 
 QString legacySceneName(int address) {
@@ -371,9 +271,7 @@ Result<QList<PlannedMember>> Planner::plan(bool& filterOff) {
     const bool roll = r.type.pair && r.type.code == QLatin1String("Roll");
     const bool sixButton = r.type.pair && !roll;
     if (r.type.pair) {
-        const int sum =
-            *group * 1000 + *address + m_time.minute() + m_time.second() + m_time.msec();
-        const QString secondId = QString::number(sum) + r.name.left(2) + r.version.left(2);
+        const QString secondId = composePairMemberId(*group, *address, m_time, r.name, r.version);
         if (idTaken(secondId))
             return makeError(kSecondExists);
         const Result<int> secondGroup = number(r.secondGroup, QStringLiteral("de tweede groep"));
@@ -408,12 +306,16 @@ Result<QList<PlannedMember>> Planner::plan(bool& filterOff) {
     }
 
     // 7. The member fields of the type and the window of its default rows.
+    // The catalogue's entries are told apart on their leading characters: at most one applies.
     PlannedMember& main = m_planned.first();
-    for (const TypeSettings& s : typeSettings()) {
-        if (!r.entry.startsWith(s.prefix))
-            continue;
-        setAll(main.values, s.fields);
-        main.window = s.window;
+    for (const data::ModuleTypeRow& row : data::moduleCatalogue()) {
+        for (const data::CreationEntry& e : row.creation) {
+            if (!r.entry.startsWith(e.code))
+                continue;
+            for (const auto& [column, value] : e.fields)
+                set(main.values, column, value);
+            main.window = row.windowClass();
+        }
     }
     if (roll) {
         setAll(main.values,
@@ -449,7 +351,7 @@ Result<QList<PlannedMember>> Planner::plan(bool& filterOff) {
 void Planner::addCompanions(int group, int address) {
     const NewMemberRequest& r = m_request;
     const auto companionId = [&](int k) {
-        return QString::number(group * 1000 + address + k) + r.name.left(6) + r.version.left(6);
+        return composeCompanionMemberId(group, address, k, r.name, r.version);
     };
     const ZoneKind zones = zonesOf(r.entry);
     for (int q = 0; q < zones.count; ++q) {
@@ -473,7 +375,7 @@ void Planner::addCompanions(int group, int address) {
         // dimmer's scenes, or by this member) gets none.
         if (memberAt(group, 220).isEmpty()) {
             for (int sceneAddress = 219; sceneAddress <= 229; ++sceneAddress)
-                scene(sceneAddress, sceneName(sceneAddress));
+                scene(sceneAddress, dimmerSceneName(sceneAddress));
         }
     } else if (r.entry.startsWith(QLatin1String("fdr_"))) {
         for (int sceneAddress = 2; sceneAddress <= 31; ++sceneAddress)
@@ -553,6 +455,30 @@ QString composeMemberId(int group, int address, const QTime& time, const QString
     return QString::number(group * 1000 + address) + QString::number(time.minute()) +
            QString::number(time.second()) + QString::number(time.msec()) + name.left(2) +
            version.left(2);
+}
+
+QString composePairMemberId(int group, int address, const QTime& time, const QString& name,
+                            const QString& version) {
+    return QString::number(group * 1000 + address + time.minute() + time.second() + time.msec()) +
+           name.left(2) + version.left(2);
+}
+
+QString composeCompanionMemberId(int group, int address, int k, const QString& name,
+                                 const QString& version) {
+    return QString::number(group * 1000 + address + k) + name.left(6) + version.left(6);
+}
+
+QString dimmerSceneName(int address) {
+    switch (address) {
+    case 219:
+        return QStringLiteral("GroepsReset");
+    case 220:
+        return QStringLiteral("Stop Dim");
+    case 229:
+        return QStringLiteral("Record Sfeer Dim");
+    default:
+        return QStringLiteral("Sfeer%1 Dim").arg(address - 220);
+    }
 }
 
 Result<CreatedMembers> createMember(project::ProjectTableSet& tables, TableFiles& files,

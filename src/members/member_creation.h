@@ -104,6 +104,17 @@ std::pair<QString, QString> rollShutterNames(const QString& name, bool upFirst);
 // time, the first two characters of the name and of the version.
 QString composeMemberId(int group, int address, const QTime& time, const QString& name,
                         const QString& version);
+// The second member of a pair: the decimal of G × 1000 + A + minutes + seconds +
+// milliseconds of the time, then the first two characters of the (first) name and of the
+// version.
+QString composePairMemberId(int group, int address, const QTime& time, const QString& name,
+                            const QString& version);
+// A companion member (dimmer scene, audio zone): the decimal of G × 1000 + A + k, then the
+// first six characters of the entered name and of the entered version.
+QString composeCompanionMemberId(int group, int address, int k, const QString& name,
+                                 const QString& version);
+// The name of a dimmer scene member on address 219 to 229 of its group.
+QString dimmerSceneName(int address);
 
 // Creates the member of `request` with everything that belongs to it: its type's member
 // fields, its default action rows (each action table written to its file), the second

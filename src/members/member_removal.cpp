@@ -1,6 +1,7 @@
 #include "members/member_removal.h"
 
 #include "common/log.h"
+#include "data/module_catalogue.h"
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "members/member_change.h"
@@ -66,6 +67,17 @@ void restore(const QList<TableChange>& changes, int written, TableFiles& files) 
     }
 }
 
+// The module types' action tables of a removal rule, in the removal's order.
+QStringList moduleTablesOfRule(data::RemovalRule rule) {
+    QStringList tables;
+    for (const data::ModuleTypeRow* row :
+         data::catalogueRowsBy(&data::ModuleTypeRow::removalRank)) {
+        if (row->removal == rule)
+            tables << row->actionTable;
+    }
+    return tables;
+}
+
 } // namespace
 
 const QString kModulePartRemoveWarning =
@@ -73,21 +85,25 @@ const QString kModulePartRemoveWarning =
                    "Verwijderen kan de bediening van de module in het gedrang brengen");
 
 const QStringList& removalTables() {
-    static const QStringList tables = {
-        QStringLiteral("cdsBtq"),      QStringLiteral("cdsKXW"),    QStringLiteral("cdsGlo2P"),
-        QStringLiteral("cdsPXR"),      QStringLiteral("cdsAVQ"),    QStringLiteral("cdsHVW"),
-        QStringLiteral("cdsAGD"),      QStringLiteral("cdsVDT"),    QStringLiteral("cdsPHQ"),
-        QStringLiteral("cdsAYR"),      QStringLiteral("cdsInOld"),  QStringLiteral("cdsGPNBut"),
-        QStringLiteral("cdsOldLogic"), QStringLiteral("cdsOldHVQ"), QStringLiteral("cdsOldKlok"),
-        QStringLiteral("cdsOldRC5"),   QStringLiteral("cdsGPNKlok")};
+    // The graphic panel's buttons after the old push-button module's table, its clock last.
+    static const QStringList tables = [] {
+        QStringList all;
+        for (const QString& table : moduleTablesOfRule(data::RemovalRule::Clear)) {
+            all << table;
+            if (table == QLatin1String("cdsInOld"))
+                all << QStringLiteral("cdsGPNBut");
+        }
+        all << QStringLiteral("cdsGPNKlok");
+        return all;
+    }();
     return tables;
 }
 
 const QStringList& removalUntouchedTables() {
-    static const QStringList tables = {
-        QStringLiteral("cdsHVQ"),         QStringLiteral("cdsCQW"),
-        QStringLiteral("cdsOldDisplay"),  QStringLiteral("cdsGPNDisp"),
-        QStringLiteral("cdsGPNSettings"), QStringLiteral("cdsGPNText")};
+    static const QStringList tables =
+        moduleTablesOfRule(data::RemovalRule::Untouched) +
+        QStringList{QStringLiteral("cdsGPNDisp"), QStringLiteral("cdsGPNSettings"),
+                    QStringLiteral("cdsGPNText")};
     return tables;
 }
 

@@ -1,5 +1,6 @@
 #include "members/member_search.h"
 
+#include "data/module_catalogue.h"
 #include "data/project_tables.h"
 #include "data/table.h"
 
@@ -28,28 +29,14 @@ Status loadFromSource(data::Table& view, const data::Table& source) {
 } // namespace
 
 const QList<SearchTable>& searchTables() {
-    static const QList<SearchTable> tables = {
-        {QStringLiteral("BTQ"), QStringLiteral("cdsLOBTQ"), QStringLiteral("cdsBtq"),
-         QStringLiteral("BTQ.xml"), QStringLiteral("TBTQ")},
-        {QStringLiteral("KXW"), QStringLiteral("cdsLOKXW"), QStringLiteral("cdsKXW"),
-         QStringLiteral("KXW.xml"), QStringLiteral("TKXW")},
-        {QStringLiteral("InOld"), QStringLiteral("cdsLOInOld"), QStringLiteral("cdsInOld"),
-         QStringLiteral("InOld.xml"), QStringLiteral("TInOld")},
-        {QStringLiteral("OldLogic"), QStringLiteral("cdsLOOldLogic"), QStringLiteral("cdsOldLogic"),
-         QStringLiteral("OldLogic.xml"), QStringLiteral("TOldLogic")},
-        {QStringLiteral("Glo2P"), QStringLiteral("cdsLOGlo2p"), QStringLiteral("cdsGlo2P"),
-         QStringLiteral("Glo2P.xml"), QStringLiteral("TGlo2P")},
-        {QStringLiteral("PXR"), QStringLiteral("cdsLOPXR"), QStringLiteral("cdsPXR"),
-         QStringLiteral("PXR.xml"), QStringLiteral("TPXR")},
-        {QStringLiteral("VDT"), QStringLiteral("cdsLOVDT"), QStringLiteral("cdsVDT"),
-         QStringLiteral("VDT.xml"), QStringLiteral("TVDT")},
-        {QStringLiteral("PHQ"), QStringLiteral("cdsLOPHQ"), QStringLiteral("cdsPHQ"),
-         QStringLiteral("PHQ.xml"), QStringLiteral("TPHQ")},
-        {QStringLiteral("AYR"), QStringLiteral("cdsLOAYR"), QStringLiteral("cdsAYR"),
-         QStringLiteral("AYR.xml"), QStringLiteral("TAYR")},
-        {QStringLiteral("AGD"), QStringLiteral("cdsLOAGD"), QStringLiteral("cdsAGD"),
-         QStringLiteral("AGD.xml"), QStringLiteral("TAGD")},
-    };
+    static const QList<SearchTable> tables = [] {
+        QList<SearchTable> all;
+        for (const data::ModuleTypeRow* row :
+             data::catalogueRowsBy(&data::ModuleTypeRow::searchRank))
+            all.append(
+                {row->searchKey, row->searchView, row->actionTable, row->file, row->windowClass()});
+        return all;
+    }();
     return tables;
 }
 

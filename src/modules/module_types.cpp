@@ -1,6 +1,7 @@
 #include "modules/module_types.h"
 
 #include "data/filter.h"
+#include "data/module_catalogue.h"
 #include "modules/slot_image.h"
 
 #include <algorithm>
@@ -18,11 +19,15 @@ ChooserRule slotsAre(QList<int> list, ChooserMode mode) {
 ChooserRule range(int first, int last, ChooserMode mode) {
     return {{}, {first, last}, mode};
 }
-ModuleType moduleType(WindowId window, QStringList patterns, QString actionTable) {
+// The type of a window with its member filter patterns and its action table from the
+// window's row of the module catalogue.
+ModuleType moduleType(WindowId window) {
     ModuleType type;
     type.window = window;
-    type.versionPatterns = std::move(patterns);
-    type.actionTable = std::move(actionTable);
+    if (const data::ModuleTypeRow* row = data::catalogueRowOfWindow(window)) {
+        type.versionPatterns = row->memberPatterns;
+        type.actionTable = row->actionTable;
+    }
     return type;
 }
 
@@ -156,15 +161,13 @@ QList<int> lightSensorOneLine() {
 
 QList<ModuleType> makeTypes() {
     QList<ModuleType> t;
-    ModuleType glo2p =
-        moduleType(WindowId::Glo2P, {QStringLiteral("GLO2*")}, QStringLiteral("cdsGlo2P"));
+    ModuleType glo2p = moduleType(WindowId::Glo2P);
     glo2p.defaultView = QStringLiteral("ActionNr >=8 and ActionNr <= 10");
     glo2p.chooserDefault = M::SelectSetReset;
     glo2p.payload = PayloadKind::NoFunction;
     t << glo2p;
 
-    ModuleType btq = moduleType(WindowId::BTQ, {QStringLiteral("BTQ*"), QStringLiteral("BT6*")},
-                                QStringLiteral("cdsBtq"));
+    ModuleType btq = moduleType(WindowId::BTQ);
     btq.defaultView = QStringLiteral("Switch=1");
     btq.chooserFor = pushButtonChooser;
     btq.colours = pushButtonColours();
@@ -184,7 +187,7 @@ QList<ModuleType> makeTypes() {
                              {QStringLiteral("On_Off"), QString()}};
     t << btq;
 
-    ModuleType kxw = moduleType(WindowId::KXW, {QStringLiteral("KXW*")}, QStringLiteral("cdsKXW"));
+    ModuleType kxw = moduleType(WindowId::KXW);
     kxw.chooserRules = {range(14, 25, M::SelectSetReset), slotsAre({42}, M::SelectSet)};
     kxw.colours = {paint(26, 29, C::MoneyGreen), paint(30, 33, C::Silver), paint(19, 19, C::Red),
                    paint(34, 37, C::MoneyGreen), paint(38, 41, C::Silver), paint(25, 25, C::Red),
@@ -200,25 +203,25 @@ QList<ModuleType> makeTypes() {
 
     const QString sensorView = QStringLiteral("ActionNr >=4 and ActionNr <= 15");
     const QList<ColourRule> sensorColours = {paint(8, 11, C::MoneyGreen), paint(12, 15, C::Silver)};
-    ModuleType pxr = moduleType(WindowId::PXR, {QStringLiteral("PXR*")}, QStringLiteral("cdsPXR"));
+    ModuleType pxr = moduleType(WindowId::PXR);
     pxr.defaultView = sensorView;
     pxr.chooserRules = sensorChooser();
     pxr.colours = sensorColours;
     pxr.readBacks = sensorAndReadBacks();
     t << pxr;
 
-    ModuleType avq = moduleType(WindowId::AVQ, {QStringLiteral("AVQ*")}, QStringLiteral("cdsAVQ"));
+    ModuleType avq = moduleType(WindowId::AVQ);
     t << avq;
 
-    ModuleType hvw = moduleType(WindowId::HVW, {QStringLiteral("HVW*")}, QStringLiteral("cdsHVW"));
+    ModuleType hvw = moduleType(WindowId::HVW);
     hvw.viewOff = true;
     t << hvw;
 
-    ModuleType cqw = moduleType(WindowId::CQW, {QStringLiteral("CQW*")}, QStringLiteral("cdsCQW"));
+    ModuleType cqw = moduleType(WindowId::CQW);
     cqw.payload = PayloadKind::RawData;
     t << cqw;
 
-    ModuleType agd = moduleType(WindowId::AGD, {QStringLiteral("AGD*")}, QStringLiteral("cdsAGD"));
+    ModuleType agd = moduleType(WindowId::AGD);
     agd.viewOff = true;
     agd.chooserDefault = M::SelectAGD;
     agd.payload = PayloadKind::WindowOwn;
@@ -227,30 +230,32 @@ QList<ModuleType> makeTypes() {
     agd.readOutLookupMode = members::kLookupModePlainTarget;
     t << agd;
 
-    ModuleType hvq = moduleType(WindowId::HVQ, {QStringLiteral("HVQ*")}, QStringLiteral("cdsHVQ"));
+    ModuleType hvq = moduleType(WindowId::HVQ);
     hvq.defaultView = sensorView;
     hvq.chooserRules = {slotsAre({11, 15, 19, 23, 27, 31, 35, 39}, M::SelectOneLine)};
     hvq.colours = {paint(12, 15, C::SkyBlue), paint(20, 23, C::SkyBlue), paint(28, 31, C::SkyBlue),
                    paint(36, 39, C::SkyBlue)};
     t << hvq;
 
-    ModuleType phq = moduleType(WindowId::PHQ, {QStringLiteral("PHQ*")}, QStringLiteral("cdsPHQ"));
+    ModuleType phq = moduleType(WindowId::PHQ);
     phq.chooserRules = {slotsAre(lightSensorOneLine(), M::SelectOneLine)};
     phq.colours = lightSensorColours();
     phq.readBacks = {ask("cbAskVal", 2, {"edAskValA", "edAskValG"})};
     t << phq;
 
+    // The presence detector has the motion sensor's rules.
     ModuleType vdt = pxr;
-    vdt.window = WindowId::VDT;
-    vdt.versionPatterns = {QStringLiteral("VDT*")};
-    vdt.actionTable = QStringLiteral("cdsVDT");
+    const ModuleType vdtOwn = moduleType(WindowId::VDT);
+    vdt.window = vdtOwn.window;
+    vdt.versionPatterns = vdtOwn.versionPatterns;
+    vdt.actionTable = vdtOwn.actionTable;
     t << vdt;
 
-    t << moduleType(WindowId::GWR, {QStringLiteral("GWR*"), QStringLiteral("GWK*")}, {});
-    t << moduleType(WindowId::GWX, {QStringLiteral("GWX*")}, {});
-    t << moduleType(WindowId::GWM, {QStringLiteral("GWM*")}, {});
+    t << moduleType(WindowId::GWR);
+    t << moduleType(WindowId::GWX);
+    t << moduleType(WindowId::GWM);
 
-    ModuleType ayr = moduleType(WindowId::AYR, {QStringLiteral("AYR*")}, QStringLiteral("cdsAYR"));
+    ModuleType ayr = moduleType(WindowId::AYR);
     ayr.defaultView = QStringLiteral("ActionNr >=4 and ActionNr <= 16");
     ayr.chooserRules = sensorChooser();
     ayr.colours = {paint(8, 11, C::MoneyGreen), paint(12, 15, C::Silver),
@@ -258,43 +263,36 @@ QList<ModuleType> makeTypes() {
     t << ayr;
 
     // The older generation.
-    ModuleType inOld =
-        moduleType(WindowId::InOld, {QStringLiteral("kb_*")}, QStringLiteral("cdsInOld"));
+    ModuleType inOld = moduleType(WindowId::InOld);
     inOld.defaultView = QStringLiteral("Switch=1");
     inOld.chooserFor = oldPushButtonChooser;
     inOld.payload = PayloadKind::LegacyInput;
     t << inOld;
 
-    ModuleType oldLogic =
-        moduleType(WindowId::OldLogic, {QStringLiteral("Q_1*")}, QStringLiteral("cdsOldLogic"));
+    ModuleType oldLogic = moduleType(WindowId::OldLogic);
     oldLogic.colours = {paint(13, 13, C::MoneyGreen), paint(14, 14, C::Silver),
                         paint(20, 20, C::MoneyGreen), paint(21, 21, C::Silver),
                         paint(65, 65, C::MoneyGreen)};
     oldLogic.payload = PayloadKind::LegacyLogic;
     t << oldLogic;
 
-    ModuleType oldDisplay =
-        moduleType(WindowId::OldDisplay, {QStringLiteral("hv_*")}, QStringLiteral("cdsOldDisplay"));
+    ModuleType oldDisplay = moduleType(WindowId::OldDisplay);
     t << oldDisplay;
-    ModuleType oldDisplayM = moduleType(WindowId::OldDisplayM, {QStringLiteral("av_*")},
-                                        QStringLiteral("cdsOldDisplay"));
+    ModuleType oldDisplayM = moduleType(WindowId::OldDisplayM);
     t << oldDisplayM;
 
-    ModuleType oldHvq =
-        moduleType(WindowId::OldHVQ, {QStringLiteral("cs_*")}, QStringLiteral("cdsOldHVQ"));
+    ModuleType oldHvq = moduleType(WindowId::OldHVQ);
     oldHvq.defaultView = sensorView;
     oldHvq.chooserRules = {slotsAre({9, 15, 23, 29}, M::SelectOneLine)};
     oldHvq.colours = {paint(10, 15, C::MoneyGreen), paint(24, 29, C::MoneyGreen)};
     t << oldHvq;
 
-    ModuleType oldRc5 =
-        moduleType(WindowId::OldRC5, {QStringLiteral("hc_*")}, QStringLiteral("cdsOldRC5"));
+    ModuleType oldRc5 = moduleType(WindowId::OldRC5);
     oldRc5.viewOff = true;
     oldRc5.chooserRules = {range(67, 127, M::SelectOneLine)};
     t << oldRc5;
 
-    ModuleType oldKlok =
-        moduleType(WindowId::OldKlok, {QStringLiteral("cw_*")}, QStringLiteral("cdsOldKlok"));
+    ModuleType oldKlok = moduleType(WindowId::OldKlok);
     oldKlok.viewOff = true;
     oldKlok.chooserDefault = M::SelectOneLine;
     oldKlok.payload = PayloadKind::WindowOwn;

@@ -17,9 +17,10 @@ struct MemberWindowType {
     bool matches(const QString& version) const;
 };
 
-// The module type codes that open a configuration window, in the order they are tested.
-// Every row that matches opens its window; types not listed (NYF, XPNL, YBX, VirtX, gp_,
-// the legacy types without a window) open nothing.
+// The module type codes that open a configuration window, in the order they are tested: the
+// double-click prefixes of the module catalogue's rows with a window (data/module_catalogue.h).
+// Every row that matches opens its window; types without a window (NYF, XPNL, YBX, VirtX,
+// gp_, the legacy types without a window) open nothing.
 const QList<MemberWindowType>& memberWindowTypes();
 
 // The windows of the rows that match the version, in table order, each once. The members

@@ -7,6 +7,7 @@
 #include "common/ini_file.h"
 #include "common/log.h"
 #include "data/datapacket/datapacket.h"
+#include "data/module_catalogue.h"
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "platform/platform.h"
@@ -83,41 +84,34 @@ QString percent(const QString& text) {
 } // namespace
 
 const QList<TableFile>& projectTableFiles() {
-    static const QList<TableFile> files = {
-        created("BTQ.xml", "cdsBtq"),
-        created("InOld.xml", "cdsInOld"),
-        created("KXW.xml", "cdsKXW"),
-        created("Glo2P.xml", "cdsGlo2P"),
-        created("PXR.xml", "cdsPXR"),
-        created("CQW.xml", "cdsCQW"),
-        created("AVQ.xml", "cdsAVQ"),
-        created("HVW.xml", "cdsHVW"),
-        created("AGD.xml", "cdsAGD"),
-        created("VDT.xml", "cdsVDT"),
-        created("PHQ.xml", "cdsPHQ"),
-        created("AYR.xml", "cdsAYR"),
-        created("HVQ.xml", "cdsHVQ"),
-        created("OldLogic.xml", "cdsOldLogic"),
-        created("OldHVQ.xml", "cdsOldHVQ"),
-        created("OldKlok.xml", "cdsOldKlok"),
-        created("GPNKlok.xml", "cdsGPNKlok"),
-        created("GPNDisp.xml", "cdsGPNDisp"),
-        created("GPNSettings.xml", "cdsGPNSettings"),
-        created("GPNText.xml", "cdsGPNText"),
-        created("GPNBut.xml", "cdsGPNBut"),
-        created("OldDisplay.xml", "cdsOldDisplay"),
-        created("OldRC5.xml", "cdsOldRC5"),
-        created("PCTouchNav.xml", "cdsPCTouchNav", true),
-        created("PCTouchReact.xml", "cdsPCTouchReact", true),
-        created("PCTouchBut.xml", "cdsPCTouchBut", true),
-        created("PCTouchAct.xml", "cdsPCTouchAct", true),
-        created("iPhoneNav.xml", "cdsIPhoneNav", true),
-        created("iPhoneBut.xml", "cdsIPhoneBut", true),
-        created("iPhoneAct.xml", "cdsIPhoneAct", true),
-        created("iPhoneReact.xml", "cdsIPhoneReact", true),
-        created("iPhoneSettings.xml", "cdsSettings", true),
-        created("ReadOut.xml", "cdsReadOut"),
-    };
+    static const QList<TableFile> files = [] {
+        // The graphic panel's tables come after the old clock's, the PC touch panel's, the
+        // phone app's and the read-out after every module table.
+        const QList<TableFile> panel = {
+            created("GPNKlok.xml", "cdsGPNKlok"), created("GPNDisp.xml", "cdsGPNDisp"),
+            created("GPNSettings.xml", "cdsGPNSettings"), created("GPNText.xml", "cdsGPNText"),
+            created("GPNBut.xml", "cdsGPNBut")};
+        QList<TableFile> all;
+        for (const data::ModuleTypeRow* row :
+             data::catalogueRowsBy(&data::ModuleTypeRow::fileRank)) {
+            all.append({row->file, row->actionTable, true, false});
+            if (row->actionTable == QLatin1String("cdsOldKlok"))
+                all += panel;
+        }
+        all += {
+            created("PCTouchNav.xml", "cdsPCTouchNav", true),
+            created("PCTouchReact.xml", "cdsPCTouchReact", true),
+            created("PCTouchBut.xml", "cdsPCTouchBut", true),
+            created("PCTouchAct.xml", "cdsPCTouchAct", true),
+            created("iPhoneNav.xml", "cdsIPhoneNav", true),
+            created("iPhoneBut.xml", "cdsIPhoneBut", true),
+            created("iPhoneAct.xml", "cdsIPhoneAct", true),
+            created("iPhoneReact.xml", "cdsIPhoneReact", true),
+            created("iPhoneSettings.xml", "cdsSettings", true),
+            created("ReadOut.xml", "cdsReadOut"),
+        };
+        return all;
+    }();
     return files;
 }
 
@@ -555,24 +549,25 @@ QStringList ProjectStore::writeOpenTables() {
         it = (*it)->isOpen() ? std::next(it) : m_unsaved.erase(it);
     if (!m_tables || !hasProject())
         return failures;
-    static const QStringList order = {
-        QStringLiteral("cdsBusMonitor"),   QStringLiteral("cdsMembers"),
-        QStringLiteral("cdsBtq"),          QStringLiteral("cdsInOld"),
-        QStringLiteral("cdsKXW"),          QStringLiteral("cdsGlo2P"),
-        QStringLiteral("cdsPXR"),          QStringLiteral("cdsCQW"),
-        QStringLiteral("cdsAVQ"),          QStringLiteral("cdsHVW"),
-        QStringLiteral("cdsHVQ"),          QStringLiteral("cdsAGD"),
-        QStringLiteral("cdsVDT"),          QStringLiteral("cdsPHQ"),
-        QStringLiteral("cdsAYR"),          QStringLiteral("cdsPCTouchNav"),
-        QStringLiteral("cdsPCTouchBut"),   QStringLiteral("cdsPCTouchAct"),
-        QStringLiteral("cdsPCTouchReact"), QStringLiteral("cdsIPhoneNav"),
-        QStringLiteral("cdsIPhoneBut"),    QStringLiteral("cdsIPhoneAct"),
-        QStringLiteral("cdsIPhoneReact"),  QStringLiteral("cdsOldDisplay"),
-        QStringLiteral("cdsOldLogic"),     QStringLiteral("cdsOldHVQ"),
-        QStringLiteral("cdsOldKlok"),      QStringLiteral("cdsOldRC5"),
-        QStringLiteral("cdsGPNKlok"),      QStringLiteral("cdsGPNDisp"),
-        QStringLiteral("cdsGPNText"),      QStringLiteral("cdsGPNBut"),
-        QStringLiteral("cdsGPNSettings")};
+    // The module types' action tables in their save order, the PC touch panel's and the phone
+    // app's after the current generation's, the graphic panel's last.
+    static const QStringList order = [] {
+        QStringList all = {QStringLiteral("cdsBusMonitor"), QStringLiteral("cdsMembers")};
+        const QStringList touch = {
+            QStringLiteral("cdsPCTouchNav"), QStringLiteral("cdsPCTouchBut"),
+            QStringLiteral("cdsPCTouchAct"), QStringLiteral("cdsPCTouchReact"),
+            QStringLiteral("cdsIPhoneNav"),  QStringLiteral("cdsIPhoneBut"),
+            QStringLiteral("cdsIPhoneAct"),  QStringLiteral("cdsIPhoneReact")};
+        for (const QString& table : data::catalogueTablesBy(&data::ModuleTypeRow::saveRank)) {
+            all << table;
+            if (table == QLatin1String("cdsAYR"))
+                all += touch;
+        }
+        all += {QStringLiteral("cdsGPNKlok"), QStringLiteral("cdsGPNDisp"),
+                QStringLiteral("cdsGPNText"), QStringLiteral("cdsGPNBut"),
+                QStringLiteral("cdsGPNSettings")};
+        return all;
+    }();
     for (const QString& name : order) {
         data::Table* table = m_tables->projectTable(name);
         if (!table || !table->isOpen())

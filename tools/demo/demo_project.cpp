@@ -1,13 +1,16 @@
 #include "demo_project.h"
 
 #include "common/ini_file.h"
+#include "data/module_catalogue.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/member_creation.h"
 #include "pctouch/pctouch_tables.h"
 #include "project/project_data.h"
 #include "project/project_settings.h"
 #include "project/project_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,185 +37,19 @@ const QString kSwitch = QStringLiteral("Switch");
 const QString kRegister = QStringLiteral("Register");
 const QString kFlank = QStringLiteral("Flank");
 
-// The companion members a module type brings.
-enum class Companions { None, DimmerScenes, AudioZones };
-
-// What member creation does for one module type: the member type number and picture of
-// the chosen entry, the module settings it writes into the member, the action table it
-// fills with default rows, and its companion members.
-struct ModuleKind {
-    const char* code;
-    int memberType;
-    const char* picture;
-    const char* table; // nullptr: no action table
-    Fields settings;
-    Companions companions = Companions::None;
-    const char* zoneVersion = nullptr;
-    int zoneCount = 0;
-    int zoneMemberType = 0;
+// Tables that member creation reads and writes: the demo's tables are all open and kept in
+// memory until the project is written.
+class MemoryTableFiles : public members::TableFiles {
+public:
+    Status openTable(Table& table) override { return table.isOpen() ? Status() : table.open(); }
+    Status saveTable(Table&) override { return {}; }
+    Status saveMembers() override { return {}; }
 };
 
-Fields modInfos(std::initializer_list<int> values, int first = 1) {
-    Fields f;
-    int n = first;
-    for (int v : values)
-        f.append({QStringLiteral("ModInfo%1").arg(n++), v});
-    return f;
-}
-
-Fields flags(std::initializer_list<int> params) {
-    Fields f;
-    for (int p : params)
-        f.append({QStringLiteral("Param%1").arg(p), true});
-    return f;
-}
-
-// The module types this generator makes. A push-button input's two creation tests both
-// apply: the second one's ModInfo1 and ModInfo2 (3, 3) and its Pins (2 when no input
-// count is chosen; a description sets Pins afterwards).
-const QList<ModuleKind>& moduleKinds() {
-    static const QList<ModuleKind> kinds = {
-        {"KXW", 1, "KXW.BMP", "cdsKXW", modInfos({3})},
-        {"GLO2P", 2, "GLO2P.BMP", "cdsGlo2P", modInfos({20, 7, 5}), Companions::DimmerScenes},
-        {"BTQ", 3, "BTQ.BMP", "cdsBtq", modInfos({3, 3}) + Fields{{QStringLiteral("Pins"), 2}}},
-        {"BT6W6R", 21, "BTQ.BMP", "cdsBtq", {}},
-        {"VirtX", 4, "VIRTX.BMP", nullptr, {}},
-        {"PXR", 5, "PXR.BMP", "cdsPXR", modInfos({3})},
-        {"NYF", 6, "NYF.BMP", nullptr, {}},
-        {"HVQ", 7, "HVQ.BMP", "cdsHVQ", modInfos({34, 44, 20, 10, 20, 240, 0, 200, 0, 0})},
-        {"XPNL", 10, "XPNL.BMP", nullptr, {}},
-        {"PHQ", 11, "PHQ.BMP", "cdsPHQ", modInfos({60}, 17)},
-        {"AGD", 12, "AGD.BMP", "cdsAGD", modInfos({3})},
-        {"AYR", 13, "AYR.BMP", "cdsAYR", modInfos({48, 3, 2, 10})},
-        {"YBX", 14, "YBX.BMP", nullptr, {}},
-        {"GWM", 15, "GWM.BMP", nullptr, modInfos({1, 2, 3, 4, 3, 0}), Companions::AudioZones, "GWM",
-         19, 16},
-        {"GWR", 16, "GWR.BMP", nullptr, modInfos({1, 2, 3, 4, 3, 0}), Companions::AudioZones, "GWR",
-         7, 16},
-        {"GWK24", 23, "GWK24.BMP", nullptr, modInfos({1, 2, 3, 4, 3, 0}), Companions::AudioZones,
-         "GWK", 3, 23},
-        {"GWX", 22, "GWX.BMP", nullptr, modInfos({1, 2, 3, 4, 3, 0}), Companions::AudioZones, "GWX",
-         7, 16},
-        {"VDT", 17, "VDT.BMP", "cdsVDT", modInfos({3})},
-        // The older generation: their picture field reads "BMP".
-        {"pq_", 221, "BMP", nullptr, {}},
-        {"kb_", 222, "BMP", "cdsInOld", modInfos({2, 2})},
-        {"ph_", 225, "BMP", nullptr, {}},
-        {"sn_", 227, "BMP", nullptr, {}},
-        {"Q_1", 228, "BMP", "cdsOldLogic", flags({1, 4, 15})},
-        {"Q_2", 229, "BMP", nullptr, {}},
-        {"cs_", 231, "BMP", "cdsOldHVQ", modInfos({200, 1})},
-    };
-    return kinds;
-}
-
-// The kind whose code is the longest match on the leading characters of the version
-// (case-sensitive, as module types are told apart).
-const ModuleKind* kindOf(const QString& version) {
-    const ModuleKind* best = nullptr;
-    for (const ModuleKind& k : moduleKinds()) {
-        const QLatin1String code(k.code);
-        if (version.startsWith(code) && (!best || code.size() > qsizetype(qstrlen(best->code))))
-            best = &k;
-    }
-    return best;
-}
-
-QList<Fields> slotRows(int first, int last) {
-    QList<Fields> rows;
-    for (int slot = first; slot <= last; ++slot)
-        rows.append({{kActionNr, slot}, {kFunction, 0}, {kOnOff, false}});
-    return rows;
-}
-
-// The rows a module window creates for a new member (its default-row operation).
-QList<Fields> defaultRows(const ModuleKind& kind) {
-    const QLatin1String code(kind.code);
-    if (code == QLatin1String("KXW")) {
-        // Slots 2 to 127; slot 2 holds the relay timer, preset at 60.
-        QList<Fields> rows = slotRows(2, 127);
-        rows[0] = {{kActionNr, 2}, {kFunction, 0}, {kOnOff, true}, {kActionId, "RELTIM60"}};
-        return rows;
-    }
-    if (code == QLatin1String("BTQ") || code == QLatin1String("BT6W6R")) {
-        // Four registers of eight switches on the odd slots 3 to 65, then the push-and-pulse
-        // row (slot 2) and the blocking row (slot 67).
-        QList<Fields> rows;
-        for (int s = 1; s <= 8; ++s) {
-            for (int r = 1; r <= 4; ++r)
-                rows.append({{kSwitch, s},
-                             {kRegister, r},
-                             {kActionNr, 3 + 8 * (s - 1) + 2 * (r - 1)},
-                             {kFunction, 0},
-                             {kOnOff, false}});
-        }
-        rows.append({{kSwitch, 9},
-                     {kRegister, 9},
-                     {kActionNr, 2},
-                     {kOnOff, true},
-                     {QStringLiteral("DataName"), QStringLiteral("Push - Pulse")},
-                     {kActionId, QStringLiteral("PushPulse")},
-                     {QStringLiteral("DataAd"), 3},
-                     {QStringLiteral("DataGr"), 3}});
-        rows.append({{kSwitch, 10}, {kRegister, 10}, {kActionNr, 67}, {kOnOff, false}});
-        return rows;
-    }
-    if (code == QLatin1String("AGD")) {
-        // 24 timers of two lines; both lines carry the timer's first slot.
-        QList<Fields> rows;
-        for (int t = 1; t <= 24; ++t) {
-            for (int line = 1; line <= 2; ++line) {
-                Fields f = {{kSwitch, t}, {kRegister, line}, {kActionNr, 6 + 5 * (t - 1)}};
-                for (const char* c : {"Function", "Min", "Hrs", "Dow", "Day", "Mon"})
-                    f.append({QLatin1String(c), 0});
-                f.append({kOnOff, false});
-                rows.append(f);
-            }
-        }
-        return rows;
-    }
-    if (code == QLatin1String("kb_")) {
-        // Five registers of eight contacts on the even slots 2 to 80.
-        QList<Fields> rows;
-        for (int s = 1; s <= 8; ++s) {
-            for (int r = 1; r <= 5; ++r)
-                rows.append({{kSwitch, s},
-                             {kRegister, r},
-                             {kActionNr, 2 * (5 * (s - 1) + r)},
-                             {kFunction, 0},
-                             {kOnOff, false}});
-        }
-        return rows;
-    }
-    if (code == QLatin1String("Q_1")) {
-        QList<Fields> rows = slotRows(8, 21) + slotRows(65, 96);
-        for (Fields& f : rows)
-            f.append({kActionId, QString()});
-        return rows;
-    }
-    if (code == QLatin1String("GLO2P"))
-        return slotRows(2, 40);
-    if (code == QLatin1String("PXR"))
-        return slotRows(3, 40);
-    if (code == QLatin1String("VDT") || code == QLatin1String("AYR") ||
-        code == QLatin1String("cs_"))
-        return slotRows(2, 40);
-    if (code == QLatin1String("PHQ"))
-        return slotRows(2, 127);
-    if (code == QLatin1String("HVQ"))
-        return slotRows(8, 40);
-    return {};
-}
-
-// The names of the dimmer scene addresses 219 to 229.
-QString sceneName(int address) {
-    if (address == 219)
-        return QStringLiteral("GroepsReset");
-    if (address == 220)
-        return QStringLiteral("Stop Dim");
-    if (address == 229)
-        return QStringLiteral("Record Sfeer Dim");
-    return QStringLiteral("Sfeer%1 Dim").arg(address - 220);
+// The action table of a member's version; empty for types without action rows.
+QString actionTableOf(const QString& version) {
+    const data::ModuleTypeRow* row = data::catalogueRowOfVersion(version);
+    return row ? row->actionTable : QString();
 }
 
 // The clock module's day-of-week list, code = position.
@@ -250,13 +87,13 @@ public:
 private:
     struct Member {
         QString id;
-        const ModuleKind* kind = nullptr;
+        QString table; // its action table; empty when it has none
     };
 
     Status createMembers(const MemberLine& m, QTime created);
-    Status appendMember(const MemberLine& m, const Fields& fields);
-    Status addDefaultRows(const QString& memberId, const ModuleKind& kind);
-    Status addCompanions(const MemberLine& m, const ModuleKind& kind);
+    Status checkPlace(const MemberLine& m, const QString& id, const QString& name, int group,
+                      int address) const;
+    Status noteMember(const QString& memberId);
     Status changeMember(const QString& memberId, const MemberLine& m);
     Status fillAction(const ActionLine& a);
     Status fillTouchPanel(const Description& d);
@@ -292,26 +129,10 @@ Status DemoBuilder::selectMember(const QString& memberId) {
     return {};
 }
 
-Status DemoBuilder::appendMember(const MemberLine& m, const Fields& fields) {
-    QString id;
-    QString name;
-    QString version;
-    int group = 0;
-    int address = 0;
-    for (const auto& [column, value] : fields) {
-        if (column == kMemberId)
-            id = value.toString();
-        else if (column == QLatin1String("Name"))
-            name = value.toString();
-        else if (column == QLatin1String("Group"))
-            group = value.toInt();
-        else if (column == QLatin1String("Address"))
-            address = value.toInt();
-        else if (column == QLatin1String("Version"))
-            version = value.toString();
-    }
-    // The checks of member creation, and one more: no two members of the demo on one
-    // group and address, companions included, so that every member is one module on the bus.
+// The demo's own checks before member creation's: no two members of the demo on one group
+// and address, so that every member is one module on the bus, each refusal naming the line.
+Status DemoBuilder::checkPlace(const MemberLine& m, const QString& id, const QString& name,
+                               int group, int address) const {
     if (group == 10 && address == 253)
         return makeError(lineError(m.line, QStringLiteral("group 10, address 253 is blocked")));
     if (m_ids.contains(id))
@@ -326,162 +147,81 @@ Status DemoBuilder::appendMember(const MemberLine& m, const Fields& fields) {
                                                .arg(group)
                                                .arg(address)
                                                .arg(m_nameAt.value(at))));
-    if (!m_members->append())
-        return makeError(lineError(m.line, m_members->errorString()));
-    if (const Status s = setFields(*m_members, fields, m.line); !s)
+    return {};
+}
+
+// Remembers a member that creation made, by its name and its place.
+Status DemoBuilder::noteMember(const QString& memberId) {
+    if (const Status s = selectMember(memberId); !s)
         return s;
-    m_ids.insert(id);
+    const QString name = m_members->value(QStringLiteral("Name")).toString();
+    const int at = m_members->value(QStringLiteral("Group")).toInt() * 256 +
+                   m_members->value(QStringLiteral("Address")).toInt();
+    m_ids.insert(memberId);
     m_nameAt.insert(at, name);
     if (m_byName.contains(name))
         m_namesGivenTwice.insert(name);
-    m_byName.insert(name, Member{id, kindOf(version)});
+    m_byName.insert(
+        name,
+        Member{memberId, actionTableOf(m_members->value(QStringLiteral("Version")).toString())});
     return {};
 }
 
-Fields newMemberFields(const QString& id, const QString& name, int group, int address,
-                       const QString& version, int memberType, const QString& picture) {
-    Fields f = {{kMemberId, id},
-                {QStringLiteral("Name"), name},
-                {QStringLiteral("Address"), address},
-                {QStringLiteral("Group"), group},
-                {QStringLiteral("Version"), version},
-                {QStringLiteral("AdditionalInfo"), QString()},
-                {QStringLiteral("MemberType"), memberType},
-                {QStringLiteral("PowerInfo"), QString()}};
-    for (int p = 1; p <= 16; ++p)
-        f.append({QStringLiteral("Param%1").arg(p), false});
-    f.append({kOnOff, false});
-    f.append({QStringLiteral("Picture"), picture});
-    return f;
-}
-
-// A field list with a value replaced or added.
-void put(Fields& fields, const QString& column, const QVariant& value) {
-    for (auto& [c, v] : fields) {
-        if (c == column) {
-            v = value;
-            return;
-        }
-    }
-    fields.append({column, value});
-}
-
+// Creates the members of a line as the creation window does, with the entry of the
+// version's type.
 Status DemoBuilder::createMembers(const MemberLine& m, QTime created) {
-    const ModuleKind* kind = kindOf(m.version);
-    if (!kind)
+    const std::optional<members::MemberTypeInfo> type =
+        members::memberTypeForVersion(m.version, m.pair.has_value());
+    if (!type)
         return makeError(lineError(
             m.line, QStringLiteral("the version '%1' is of no module type this generator makes")
                         .arg(m.version)));
-    const bool rollShutter = m.pair && QLatin1String(kind->code) == QLatin1String("KXW");
-    const bool sixButton = m.pair && QLatin1String(kind->code) == QLatin1String("BT6W6R");
+    const bool rollShutter = type->code == QLatin1String("Roll");
+    const bool sixButton = type->code == QLatin1String("BT6W6R");
     if (m.pair && !rollShutter && !sixButton)
         return makeError(lineError(m.line, QStringLiteral("only a relay (roll-shutter pair) or a "
                                                           "six-button module makes a pair")));
-    if (sixButton != (QLatin1String(kind->code) == QLatin1String("BT6W6R")))
+    if (sixButton && !m.pair)
         return makeError(
             lineError(m.line, QStringLiteral("a six-button module is made as a pair")));
 
-    const int memberType = rollShutter ? 20 : kind->memberType;
-    const QString picture = QLatin1String(kind->picture);
-    const QString id = composeMemberId(m.group, m.address, created, m.name, m.version);
-    Fields first = newMemberFields(id, m.name, m.group, m.address, m.version, memberType, picture);
-    for (const auto& [column, value] : kind->settings)
-        put(first, column, value);
-
-    QString secondId;
-    Fields second;
+    const QString id = members::composeMemberId(m.group, m.address, created, m.name, m.version);
+    if (const Status s = checkPlace(m, id, m.name, m.group, m.address); !s)
+        return s;
+    members::NewMemberRequest request;
+    request.entry = type->code;
+    request.type = *type;
+    request.name = m.name;
+    request.group = QString::number(m.group);
+    request.address = QString::number(m.address);
+    request.version = m.version;
+    request.picture = type->picture;
+    request.memberType = type->memberType;
     if (m.pair) {
-        secondId = composePairMemberId(m.group, m.address, created, m.name, m.version);
-        second = newMemberFields(secondId, m.pair->name, m.pair->group, m.pair->address, m.version,
-                                 memberType, picture);
-        put(first, QStringLiteral("ScreenID"), secondId);
-        put(second, QStringLiteral("ScreenID"), id);
-        if (rollShutter) {
-            put(first, QStringLiteral("ModInfo1"), 3);
-            put(first, QStringLiteral("Param4"), true);
-            put(second, QStringLiteral("ModInfo1"), 3);
-            put(second, QStringLiteral("Param4"), true);
-        } else {
-            for (const auto& [column, value] :
-                 modInfos({3, 3, 1, 0}) + Fields{{QStringLiteral("Pins"), 6}})
-                put(first, column, value);
-            for (const auto& [column, value] :
-                 modInfos({3, 3, 0, 1}) + Fields{{QStringLiteral("Pins"), 6}})
-                put(second, column, value);
-        }
+        const QString secondId =
+            members::composePairMemberId(m.group, m.address, created, m.name, m.version);
+        if (const Status s = checkPlace(m, secondId, m.pair->name, m.pair->group, m.pair->address);
+            !s)
+            return s;
+        request.secondName = m.pair->name;
+        request.secondGroup = QString::number(m.pair->group);
+        request.secondAddress = QString::number(m.pair->address);
+        request.secondVersion = m.version;
     }
 
-    if (const Status s = appendMember(m, first); !s)
-        return s;
-    if (const Status s = addDefaultRows(id, *kind); !s)
-        return s;
-    if (m.pair) {
-        if (const Status s = appendMember(m, second); !s)
-            return s;
-        if (const Status s = addDefaultRows(secondId, *kind); !s)
+    MemoryTableFiles files;
+    const Result<members::CreatedMembers> made =
+        members::createMember(*m_data, files, request, QDateTime(QDate(2000, 1, 1), created));
+    if (!made)
+        return makeError(lineError(m.line, made.errorText()));
+    for (const QString& memberId : made->memberIds) {
+        if (const Status s = noteMember(memberId); !s)
             return s;
     }
-    if (const Status s = addCompanions(m, *kind); !s)
-        return s;
     if (const Status s = changeMember(id, m); !s)
         return s;
     if (m.pair)
-        return changeMember(secondId, m);
-    return {};
-}
-
-Status DemoBuilder::addDefaultRows(const QString& memberId, const ModuleKind& kind) {
-    if (!kind.table)
-        return {};
-    Table* table = m_data->project().table(QLatin1String(kind.table));
-    if (const Status s = selectMember(memberId); !s)
-        return s;
-    for (const Fields& row : defaultRows(kind)) {
-        if (!table->append())
-            return makeError(table->errorString());
-        if (const Status s = setFields(*table, row, 0); !s)
-            return s;
-    }
-    return {};
-}
-
-Status DemoBuilder::addCompanions(const MemberLine& m, const ModuleKind& kind) {
-    const QString picture = QLatin1String(kind.picture);
-    if (kind.companions == Companions::DimmerScenes) {
-        // The first dimmer of a group brings the group's scene addresses.
-        if (m_nameAt.contains(m.group * 256 + 220))
-            return {};
-        for (int address = 219; address <= 229; ++address) {
-            Fields f = {{kMemberId,
-                         composeCompanionMemberId(m.group, m.address, address, m.name, m.version)},
-                        {QStringLiteral("Name"), sceneName(address)},
-                        {QStringLiteral("Address"), address},
-                        {QStringLiteral("Group"), m.group},
-                        {QStringLiteral("Version"), QStringLiteral("SDim")},
-                        {QStringLiteral("MemberType"), 19}};
-            for (int p = 1; p <= 16; ++p)
-                f.append({QStringLiteral("Param%1").arg(p), false});
-            f.append({kOnOff, false});
-            if (const Status s = appendMember(m, f); !s)
-                return s;
-        }
-    }
-    if (kind.companions == Companions::AudioZones) {
-        for (int q = 0; q < kind.zoneCount; ++q) {
-            const int k = 5 + 2 * q;
-            if (m.address + q + 1 > 255)
-                return makeError(lineError(
-                    m.line,
-                    QStringLiteral("the zones of '%1' do not fit below address 256").arg(m.name)));
-            Fields f = newMemberFields(
-                composeCompanionMemberId(m.group, m.address, k, m.name, m.version),
-                QStringLiteral("%1 Zone %2").arg(m.name).arg(q + 2), m.group, m.address + q + 1,
-                QLatin1String(kind.zoneVersion), kind.zoneMemberType, picture);
-            f += modInfos({1, 2, 3, 4, k, q + 1});
-            if (const Status s = appendMember(m, f); !s)
-                return s;
-        }
-    }
+        return changeMember(made->memberIds.at(1), m);
     return {};
 }
 
@@ -522,11 +262,10 @@ Status DemoBuilder::fillAction(const ActionLine& a) {
     const auto member = memberNamed(a.line, a.member);
     if (!member)
         return member.error();
-    const ModuleKind* kind = member->kind;
-    if (!kind || !kind->table)
+    const QString tableName = member->table;
+    if (tableName.isEmpty())
         return makeError(
             lineError(a.line, QStringLiteral("'%1' has no action rows").arg(a.member)));
-    const QString tableName = QLatin1String(kind->table);
     Table* table = m_data->project().table(tableName);
     if (const Status s = selectMember(member->id); !s)
         return s;
@@ -747,25 +486,6 @@ Result<DemoSummary> DemoBuilder::write(const QString& dir) {
 }
 
 } // namespace
-
-QString composeMemberId(int group, int address, QTime created, const QString& name,
-                        const QString& version) {
-    return QString::number(group * 1000 + address) + QString::number(created.minute()) +
-           QString::number(created.second()) + QString::number(created.msec()) + name.left(2) +
-           version.left(2);
-}
-
-QString composePairMemberId(int group, int address, QTime created, const QString& name,
-                            const QString& version) {
-    return QString::number(group * 1000 + address + created.minute() + created.second() +
-                           created.msec()) +
-           name.left(2) + version.left(2);
-}
-
-QString composeCompanionMemberId(int group, int address, int k, const QString& name,
-                                 const QString& version) {
-    return QString::number(group * 1000 + address + k) + name.left(6) + version.left(6);
-}
 
 Result<DemoSummary> writeDemoProject(const Description& description, const QString& dir) {
     DemoBuilder builder;

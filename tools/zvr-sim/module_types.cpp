@@ -1,6 +1,7 @@
 #include "module_types.h"
 
 #include "bus/sequences.h"
+#include "data/module_catalogue.h"
 #include "sim_control.h"
 
 #include <algorithm>
@@ -273,7 +274,8 @@ Sequence actPushButton(VirtualModule& m, const Request& request) {
 constexpr int kRelayLiveCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 constexpr int kPushButtonLiveCodes[] = {kBlockingCode};
 
-// One row per module type that does something of its own; types without a row are silent.
+// One row per module type that does something of its own, by its creation code in the
+// module catalogue; types without a row are silent.
 constexpr ModuleType kTypes[] = {
     {"KXW", nullptr, answerRelay, actRelay, true, kRelayLiveCodes},
     {"BTQ", pressButton, answerPushButton, actPushButton, false, kPushButtonLiveCodes,
@@ -296,16 +298,14 @@ bool isLiveCode(const ModuleType& type, int code) {
 }
 
 const ModuleType* moduleTypeOf(const QString& version) {
-    const ModuleType* best = nullptr;
-    std::size_t bestLength = 0;
+    const data::CreationEntry* entry = data::catalogueEntryOfVersion(version);
+    if (!entry)
+        return nullptr;
     for (const ModuleType& type : kTypes) {
-        const std::size_t length = std::string_view(type.code).size();
-        if (length > bestLength && version.startsWith(QLatin1String(type.code))) {
-            best = &type;
-            bestLength = length;
-        }
+        if (entry->code == QLatin1String(type.code))
+            return &type;
     }
-    return best;
+    return nullptr;
 }
 
 } // namespace zvr::sim

@@ -66,6 +66,8 @@ namespace zvr::sim {
 //   AYR        anemometer pulses 0..40, group 0;
 //   PXR, VDT   detection 0 or 1, group 0.
 struct ModuleType {
+    // The type's creation code in the module catalogue ("KXW", "BT6W6R", "kb_"): a version is
+    // of the type when the catalogue finds that code for it.
     const char* code;
     // Unasked telegrams of one moment of traffic; nullptr: the type sends nothing on its own.
     bus::Sequence (*traffic)(const VirtualModule& module, QRandomGenerator& random);

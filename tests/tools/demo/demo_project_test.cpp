@@ -7,6 +7,7 @@
 #include "bus/connection.h"
 #include "common/ini_file.h"
 #include "data/table.h"
+#include "members/member_creation.h"
 #include "platform/core_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -20,6 +21,9 @@
 #include <memory>
 
 using namespace zvr::demo;
+using zvr::members::composeCompanionMemberId;
+using zvr::members::composeMemberId;
+using zvr::members::composePairMemberId;
 using zvr::test::readFileBytes;
 using zvr::test::TempDir;
 
