@@ -102,6 +102,16 @@ QList<ReadBack> relayReadBacks() {
         ask("cbAskTimSec", 10, {"lblAskTimeSec"}),    ask("cbAskTimMin", 11, {"lblAskTimeMin"})};
 }
 
+// The push-button module keeps its software timer in Param1 and Param2; only the versions
+// with a software timer ("_23") change them. The six-button variant is made as "BT6W6R...";
+// "BTQ6W6R_23" is what older projects call it.
+bool pushButtonParameterEnabled(const QString& version, int parameter) {
+    const bool softTimer = version == QLatin1String("BTQ_23") ||
+                           version == QLatin1String("BTQ6W6R_23") ||
+                           version == QLatin1String("BT6W6R_23");
+    return softTimer && (parameter == 1 || parameter == 2);
+}
+
 // The push-button module's: its pins, the IO and OC checks, the blocking state and the
 // blocking address it holds.
 QList<ReadBack> pushButtonReadBacks() {
@@ -175,6 +185,9 @@ QList<ModuleType> makeTypes() {
     btq.readOutLayout = ReadOutLayout::Input;
     btq.readOuts = pushButtonReadOuts();
     btq.readBacks = pushButtonReadBacks();
+    btq.parameterCaptions = {{1, QStringLiteral("SoftTimer actief"), {}},
+                             {2, QStringLiteral("SoftTimer in minuten"), {}}};
+    btq.parameterEnabled = pushButtonParameterEnabled;
     btq.rowSlots = pushButtonRowSlots;
     btq.readOutLookupMode = members::kLookupModePlainTarget;
     btq.actionGridColumns = {{QStringLiteral("Switch"), QStringLiteral("S")},

@@ -92,6 +92,13 @@ struct ReadBack {
     QStringList fields; // {"edAskAnd"}
 };
 
+// A parameter box's caption and hint as the module's window gives them.
+struct ParameterCaption {
+    int parameter = 0; // 1..16
+    QString caption;
+    QString hint;
+};
+
 // What the choice of a chooser mode may look at besides the slot.
 struct ChooserContext {
     int actionNr = 0;
@@ -121,6 +128,11 @@ struct ModuleType {
     ReadOutLayout readOutLayout = ReadOutLayout::None;
     QList<ReadOutRange> readOuts;
     QList<ReadBack> readBacks;
+    // The window's own parameter captions and hints (set when the window is made), over the
+    // members window's; and the boxes a version may change (null: the members window's rule).
+    // With a rule, "Parameters" is enabled only where a box is.
+    QList<ParameterCaption> parameterCaptions;
+    bool (*parameterEnabled)(const QString& version, int parameter) = nullptr;
     // The lookup mode of the read-out's copy button when the read target is no single member.
     int readOutLookupMode = members::kLookupModeTargetOnly;
     bool legacy = false;

@@ -543,12 +543,6 @@ void TBTQ::afterMemberChosen(int) {
     const bool btq21 = m->version() == QLatin1String("BTQ_21");
     m_panBlock->setVisible(btq21);
     pageTabs()->setTabVisible(static_cast<int>(Page::BlokAdres), !btq21);
-    const bool softTimer =
-        m->version() == QLatin1String("BTQ_23") || m->version() == QLatin1String("BTQ6W6R_23");
-    for (QWidget* w :
-         {static_cast<QWidget*>(parameterBox(1)), static_cast<QWidget*>(parameterBox(2)),
-          static_cast<QWidget*>(sendParametersButton())})
-        w->setEnabled(softTimer);
     selectPage(Page::Knoppen);
     for (QLabel* l : m_ioLabels)
         l->setText(QStringLiteral("-"));

@@ -1021,12 +1021,27 @@ void TModuleWindow::applyParameterTexts() {
     const auto m = member();
     const project::ParameterPanel panel = project::parameterPanel(
         m ? m->version() : QString(), m ? m->member.params : project::ParameterValues{});
+    bool anyEnabled = false;
     for (int i = 0; i < m_parameters.size(); ++i) {
         QCheckBox* box = m_parameters[i];
-        box->setText(panel.captions.at(i));
-        box->setToolTip(hintText(panel.hints.at(i)));
-        box->setEnabled(m.has_value() && panel.enabled.at(i));
+        QString caption = panel.captions.at(i);
+        QString hint = panel.hints.at(i);
+        for (const ParameterCaption& own : m_type.parameterCaptions) {
+            if (own.parameter == i + 1) {
+                caption = own.caption;
+                hint = own.hint;
+            }
+        }
+        box->setText(caption);
+        box->setToolTip(hintText(hint));
+        const bool enabled =
+            m.has_value() && (m_type.parameterEnabled ? m_type.parameterEnabled(m->version(), i + 1)
+                                                      : panel.enabled.at(i));
+        box->setEnabled(enabled);
+        anyEnabled = anyEnabled || enabled;
     }
+    if (m_type.parameterEnabled)
+        m_sendParametersButton->setEnabled(anyEnabled);
 }
 
 } // namespace zvr::modules

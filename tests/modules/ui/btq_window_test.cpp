@@ -406,3 +406,29 @@ TEST(BtqWindow, EveryDeclaredReadBackHasItsFields) {
             f.child<QWidget>(field);
     }
 }
+
+TEST(BtqWindow, TheSoftTimerParametersKeepTheirCaptionsAndOnlyA23ChangesThemAlsoAfterAShow) {
+    const struct {
+        const char* version;
+        bool enabled;
+    } cases[] = {{"BTQ_23", true},
+                 {"BTQ6W6R_23", true},
+                 {"BT6W6R_23", true},
+                 {"BTQ_22", false},
+                 {"BT6W6R_1", false}};
+    for (const auto& c : cases) {
+        BtqFixture f(c.version);
+        // Shown again: the show's parameter panel must not undo the member's.
+        f.window->hide();
+        f.window->show();
+        auto* box1 = f.child<QCheckBox>(QStringLiteral("cbParam1"));
+        EXPECT_EQ(box1->text(), QStringLiteral("SoftTimer actief")) << c.version;
+        EXPECT_EQ(f.child<QCheckBox>(QStringLiteral("cbParam2"))->text(),
+                  QStringLiteral("SoftTimer in minuten"))
+            << c.version;
+        EXPECT_EQ(box1->isEnabled(), c.enabled) << c.version;
+        EXPECT_EQ(f.child<QPushButton>(QStringLiteral("btnSendParameters"))->isEnabled(), c.enabled)
+            << c.version;
+        EXPECT_FALSE(f.child<QCheckBox>(QStringLiteral("cbParam3"))->isEnabled()) << c.version;
+    }
+}
