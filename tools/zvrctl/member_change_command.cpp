@@ -3,6 +3,7 @@
 #include "cli_args.h"
 #include "cli_link.h"
 #include "data/table.h"
+#include "members/member_by_name.h"
 #include "members/member_change.h"
 #include "members/member_removal.h"
 #include "members/member_search.h"
@@ -77,31 +78,6 @@ struct OpenProject {
     }
     zvr::data::Table& members() { return *data->project().cdsMembers(); }
 };
-
-// The member of that MemberID, or else the one member of that name (without regard to
-// case); the cursor of the members table is put on it.
-QString findMember(zvr::data::Table& members, const QString& which, QString& problem) {
-    members.setFiltered(false);
-    if (members.locate(QStringLiteral("MemberID"), which))
-        return which;
-    const int id = members.storedColumns().indexOf(members.columnIndex(QStringLiteral("MemberID")));
-    const int name = members.storedColumns().indexOf(members.columnIndex(QStringLiteral("Name")));
-    QStringList found;
-    for (const QList<QVariant>& row : members.storedRows()) {
-        if (row.value(name).toString().compare(which, Qt::CaseInsensitive) == 0)
-            found << row.value(id).toString();
-    }
-    if (found.size() != 1) {
-        problem = found.isEmpty()
-                      ? QStringLiteral("no member '%1' in the project").arg(which)
-                      : QStringLiteral("%1 members are named '%2': give the MemberID (%3)")
-                            .arg(found.size())
-                            .arg(which, found.join(QStringLiteral(", ")));
-        return {};
-    }
-    members.locate(QStringLiteral("MemberID"), found.first());
-    return found.first();
-}
 
 int anyNumber(const QString& text, const char* what) {
     return parseNumber(text, INT_MIN / 2, INT_MAX / 2, QString::fromLatin1(what));
@@ -290,13 +266,13 @@ int runMemberChange(const QString& verb, const QStringList& args, QTextStream& o
         err << "zvrctl member " << verb << ": cannot open the project " << dir << Qt::endl;
         return kRefused;
     }
-    QString problem;
-    const QString memberId =
-        findMember(project.members(), options.value(QStringLiteral("member")), problem);
-    if (memberId.isEmpty()) {
-        err << "zvrctl member " << verb << ": " << problem << Qt::endl;
+    const auto found = zvr::members::locateMemberByIdOrName(
+        project.members(), options.value(QStringLiteral("member")));
+    if (!found) {
+        err << "zvrctl member " << verb << ": " << found.errorText() << Qt::endl;
         return kRefused;
     }
+    const QString memberId = *found;
     try {
         if (verb == QLatin1String("move"))
             return move(project, memberId, options, out, err);
