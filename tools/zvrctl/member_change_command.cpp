@@ -127,7 +127,8 @@ int move(OpenProject& p, const QString& memberId, const QHash<QString, QString>&
             if (const int sent = sendOverLink(link, plan->telegrams, err); sent != 0)
                 return sent;
         } else {
-            err << "zvrctl member move: nothing sent (no --tcp or --serial); the project is changed"
+            // --project-only: the installer re-addresses the module another way.
+            err << "zvrctl member move: nothing sent (--project-only); the project is changed"
                 << Qt::endl;
         }
     }
@@ -212,10 +213,12 @@ bool isMemberChangeVerb(const QString& verb) {
 void printMemberChangeUsage(QTextStream& out) {
     out << "  zvrctl member move --project DIR --member NAME|MEMBERID --group G --address A\n"
            "               [--name NEW] [--old-group G --old-address A]\n"
-           "               [--tcp HOST:PORT | --serial DEV | --dry-run]\n"
+           "               (--tcp HOST:PORT | --serial DEV | --dry-run | --project-only)\n"
            "                              re-addresses a member as the change window does:\n"
            "                              the three telegrams go out first, then the project\n"
-           "                              is written (--dry-run prints them, writes nothing)\n"
+           "                              is written (--dry-run prints them, writes nothing;\n"
+           "                              --project-only writes the project and sends nothing,\n"
+           "                              for a module re-addressed another way)\n"
            "  zvrctl member remove --project DIR --member NAME|MEMBERID\n"
            "                              removes a member and detaches every action aimed at it\n"
            "  zvrctl member find --project DIR --member NAME|MEMBERID [--format text|json]\n"
@@ -232,17 +235,21 @@ int runMemberChange(const QString& verb, const QStringList& args, QTextStream& o
                 {QStringLiteral("project"), QStringLiteral("member"), QStringLiteral("group"),
                  QStringLiteral("address"), QStringLiteral("name"), QStringLiteral("old-group"),
                  QStringLiteral("old-address"), QStringLiteral("tcp"), QStringLiteral("serial")},
-                {QStringLiteral("dry-run")});
+                {QStringLiteral("dry-run"), QStringLiteral("project-only")});
             for (const char* needed : {"group", "address"}) {
                 if (!options.contains(QString::fromLatin1(needed)))
                     throw UsageError(
                         QStringLiteral("--%1 is needed").arg(QString::fromLatin1(needed)));
             }
+            // Without a link the project would name a place the module does not have: writing
+            // only the project is asked for explicitly.
             const int transports = int(options.contains(QStringLiteral("tcp"))) +
                                    int(options.contains(QStringLiteral("serial"))) +
-                                   int(options.contains(QStringLiteral("dry-run")));
-            if (transports > 1)
-                throw UsageError(QStringLiteral("give one of --tcp, --serial and --dry-run"));
+                                   int(options.contains(QStringLiteral("dry-run"))) +
+                                   int(options.contains(QStringLiteral("project-only")));
+            if (transports != 1)
+                throw UsageError(
+                    QStringLiteral("give one of --tcp, --serial, --dry-run and --project-only"));
             if (options.contains(QStringLiteral("tcp")))
                 parseEndpoint(options.value(QStringLiteral("tcp")));
         } else if (verb == QLatin1String("find")) {
