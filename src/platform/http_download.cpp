@@ -1,7 +1,9 @@
 #include "platform/http_download.h"
 
 #include "common/log.h"
+#include "platform/system_actions.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,6 +31,13 @@ struct Transfer {
 
 QString describe(const QUrl& url) {
     return url.toDisplayString(QUrl::RemoveUserInfo);
+}
+
+// While system actions are refused, files come only from this computer (tests and demos
+// serve them on 127.0.0.1); a name is not looked up, only an address literal counts.
+bool fromThisComputerOnly(const QUrl& url) {
+    const QHostAddress host(url.host());
+    return !host.isNull() && host.isLoopback();
 }
 
 } // namespace
@@ -63,6 +72,11 @@ void HttpDownloader::download(const QUrl& url, const QString& targetFile, QObjec
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         failLater(QStringLiteral("Ongeldig downloadadres: %1").arg(describe(url)));
+        return;
+    }
+    if (systemActionsRefused() && !fromThisComputerOnly(url)) {
+        failLater(QStringLiteral("Download van %1 geweigerd: %2 is gezet")
+                      .arg(describe(url), QLatin1String(kNoSystemActionsVariable)));
         return;
     }
     if (targetFile.isEmpty()) {
