@@ -20,6 +20,7 @@ struct Transfer {
     bool hasContext = false;
     DownloadCallback done;
     QString writeError;
+    QString refusal; // a redirect that was not followed
 
     void finish(const Status& result) {
         if (hasContext && !context)
@@ -92,9 +93,31 @@ void HttpDownloader::download(const QUrl& url, const QString& targetFile, QObjec
 
     QNetworkRequest request(url);
     request.setTransferTimeout(m_transferTimeoutMs);
+    const bool thisComputerOnly = systemActionsRefused();
+    if (thisComputerOnly) {
+        // A redirect is followed only to this computer as well (and never from https to http).
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
     QNetworkReply* reply = m_network->get(request);
     QSaveFile* out = file.release();
     out->setParent(reply); // discarded unwritten when the reply goes without a commit
+
+    if (thisComputerOnly) {
+        QObject::connect(
+            reply, &QNetworkReply::redirected, reply, [reply, transfer, url](const QUrl& to) {
+                const bool lessSafe = url.scheme().toLower() == QLatin1String("https") &&
+                                      to.scheme().toLower() != QLatin1String("https");
+                if (fromThisComputerOnly(to) && !lessSafe) {
+                    Q_EMIT reply->redirectAllowed();
+                    return;
+                }
+                transfer->refusal =
+                    QStringLiteral("Doorverwijzing van %1 naar %2 geweigerd: %3 is gezet")
+                        .arg(describe(url), describe(to), QLatin1String(kNoSystemActionsVariable));
+                reply->abort();
+            });
+    }
 
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, out, transfer] {
         if (!transfer->writeError.isEmpty())
@@ -115,7 +138,9 @@ void HttpDownloader::download(const QUrl& url, const QString& targetFile, QObjec
 
             QString failure;
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (!transfer->writeError.isEmpty()) {
+            if (!transfer->refusal.isEmpty()) {
+                failure = transfer->refusal;
+            } else if (!transfer->writeError.isEmpty()) {
                 failure = QStringLiteral("Kan %1 niet schrijven: %2")
                               .arg(targetFile, transfer->writeError);
             } else if (reply->error() != QNetworkReply::NoError) {
