@@ -31,6 +31,8 @@ public:
     void connectTo(const QString& host, quint16 port, int timeoutMs = kConnectTimeoutMs);
     void disconnectFromBus();
     bool isConnecting() const;
+    // The time-out of the running (or last) connect, in milliseconds.
+    int connectTimeoutMs() const { return m_connectTimer.interval(); }
 
     bool isUp() const override;
     void write(const Sequence& telegrams) override;

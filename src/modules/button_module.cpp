@@ -186,7 +186,12 @@ QString blockingActiveText(int value) {
 }
 
 bool blockingReadBackOk(int readAddress, int readGroup, const ActionRow& blockingRow) {
-    return readAddress == blockingRow.aad && readGroup == blockingRow.agr;
+    // What programming the row stored in the blocking slot: (Aad, Agr), or (253, 15) when off.
+    ActionRow row = blockingRow;
+    row.actionNr = kBlockingSlot;
+    const QList<SlotValue> stored = slotsOfRow(PayloadKind::InputEdge, ModuleMember{}, row);
+    return stored.size() == 1 &&
+           stored.first().stored == bus::Telegram::raw(readAddress, readGroup);
 }
 
 QString addressGroupFilter(int address, int group) {

@@ -104,7 +104,8 @@ QStringList ioLabels(int mask);
 QStringList ocCaptions(int mask, const QStringList& ioLabels);
 // "Active?": "16" not active, any other value active.
 QString blockingActiveText(int value);
-// The blocking read-back: "Ok" when the read address and group are the row's Aad and Agr.
+// The blocking read-back: "Ok" when the read address and group are what programming the row
+// stored: its Aad and Agr, or (253, 15) for a row that is off.
 bool blockingReadBackOk(int readAddress, int readGroup, const ActionRow& blockingRow);
 // "Module-> PC": the lookup's filter for the read address and group.
 QString addressGroupFilter(int address, int group);

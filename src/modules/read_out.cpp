@@ -84,13 +84,26 @@ Status writeReadOutResult(data::Table& readOut, const QList<SlotCheck>& checks) 
     return {};
 }
 
+bool readOutRowIsOn(ReadOutLayout layout, const ReadOutValues& read) {
+    const bool storedTelegram = read.lsb != 0 || read.msb != 0;
+    switch (layout) {
+    case ReadOutLayout::Input:
+        return storedTelegram || read.lsb1 >= 128;
+    case ReadOutLayout::Relay:
+    case ReadOutLayout::Clock:
+    case ReadOutLayout::None:
+        return storedTelegram;
+    }
+    return storedTelegram;
+}
+
 Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& read,
                                    data::Table& actions, const data::Table& memberView) {
     if (!actions.hasCurrentRow())
         return makeError(QStringLiteral("Er is geen actie geselecteerd."));
     const int function = read.msb & 0xF0;
     const int group = read.msb & 0x0F;
-    const bool on = read.lsb1 >= 128 || read.msb >= 1;
+    const bool on = readOutRowIsOn(type.readOutLayout, read);
     const bool pushButton = type.readOutLayout == ReadOutLayout::Input;
     if (!on || (pushButton && function == 0xF0)) {
         if (const Status s = pushButton ? eraseButtonRow(actions) : eraseActionRow(actions); !s)

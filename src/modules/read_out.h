@@ -60,9 +60,17 @@ QList<SlotCheck> compareReadOut(const ModuleType& type, const ModuleMember& memb
 // Writes "Ok" / "Niet Ok" into the read-out rows, in order.
 Status writeReadOutResult(data::Table& readOut, const QList<SlotCheck>& checks);
 
+// Whether a read-out row holds a row in use, judged by the layout it came in. A row is off
+// only when the module holds what an unused row is programmed as: a relay or clock slot the
+// empty telegram (0, 0) (a target in group 0 with function Null, such as the relay's
+// ventilator, has a second byte of 0 and is still in use); a push-button register the empty
+// telegram and an edge byte without bit 7 (every register in use has bit 7 in its edge byte).
+bool readOutRowIsOn(ReadOutLayout layout, const ReadOutValues& read);
+
 // The copy button ("<-- De waardes uit de module in de dataset zetten."): the current
 // read-out row written into the current action row.
-//   - a slot the module holds empty (or, for a push-button register, with function Program)
+//   - a slot the module holds empty (`readOutRowIsOn` false) (or, for a push-button register, with
+//   function Program)
 //     erases the row, as "Wis actie" does;
 //   - otherwise On_Off, Function (and Flank where the table has it) are copied; Data (224)
 //     and Misc (64) are kept as raw data ("DATAW", DataAd, DataGr); on a relay, function Null

@@ -1,7 +1,9 @@
 #include "platform/http_download.h"
 
 #include "common/log.h"
+#include "platform/system_actions.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -18,6 +20,7 @@ struct Transfer {
     bool hasContext = false;
     DownloadCallback done;
     QString writeError;
+    QString refusal; // a redirect that was not followed
 
     void finish(const Status& result) {
         if (hasContext && !context)
@@ -29,6 +32,13 @@ struct Transfer {
 
 QString describe(const QUrl& url) {
     return url.toDisplayString(QUrl::RemoveUserInfo);
+}
+
+// While system actions are refused, files come only from this computer (tests and demos
+// serve them on 127.0.0.1); a name is not looked up, only an address literal counts.
+bool fromThisComputerOnly(const QUrl& url) {
+    const QHostAddress host(url.host());
+    return !host.isNull() && host.isLoopback();
 }
 
 } // namespace
@@ -65,6 +75,11 @@ void HttpDownloader::download(const QUrl& url, const QString& targetFile, QObjec
         failLater(QStringLiteral("Ongeldig downloadadres: %1").arg(describe(url)));
         return;
     }
+    if (systemActionsRefused() && !fromThisComputerOnly(url)) {
+        failLater(QStringLiteral("Download van %1 geweigerd: %2 is gezet")
+                      .arg(describe(url), QLatin1String(kNoSystemActionsVariable)));
+        return;
+    }
     if (targetFile.isEmpty()) {
         failLater(QStringLiteral("Er is geen bestand opgegeven voor de download"));
         return;
@@ -78,9 +93,31 @@ void HttpDownloader::download(const QUrl& url, const QString& targetFile, QObjec
 
     QNetworkRequest request(url);
     request.setTransferTimeout(m_transferTimeoutMs);
+    const bool thisComputerOnly = systemActionsRefused();
+    if (thisComputerOnly) {
+        // A redirect is followed only to this computer as well (and never from https to http).
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
     QNetworkReply* reply = m_network->get(request);
     QSaveFile* out = file.release();
     out->setParent(reply); // discarded unwritten when the reply goes without a commit
+
+    if (thisComputerOnly) {
+        QObject::connect(
+            reply, &QNetworkReply::redirected, reply, [reply, transfer, url](const QUrl& to) {
+                const bool lessSafe = url.scheme().toLower() == QLatin1String("https") &&
+                                      to.scheme().toLower() != QLatin1String("https");
+                if (fromThisComputerOnly(to) && !lessSafe) {
+                    Q_EMIT reply->redirectAllowed();
+                    return;
+                }
+                transfer->refusal =
+                    QStringLiteral("Doorverwijzing van %1 naar %2 geweigerd: %3 is gezet")
+                        .arg(describe(url), describe(to), QLatin1String(kNoSystemActionsVariable));
+                reply->abort();
+            });
+    }
 
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, out, transfer] {
         if (!transfer->writeError.isEmpty())
@@ -101,7 +138,9 @@ void HttpDownloader::download(const QUrl& url, const QString& targetFile, QObjec
 
             QString failure;
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (!transfer->writeError.isEmpty()) {
+            if (!transfer->refusal.isEmpty()) {
+                failure = transfer->refusal;
+            } else if (!transfer->writeError.isEmpty()) {
                 failure = QStringLiteral("Kan %1 niet schrijven: %2")
                               .arg(targetFile, transfer->writeError);
             } else if (reply->error() != QNetworkReply::NoError) {

@@ -16,7 +16,9 @@ namespace zvr {
 // The body is written through QSaveFile beside the target and renamed over it only when
 // the whole body arrived with a 2xx status: a failed download (refused or broken
 // connection, HTTP error, stalled transfer, full disk) keeps the previous file, or leaves
-// none. Redirects are followed unless they go from https to http.
+// none. Redirects are followed unless they go from https to http. While
+// ZVR_NO_SYSTEM_ACTIONS is set, only a loopback address (127.0.0.1, ::1) is fetched from,
+// also after a redirect; any other is refused before a connection is made.
 class HttpDownloader {
 public:
     HttpDownloader();

@@ -12,7 +12,8 @@ namespace zvr {
 // While the environment variable ZVR_NO_SYSTEM_ACTIONS is set (to anything, even empty),
 // the core platform refuses everything that acts on the computer: shutting down,
 // restarting, opening documents, addresses and mail, starting programs, the telnet
-// terminal and closing the browser. Tests and demos set it.
+// terminal and closing the browser; a download is refused unless it comes from a loopback
+// address. Tests and demos set it.
 inline constexpr const char* kNoSystemActionsVariable = "ZVR_NO_SYSTEM_ACTIONS";
 
 bool systemActionsRefused();

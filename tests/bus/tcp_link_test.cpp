@@ -178,6 +178,8 @@ TEST(TcpLink, AConnectNeverAnsweredFailsAtTheTimeOutGiven) {
     QSignalSpy connected(&link, &TcpLink::connected);
     link.connectTo(QStringLiteral("127.0.0.1"), listener.port(), 200);
     EXPECT_TRUE(link.isConnecting());
+    // The attempt runs on the time-out given, not on the default.
+    EXPECT_EQ(link.connectTimeoutMs(), 200);
     // Without its own time-out the attempt would hang for minutes.
     ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }, 10000));
     EXPECT_EQ(failed.first().at(0).toString(), QStringLiteral("no answer within the time allowed"));

@@ -218,6 +218,25 @@ TEST(ButtonModule, IoAndOcDecoding) {
     EXPECT_EQ(addressGroupFilter(8, 2), QStringLiteral("Address = '8' and Group = '2'"));
 }
 
+TEST(ButtonModule, TheBlockingReadBackIsOkForWhatTheRowProgramsThere) {
+    const struct {
+        const char* name;
+        ActionRow row;
+        int readAddress, readGroup;
+        bool ok;
+    } cases[] = {
+        {"on, its target", actionRow(67, true, 8, 2, 0), 8, 2, true},
+        {"on, another group", actionRow(67, true, 8, 2, 0), 8, 3, false},
+        {"on, the off image", actionRow(67, true, 8, 2, 0), 253, 15, false},
+        {"off, empty", actionRow(67, false, 0, 0, 0), 253, 15, true},
+        {"off, empty, read as 0/0", actionRow(67, false, 0, 0, 0), 0, 0, false},
+        {"off, still naming a target", actionRow(67, false, 8, 2, 0), 253, 15, true},
+        {"off, the target read back", actionRow(67, false, 8, 2, 0), 8, 2, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(blockingReadBackOk(c.readAddress, c.readGroup, c.row), c.ok) << c.name;
+}
+
 TEST(ButtonModule, InsertEraseAndEraseSwitch) {
     auto table = buttonTable();
     table->setFiltered(false);

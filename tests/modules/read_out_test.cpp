@@ -162,3 +162,52 @@ TEST(CheckReadout, TheCopyButtonWritesTheModulesSlotIntoTheActionRow) {
     EXPECT_FALSE(value("On_Off").toBool());
     EXPECT_TRUE(value("ActionID").toString().isEmpty());
 }
+
+TEST(CheckReadout, ARowIsOffOnlyWhenTheModuleHoldsWhatAnUnusedRowIsProgrammedAs) {
+    const struct {
+        const char* name;
+        ReadOutLayout layout;
+        ReadOutValues read; // LSB, MSB, LSB1, LSB2
+        bool on;
+    } cases[] = {
+        {"relay empty slot", ReadOutLayout::Relay, {0, 0, 0, 43}, false},
+        {"relay ventilator in group 0", ReadOutLayout::Relay, {12, 0x00, 0, 3}, true},
+        {"relay Set to 5/12", ReadOutLayout::Relay, {12, 0x35, 0, 43}, true},
+        {"relay pause of 5 s", ReadOutLayout::Relay, {5, 0x01, 0, 50}, true},
+        {"register empty", ReadOutLayout::Input, {0, 0, 0, 0}, false},
+        {"register empty, edge without bit 7", ReadOutLayout::Input, {0, 0, 3, 0}, false},
+        {"register Set on a long press", ReadOutLayout::Input, {10, 0x34, 0x88, 0}, true},
+        {"register Null to 0/10", ReadOutLayout::Input, {10, 0x00, 0x81, 0}, true},
+        {"register edge only", ReadOutLayout::Input, {0, 0, 0x81, 0}, true},
+        {"clock line empty", ReadOutLayout::Clock, {0, 0, 0, 0}, false},
+        {"clock line to 0/12", ReadOutLayout::Clock, {12, 0x00, 0, 0}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readOutRowIsOn(c.layout, c.read), c.on) << c.name;
+}
+
+TEST(CheckReadout, TheCopyButtonKeepsAVentilatorInGroup0) {
+    auto view = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    ASSERT_TRUE(view->open().ok());
+    ASSERT_TRUE(view->append());
+    view->setValue(QStringLiteral("MemberID"), QStringLiteral("0012Ve"));
+    view->setValue(QStringLiteral("Group"), 0);
+    view->setValue(QStringLiteral("Address"), 12);
+    ASSERT_TRUE(view->post().ok());
+    auto kxw = data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
+    ASSERT_TRUE(kxw->open().ok());
+    ASSERT_TRUE(kxw->append());
+    kxw->setValue(QStringLiteral("MemberID"), QStringLiteral("m"));
+    kxw->setValue(QStringLiteral("ActionNr"), 3);
+    kxw->setValue(QStringLiteral("ActionID"), QStringLiteral("0012Ve"));
+    kxw->setValue(QStringLiteral("On_Off"), true);
+    ASSERT_TRUE(kxw->post().ok());
+
+    const auto copied =
+        copyReadOutRow(*moduleTypeFor(WindowId::KXW), {12, 0x00, 0, 3}, *kxw, *view);
+    ASSERT_TRUE(copied.ok()) << copied.errorText().toStdString();
+    EXPECT_EQ(copied->outcome, ReadOutCopy::Outcome::Copied);
+    EXPECT_TRUE(kxw->value(QStringLiteral("On_Off")).toBool());
+    EXPECT_EQ(kxw->value(QStringLiteral("ActionID")).toString(), QStringLiteral("0012Ve"));
+    EXPECT_EQ(kxw->value(QStringLiteral("Function")).toInt(), 0);
+}

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -203,4 +204,40 @@ TEST(HttpDownload, RefusesOtherSchemesAndUnwritableTargetsWithoutContact) {
     }
     EXPECT_TRUE(server.request().isEmpty()) << "the server was contacted";
     EXPECT_EQ(filesIn(temp.path()), QStringList{"local.ini"});
+}
+
+// The tests run with ZVR_NO_SYSTEM_ACTIONS set: a redirect is followed to this computer
+// only. Requests to other addresses go to a proxy on 127.0.0.1 (loopback addresses do not),
+// so a redirect that was followed would reach the proxy and nothing else.
+TEST(HttpDownload, ARedirectIsFollowedToThisComputerOnly) {
+    FixedHttpServer target(okResponse("ini"));
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost, 0));
+    const QNetworkProxy oldProxy = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+    const struct {
+        const char* name;
+        QUrl to;
+        bool ok;
+    } cases[] = {{"to loopback", target.url("/Updater.ini"), true},
+                 {"elsewhere", QUrl("http://192.0.2.1/Updater.ini"), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedHttpServer redirecting("HTTP/1.1 302 Found\r\nLocation: " + c.to.toEncoded() +
+                                    "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        TempDir temp;
+        HttpDownloader downloader;
+        const Status done =
+            downloadNow(downloader, redirecting.url("/Updater.ini"), temp.file("Updater.ini"));
+        EXPECT_EQ(done.ok(), c.ok) << done.errorText().toStdString();
+        EXPECT_EQ(QFileInfo::exists(temp.file("Updater.ini")), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(done.errorText().contains(QLatin1String("ZVR_NO_SYSTEM_ACTIONS")))
+                << done.errorText().toStdString();
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(proxy.hasPendingConnections()) << "a redirect went out";
+    QNetworkProxy::setApplicationProxy(oldProxy);
 }

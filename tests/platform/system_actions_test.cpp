@@ -1,11 +1,21 @@
+#include "platform/core_platform.h"
 #include "platform/platform.h"
 #include "platform/system_actions.h"
 #include "platform/system_info.h"
 
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace zvr;
@@ -154,4 +164,61 @@ TEST(Messages, DefaultAnswerIsTheHarmlessButtonOfTheBox) {
     EXPECT_EQ(defaultAnswer(MessageButtons::YesNoCancel), MessageAnswer::Cancel);
     EXPECT_EQ(defaultAnswer(MessageButtons::Yes), MessageAnswer::Yes);
     EXPECT_EQ(normalisedLineBreaks(QStringLiteral("a\rb\r\nc\nd")), QStringLiteral("a\nb\nc\nd"));
+}
+
+// Every method of the computer's platform that acts, called for real while the variable is
+// set. PATH names an empty folder, so a guard that let one through would find no program to
+// run (and would fail with another reason). The download goes to a documentation address
+// (192.0.2.1) through a proxy on 127.0.0.1: had it not been refused first, its connection
+// would have reached the proxy and nothing else.
+TEST(SystemActionGuard, EveryActionOfThePlatformIsRefusedAndADownloadFromElsewhere) {
+    GuardVariable variable(QByteArray("1"));
+    test::TempDir temp;
+    ASSERT_TRUE(QDir().mkpath(temp.file(QStringLiteral("bin"))));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", temp.file(QStringLiteral("bin")).toLocal8Bit());
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost, 0));
+    const QNetworkProxy oldProxy = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+
+    CorePlatform platform;
+    const QString document = temp.file(QStringLiteral("Handleiding.pdf"));
+    test::writeFileBytes(document, "%PDF-1.4");
+    const struct {
+        const char* name;
+        std::function<Status()> act;
+    } actions[] = {
+        {"openDocument", [&] { return platform.openDocument(document); }},
+        {"openUrl", [&] { return platform.openUrl(QUrl(QStringLiteral("http://192.0.2.1/"))); }},
+        {"openMail", [&] { return platform.openMail(QStringLiteral("mailto:a@example.invalid")); }},
+        {"startProgram", [&] { return platform.startProgram(QStringLiteral("true"), {}); }},
+        {"openTelnet", [&] { return platform.openTelnet(QStringLiteral("127.0.0.1"), 23); }},
+        {"shutDown", [&] { return platform.shutDown(); }},
+        {"restart", [&] { return platform.restart(); }},
+        {"closeBrowserWindow", [&] { return platform.closeBrowserWindow(); }},
+        {"download",
+         [&] {
+             std::optional<Status> outcome;
+             platform.download(QUrl(QStringLiteral("http://192.0.2.1/Updater.ini")),
+                               temp.file(QStringLiteral("Updater.ini")), nullptr,
+                               [&outcome](const Status& s) { outcome = s; });
+             if (!test::waitUntil([&] { return outcome.has_value(); }))
+                 return Status(makeError(QStringLiteral("no answer")));
+             return *outcome;
+         }},
+    };
+    for (const auto& a : actions) {
+        const Status done = a.act();
+        EXPECT_FALSE(done.ok()) << a.name;
+        EXPECT_TRUE(done.errorText().contains(QLatin1String(kNoSystemActionsVariable)))
+            << a.name << ": " << done.errorText().toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(proxy.hasPendingConnections()) << "the download went out";
+    EXPECT_FALSE(QFileInfo::exists(temp.file(QStringLiteral("Updater.ini"))));
+
+    QNetworkProxy::setApplicationProxy(oldProxy);
+    qputenv("PATH", oldPath);
 }

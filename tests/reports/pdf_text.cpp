@@ -27,15 +27,40 @@ QByteArray inflate(const QByteArray& data) {
     return qUncompress(framed);
 }
 
+// Objects that hold one integer ("8 0 obj 1234 endobj"): the lengths a stream's /Length may
+// refer to (Qt's writer puts a content stream's length in its own object after the stream).
+QHash<int, qsizetype> integerObjects(const QString& text) {
+    QHash<int, qsizetype> integers;
+    static const QRegularExpression integer(QStringLiteral("(\\d+) 0 obj\\s*(\\d+)\\s*endobj"));
+    for (auto it = integer.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        integers.insert(m.captured(1).toInt(), m.captured(2).toLongLong());
+    }
+    return integers;
+}
+
+// A stream's /Length, given directly or by reference; -1 when it cannot be told.
+qsizetype streamLength(const QString& dictionary, const QHash<int, qsizetype>& integers) {
+    static const QRegularExpression indirect(QStringLiteral("/Length\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression direct(QStringLiteral("/Length\\s+(\\d+)"));
+    if (const QRegularExpressionMatch m = indirect.match(dictionary); m.hasMatch())
+        return integers.value(m.captured(1).toInt(), -1);
+    if (const QRegularExpressionMatch m = direct.match(dictionary); m.hasMatch())
+        return m.captured(1).toLongLong();
+    return -1;
+}
+
+// The objects in file order. A stream is taken by its /Length, never by looking for its end
+// in the data: compressed bytes may end in CR or LF, or hold "endstream" themselves.
 QHash<int, PdfObject> readObjects(const QByteArray& pdf) {
     QHash<int, PdfObject> objects;
     const QString text = QString::fromLatin1(pdf); // one character per byte
+    const QHash<int, qsizetype> integers = integerObjects(text);
     static const QRegularExpression start(QStringLiteral("(\\d+) 0 obj"));
-    auto it = start.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
+    qsizetype from = 0;
+    for (QRegularExpressionMatch m = start.match(text); m.hasMatch(); m = start.match(text, from)) {
         const qsizetype begin = m.capturedEnd();
-        const qsizetype end = text.indexOf(QLatin1String("endobj"), begin);
+        qsizetype end = text.indexOf(QLatin1String("endobj"), begin);
         if (end < 0)
             break;
         PdfObject object;
@@ -47,14 +72,18 @@ QHash<int, PdfObject> readObjects(const QByteArray& pdf) {
                 dataStart += 2;
             else if (text.mid(dataStart, 1) == QLatin1String("\n"))
                 ++dataStart;
-            const qsizetype dataEnd = text.indexOf(QLatin1String("endstream"), dataStart);
-            object.raw = pdf.mid(dataStart, dataEnd - dataStart);
-            while (object.raw.endsWith('\n') || object.raw.endsWith('\r'))
-                object.raw.chop(1);
+            const qsizetype length = streamLength(object.dictionary, integers);
+            if (length < 0 || dataStart + length > pdf.size())
+                break;
+            object.raw = pdf.mid(dataStart, length);
+            end = text.indexOf(QLatin1String("endobj"), dataStart + length);
+            if (end < 0)
+                break;
         } else {
             object.dictionary = text.mid(begin, end - begin);
         }
         objects.insert(m.captured(1).toInt(), object);
+        from = end + 6;
     }
     return objects;
 }

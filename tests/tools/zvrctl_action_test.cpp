@@ -9,7 +9,8 @@ using zvr::test::zvrctl;
 
 namespace {
 
-// A project with a relay module (slots 40 to 43 in KXW.xml), a lamp and a dimmer.
+// A project with a relay module (slots 40 to 43 in KXW.xml), a lamp and a dimmer; the two
+// dimmer groups each have a "Stop Dim", and one relay is named after the lamp's MemberID.
 QString makeProject(const zvr::test::TempDir& dir) {
     const QString project = dir.file(QStringLiteral("Villa"));
     EXPECT_TRUE(QDir().mkpath(project));
@@ -20,9 +21,10 @@ QString makeProject(const zvr::test::TempDir& dir) {
         const char* id;
         const char* name;
         const char* version;
-    } rows[] = {{1, 10, "1010Re", "Relais keuken", "KXW_3"},
-                {1, 11, "1011La", "Lamp hal", "KXW_3"},
-                {3, 5, "3005Di", "Dimmer salon", "GLO2P_1"}};
+    } rows[] = {
+        {1, 10, "1010Re", "Relais keuken", "KXW_3"}, {1, 11, "1011La", "Lamp hal", "KXW_3"},
+        {3, 5, "3005Di", "Dimmer salon", "GLO2P_1"}, {3, 20, "3020St", "Stop Dim", "GLO2P_1"},
+        {4, 20, "4020St", "Stop Dim", "GLO2P_1"},    {1, 12, "1012Re", "1011La", "KXW_3"}};
     for (const auto& r : rows) {
         EXPECT_TRUE(members->append());
         members->setValue(QStringLiteral("MemberID"), QString::fromUtf8(r.id));
@@ -97,4 +99,36 @@ TEST(ZvrctlAction, ARefusalLeavesTheFileAsItWas) {
                 "--function", "Data", "--timer", "seconds", "--value", "300"});
     EXPECT_EQ(badTimer.exitCode, 1);
     EXPECT_EQ(zvr::test::readFileBytes(project + QStringLiteral("/KXW.xml")), before);
+}
+
+TEST(ZvrctlAction, AMemberOrTargetIsTheMemberIDFirstAndARepeatedNameIsRefused) {
+    const struct {
+        const char* member;
+        const char* target;
+        int exitCode;
+        const char* actionId; // slot 40 afterwards; empty: unchanged
+        const char* error;    // part of the refusal
+    } cases[] = {
+        {"1010Re", "4020St", 0, "4020St", ""},
+        {"Relais keuken", "1011La", 0, "1011La", ""}, // the MemberID, not the relay of that name
+        {"Relais keuken", "stop dim", 1, "", "2 members are named 'stop dim'"},
+        {"Stop Dim", "Lamp hal", 1, "", "3020St, 4020St"},
+        {"Relais keuken", "Nobody", 1, "", "no member 'Nobody'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " -> " + c.target);
+        zvr::test::TempDir dir;
+        const QString project = makeProject(dir);
+        const QByteArray before = zvr::test::readFileBytes(project + QStringLiteral("/KXW.xml"));
+        const auto run = zvrctl({"action", "--project", project, "--member",
+                                 QString::fromUtf8(c.member), "--slot", "40", "--function",
+                                 "btnSet", "--target", QString::fromUtf8(c.target)});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_EQ(savedSlot(project, 40, "ActionID").toString(), QString::fromUtf8(c.actionId));
+        } else {
+            EXPECT_TRUE(run.err.contains(c.error)) << run.err.toStdString();
+            EXPECT_EQ(zvr::test::readFileBytes(project + QStringLiteral("/KXW.xml")), before);
+        }
+    }
 }

@@ -112,6 +112,28 @@ TEST(ZvrctlMemberChange, MoveOntoATakenPlaceOrGroup16SendsAndWritesNothing) {
     EXPECT_EQ(savedMember(project, QStringLiteral("1Re"), QStringLiteral("Address")).toInt(), 1);
 }
 
+TEST(ZvrctlMemberChange, MoveWithoutALinkIsRefusedUnlessOnlyTheProjectIsAskedFor) {
+    const struct {
+        QStringList extra;
+        int exitCode;
+        int address; // saved afterwards
+    } cases[] = {{{}, 2, 1}, {{"--project-only"}, 0, 17}, {{"--project-only", "--dry-run"}, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.join(' ').toStdString());
+        zvr::test::TempDir dir;
+        const QString project = makeProject(dir);
+        const CliRun r = zvrctl(QStringList{"member", "move", "--project", project, "--member",
+                                            "1Re", "--group", "0", "--address", "17"} +
+                                c.extra);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(savedMember(project, QStringLiteral("1Re"), QStringLiteral("Address")).toInt(),
+                  c.address);
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(r.err.contains("--project-only")) << r.err.toStdString();
+        }
+    }
+}
+
 TEST(ZvrctlMemberChange, FindCountsPerTableAndRemoveDetachesTheRows) {
     zvr::test::TempDir dir;
     const QString project = makeProject(dir);

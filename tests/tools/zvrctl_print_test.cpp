@@ -86,3 +86,42 @@ TEST(ZvrctlPrint, WrongListOrMissingProjectFails) {
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("MembersOS.PDF"))));
 }
+
+TEST(ZvrctlPrint, ThePushButtonListHoldsTheMembersRegistersWithTargetFunctionAndEdge) {
+    zvr::test::TempDir dir;
+    const QString project = makeProject(dir);
+    // Switch 1: register 1 sets the relay on a long press, register 2 is not in use.
+    auto btq = zvr::data::createProjectTableDefinition(QStringLiteral("cdsBtq"));
+    ASSERT_TRUE(btq->open().ok());
+    const struct {
+        int slot, reg;
+        bool on;
+    } rows[] = {{3, 1, true}, {5, 2, false}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(btq->append());
+        btq->setValue(QStringLiteral("MemberID"), QStringLiteral("Knop voordeur"));
+        btq->setValue(QStringLiteral("Switch"), 1);
+        btq->setValue(QStringLiteral("Register"), r.reg);
+        btq->setValue(QStringLiteral("ActionNr"), r.slot);
+        btq->setValue(QStringLiteral("On_Off"), r.on);
+        btq->setValue(QStringLiteral("ActionID"),
+                      r.on ? QStringLiteral("Relais 's nachts") : QString());
+        btq->setValue(QStringLiteral("Function"), r.on ? 48 : 0);
+        btq->setValue(QStringLiteral("Flank"), r.on ? 4 : 0);
+        ASSERT_TRUE(btq->post().ok());
+    }
+    ASSERT_TRUE(btq->saveToFile(project + QStringLiteral("/BTQ.xml")).ok());
+
+    const auto run = zvrctl({"print", "btq", "--project", project});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString path = project + QStringLiteral("/BTQ.PDF");
+    EXPECT_TRUE(run.out.contains(path.toUtf8())) << run.out.toStdString();
+    const auto pdf = zvr::test::readPdfText(zvr::test::readFileBytes(path));
+    ASSERT_TRUE(pdf.isPdf);
+    const QString text = pdf.all();
+    for (const char* expected :
+         {"Drukknoppen", "Villa", "Knop voordeur", "Relais 's nachts", "Set", "Lang drukken"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Beweging tuin")));
+}

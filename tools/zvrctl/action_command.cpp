@@ -4,6 +4,7 @@
 #include "members/action_fill.h"
 #include "members/action_handover.h"
 #include "members/default_rows.h"
+#include "members/member_by_name.h"
 #include "platform/core_platform.h"
 #include "project/member_dispatch.h"
 #include "project/project_data.h"
@@ -34,18 +35,10 @@ QString actionTableFor(const QString& version) {
     return {};
 }
 
-// Moves to the member of that name, or else of that MemberID.
-bool locateMember(zvr::data::Table& members, const QString& nameOrId) {
-    members.setFiltered(false);
-    return members.locate(QStringLiteral("Name"), nameOrId,
-                          zvr::data::LocateOption::CaseInsensitive) ||
-           members.locate(QStringLiteral("MemberID"), nameOrId);
-}
-
 std::optional<zvr::members::PickedMember> findTarget(zvr::data::Table& view, const QString& which,
                                                      QTextStream& err) {
-    if (!locateMember(view, which)) {
-        err << "zvrctl action: no member '" << which << "' in the project\n";
+    if (const auto found = zvr::members::locateMemberByIdOrName(view, which); !found) {
+        err << "zvrctl action: " << found.errorText() << '\n';
         return std::nullopt;
     }
     return zvr::members::pickedMember(view);
@@ -71,10 +64,12 @@ void printActionUsage(QTextStream& out) {
     out << "  zvrctl action --project DIR --member M --slot N --function F [--target T]\n"
            "               [--follower T] [--value CAPTION] [--timer seconds|minutes --value N]\n"
            "               [--percent P] [--table NAME]\n"
-           "                              fills a slot of member M (name or MemberID) as the\n"
-           "                              function chooser (F: btnSet, Toggle, DataTimer ...),\n"
+           "                              fills a slot of member M as the function chooser\n"
+           "                              (F: btnSet, Toggle, DataTimer ...),\n"
            "                              the target lookup and the data chooser do, and saves\n"
-           "                              the module's action table\n";
+           "                              the module's action table; M, T (target) and the\n"
+           "                              follower are a MemberID, or a name only one member\n"
+           "                              has\n";
 }
 
 int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -140,8 +135,9 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kActionError;
     }
     zvr::data::Table& members = *data.project().cdsMembers();
-    if (!locateMember(members, options.value("--member"))) {
-        err << "zvrctl action: no member '" << options.value("--member") << "' in the project\n";
+    if (const auto found = zvr::members::locateMemberByIdOrName(members, options.value("--member"));
+        !found) {
+        err << "zvrctl action: " << found.errorText() << '\n';
         return kActionError;
     }
     const QString tableName = options.value(

@@ -3,6 +3,7 @@
 #include "cli_args.h"
 #include "cli_link.h"
 #include "data/table.h"
+#include "members/member_by_name.h"
 #include "members/member_change.h"
 #include "members/member_removal.h"
 #include "members/member_search.h"
@@ -78,31 +79,6 @@ struct OpenProject {
     zvr::data::Table& members() { return *data->project().cdsMembers(); }
 };
 
-// The member of that MemberID, or else the one member of that name (without regard to
-// case); the cursor of the members table is put on it.
-QString findMember(zvr::data::Table& members, const QString& which, QString& problem) {
-    members.setFiltered(false);
-    if (members.locate(QStringLiteral("MemberID"), which))
-        return which;
-    const int id = members.storedColumns().indexOf(members.columnIndex(QStringLiteral("MemberID")));
-    const int name = members.storedColumns().indexOf(members.columnIndex(QStringLiteral("Name")));
-    QStringList found;
-    for (const QList<QVariant>& row : members.storedRows()) {
-        if (row.value(name).toString().compare(which, Qt::CaseInsensitive) == 0)
-            found << row.value(id).toString();
-    }
-    if (found.size() != 1) {
-        problem = found.isEmpty()
-                      ? QStringLiteral("no member '%1' in the project").arg(which)
-                      : QStringLiteral("%1 members are named '%2': give the MemberID (%3)")
-                            .arg(found.size())
-                            .arg(which, found.join(QStringLiteral(", ")));
-        return {};
-    }
-    members.locate(QStringLiteral("MemberID"), found.first());
-    return found.first();
-}
-
 int anyNumber(const QString& text, const char* what) {
     return parseNumber(text, INT_MIN / 2, INT_MAX / 2, QString::fromLatin1(what));
 }
@@ -151,7 +127,8 @@ int move(OpenProject& p, const QString& memberId, const QHash<QString, QString>&
             if (const int sent = sendOverLink(link, plan->telegrams, err); sent != 0)
                 return sent;
         } else {
-            err << "zvrctl member move: nothing sent (no --tcp or --serial); the project is changed"
+            // --project-only: the installer re-addresses the module another way.
+            err << "zvrctl member move: nothing sent (--project-only); the project is changed"
                 << Qt::endl;
         }
     }
@@ -236,10 +213,12 @@ bool isMemberChangeVerb(const QString& verb) {
 void printMemberChangeUsage(QTextStream& out) {
     out << "  zvrctl member move --project DIR --member NAME|MEMBERID --group G --address A\n"
            "               [--name NEW] [--old-group G --old-address A]\n"
-           "               [--tcp HOST:PORT | --serial DEV | --dry-run]\n"
+           "               (--tcp HOST:PORT | --serial DEV | --dry-run | --project-only)\n"
            "                              re-addresses a member as the change window does:\n"
            "                              the three telegrams go out first, then the project\n"
-           "                              is written (--dry-run prints them, writes nothing)\n"
+           "                              is written (--dry-run prints them, writes nothing;\n"
+           "                              --project-only writes the project and sends nothing,\n"
+           "                              for a module re-addressed another way)\n"
            "  zvrctl member remove --project DIR --member NAME|MEMBERID\n"
            "                              removes a member and detaches every action aimed at it\n"
            "  zvrctl member find --project DIR --member NAME|MEMBERID [--format text|json]\n"
@@ -256,17 +235,21 @@ int runMemberChange(const QString& verb, const QStringList& args, QTextStream& o
                 {QStringLiteral("project"), QStringLiteral("member"), QStringLiteral("group"),
                  QStringLiteral("address"), QStringLiteral("name"), QStringLiteral("old-group"),
                  QStringLiteral("old-address"), QStringLiteral("tcp"), QStringLiteral("serial")},
-                {QStringLiteral("dry-run")});
+                {QStringLiteral("dry-run"), QStringLiteral("project-only")});
             for (const char* needed : {"group", "address"}) {
                 if (!options.contains(QString::fromLatin1(needed)))
                     throw UsageError(
                         QStringLiteral("--%1 is needed").arg(QString::fromLatin1(needed)));
             }
+            // Without a link the project would name a place the module does not have: writing
+            // only the project is asked for explicitly.
             const int transports = int(options.contains(QStringLiteral("tcp"))) +
                                    int(options.contains(QStringLiteral("serial"))) +
-                                   int(options.contains(QStringLiteral("dry-run")));
-            if (transports > 1)
-                throw UsageError(QStringLiteral("give one of --tcp, --serial and --dry-run"));
+                                   int(options.contains(QStringLiteral("dry-run"))) +
+                                   int(options.contains(QStringLiteral("project-only")));
+            if (transports != 1)
+                throw UsageError(
+                    QStringLiteral("give one of --tcp, --serial, --dry-run and --project-only"));
             if (options.contains(QStringLiteral("tcp")))
                 parseEndpoint(options.value(QStringLiteral("tcp")));
         } else if (verb == QLatin1String("find")) {
@@ -290,13 +273,13 @@ int runMemberChange(const QString& verb, const QStringList& args, QTextStream& o
         err << "zvrctl member " << verb << ": cannot open the project " << dir << Qt::endl;
         return kRefused;
     }
-    QString problem;
-    const QString memberId =
-        findMember(project.members(), options.value(QStringLiteral("member")), problem);
-    if (memberId.isEmpty()) {
-        err << "zvrctl member " << verb << ": " << problem << Qt::endl;
+    const auto found = zvr::members::locateMemberByIdOrName(
+        project.members(), options.value(QStringLiteral("member")));
+    if (!found) {
+        err << "zvrctl member " << verb << ": " << found.errorText() << Qt::endl;
         return kRefused;
     }
+    const QString memberId = *found;
     try {
         if (verb == QLatin1String("move"))
             return move(project, memberId, options, out, err);

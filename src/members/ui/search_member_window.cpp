@@ -126,6 +126,12 @@ void TSearchMember::setMemberId(const QString& memberId) {
     m_name->setText(member ? member->name : QString());
 }
 
+void TSearchMember::searchFor(const QString& memberId) {
+    setMemberId(memberId);
+    if (isVisible())
+        Search();
+}
+
 void TSearchMember::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_placed) {

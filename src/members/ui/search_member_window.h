@@ -33,6 +33,9 @@ public:
     // The member searched for (`edMemberID`): its group, address and name are shown.
     void setMemberId(const QString& memberId);
     QString memberId() const;
+    // Shows a member and counts for it ("&Zoek Actieadres" of a module window): an open
+    // window searches at once, a hidden one when it is shown.
+    void searchFor(const QString& memberId);
     // Counts again ("Start"; every showing).
     void Search();
     // Shows the rows of one type ("BTQ", "KXW" ...).

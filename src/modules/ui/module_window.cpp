@@ -10,6 +10,7 @@
 #include "members/action_handover.h"
 #include "members/ui/auto_prog_window.h"
 #include "members/ui/lookup_window.h"
+#include "members/ui/search_member_window.h"
 #include "modules/module_tables.h"
 #include "modules/slot_image.h"
 #include "platform/platform.h"
@@ -605,13 +606,12 @@ void TModuleWindow::EraseAction() {
 
 void TModuleWindow::ZoekActieadres() {
     const auto row = currentRow();
-    QWidget* search = m_context.findWindow ? m_context.findWindow(WindowId::SearchMember) : nullptr;
+    auto* search = qobject_cast<members::TSearchMember*>(
+        m_context.findWindow ? m_context.findWindow(WindowId::SearchMember) : nullptr);
     if (!row || !search)
         return;
-    if (auto* edit = search->findChild<QLineEdit*>(QStringLiteral("edMemberID")))
-        edit->setText(row->actionId);
+    search->searchFor(row->actionId);
     m_context.showWindow(WindowId::SearchMember);
-    QMetaObject::invokeMethod(search, "Search");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,11 +3,14 @@
 #include "bus/monitor_lines.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/table_files.h"
+#include "members/ui/search_member_window.h"
 #include "module_window_bench.h"
 #include "modules/module_tables.h"
 #include "modules/ui/module_window.h"
 #include "support/widget_support.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -349,4 +352,48 @@ TEST(ModuleWindow, AStandingWaitStaysArmedUntilTheWindowCloses) {
     EXPECT_TRUE(live->isArmed());
     climate.close();
     EXPECT_FALSE(f.interpreter.router().wait(QStringLiteral("THVQ.CheckVal"))->isArmed());
+
+TEST(ModuleWindow, ZoekActieadresShowsTheTargetInTheOpenSearchWindowAndSearchesAgain) {
+    WindowFixture f;
+    // Nothing around it but the project's tables and files.
+    members::TSearchMember search({f.platform,
+                                   f.data.project(),
+                                   std::make_shared<members::StoreTableFiles>(f.store),
+                                   nullptr,
+                                   QString(),
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   {},
+                                   {}});
+    f.context.findWindow = [&search](WindowId id) -> QWidget* {
+        return id == WindowId::SearchMember ? &search : nullptr;
+    };
+    f.context.showWindow = [&search](WindowId id) {
+        if (id != WindowId::SearchMember)
+            return false;
+        search.show();
+        return true;
+    };
+    const auto text = [&search](const char* name) {
+        return test::requireChild<QLineEdit>(&search, QString::fromLatin1(name))->text();
+    };
+    // The search is open on the zolder detector, at which nothing aims.
+    search.setMemberId(kZolder);
+    search.show();
+    ASSERT_EQ(text("edName"), QStringLiteral("Beweging zolder"));
+    const auto* pxrCount = test::requireChild<QLabel>(&search, QStringLiteral("lblCountPXR"));
+    ASSERT_EQ(pxrCount->text(), QStringLiteral("0"));
+
+    // The hal detector's slot 5 aims at the kitchen relay (1/1), as does nothing else.
+    f.show(kHal);
+    ASSERT_TRUE(f.selectSlot(5));
+    f.child<QAction>(QStringLiteral("ZoekActieadres1"))->trigger();
+    EXPECT_EQ(text("edMemberID"), QStringLiteral("1001Ke"));
+    EXPECT_EQ(QStringList({text("edGr"), text("edAd"), text("edName")}),
+              QStringList({"1", "1", "Keuken"}));
+    EXPECT_EQ(pxrCount->text(), QStringLiteral("1"));
+    EXPECT_TRUE(search.isVisible());
 }

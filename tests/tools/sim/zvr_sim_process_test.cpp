@@ -102,7 +102,9 @@ TEST(ZvrSimProcess, ZvrctlSendReachesAnotherClientAndProgramsTheStateFile) {
 }
 
 TEST(ZvrSimProcess, RefusesToListenAnywhereButLoopback) {
-    SimProcess sim({"--listen", "0.0.0.0:10001"});
+    // A documentation address, not this computer's: had the refusal gone, no port would open
+    // towards a network (the parser's tests cover 0.0.0.0 without starting anything).
+    SimProcess sim({"--listen", "192.0.2.1:10001"});
     ASSERT_TRUE(sim.process().waitForFinished(10000));
     EXPECT_EQ(sim.process().exitCode(), 2);
     EXPECT_TRUE(sim.process().readAllStandardOutput().isEmpty());
