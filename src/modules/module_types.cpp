@@ -2,6 +2,7 @@
 
 #include "data/filter.h"
 #include "data/module_catalogue.h"
+#include "modules/relay_module.h"
 #include "modules/slot_image.h"
 
 #include <algorithm>
@@ -212,6 +213,10 @@ QList<ModuleType> makeTypes() {
     kxw.readOuts = relayReadOuts();
     kxw.readBacks = relayReadBacks();
     kxw.rowSlots = relayRowSlots;
+    // Function Null is a pause in the loop, the ventilator's member in slot 3, raw data
+    // elsewhere.
+    kxw.nullFunctionCopy = {
+        true, kRelayLogic.loopActions, kRelayLogic.pausePrefix, {kRelayVentilatorSlot}};
     t << kxw;
 
     const QString sensorView = QStringLiteral("ActionNr >=4 and ActionNr <= 15");

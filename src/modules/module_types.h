@@ -92,6 +92,17 @@ struct ReadBack {
     QStringList fields; // {"edAskAnd"}
 };
 
+// How the read-out's copy button takes a slot the module holds with function Null (0): by its
+// target, as every other function (the default); or, on a module that stores raw telegrams
+// with it, as raw data ("DATAW"), except a loop pause (pausePrefix + group + count) in
+// pauseSlots with the unit group 1 or 2, and the slots in targetSlots, which name a member.
+struct NullFunctionCopy {
+    bool rawData = false;
+    SlotRange pauseSlots{-1, -1};
+    QString pausePrefix;
+    QList<int> targetSlots;
+};
+
 // A parameter box's caption and hint as the module's window gives them.
 struct ParameterCaption {
     int parameter = 0; // 1..16
@@ -135,6 +146,7 @@ struct ModuleType {
     bool (*parameterEnabled)(const QString& version, int parameter) = nullptr;
     // The lookup mode of the read-out's copy button when the read target is no single member.
     int readOutLookupMode = members::kLookupModeTargetOnly;
+    NullFunctionCopy nullFunctionCopy;
     bool legacy = false;
     // The slots "Prog module" and the window's buttons write for a row; null while the type's
     // slot image is not built (its window programs rows by their payload kind).

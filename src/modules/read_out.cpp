@@ -120,21 +120,21 @@ Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& 
         values.append({QStringLiteral("Flank"), edges.value(e, e)});
     }
     ReadOutCopy result;
-    // On the relay, function Null is a loop pause only in the loop's action slots with the
-    // unit group 1 (seconds) or 2 (minutes); the ventilator slot (always function 0) names
-    // its member, and any other Null slot is kept as raw data.
-    const bool relay = type.window == WindowId::KXW;
+    // Function Null as the type takes it (the relay: a loop pause in the loop's action slots
+    // with the unit group 1 or 2, the ventilator's member in slot 3, raw data elsewhere).
+    const NullFunctionCopy& null = type.nullFunctionCopy;
     const int slot = actions.value(QStringLiteral("ActionNr")).toInt();
-    const bool pause =
-        relay && function == 0 && kRelayLoopActions.contains(slot) && (group == 1 || group == 2);
+    const bool pause = null.rawData && function == 0 && null.pauseSlots.contains(slot) &&
+                       (group == 1 || group == 2);
     const bool raw = function == 224 || function == 64 ||
-                     (relay && function == 0 && !pause && slot != kRelayVentilatorSlot);
+                     (null.rawData && function == 0 && !pause && !null.targetSlots.contains(slot));
     if (raw || pause) {
         values.append({QStringLiteral("DataAd"), read.lsb});
         values.append({QStringLiteral("DataGr"), group});
         values.append({QStringLiteral("ActionID"),
-                       pause ? QStringLiteral("PAUZE%1%2").arg(group).arg(read.lsb)
-                             : QStringLiteral("DATAW")});
+                       pause
+                           ? QStringLiteral("%1%2%3").arg(null.pausePrefix).arg(group).arg(read.lsb)
+                           : QStringLiteral("DATAW")});
     } else {
         result.lookupFilter =
             QStringLiteral("Address = ") + data::quoteFilterValue(QString::number(read.lsb)) +

@@ -352,6 +352,7 @@ TEST(ModuleWindow, AStandingWaitStaysArmedUntilTheWindowCloses) {
     EXPECT_TRUE(live->isArmed());
     climate.close();
     EXPECT_FALSE(f.interpreter.router().wait(QStringLiteral("THVQ.CheckVal"))->isArmed());
+}
 
 TEST(ModuleWindow, ZoekActieadresShowsTheTargetInTheOpenSearchWindowAndSearchesAgain) {
     WindowFixture f;
