@@ -126,6 +126,19 @@ std::optional<ActionRow> TModuleWindow::currentRow() const {
 
 namespace {
 
+// The small numbers of a grid (group, address, switch, register) take a narrow column, so
+// the names beside them can be read.
+void narrowNumberColumns(QTableView* grid, const QList<data::ModelColumn>& columns) {
+    static const QStringList numbers = {QStringLiteral("Group"),  QStringLiteral("Address"),
+                                        QStringLiteral("Switch"), QStringLiteral("Register"),
+                                        QStringLiteral("Agr"),    QStringLiteral("Aad")};
+    const int width = grid->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (numbers.contains(columns[i].field))
+            grid->setColumnWidth(i, width);
+    }
+}
+
 // A grid never shorter than its header, the rows and a horizontal scroll bar.
 void showRowsAtLeast(QTableView* grid, int rows) {
     grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
@@ -225,6 +238,7 @@ void TModuleWindow::buildMemberGroup() {
     for (const auto& [field, title] : m_type.memberGridColumns)
         m_memberColumns.append({field, title});
     data::TableModel* model = m_binder->bindGrid(m_memberGrid, m_memberColumns);
+    narrowNumberColumns(m_memberGrid, m_memberColumns);
     model->setReadOnly(true);
     m_memberGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_memberGrid->verticalHeader()->hide();
@@ -263,6 +277,7 @@ void TModuleWindow::buildActionGroup() {
     if (m_actions) {
         m_actionBinder = new data::TableBinder(m_actions, this);
         m_actionModel = m_actionBinder->bindGrid(m_actionGrid, actionColumns());
+        narrowNumberColumns(m_actionGrid, actionColumns());
         m_actionModel->setReadOnly(true);
         m_actionGrid->setItemDelegate(new SlotColourDelegate(
             [this](int actionNr) { return rowColourOf(actionNr); }, m_actions, m_actionGrid));
