@@ -390,6 +390,21 @@ bool ChooserRule::holdsFor(int actionNr) const {
     return slotList.contains(actionNr) || slotRange.contains(actionNr);
 }
 
+const QList<ModuleTestButton>& standardModuleTests() {
+    using T = ModuleTest;
+    static const QList<ModuleTestButton> tests = {
+        {QStringLiteral("btnVersion"), QStringLiteral("Versie"), T::Version},
+        {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), T::Reboot},
+        {QStringLiteral("btnSet"), QStringLiteral("Set"), T::Set},
+        {QStringLiteral("btnReset"), QStringLiteral("Reset"), T::Reset},
+        {QStringLiteral("btnToggle"), QStringLiteral("Toggle"), T::Toggle},
+        {QStringLiteral("btnStatus"), QStringLiteral("Status"), T::Status},
+        {QStringLiteral("btnInitialize"), QStringLiteral("Initialiseer"), T::Initialize},
+        {QStringLiteral("btnTimer"), QStringLiteral("Timer"), T::Timer},
+    };
+    return tests;
+}
+
 const QList<ModuleType>& moduleTypes() {
     static const QList<ModuleType> types = makeTypes();
     return types;

@@ -103,6 +103,16 @@ struct NullFunctionCopy {
     QList<int> targetSlots;
 };
 
+// The module tests of the group "Test the module": what a button sends to the member.
+enum class ModuleTest { Version, Reboot, Set, Reset, Toggle, Status, Initialize, Timer };
+struct ModuleTestButton {
+    QString name;    // "btnVersion"
+    QString caption; // "Versie"; "Sensor continu" sends Set
+    ModuleTest test;
+};
+// The eight every window offers unless its type names its own.
+const QList<ModuleTestButton>& standardModuleTests();
+
 // A parameter box's caption and hint as the module's window gives them.
 struct ParameterCaption {
     int parameter = 0; // 1..16
@@ -143,6 +153,8 @@ struct ModuleType {
     // members window's; and the boxes a version may change (null: the members window's rule).
     // With a rule, "Parameters" is enabled only where a box is.
     QList<ParameterCaption> parameterCaptions;
+    // The buttons of "Test the module"; empty: the standard eight.
+    QList<ModuleTestButton> moduleTests;
     bool (*parameterEnabled)(const QString& version, int parameter) = nullptr;
     // The lookup mode of the read-out's copy button when the read target is no single member.
     int readOutLookupMode = members::kLookupModeTargetOnly;

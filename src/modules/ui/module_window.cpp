@@ -370,25 +370,34 @@ void TModuleWindow::buildTestGroup() {
     group->setObjectName(QStringLiteral("gbTestModule"));
     m_testGroup = group;
     auto* layout = new QGridLayout(group);
-    const struct {
-        const char* name;
-        const char* caption;
-        void (MemberCommander::*send)(const project::CurrentMember&);
-    } tests[] = {
-        {"btnVersion", "Versie", &MemberCommander::SendVersion},
-        {"btnReboot", "Reboot", &MemberCommander::SendReboot},
-        {"btnSet", "Set", &MemberCommander::SendSet},
-        {"btnReset", "Reset", &MemberCommander::SendReset},
-        {"btnToggle", "Toggle", &MemberCommander::SendToggle},
-        {"btnStatus", "Status", &MemberCommander::SendStatus},
-        {"btnInitialize", "Initialiseer", &MemberCommander::SendInitialize},
-        {"btnTimer", "Timer", &MemberCommander::SendTimer},
+    using Send = void (MemberCommander::*)(const project::CurrentMember&);
+    const auto sendOf = [](ModuleTest test) -> Send {
+        switch (test) {
+        case ModuleTest::Version:
+            return &MemberCommander::SendVersion;
+        case ModuleTest::Reboot:
+            return &MemberCommander::SendReboot;
+        case ModuleTest::Set:
+            return &MemberCommander::SendSet;
+        case ModuleTest::Reset:
+            return &MemberCommander::SendReset;
+        case ModuleTest::Toggle:
+            return &MemberCommander::SendToggle;
+        case ModuleTest::Status:
+            return &MemberCommander::SendStatus;
+        case ModuleTest::Initialize:
+            return &MemberCommander::SendInitialize;
+        case ModuleTest::Timer:
+            return &MemberCommander::SendTimer;
+        }
+        return &MemberCommander::SendVersion;
     };
+    const QList<ModuleTestButton>& tests =
+        m_type.moduleTests.isEmpty() ? standardModuleTests() : m_type.moduleTests;
     int i = 0;
-    for (const auto& t : tests) {
-        QPushButton* b =
-            makeButton(group, QString::fromLatin1(t.name), QString::fromLatin1(t.caption));
-        connect(b, &QPushButton::clicked, this, [this, send = t.send] {
+    for (const ModuleTestButton& t : tests) {
+        QPushButton* b = makeButton(group, t.name, t.caption);
+        connect(b, &QPushButton::clicked, this, [this, send = sendOf(t.test)] {
             if (const auto m = member())
                 (m_commander.*send)(m->member);
         });

@@ -398,3 +398,23 @@ TEST(ModuleWindow, ZoekActieadresShowsTheTargetInTheOpenSearchWindowAndSearchesA
     EXPECT_EQ(pxrCount->text(), QStringLiteral("1"));
     EXPECT_TRUE(search.isVisible());
 }
+
+TEST(ModuleWindow, ATypeThatNamesItsModuleTestsGetsThoseButtonsOnly) {
+    WindowFixture f;
+    ModuleType detector = *moduleTypeFor(WindowId::PXR);
+    detector.moduleTests = {{QStringLiteral("btnSensorOn"), QStringLiteral("Sensor continu"),
+                             ModuleTest::Set},
+                            {QStringLiteral("btnReboot"), QStringLiteral("Reboot"),
+                             ModuleTest::Reboot}};
+    f.window = std::make_unique<TModuleWindow>(f.context, detector);
+    f.show(kHal);
+    EXPECT_EQ(f.window->findChild<QPushButton*>(QStringLiteral("btnVersion")), nullptr);
+    auto* sensorOn = f.child<QPushButton>(QStringLiteral("btnSensorOn"));
+    EXPECT_EQ(sensorOn->text(), QStringLiteral("Sensor continu"));
+    f.link.written.clear();
+    sensorOn->click();
+    EXPECT_EQ(f.link.hex(), QByteArray("0b 31")); // Set to Beweging hal, group 1 address 11
+    // The standard eight where the type names none.
+    EXPECT_EQ(standardModuleTests().size(), 8);
+    f.window.reset(); // before the type it was made with
+}
