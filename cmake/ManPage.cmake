@@ -1,8 +1,9 @@
-# cmake -DPROGRAM=path -DNAME=zvrctl -DSUMMARY="..." -DVERSION=x -DOUT=file.1.gz -P ManPage.cmake
+# cmake -DPROGRAM=path -DNAME=zvrctl -DSUMMARY="..." -DSYNOPSIS="COMMAND [OPTIONS]" -DVERSION=x
+#       -DOUT=file.1.gz -P ManPage.cmake
 # A manual page made from the program's usage text (PROGRAM --help): the text is kept as it
 # is printed, in a no-fill block, under NAME, SYNOPSIS and DESCRIPTION. The page is
 # compressed with gzip, as Debian keeps manual pages.
-foreach(var PROGRAM NAME SUMMARY VERSION OUT)
+foreach(var PROGRAM NAME SUMMARY SYNOPSIS VERSION OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "ManPage.cmake: ${var} is not set")
   endif()
@@ -35,8 +36,7 @@ set(page ".TH ${upper} 1 \"${year}\" \"${NAME} ${VERSION}\" \"User Commands\"
 ${NAME} \\- ${SUMMARY}
 .SH SYNOPSIS
 .B ${NAME}
-.RI [ command ]
-.RI [ options ]
+.I ${SYNOPSIS}
 .SH DESCRIPTION
 The usage text that
 .B ${NAME} \\-\\-help

@@ -23,15 +23,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/zvrctl.bash-completion
 
 # Manual pages from the usage texts, made when the programs change.
 set(ZVR_MAN_PAGES)
-foreach(entry "zvrctl|command line tool of the Zelvaron configuration software"
-              "zvr-sim|virtual Zelvaron bus interface on 127.0.0.1")
+foreach(entry "zvrctl|command line tool of the Zelvaron configuration software|COMMAND [OPTIONS]"
+              "zvr-sim|virtual Zelvaron bus interface on 127.0.0.1|[OPTIONS]")
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 program)
   list(GET entry 1 summary)
+  list(GET entry 2 synopsis)
   set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
   add_custom_command(OUTPUT ${page}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program}
-            "-DSUMMARY=${summary}" -DVERSION=${PROJECT_VERSION} -DOUT=${page}
+            "-DSUMMARY=${summary}" "-DSYNOPSIS=${synopsis}" -DVERSION=${PROJECT_VERSION} -DOUT=${page}
             -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
     DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
     COMMENT "Manual page of ${program} from its usage text")
