@@ -1,12 +1,13 @@
 # make run   install what is missing, build, start the tool on its virtual bus
 # make test  install what is missing, build with sanitizers, run every test
+# make package  build the Debian package build/zvr_VERSION_ARCH.deb (install: apt install ./build/zvr_*.deb)
 # make bench build the benchmarks optimised (not the tests) and run them
 # make fuzz  install clang's fuzzer, build the fuzz targets, run each FUZZ_SECONDS (default 60),
 #            from FUZZ_SEED when given (a fixed seed tries the same inputs on every machine)
 
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev \
             libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
-            fonts-dejavu-core ccache
+            fonts-dejavu-core ccache dpkg-dev file
 # Only make fuzz needs these: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES := clang libclang-rt-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -19,7 +20,7 @@ FUZZ_SECONDS ?= 60
 # The fuzz build holds only what the targets need.
 FUZZ_DOMAINS := common;data;bus;pctouch;tools
 
-.PHONY: all deps fuzz-deps install-missing build build-asan run test bench fuzz format clean
+.PHONY: all deps fuzz-deps install-missing build build-asan run test package bench fuzz format clean
 
 all: build
 
@@ -56,6 +57,14 @@ build-asan: deps $(BUILD_ASAN)/build.ninja
 run: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target zvr zvr-sim zvrctl zvr-demo-gen
 	./tools/run-demo $(BUILD)
+
+# The package is made from the optimised build (the programs only, not the tests): the programs (stripped), the program's
+# files, desktop entry, icon, manual pages and bash completion (cmake/Package.cmake).
+# dpkg-shlibdeps (dpkg-dev, with file) gives the libraries it depends on.
+package: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvrctl zvr-sim man_pages
+	cd $(BUILD) && cpack -G DEB
+	@ls -1 $(BUILD)/zvr_*.deb
 
 # Address, leak and undefined-behaviour errors fail the tests. Leaks inside Qt's or the
 # system's own libraries, should any show, go into tests/lsan.supp with a reason.

@@ -63,7 +63,8 @@ struct AppContext {
     // by createProgramWindows before the module windows.
     std::shared_ptr<modules::ModuleWindowContext> modules = nullptr;
 
-    QString zvrIniPath() const { return joinPath(appDir, QStringLiteral("zvr.ini")); }
+    // The project store's: in AppDir, or in the user's configuration folder when installed.
+    QString zvrIniPath() const;
 };
 
 } // namespace zvr::app

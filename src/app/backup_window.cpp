@@ -196,8 +196,8 @@ void TBackUp::Restore() {
 }
 
 void TBackUp::setStandardTarget() {
-    m_target->setText(
-        project::standardBackupFolder(m_context.appDir, m_context.project.ProjName()));
+    m_target->setText(project::standardBackupFolder(m_context.project.userDataDir(),
+                                                    m_context.project.ProjName()));
     showFiles(m_targetFiles, m_target->text());
 }
 

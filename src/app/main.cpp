@@ -16,6 +16,10 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 
+#include <QDialog>
+#include <QStandardPaths>
+#include <QTimer>
+
 int main(int argc, char** argv) {
     zvr::app::ZvrApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelvaron Configuratiesoftware"));
@@ -23,8 +27,19 @@ int main(int argc, char** argv) {
     // Hidden windows must not keep the program alive: it ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QString appDir =
-        zvr::resolveAppDir(QApplication::arguments(), QApplication::applicationDirPath());
+    // A portable run keeps everything in its program folder; an installed one reads the
+    // program's files from its data folder and keeps zvr.ini and the projects in the user's.
+    const zvr::ProgramFolders folders = zvr::resolveProgramFolders(
+        QApplication::arguments(), QApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (!zvr::prepareUserFolders(folders))
+        qWarning() << "cannot prepare the user's folders" << folders.settingsDir << folders.dataDir;
+    const QString appDir = folders.appDir;
+    // --quit-after-start: the program starts as always and closes its main window once the
+    // start-up has run, answering no dialog; checks of an installation use it.
+    const bool quitAfterStart =
+        QApplication::arguments().contains(QStringLiteral("--quit-after-start"));
 
     zvr::WidgetPlatform platform;
     const zvr::ScopedPlatform installed(platform);
@@ -33,6 +48,7 @@ int main(int argc, char** argv) {
     zvr::project::ProjectData data(appDir);
     zvr::bus::BusConnection bus;
     zvr::project::ProjectStore project(appDir, platform, &data, &bus);
+    project.setUserFolders(folders.settingsDir, folders.dataDir);
     data.connectStore(project);
 
     // `SelDataSet`: the action table the choosers and the target lookup write into; it
@@ -44,6 +60,8 @@ int main(int argc, char** argv) {
     zvr::bus::MonitorLines monitor;
     context.monitor = &monitor;
     context.handOver = &handOver;
+    if (quitAfterStart)
+        context.runModal = [](QDialog&) { return int(QDialog::Rejected); };
     // Telegrams are interpreted from here on; the windows find the interpreter in the context.
     const zvr::app::ReceivePath receivePath(context);
     zvr::app::TMainForm* main = zvr::app::createProgramWindows(context);
@@ -60,5 +78,15 @@ int main(int argc, char** argv) {
     QObject::connect(main, &zvr::app::TMainForm::closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     main->show();
+    QTimer startWatch;
+    if (quitAfterStart) {
+        QObject::connect(&startWatch, &QTimer::timeout, main, [main, &startWatch] {
+            if (main->FirstStart())
+                return;
+            startWatch.stop();
+            main->close();
+        });
+        startWatch.start(10);
+    }
     return QApplication::exec();
 }

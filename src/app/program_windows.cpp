@@ -14,10 +14,15 @@
 #include "app/window_registry.h"
 #include "members/ui/create_member.h"
 #include "modules/ui/module_window.h"
+#include "project/project_store.h"
 
 #include <QDialog>
 
 namespace zvr::app {
+
+QString AppContext::zvrIniPath() const {
+    return project.zvrIniPath();
+}
 
 int execModal(QDialog& dialog) {
     return dialog.exec();

@@ -168,8 +168,13 @@ QString resolveFileIgnoringCase(const QString& folder, const QString& name) {
 
 ProjectStore::ProjectStore(QString appDir, Platform& platform, ProjectTableSet* tables,
                            bus::BusConnection* bus, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_platform(platform), m_tables(tables),
-      m_bus(bus) {}
+    : QObject(parent), m_appDir(std::move(appDir)), m_settingsDir(m_appDir), m_dataDir(m_appDir),
+      m_platform(platform), m_tables(tables), m_bus(bus) {}
+
+void ProjectStore::setUserFolders(const QString& settingsDir, const QString& dataDir) {
+    m_settingsDir = settingsDir;
+    m_dataDir = dataDir;
+}
 
 ProjectStore::~ProjectStore() = default;
 
@@ -178,7 +183,7 @@ QString ProjectStore::ProjName() const {
 }
 
 QString ProjectStore::zvrIniPath() const {
-    return joinPath(m_appDir, QStringLiteral("zvr.ini"));
+    return joinPath(m_settingsDir, QStringLiteral("zvr.ini"));
 }
 
 QString ProjectStore::projSettPath() const {
@@ -186,7 +191,7 @@ QString ProjectStore::projSettPath() const {
 }
 
 QString ProjectStore::exampleProjectDir() const {
-    return cleanFolder(joinPath(m_appDir, QStringLiteral("Files/VoorbeeldProject")));
+    return cleanFolder(joinPath(m_dataDir, QStringLiteral("Files/VoorbeeldProject")));
 }
 
 QString ProjectStore::newProjectStartDir() const {
@@ -262,11 +267,12 @@ bool ProjectStore::NameDatasets() {
         qCInfo(lcProject) << "backup origin" << settings.backupOrigin << "is not the project; using"
                           << m_projDir;
     settings.backupOrigin = m_buOrigin;
-    // Every project backs up into its own folder below the program's "backup" folder; the
-    // shared folder itself would mix the files of all projects, and a restore from it would
-    // copy the other projects' backups into this one.
+    // Every project backs up into its own folder below the program's "backup" folder (the
+    // user's data folder's in an installed run); the shared folder itself would mix the
+    // files of all projects, and a restore from it would copy the other projects' backups
+    // into this one.
     const QString ownBackup =
-        resolveFileIgnoringCase(cleanFolder(m_appDir), QStringLiteral("backup/") + ProjName());
+        resolveFileIgnoringCase(cleanFolder(m_dataDir), QStringLiteral("backup/") + ProjName());
     if (!QFileInfo(ownBackup).isDir() && !QDir().mkpath(ownBackup))
         qCWarning(lcProject) << "cannot create the backup folder" << ownBackup;
     m_buTarget = ownBackup;

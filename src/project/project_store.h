@@ -74,14 +74,18 @@ public:
     ~ProjectStore() override;
 
     const QString& AppDir() const { return m_appDir; }
+    // Where zvr.ini (settingsDir) and the default project folder and backups (dataDir) are
+    // kept: AppDir unless an installed run names the user's folders (common/app_dir.h).
+    void setUserFolders(const QString& settingsDir, const QString& dataDir);
+    const QString& userDataDir() const { return m_dataDir; }
     // Empty while no project is open (the last project was missing and none was chosen):
     // then nothing is bound, saved or logged.
     const QString& ProjDir() const { return m_projDir; }
     bool hasProject() const { return !m_projDir.isEmpty(); }
     QString ProjName() const;
-    QString zvrIniPath() const;
+    QString zvrIniPath() const; // settingsDir + "zvr.ini"
     QString projSettPath() const;
-    // The folder a project is in when nothing else is known: AppDir + "Files/VoorbeeldProject".
+    // The folder a project is in when nothing else is known: dataDir + "Files/VoorbeeldProject".
     QString exampleProjectDir() const;
     // Where new projects are made: ZVRXE/Files in the user's home folder (created when missing).
     QString newProjectStartDir() const;
@@ -187,6 +191,8 @@ private:
     QList<data::Table*> boundTogether() const;
 
     QString m_appDir;
+    QString m_settingsDir;
+    QString m_dataDir;
     Platform& m_platform;
     ProjectTableSet* m_tables;
     QHash<const data::Table*, QString> m_files;
