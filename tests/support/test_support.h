@@ -11,7 +11,10 @@
 namespace zvr::test {
 
 // Processes events until the condition holds or the timeout passes; returns the condition.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// The time-out is generous: a wait ends as soon as its condition holds, and a loaded machine
+// running the sanitizer build (CI runs two tests at a time on two cores) must not fail a test
+// that is only slow.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 // A folder of small sample files kept with the tests.
 QString testDataPath(const QString& relative);
