@@ -36,7 +36,7 @@ struct DemoHouseOnBus {
     QString tcp;
     int heard = 0;
 
-    DemoHouseOnBus() {
+    explicit DemoHouseOnBus(sim::BusOptions options = {}) : bus(options) {
         const auto members = sim::readProjectMembers(project);
         EXPECT_TRUE(members.ok());
         if (members.ok()) {
@@ -128,6 +128,26 @@ TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
         EXPECT_EQ(line.endsWith(QLatin1String("Niet Ok")),
                   line.startsWith(QLatin1String("slot 44")))
             << line.toStdString();
+}
+
+// At the bus's own rate the replies of one slot range are still coming in when the range is
+// complete: the next range's session must not count them as its own.
+TEST(ZvrctlReadout, AWholeRelayReadsOkAtTheBussOwnPace) {
+    sim::BusOptions paced;
+    paced.paceTelegramsPerSecond = sim::kBusTelegramsPerSecond;
+    DemoHouseOnBus house(paced);
+    const QStringList target = house.on(QStringLiteral("Hal"));
+    const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + target);
+    ASSERT_EQ(program.exitCode, 0) << program.err.constData();
+    ASSERT_TRUE(waitUntil([&] { return house.heard == 375; })) << house.heard;
+
+    const CliRun readout = zvrctl(QStringList{QStringLiteral("readout")} + target);
+    EXPECT_EQ(readout.exitCode, 0) << readout.err.constData();
+    EXPECT_TRUE(readout.err.isEmpty()) << readout.err.constData();
+    const QStringList slotLines = lines(readout.out);
+    ASSERT_EQ(slotLines.size(), 1 + 6 + 8 + 6 + 8 + 81);
+    for (const QString& line : slotLines)
+        EXPECT_TRUE(line.endsWith(QLatin1String("  Ok"))) << line.toStdString();
 }
 
 TEST(ZvrctlMemberMove, TheProgrammedModuleMovesOnTheBusAndReadsOkAtItsNewPlace) {
