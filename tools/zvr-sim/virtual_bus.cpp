@@ -163,6 +163,13 @@ void VirtualBus::putOnBus(const Sequence& telegrams) {
 
 void VirtualBus::pass(int sender, Telegram telegram) {
     emit telegramOnBus(sender, telegram);
+    if (m_options.paceTelegramsPerSecond > 0)
+        m_queue.append({sender, telegram});
+    else
+        deliver(sender, telegram);
+}
+
+void VirtualBus::deliver(int sender, Telegram telegram) {
     const char bytes[2] = {static_cast<char>(telegram.byte0), static_cast<char>(telegram.byte1)};
     for (auto& [id, client] : m_clients) {
         if (!client->leaving && (m_options.echo || id != sender))
@@ -173,7 +180,7 @@ void VirtualBus::pass(int sender, Telegram telegram) {
 void VirtualBus::flushClients() {
     if (m_options.paceTelegramsPerSecond > 0) {
         // Delivered by the pace's ticks; the first tick comes at once.
-        if (!m_paceTimer.isActive()) {
+        if (!m_paceTimer.isActive() && !m_queue.isEmpty()) {
             m_paceClock.start();
             m_paceCredit = 1;
             m_paceTimer.start();
@@ -181,6 +188,10 @@ void VirtualBus::flushClients() {
         }
         return;
     }
+    writeOutgoing();
+}
+
+void VirtualBus::writeOutgoing() {
     QList<int> stalled;
     for (auto& [id, client] : m_clients) {
         if (client->outgoing.isEmpty())
@@ -205,25 +216,19 @@ void VirtualBus::flushClients() {
 void VirtualBus::paceTick() {
     const double perMs = m_options.paceTelegramsPerSecond / 1000.0;
     m_paceCredit += m_paceClock.restart() * perMs;
-    const int telegrams = static_cast<int>(m_paceCredit);
-    m_paceCredit -= telegrams;
-    bool waiting = false;
-    QList<int> stalled;
-    for (auto& [id, client] : m_clients) {
-        if (client->outgoing.isEmpty())
-            continue;
-        const qsizetype bytes = std::min<qsizetype>(client->outgoing.size(), 2 * telegrams);
-        client->socket->write(client->outgoing.left(bytes));
-        client->outgoing.remove(0, bytes);
-        waiting = waiting || !client->outgoing.isEmpty();
-        if (client->outgoing.size() + client->socket->bytesToWrite() > m_options.maxPendingOutput)
-            stalled.append(id);
-    }
-    for (const int id : stalled)
-        drop(id, QStringLiteral("dropped: it does not read, more than %1 bytes wait for it")
-                     .arg(m_options.maxPendingOutput));
-    if (!waiting)
+    const qsizetype turns =
+        std::min<qsizetype>(static_cast<qsizetype>(m_paceCredit), m_queue.size());
+    m_paceCredit -= static_cast<double>(turns);
+    for (qsizetype i = 0; i < turns; ++i)
+        deliver(m_queue[i].sender, m_queue[i].telegram);
+    m_queue.remove(0, turns);
+    writeOutgoing();
+    if (m_queue.isEmpty()) {
+        // An idle bus saves no credit for later.
+        m_paceCredit = 0;
         m_paceTimer.stop();
+        emit queueDrained();
+    }
 }
 
 void VirtualBus::drop(int id, const QString& why) {
