@@ -14,6 +14,7 @@
 #include "modules/slot_image.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -33,6 +34,8 @@ constexpr int kUsageError = 2;
 constexpr int kFailed = 1;
 // The bus's own rate: 9600 baud, twenty bits a telegram.
 constexpr int kBusTelegramsPerSecond = 480;
+// An interface that has handed back nothing this long after the last byte left takes no echo.
+constexpr int kNoEchoMs = 3000;
 // Where an interrupted `program` run keeps the slot it reached, in the project folder.
 const QString kResumeFile = QStringLiteral("zvrctl-program.resume");
 
@@ -256,87 +259,88 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 0;
     }
 
-    qsizetype total = 0;
-    for (const MemberSlots& m : members)
-        total += programSlots(m.image.member, m.written).size();
+    // Every member's slots in one stream, so the bus never waits between members; each slot
+    // is marked with the telegram count at its end.
+    struct SlotMark {
+        qsizetype end = 0;
+        qsizetype member = 0;
+        int slot = 0;
+    };
+    EchoCount echo;
+    QList<SlotMark> marks;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const MemberSlots& m = members[i];
+        for (const SlotValue& v : m.written) {
+            echo.expected += programSlots(m.image.member, {v});
+            marks.append({echo.expected.size(), i, v.slot});
+        }
+    }
+    const qsizetype total = echo.expected.size();
 
     const std::unique_ptr<bus::Link> link = openLink(o.link, QStringLiteral("zvrctl"), err);
     if (!link)
         return kFailed;
-    EchoCount echo;
     QObject::connect(link.get(), &bus::Link::telegramReceived,
                      [&echo](bus::Telegram t) { echo.heard(t); });
-    const bool progress = onTerminal();
-    qsizetype sent = 0;
-    int slotsProgrammed = 0;
-    int membersProgrammed = 0;
-    std::optional<ResumePoint> lastOut;
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        const MemberSlots& m = members[i];
-        // Per slot: the sequence and the telegram count after it.
-        QList<qsizetype> slotEnds;
-        echo.expected.clear();
-        echo.echoed = 0;
-        for (const SlotValue& v : m.written) {
-            echo.expected += programSlots(m.image.member, {v});
-            slotEnds << echo.expected.size();
+    const bool progress = onTerminal() && !members.isEmpty();
+    link->write(echo.expected);
+    QElapsedTimer sinceWritten;
+    qsizetype reported = -1;
+    waitFor(
+        [&] {
+            if (progress && echo.echoed != reported) {
+                reported = echo.echoed;
+                const auto at = std::find_if(marks.cbegin(), marks.cend(), [&](const SlotMark& k) {
+                    return k.end > echo.echoed;
+                });
+                const qsizetype member = at == marks.cend() ? members.size() - 1 : at->member;
+                err << "\rmember " << (member + 1) << " of " << members.size() << " ("
+                    << members[member].image.who.name << "): " << echo.echoed << " of " << total
+                    << " telegrams sent, " << (total - echo.echoed) / kBusTelegramsPerSecond
+                    << " s left   " << Qt::flush;
+            }
+            if (link->pendingBytes() == 0 && !sinceWritten.isValid())
+                sinceWritten.start();
+            // An interface that hands nothing back: what has left the link went out.
+            const bool noEcho =
+                echo.echoed == 0 && sinceWritten.isValid() && sinceWritten.elapsed() > kNoEchoMs;
+            return echo.echoed == total || !link->isUp() || noEcho;
+        },
+        static_cast<int>(total * 1000 / kBusTelegramsPerSecond) + 10000);
+    if (progress)
+        err << '\n';
+    if (link->isUp() && echo.echoed < total && link->pendingBytes() == 0)
+        echo.echoed = total;
+    qsizetype whole = 0;
+    while (whole < marks.size() && marks[whole].end <= echo.echoed)
+        ++whole;
+    if (whole < marks.size()) {
+        const MemberSlots& during = members[marks[whole].member];
+        err << "zvrctl program: the connection to " << o.link.name() << " closed during member "
+            << during.image.who.name;
+        ResumePoint point{during.image.who.memberId, -1};
+        if (whole > 0) {
+            const SlotMark& last = marks[whole - 1];
+            err << "; the last slot that went out whole: " << last.slot << " of "
+                << members[last.member].image.who.name;
+            if (last.member == marks[whole].member)
+                point.slot = last.slot;
         }
-        link->write(echo.expected);
-        const int timeoutMs =
-            static_cast<int>(echo.expected.size() * 1000 / kBusTelegramsPerSecond) + 5000;
-        qsizetype reported = -1;
-        waitFor(
-            [&] {
-                if (progress && echo.echoed != reported) {
-                    reported = echo.echoed;
-                    const qsizetype done = sent + echo.echoed;
-                    err << "\rmember " << (i + 1) << " of " << members.size() << " ("
-                        << m.image.who.name << "): " << done << " of " << total
-                        << " telegrams sent, " << (total - done) / kBusTelegramsPerSecond
-                        << " s left   " << Qt::flush;
-                }
-                return echo.echoed == echo.expected.size() || !link->isUp();
-            },
-            timeoutMs);
-        if (progress)
-            err << '\n';
-        // An interface that hands nothing back: what left the link went out.
-        if (link->isUp() && echo.echoed < echo.expected.size() && link->pendingBytes() == 0)
-            echo.echoed = echo.expected.size();
-        int whole = 0;
-        while (whole < slotEnds.size() && slotEnds[whole] <= echo.echoed)
-            ++whole;
-        if (whole > 0)
-            lastOut = ResumePoint{m.image.who.memberId, m.written[whole - 1].slot};
-        sent += echo.echoed;
-        slotsProgrammed += whole;
-        if (whole < m.written.size()) {
-            err << "zvrctl program: the connection to " << o.link.name() << " closed during member "
-                << m.image.who.name;
-            if (lastOut)
-                err << "; the last slot that went out whole: " << lastOut->slot << " of "
-                    << members.value(i).image.who.name;
-            err << "; 'zvrctl program --resume' with the same members continues there" << Qt::endl;
-            const ResumePoint point = lastOut && lastOut->memberId == m.image.who.memberId
-                                          ? *lastOut
-                                          : ResumePoint{m.image.who.memberId, -1};
-            if (const Status s = writeResumePoint(o.project, point); !s)
-                err << "zvrctl program: the resume point was not kept: " << s.errorText()
-                    << Qt::endl;
-            return kFailed;
-        }
-        ++membersProgrammed;
-        if (o.single())
-            out << "programmed " << m.image.who.name << ": " << m.written.size() << " slots, "
-                << echo.expected.size() << " telegrams" << Qt::endl;
+        err << "; 'zvrctl program --resume' with the same members continues there" << Qt::endl;
+        if (const Status s = writeResumePoint(o.project, point); !s)
+            err << "zvrctl program: the resume point was not kept: " << s.errorText() << Qt::endl;
+        return kFailed;
     }
+    if (o.single())
+        out << "programmed " << members.first().image.who.name << ": "
+            << members.first().written.size() << " slots, " << total << " telegrams" << Qt::endl;
     closeLink(*link);
     QFile::remove(QDir(o.project).filePath(kResumeFile));
     if (!o.single()) {
         for (const QString& s : skipped)
             out << "skipped " << s << '\n';
-        out << "programmed " << membersProgrammed << " members: " << slotsProgrammed << " slots, "
-            << sent << " telegrams; " << skipped.size() << " skipped" << Qt::endl;
+        out << "programmed " << members.size() << " members: " << marks.size() << " slots, "
+            << total << " telegrams; " << skipped.size() << " skipped" << Qt::endl;
     }
     return 0;
 }
