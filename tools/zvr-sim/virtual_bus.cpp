@@ -26,6 +26,7 @@ constexpr int kPaceTickMs = 10;
 VirtualBus::VirtualBus(BusOptions options, QObject* parent) : QObject(parent), m_options(options) {
     connect(&m_server, &QTcpServer::newConnection, this, &VirtualBus::acceptClients);
     m_paceTimer.setInterval(kPaceTickMs);
+    m_paceTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_paceTimer, &QTimer::timeout, this, &VirtualBus::paceTick);
 }
 
@@ -69,6 +70,9 @@ void VirtualBus::acceptClients() {
             continue;
         }
         socket->setReadBufferSize(m_options.readChunk);
+        // Telegrams go out as they come, as from a bus interface: small writes are not held
+        // back to be gathered.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         const int id = addClient(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { serve(id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { clientDisconnected(id); });
@@ -182,6 +186,7 @@ void VirtualBus::flushClients() {
         // Delivered by the pace's ticks; the first tick comes at once.
         if (!m_paceTimer.isActive() && !m_queue.isEmpty()) {
             m_paceClock.start();
+            m_paceLastNs = 0;
             m_paceCredit = 1;
             m_paceTimer.start();
             paceTick();
@@ -214,8 +219,10 @@ void VirtualBus::writeOutgoing() {
 }
 
 void VirtualBus::paceTick() {
-    const double perMs = m_options.paceTelegramsPerSecond / 1000.0;
-    m_paceCredit += m_paceClock.restart() * perMs;
+    // Counted in nanoseconds: whole milliseconds would lose up to one in every tick.
+    const qint64 now = m_paceClock.nsecsElapsed();
+    m_paceCredit += double(now - m_paceLastNs) * m_options.paceTelegramsPerSecond / 1e9;
+    m_paceLastNs = now;
     const qsizetype turns =
         std::min<qsizetype>(static_cast<qsizetype>(m_paceCredit), m_queue.size());
     m_paceCredit -= static_cast<double>(turns);

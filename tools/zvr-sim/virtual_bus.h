@@ -123,6 +123,7 @@ private:
     QTimer m_paceTimer;
     QElapsedTimer m_paceClock;
     double m_paceCredit = 0; // telegrams the bus may still carry
+    qint64 m_paceLastNs = 0; // m_paceClock at the last tick
     struct Queued {
         int sender;
         bus::Telegram telegram;
