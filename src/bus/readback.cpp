@@ -198,8 +198,30 @@ void ReadBackWait::arm() {
     m_router.waitArmed();
 }
 
+void ReadBackWait::armAfterEcho(const Sequence& request) {
+    m_echo = request;
+    m_echoSeen = 0;
+    arm();
+}
+
 void ReadBackWait::disarm() {
+    m_echo.clear();
+    m_echoSeen = 0;
     setArmed(false);
+}
+
+qsizetype ReadBackWait::echoHeard(Telegram telegram) {
+    if (telegram == m_echo[m_echoSeen])
+        ++m_echoSeen;
+    else
+        m_echoSeen = telegram == m_echo.first() ? 1 : 0;
+    if (awaitingEcho())
+        return 0;
+    const qsizetype length = m_echo.size();
+    m_echo.clear();
+    m_echoSeen = 0;
+    touch();
+    return length;
 }
 
 void ReadBackWait::setArmed(bool armed) {
@@ -329,6 +351,16 @@ void ReadBackRouter::checkExpiry() {
 }
 
 void ReadBackRouter::route(int function, int group, int byte0, ReadBackRegisters& registers) {
+    const Telegram telegram = Telegram::raw(byte0, ((function & 0x0F) << 4) | (group & 0x0F));
+    for (ReadBackWait* w : std::as_const(m_registered)) {
+        if (!w->isArmed() || !w->awaitingEcho())
+            continue;
+        if (const qsizetype length = w->echoHeard(telegram); length > 0) {
+            // The interpreter counts this telegram after routing it.
+            registers.ReadData = static_cast<int>(length) - 1;
+            registers.ReadData01 = false;
+        }
+    }
     const std::vector<int>& rows = m_rowsOfFunction[function & 0x0F];
     if (rows.empty() || m_waits.isEmpty())
         return;
@@ -342,7 +374,7 @@ void ReadBackRouter::route(int function, int group, int byte0, ReadBackRegisters
         // What the owner runs may unregister this wait or register others: the wait is
         // checked again before every step, and a wait that left is not served further.
         const QPointer<ReadBackWait> wait = m_rowWaits[i];
-        if (!wait || !wait->isArmed())
+        if (!wait || !wait->isArmed() || wait->awaitingEcho())
             continue;
         wait->touch();
         for (const RouteCase& c : r.cases) {

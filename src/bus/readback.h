@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bus/telegram.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -134,6 +136,14 @@ public:
     // Ticks the box: from now on the reply lands here. Arming an armed wait starts its
     // time again.
     void arm();
+    // Arms the wait for the replies to `request` (a read-out): nothing is routed into it until
+    // the bus has handed the request itself back, as the interface hands the PC every telegram
+    // it sent, and the read-out count then goes on from the request's length. Telegrams that
+    // were still under way (the last replies of the range read before, traffic) are counted by
+    // nobody's read-out, however late the bus delivers them. The time runs from now.
+    void armAfterEcho(const Sequence& request);
+    // Armed, but the request has not come back yet.
+    bool awaitingEcho() const { return m_echoSeen < m_echo.size(); }
     // Clears the box.
     void disarm();
 
@@ -148,6 +158,9 @@ private:
     void setArmed(bool armed);
     // A telegram of this wait's kind arrived: a read-out gets its time again.
     void touch();
+    // One telegram on the bus while the wait awaits its request's echo: the request's length
+    // when it was the echo's last telegram, else 0.
+    qsizetype echoHeard(Telegram telegram);
 
     QString m_name;
     WaitKind m_kind;
@@ -155,6 +168,8 @@ private:
     ReadBackRouter& m_router;
     bool m_armed = false;
     qint64 m_deadline = 0;
+    Sequence m_echo;          // the request whose echo the wait waits for (empty: none)
+    qsizetype m_echoSeen = 0; // its telegrams seen in a row so far
 };
 
 // Routes replies into the waits that the module windows registered.
@@ -184,7 +199,9 @@ public:
     ReadBackWait* wait(const QString& name) const;
 
     // Routes one telegram (function, group, byte 0) through the table, in order. The
-    // registers are the interpreter's; the relay read-out changes ReadData01.
+    // registers are the interpreter's; the relay read-out changes ReadData01. A read-out that
+    // awaits its request's echo gets nothing; on the echo's last telegram ReadData is set so
+    // that, once the interpreter has counted that telegram, it equals the request's length.
     void route(int function, int group, int byte0, ReadBackRegisters& registers);
 
     // Ends the waits whose time is up and tells their owners. Runs on a timer while a wait

@@ -242,8 +242,11 @@ bool ReadOutSession::start(const ModuleMember& member, const ReadOutRange& range
     r.ReadData = 0;
     r.ReadDataNr = range.readDataNr;
     r.ReadData01 = false;
-    m_wait->arm();
-    m_sender.send(readRequest(member, range.code));
+    // Counted from the request's echo: what the bus still delivers of an earlier read-out (its
+    // last replies come after the telegram that completed it) is nobody's.
+    const bus::Sequence request = readRequest(member, range.code);
+    m_wait->armAfterEcho(request);
+    m_sender.send(request);
     return true;
 }
 

@@ -105,7 +105,11 @@ QString parameterCheck(int value, const project::ParameterValues& params,
 
 // `StartReadout` and its end: empties the read-out buffer, sets the interpreter's counters
 // (ReadData 0, ReadDataNr, ReadData01 false), arms the type's read-out wait
-// ("TKXW.cbReadOut") and sends the data-select request. The interpreter's routing fills the
+// ("TKXW.cbReadOut") and sends the data-select request. The wait takes replies only after the
+// bus has handed the request back (its echo), counting on from there: a module's last reply
+// telegram comes after the one that completes a range, and at the bus's own rate it arrives
+// when the next range has started; counted there it would shift every record of that range by
+// one and the range would never complete. The interpreter's routing fills the
 // buffer; when the last telegram has come `completed` is emitted, and when they stop coming
 // the wait expires and `expired` is emitted instead (no stale wait catches a later reply).
 // The module windows and `zvrctl readout` run the same session.

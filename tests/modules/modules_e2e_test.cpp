@@ -31,9 +31,13 @@ struct LoopbackBus {
     sim::VirtualModules modules;
     bus::Sender sender;
     bus::TelegramInterpreter interpreter;
+    // Telegrams the bus still delivers ahead of each sequence sent (late replies, traffic).
+    bus::Sequence ahead;
 
     LoopbackBus() {
         QObject::connect(&sender, &bus::Sender::sequenceSent, [this](const bus::Sequence& s) {
+            for (const bus::Telegram t : ahead)
+                interpreter.receiveTelegram(t);
             for (const bus::Telegram t : s) {
                 interpreter.receiveTelegram(t);
                 for (const bus::Telegram reply : modules.hear(1, t).replies)
@@ -105,4 +109,59 @@ TEST(ModulesEndToEnd, ProgrammedRelayReadsBackOkAndAChangedSlotNietOk) {
     ASSERT_EQ(changed.size(), 8);
     for (const SlotCheck& check : changed)
         EXPECT_EQ(check.ok, check.slot != 27) << "slot " << check.slot;
+}
+
+// A read-out counts its replies from its own request's echo: the last reply telegram of the
+// range read before (at the bus's own rate it comes when the next range has started), a
+// Readout telegram of another module or any traffic ahead of the echo shifts nothing.
+TEST(ModulesEndToEnd, TelegramsAheadOfTheRequestsEchoAreNoPartOfTheReadOut) {
+    test::TempDir dir;
+    copyProject(QStringLiteral(ZVR_EXAMPLE_PROJECT), dir.path());
+    HeadlessProject project;
+    ASSERT_TRUE(project.open(dir.path()).ok());
+    const auto hal = project.selectMember(QStringLiteral("Hal"));
+    ASSERT_TRUE(hal.ok()) << hal.errorText().toStdString();
+    const ModuleType& type = *hal->type;
+    const QList<ActionRow> rows = rowsInView(*hal->actions);
+    const int g = hal->member.group();
+
+    const struct {
+        const char* what;
+        bus::Sequence ahead;
+    } cases[] = {
+        {"nothing", {}},
+        {"the previous range's last telegram", {bus::Telegram::raw(3, 0x90 + g)}},
+        {"two late replies and a Set",
+         {bus::Telegram::raw(9, 0x90 + g), bus::Telegram::raw(9, 0x90 + g),
+          bus::Telegram::raw(4, 0x31)}},
+        {"half a request", {bus::Telegram::raw(21, 0xE0)}},
+    };
+    for (const auto& c : cases) {
+        LoopbackBus bus;
+        sim::VirtualModule module;
+        module.at = {g, hal->member.address()};
+        module.version = hal->member.version();
+        bus.modules.add(module);
+        bus.sender.send(programRows(type.payload, hal->member, rows));
+        bus.ahead = c.ahead;
+
+        data::Table* readOut = project.readOutTable();
+        bus::InterpreterTables tables;
+        tables.readOut = readOut;
+        bus.interpreter.setTables(tables);
+        ReadOutSession session(type, bus.interpreter, bus.sender);
+        for (const ReadOutRange& range : type.readOuts) {
+            bool completed = false;
+            const auto conn = QObject::connect(&session, &ReadOutSession::completed,
+                                               [&completed] { completed = true; });
+            ASSERT_TRUE(session.start(hal->member, range, *readOut));
+            QObject::disconnect(conn);
+            ASSERT_TRUE(completed) << c.what << ", range " << range.code;
+            const QList<SlotCheck> checks =
+                compareReadOut(type, hal->member, range, readOutValues(*readOut), rows);
+            ASSERT_EQ(checks.size(), range.rowCount()) << c.what << ", range " << range.code;
+            for (const SlotCheck& check : checks)
+                EXPECT_TRUE(check.ok) << c.what << ", slot " << check.slot;
+        }
+    }
 }

@@ -7,6 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +41,7 @@ struct DemoHouseOnBus {
     QString tcp;
     int heard = 0;
 
-    DemoHouseOnBus() {
+    explicit DemoHouseOnBus(sim::BusOptions options = {}) : bus(options) {
         const auto members = sim::readProjectMembers(project);
         EXPECT_TRUE(members.ok());
         if (members.ok()) {
@@ -53,6 +58,49 @@ struct DemoHouseOnBus {
         return {QStringLiteral("--project"), project, QStringLiteral("--member"), member,
                 QStringLiteral("--tcp"),     tcp};
     }
+};
+
+// A bus interface on loopback that hands back every telegram (as the interface does) to modules
+// that store what is programmed, and that goes away after `dropAfter` telegrams on its first
+// connection.
+struct DroppingInterface {
+    QTcpServer server;
+    sim::VirtualModules modules;
+    int dropAfter = 0;
+    int connections = 0;
+    int telegrams = 0;
+
+    explicit DroppingInterface(int afterTelegrams) : dropAfter(afterTelegrams) {
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                const bool drops = connections++ == 0;
+                auto pending = std::make_shared<QByteArray>();
+                auto closed = std::make_shared<bool>(false);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [=, this] {
+                    *pending += socket->readAll();
+                    while (pending->size() >= 2 && !*closed) {
+                        const auto t = bus::Telegram::raw(static_cast<quint8>(pending->at(0)),
+                                                          static_cast<quint8>(pending->at(1)));
+                        pending->remove(0, 2);
+                        modules.hear(1, t);
+                        ++telegrams;
+                        const char echo[2] = {static_cast<char>(t.byte0),
+                                              static_cast<char>(t.byte1)};
+                        socket->write(echo, 2);
+                        if (drops && telegrams == dropAfter) {
+                            // The echoes written so far still reach the tool.
+                            *closed = true;
+                            socket->disconnectFromHost();
+                            return;
+                        }
+                    }
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString tcp() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
 };
 
 } // namespace
@@ -128,6 +176,26 @@ TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
         EXPECT_EQ(line.endsWith(QLatin1String("Niet Ok")),
                   line.startsWith(QLatin1String("slot 44")))
             << line.toStdString();
+}
+
+// At the bus's own rate the replies of one slot range are still coming in when the range is
+// complete: the next range's session must not count them as its own.
+TEST(ZvrctlReadout, AWholeRelayReadsOkAtTheBussOwnPace) {
+    sim::BusOptions paced;
+    paced.paceTelegramsPerSecond = sim::kBusTelegramsPerSecond;
+    DemoHouseOnBus house(paced);
+    const QStringList target = house.on(QStringLiteral("Hal"));
+    const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + target);
+    ASSERT_EQ(program.exitCode, 0) << program.err.constData();
+    ASSERT_TRUE(waitUntil([&] { return house.heard == 375; })) << house.heard;
+
+    const CliRun readout = zvrctl(QStringList{QStringLiteral("readout")} + target);
+    EXPECT_EQ(readout.exitCode, 0) << readout.err.constData();
+    EXPECT_TRUE(readout.err.isEmpty()) << readout.err.constData();
+    const QStringList slotLines = lines(readout.out);
+    ASSERT_EQ(slotLines.size(), 1 + 6 + 8 + 6 + 8 + 81);
+    for (const QString& line : slotLines)
+        EXPECT_TRUE(line.endsWith(QLatin1String("  Ok"))) << line.toStdString();
 }
 
 TEST(ZvrctlMemberMove, TheProgrammedModuleMovesOnTheBusAndReadsOkAtItsNewPlace) {
@@ -258,4 +326,110 @@ TEST(ZvrctlPrintButtons, WritesTheRegistersOfOnePushButtonMemberOrOfEvery) {
                                  QStringLiteral("Keuken"), QStringLiteral("--out"), wrong});
     EXPECT_EQ(relay.exitCode, 1);
     EXPECT_FALSE(QFile::exists(wrong));
+}
+
+// The whole demo house: every member with a slot image programmed in address order, the others
+// listed as skipped; read back all Ok; a slot changed in one module is named, and only that.
+TEST(ZvrctlCommissioning, ProgramAllThenReadoutAllIsOkAndNamesAChangedSlot) {
+    DemoHouseOnBus house;
+    const QStringList all = {QStringLiteral("--project"), house.project, QStringLiteral("--all"),
+                             QStringLiteral("--tcp"), house.tcp};
+    const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + all);
+    ASSERT_EQ(program.exitCode, 0) << program.err.constData();
+    EXPECT_TRUE(program.out.contains("skipped Klokmodule: TAGD")) << program.out.constData();
+    EXPECT_FALSE(program.out.contains("skipped Hal")) << program.out.constData();
+    EXPECT_EQ(house.heard, 5679) << "every telegram of the dry run went out";
+
+    auto readoutJson = [&](int expectedExit) {
+        const CliRun run = zvrctl(QStringList{QStringLiteral("readout")} + all +
+                                  QStringList{QStringLiteral("--format"), QStringLiteral("json")});
+        EXPECT_EQ(run.exitCode, expectedExit) << run.err.constData();
+        return QJsonDocument::fromJson(run.out).array();
+    };
+    const QJsonArray first = readoutJson(0);
+    int compared = 0;
+    for (const QJsonValue& v : first) {
+        const QJsonObject m = v.toObject();
+        if (m.contains(QStringLiteral("skipped")))
+            continue;
+        ++compared;
+        EXPECT_GT(m[QStringLiteral("slotsRead")].toInt(), 0)
+            << m["member"].toString().toStdString();
+        EXPECT_EQ(m[QStringLiteral("ok")], m[QStringLiteral("slotsRead")]);
+        EXPECT_EQ(m[QStringLiteral("notAnswered")].toInt(), 0);
+    }
+    EXPECT_GE(compared, 2);
+
+    // Another tool changes slot 44 of Hal (1/5).
+    house.bus.modules().apply({{1, 5}, 44, bus::Telegram::raw(9, 0x31)});
+    const QJsonArray second = readoutJson(1);
+    QStringList differing;
+    for (const QJsonValue& v : second) {
+        const QJsonObject m = v.toObject();
+        for (const QJsonValue& d : m[QStringLiteral("differences")].toArray())
+            differing << QStringLiteral("%1 slot %2 module %3")
+                             .arg(m[QStringLiteral("member")].toString())
+                             .arg(d[QStringLiteral("slot")].toInt())
+                             .arg(d[QStringLiteral("module")].toString());
+    }
+    EXPECT_EQ(differing, QStringList{QStringLiteral("Hal slot 44 module 09 31")});
+
+    // The same in text and csv, by member and slot.
+    for (const char* format : {"text", "csv"}) {
+        const CliRun run =
+            zvrctl(QStringList{QStringLiteral("readout")} + house.on(QStringLiteral("Hal")) +
+                   QStringList{QStringLiteral("--member"), QStringLiteral("Keuken"),
+                               QStringLiteral("--format"), QString::fromLatin1(format)});
+        EXPECT_EQ(run.exitCode, 1) << format;
+        EXPECT_TRUE(run.out.contains("44")) << run.out.constData();
+        EXPECT_TRUE(run.out.contains("09 31")) << run.out.constData();
+    }
+}
+
+// A link that drops half-way keeps the point reached; --resume continues there and the modules
+// end as a full run leaves them; the point is gone when the run completes.
+TEST(ZvrctlCommissioning, ResumeAfterADroppedLinkContinuesAtTheRightSlot) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    const QStringList members = {QStringLiteral("--project"), project,
+                                 QStringLiteral("--member"),  QStringLiteral("Hal"),
+                                 QStringLiteral("--member"),  QStringLiteral("Keuken")};
+    // What a full run sends, stored by modules that hear all of it.
+    const CliRun dry = zvrctl(QStringList{QStringLiteral("program")} + members +
+                              QStringList{QStringLiteral("--dry-run")});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.constData();
+    sim::VirtualModules full;
+    const QStringList sent = lines(dry.out);
+    for (const QString& hex : sent) {
+        const QByteArray b = QByteArray::fromHex(hex.toLatin1());
+        full.hear(1, bus::Telegram::raw(static_cast<quint8>(b[0]), static_cast<quint8>(b[1])));
+    }
+    ASSERT_GT(sent.size(), 375);
+
+    // Past the first member (375 telegrams) and in the middle of a slot.
+    DroppingInterface bus(400);
+    const QString resumeFile = QDir(project).filePath(QStringLiteral("zvrctl-program.resume"));
+    const QStringList args = QStringList{QStringLiteral("program")} + members +
+                             QStringList{QStringLiteral("--tcp"), bus.tcp()};
+    const CliRun dropped = zvrctl(args);
+    EXPECT_EQ(dropped.exitCode, 1);
+    EXPECT_TRUE(dropped.err.contains("closed during member")) << dropped.err.constData();
+    ASSERT_TRUE(QFile::exists(resumeFile));
+    EXPECT_EQ(bus.telegrams, 400);
+
+    const CliRun resumed = zvrctl(args + QStringList{QStringLiteral("--resume")});
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.constData();
+    EXPECT_FALSE(QFile::exists(resumeFile));
+    // Only the slots that had not gone out whole are sent again: at most one slot repeated.
+    EXPECT_LE(bus.telegrams, sent.size() + 3);
+    EXPECT_GE(bus.telegrams, sent.size());
+    for (const sim::VirtualModule* m : full.all()) {
+        const sim::VirtualModule* got = bus.modules.find(m->at);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->memory, m->memory) << m->at.group << "/" << m->at.address;
+    }
+
+    const CliRun nothing = zvrctl(args + QStringList{QStringLiteral("--resume")});
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_TRUE(nothing.err.contains("nothing to resume")) << nothing.err.constData();
 }

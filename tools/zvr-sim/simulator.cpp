@@ -20,6 +20,8 @@ BusOptions busOptions(const SimulatorOptions& o) {
 Simulator::Simulator(const SimulatorOptions& options, QObject* parent)
     : QObject(parent), m_options(options), m_bus(busOptions(options)) {
     connect(&m_bus, &VirtualBus::modulesChanged, this, &Simulator::writeState);
+    // The queue's length in the file goes back to 0 when the bus has caught up.
+    connect(&m_bus, &VirtualBus::queueDrained, this, &Simulator::writeState);
     connect(&m_bus, &VirtualBus::clientJoined, this,
             [this](int client) { emit note(QStringLiteral("client %1 connected").arg(client)); });
     connect(&m_bus, &VirtualBus::clientLeft, this, [this](int client, const QString& why) {
@@ -42,7 +44,8 @@ zvr::Status Simulator::start() {
             m_bus.modules().add(m);
     }
     if (!m_options.stateFile.isEmpty()) {
-        if (const zvr::Status written = writeStateFile(m_options.stateFile, m_bus.modules());
+        if (const zvr::Status written =
+                writeStateFile(m_options.stateFile, m_bus.modules(), queued());
             !written)
             return written;
     }
@@ -56,10 +59,16 @@ zvr::Status Simulator::start() {
     return {};
 }
 
+std::optional<int> Simulator::queued() const {
+    if (!m_options.pace)
+        return std::nullopt;
+    return m_bus.queuedTelegrams();
+}
+
 void Simulator::writeState() {
     if (m_options.stateFile.isEmpty())
         return;
-    const zvr::Status written = writeStateFile(m_options.stateFile, m_bus.modules());
+    const zvr::Status written = writeStateFile(m_options.stateFile, m_bus.modules(), queued());
     // A failing disk is said once, not after every telegram; the bus keeps serving.
     if (!written && written.errorText() != m_lastStateError)
         emit note(written.errorText());

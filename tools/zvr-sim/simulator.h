@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace zvr::sim {
 
@@ -31,6 +32,8 @@ signals:
 
 private:
     void writeState();
+    // The telegrams waiting on the bus, with a pace.
+    std::optional<int> queued() const;
 
     SimulatorOptions m_options;
     VirtualBus m_bus;

@@ -18,7 +18,7 @@ QByteArray jsonString(const QString& text) {
 
 } // namespace
 
-QByteArray stateJson(const VirtualModules& modules) {
+QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
     QByteArray out = "{\"modules\":[";
     bool first = true;
     for (const VirtualModule* m : modules.all()) {
@@ -47,16 +47,20 @@ QByteArray stateJson(const VirtualModules& modules) {
         }
         out += "]}";
     }
-    out += "\n]}\n";
+    out += "\n]";
+    if (queued)
+        out += ",\"queue\":" + QByteArray::number(*queued);
+    out += "}\n";
     return out;
 }
 
-zvr::Status writeStateFile(const QString& path, const VirtualModules& modules) {
+zvr::Status writeStateFile(const QString& path, const VirtualModules& modules,
+                           std::optional<int> queued) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return makeError(
             QStringLiteral("cannot write the state file %1: %2").arg(path, file.errorString()));
-    file.write(stateJson(modules));
+    file.write(stateJson(modules, queued));
     if (!file.commit())
         return makeError(
             QStringLiteral("cannot write the state file %1: %2").arg(path, file.errorString()));

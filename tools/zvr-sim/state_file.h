@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "common/result.h"
 #include "virtual_module.h"
 
@@ -28,8 +30,12 @@ namespace zvr::sim {
 //   {"group":3,"address":10,"version":"KXW_3","name":"Keuken","output":false,
 //    "state":{"2":33,"7":12},"slots":[...]}
 //
+// With a pace the file ends with the telegrams waiting for their turn on the bus,
+// `],"queue":12}`.
+//
 // The file is written, never read: every start begins with resting modules.
-QByteArray stateJson(const VirtualModules& modules);
-zvr::Status writeStateFile(const QString& path, const VirtualModules& modules);
+QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued = std::nullopt);
+zvr::Status writeStateFile(const QString& path, const VirtualModules& modules,
+                           std::optional<int> queued = std::nullopt);
 
 } // namespace zvr::sim

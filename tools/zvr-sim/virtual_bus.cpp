@@ -26,6 +26,7 @@ constexpr int kPaceTickMs = 10;
 VirtualBus::VirtualBus(BusOptions options, QObject* parent) : QObject(parent), m_options(options) {
     connect(&m_server, &QTcpServer::newConnection, this, &VirtualBus::acceptClients);
     m_paceTimer.setInterval(kPaceTickMs);
+    m_paceTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_paceTimer, &QTimer::timeout, this, &VirtualBus::paceTick);
 }
 
@@ -69,6 +70,9 @@ void VirtualBus::acceptClients() {
             continue;
         }
         socket->setReadBufferSize(m_options.readChunk);
+        // Telegrams go out as they come, as from a bus interface: small writes are not held
+        // back to be gathered.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         const int id = addClient(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { serve(id); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { clientDisconnected(id); });
@@ -163,6 +167,13 @@ void VirtualBus::putOnBus(const Sequence& telegrams) {
 
 void VirtualBus::pass(int sender, Telegram telegram) {
     emit telegramOnBus(sender, telegram);
+    if (m_options.paceTelegramsPerSecond > 0)
+        m_queue.append({sender, telegram});
+    else
+        deliver(sender, telegram);
+}
+
+void VirtualBus::deliver(int sender, Telegram telegram) {
     const char bytes[2] = {static_cast<char>(telegram.byte0), static_cast<char>(telegram.byte1)};
     for (auto& [id, client] : m_clients) {
         if (!client->leaving && (m_options.echo || id != sender))
@@ -173,14 +184,19 @@ void VirtualBus::pass(int sender, Telegram telegram) {
 void VirtualBus::flushClients() {
     if (m_options.paceTelegramsPerSecond > 0) {
         // Delivered by the pace's ticks; the first tick comes at once.
-        if (!m_paceTimer.isActive()) {
+        if (!m_paceTimer.isActive() && !m_queue.isEmpty()) {
             m_paceClock.start();
+            m_paceLastNs = 0;
             m_paceCredit = 1;
             m_paceTimer.start();
             paceTick();
         }
         return;
     }
+    writeOutgoing();
+}
+
+void VirtualBus::writeOutgoing() {
     QList<int> stalled;
     for (auto& [id, client] : m_clients) {
         if (client->outgoing.isEmpty())
@@ -203,27 +219,23 @@ void VirtualBus::flushClients() {
 }
 
 void VirtualBus::paceTick() {
-    const double perMs = m_options.paceTelegramsPerSecond / 1000.0;
-    m_paceCredit += m_paceClock.restart() * perMs;
-    const int telegrams = static_cast<int>(m_paceCredit);
-    m_paceCredit -= telegrams;
-    bool waiting = false;
-    QList<int> stalled;
-    for (auto& [id, client] : m_clients) {
-        if (client->outgoing.isEmpty())
-            continue;
-        const qsizetype bytes = std::min<qsizetype>(client->outgoing.size(), 2 * telegrams);
-        client->socket->write(client->outgoing.left(bytes));
-        client->outgoing.remove(0, bytes);
-        waiting = waiting || !client->outgoing.isEmpty();
-        if (client->outgoing.size() + client->socket->bytesToWrite() > m_options.maxPendingOutput)
-            stalled.append(id);
-    }
-    for (const int id : stalled)
-        drop(id, QStringLiteral("dropped: it does not read, more than %1 bytes wait for it")
-                     .arg(m_options.maxPendingOutput));
-    if (!waiting)
+    // Counted in nanoseconds: whole milliseconds would lose up to one in every tick.
+    const qint64 now = m_paceClock.nsecsElapsed();
+    m_paceCredit += double(now - m_paceLastNs) * m_options.paceTelegramsPerSecond / 1e9;
+    m_paceLastNs = now;
+    const qsizetype turns =
+        std::min<qsizetype>(static_cast<qsizetype>(m_paceCredit), m_queue.size());
+    m_paceCredit -= static_cast<double>(turns);
+    for (qsizetype i = 0; i < turns; ++i)
+        deliver(m_queue[i].sender, m_queue[i].telegram);
+    m_queue.remove(0, turns);
+    writeOutgoing();
+    if (m_queue.isEmpty()) {
+        // An idle bus saves no credit for later.
+        m_paceCredit = 0;
         m_paceTimer.stop();
+        emit queueDrained();
+    }
 }
 
 void VirtualBus::drop(int id, const QString& why) {

@@ -29,8 +29,10 @@ struct BusOptions {
     // Bytes read from one client in one pass; the socket buffers no more than this, so a client
     // with more to send waits in TCP until the other clients had their turn.
     qint64 readChunk = 64 * 1024;
-    // Telegrams per second each client gets at most (0: as fast as the network goes). The real
-    // bus runs at 9600 baud, 8N1: ten bits a byte, twenty a telegram, 480 telegrams a second.
+    // Telegrams per second the bus carries (0: as fast as the network goes). Every telegram on
+    // the bus takes its turn in one queue, whoever sent it (a client, a module's answer, the
+    // simulator's traffic), and reaches every client when its turn comes. The real bus runs at
+    // 9600 baud, 8N1: ten bits a byte, twenty a telegram, 480 telegrams a second.
     int paceTelegramsPerSecond = 0;
 };
 
@@ -61,6 +63,8 @@ public:
     zvr::Status listen(quint16 port);
     quint16 port() const { return m_server.serverPort(); }
     int clientCount() const { return static_cast<int>(m_clients.size()); }
+    // With a pace: the telegrams waiting for their turn on the bus.
+    int queuedTelegrams() const { return static_cast<int>(m_queue.size()); }
     // Clients whose last byte waits for its partner.
     int clientsMidTelegram() const;
 
@@ -89,6 +93,8 @@ signals:
     void clientLeft(int client, const QString& why);
     // A connection beyond BusOptions::maxClients was closed at once.
     void clientRefused();
+    // With a pace: the queue has been delivered to the last telegram.
+    void queueDrained();
 
 private:
     struct Client;
@@ -100,10 +106,14 @@ private:
     void clientDisconnected(int client);
     void pass(int sender, bus::Telegram telegram);
     void flushClients();
+    // Hands every client its telegram: written at once, or kept until it reads on.
+    void writeOutgoing();
     void drop(int client, const QString& why);
     Client* clientById(int client) const;
-    // With a pace: hands each client what the bus has delivered since the last tick.
+    // With a pace: delivers the telegrams whose turn on the bus came since the last tick.
     void paceTick();
+    // One telegram reaches the clients (all but its sender without echo).
+    void deliver(int sender, bus::Telegram telegram);
 
     BusOptions m_options;
     QTcpServer m_server;
@@ -112,7 +122,13 @@ private:
     int m_nextClient = 1;
     QTimer m_paceTimer;
     QElapsedTimer m_paceClock;
-    double m_paceCredit = 0; // telegrams each client may still get
+    double m_paceCredit = 0; // telegrams the bus may still carry
+    qint64 m_paceLastNs = 0; // m_paceClock at the last tick
+    struct Queued {
+        int sender;
+        bus::Telegram telegram;
+    };
+    QList<Queued> m_queue; // with a pace: telegrams waiting for their turn, in bus order
 };
 
 } // namespace zvr::sim

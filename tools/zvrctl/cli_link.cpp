@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 using namespace zvr::bus;
 
@@ -52,10 +53,15 @@ void LinkOptions::require(const QString& alternative) const {
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
+    // Wakes the loop at the deadline. Each pass handles what has come and returns (a pass with a
+    // time limit keeps waiting for more until the limit, late for the condition).
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -8,12 +8,20 @@
 #include "bus/sender.h"
 #include "data/table.h"
 #include "modules/action_program.h"
+#include "modules/commissioning.h"
 #include "modules/member_module.h"
 #include "modules/read_out.h"
 #include "modules/slot_image.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace zvr;
 using namespace zvr::modules;
@@ -24,13 +32,25 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kFailed = 1;
+// The bus's own rate: 9600 baud, twenty bits a telegram.
+constexpr int kBusTelegramsPerSecond = 480;
+// An interface that has handed back nothing this long after the last byte left takes no echo.
+constexpr int kNoEchoMs = 3000;
+// Where an interrupted `program` run keeps the slot it reached, in the project folder.
+const QString kResumeFile = QStringLiteral("zvrctl-program.resume");
 
 struct ModuleOptions {
     QString project;
-    QString member;
+    MemberSelection selection;
     std::optional<SlotRange> slotRange;
     LinkOptions link;
     bool dryRun = false;
+    bool resume = false;
+    std::optional<ReportFormat> format;
+    // One member named and nothing else: the slot-by-slot output of a single module.
+    bool single() const {
+        return !selection.all && !selection.group && selection.names.size() == 1 && !format;
+    }
 };
 
 SlotRange parseSlots(const QString& text) {
@@ -49,7 +69,7 @@ SlotRange parseSlots(const QString& text) {
     return {first, last};
 }
 
-ModuleOptions parseOptions(const QString& command, const QStringList& args, bool dryRunAllowed) {
+ModuleOptions parseOptions(const QString& command, const QStringList& args, bool programming) {
     ModuleOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -59,41 +79,116 @@ ModuleOptions parseOptions(const QString& command, const QStringList& args, bool
         if (a == QLatin1String("--project"))
             o.project = value();
         else if (a == QLatin1String("--member"))
-            o.member = value();
+            o.selection.names << value();
+        else if (a == QLatin1String("--all"))
+            o.selection.all = true;
+        else if (a == QLatin1String("--group"))
+            o.selection.group = parseNumber(value(), 0, 15, QStringLiteral("group"));
         else if (a == QLatin1String("--slots"))
             o.slotRange = parseSlots(value());
-        else if (a == QLatin1String("--dry-run") && dryRunAllowed)
+        else if (a == QLatin1String("--dry-run") && programming)
             o.dryRun = true;
-        else
+        else if (a == QLatin1String("--resume") && programming)
+            o.resume = true;
+        else if (a == QLatin1String("--format") && !programming) {
+            const QString name = value();
+            o.format = reportFormat(name);
+            if (!o.format)
+                throw UsageError(
+                    QStringLiteral("--format takes text, csv or json, not '%1'").arg(name));
+        } else
             throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
     }
-    if (o.project.isEmpty() || o.member.isEmpty())
-        throw UsageError(QStringLiteral("'%1' needs --project DIR and --member NAME").arg(command));
+    if (o.project.isEmpty() || o.selection.isEmpty())
+        throw UsageError(
+            QStringLiteral("'%1' needs --project DIR and --member NAME, --group G or --all")
+                .arg(command));
     if (!o.dryRun)
-        o.link.require(dryRunAllowed ? QStringLiteral(" (or --dry-run)") : QString());
+        o.link.require(programming ? QStringLiteral(" (or --dry-run)") : QString());
     return o;
 }
 
-QString telegrams(const QList<SlotValue>& values) {
-    if (values.isEmpty())
-        return QStringLiteral("-");
-    QStringList texts;
-    for (const SlotValue& v : values)
-        texts << v.stored.toHex();
-    return texts.join(QStringLiteral(" + "));
+bool onTerminal() {
+    return isatty(fileno(stderr)) != 0;
+}
+
+// The point an interrupted run reached: the member and the last slot that went out whole.
+struct ResumePoint {
+    QString memberId;
+    int slot = -1;
+};
+
+std::optional<ResumePoint> readResumePoint(const QString& project) {
+    QFile file(QDir(project).filePath(kResumeFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    ResumePoint point;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QString value = QString::fromUtf8(line.mid(eq + 1).trimmed());
+        if (key == "member")
+            point.memberId = value;
+        else if (key == "slot")
+            point.slot = value.toInt();
+    }
+    if (point.memberId.isEmpty())
+        return std::nullopt;
+    return point;
+}
+
+Status writeResumePoint(const QString& project, const ResumePoint& point) {
+    QSaveFile file(QDir(project).filePath(kResumeFile));
+    if (!file.open(QIODevice::WriteOnly))
+        return makeError(file.errorString());
+    file.write("member=" + point.memberId.toUtf8() + "\nslot=" + QByteArray::number(point.slot) +
+               '\n');
+    if (!file.commit())
+        return makeError(file.errorString());
+    return {};
+}
+
+// One member's slots as they go out: a sequence per slot, as "Prog module" sends them.
+struct MemberSlots {
+    MemberImage image;
+    QList<SlotValue> written;
+};
+
+// Follows the link's echo of what was sent: the interface hands back every telegram it put
+// on the bus, so the telegrams echoed in order are the ones that went out.
+struct EchoCount {
+    bus::Sequence expected;
+    qsizetype echoed = 0;
+    void heard(bus::Telegram t) {
+        if (echoed < expected.size() && expected[echoed] == t)
+            ++echoed;
+    }
+};
+
+int printSingleDryRun(const MemberSlots& m, QTextStream& out) {
+    for (const bus::Telegram& t : programSlots(m.image.member, m.written))
+        out << t.toHex() << '\n';
+    out.flush();
+    return 0;
 }
 
 } // namespace
 
 void printModuleUsage(QTextStream& out) {
-    out << "  zvrctl program --project DIR --member NAME|MEMBERID [--slots A-B]\n"
+    out << "  zvrctl program --project DIR (--member NAME|MEMBERID ... | --group G | --all)\n"
+           "         [--slots A-B] [--resume]\n"
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
-           "      programs the member's rows as \"Prog module\" does; --dry-run prints the "
-           "telegrams\n"
-           "  zvrctl readout --project DIR --member NAME|MEMBERID [--slots A-B]\n"
+           "      programs each member's slot image, in address order, as \"Prog module\" does;\n"
+           "      a member whose type has no slot image is skipped; a dropped link keeps the\n"
+           "      point reached in the project folder, --resume continues there\n"
+           "  zvrctl readout --project DIR (--member NAME|MEMBERID ... | --group G | --all)\n"
+           "         [--slots A-B] [--format text|csv|json]\n"
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface])\n"
-           "      reads the module's slot ranges back: per slot the module's telegram, the\n"
-           "      project's and Ok or Niet Ok; exit status 0 only when every slot is Ok\n";
+           "      reads the modules' slot ranges back and compares them with the project: for\n"
+           "      one member per slot the module's telegram, the project's and Ok or Niet Ok,\n"
+           "      otherwise a summary per member; exit status 0 only when every slot is Ok\n";
 }
 
 int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -109,36 +204,145 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "zvrctl program: " << s.errorText() << Qt::endl;
         return kFailed;
     }
-    const auto member = project.selectMember(o.member);
-    if (!member) {
-        err << "zvrctl program: " << member.errorText() << Qt::endl;
+    const auto chosen = chooseMembers(project, o.selection);
+    if (!chosen) {
+        err << "zvrctl program: " << chosen.errorText() << Qt::endl;
         return kFailed;
     }
-    if (!member->actions) {
-        err << "zvrctl program: " << member->type->windowClass() << " keeps no action rows"
+    QList<MemberSlots> members;
+    QStringList skipped;
+    for (const ChosenMember& who : *chosen) {
+        MemberSlots m{memberImage(project, who), {}};
+        if (!m.image.skipped.isEmpty()) {
+            skipped << QStringLiteral("%1: %2").arg(who.name, m.image.skipped);
+            continue;
+        }
+        m.written = o.slotRange ? slotsWithin(m.image.image, *o.slotRange) : m.image.image;
+        members << m;
+    }
+    if (o.single() && !skipped.isEmpty()) {
+        // The one member named cannot be programmed: nothing is sent.
+        err << "zvrctl program: " << skipped.first() << Qt::endl;
+        return kFailed;
+    }
+
+    // Where a dropped run stopped.
+    if (o.resume) {
+        const auto point = readResumePoint(o.project);
+        if (!point) {
+            err << "zvrctl program: nothing to resume: no " << kResumeFile << " in " << o.project
+                << Qt::endl;
+            return kFailed;
+        }
+        const auto at = std::find_if(members.begin(), members.end(), [&](const MemberSlots& m) {
+            return m.image.who.memberId == point->memberId;
+        });
+        if (at == members.end()) {
+            err << "zvrctl program: the member " << point->memberId
+                << " of the resume point is not among the members chosen" << Qt::endl;
+            return kFailed;
+        }
+        members.erase(members.begin(), at);
+        QList<SlotValue>& rest = members.first().written;
+        rest.erase(std::remove_if(rest.begin(), rest.end(),
+                                  [&](const SlotValue& v) { return v.slot <= point->slot; }),
+                   rest.end());
+        out << "resuming at " << members.first().image.who.name << " after slot " << point->slot
             << Qt::endl;
-        return kFailed;
     }
-    // The module's slot image: what "Prog module" and the window's buttons write, never the
-    // parameter slot.
-    const auto image = slotImage(*member->type, member->member, rowsInView(*member->actions));
-    if (!image) {
-        err << "zvrctl program: " << image.errorText() << Qt::endl;
-        return kFailed;
-    }
-    const QList<SlotValue> chosen = o.slotRange ? slotsWithin(*image, *o.slotRange) : *image;
-    const bus::Sequence sequence = programSlots(member->member, chosen);
+
     if (o.dryRun) {
-        for (const bus::Telegram& t : sequence)
-            out << t.toHex() << '\n';
-        out.flush();
+        for (const MemberSlots& m : members)
+            printSingleDryRun(m, out);
+        for (const QString& s : skipped)
+            err << "skipped " << s << Qt::endl;
         return 0;
     }
-    const int status = sendOverLink(o.link, sequence, err);
-    if (status == 0)
-        out << "programmed " << member->member.member.name << ": " << chosen.size() << " slots, "
-            << sequence.size() << " telegrams" << Qt::endl;
-    return status;
+
+    // Every member's slots in one stream, so the bus never waits between members; each slot
+    // is marked with the telegram count at its end.
+    struct SlotMark {
+        qsizetype end = 0;
+        qsizetype member = 0;
+        int slot = 0;
+    };
+    EchoCount echo;
+    QList<SlotMark> marks;
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const MemberSlots& m = members[i];
+        for (const SlotValue& v : m.written) {
+            echo.expected += programSlots(m.image.member, {v});
+            marks.append({echo.expected.size(), i, v.slot});
+        }
+    }
+    const qsizetype total = echo.expected.size();
+
+    const std::unique_ptr<bus::Link> link = openLink(o.link, QStringLiteral("zvrctl"), err);
+    if (!link)
+        return kFailed;
+    QObject::connect(link.get(), &bus::Link::telegramReceived,
+                     [&echo](bus::Telegram t) { echo.heard(t); });
+    const bool progress = onTerminal() && !members.isEmpty();
+    link->write(echo.expected);
+    QElapsedTimer sinceWritten;
+    qsizetype reported = -1;
+    waitFor(
+        [&] {
+            if (progress && echo.echoed != reported) {
+                reported = echo.echoed;
+                const auto at = std::find_if(marks.cbegin(), marks.cend(), [&](const SlotMark& k) {
+                    return k.end > echo.echoed;
+                });
+                const qsizetype member = at == marks.cend() ? members.size() - 1 : at->member;
+                err << "\rmember " << (member + 1) << " of " << members.size() << " ("
+                    << members[member].image.who.name << "): " << echo.echoed << " of " << total
+                    << " telegrams sent, " << (total - echo.echoed) / kBusTelegramsPerSecond
+                    << " s left   " << Qt::flush;
+            }
+            if (link->pendingBytes() == 0 && !sinceWritten.isValid())
+                sinceWritten.start();
+            // An interface that hands nothing back: what has left the link went out.
+            const bool noEcho =
+                echo.echoed == 0 && sinceWritten.isValid() && sinceWritten.elapsed() > kNoEchoMs;
+            return echo.echoed == total || !link->isUp() || noEcho;
+        },
+        static_cast<int>(total * 1000 / kBusTelegramsPerSecond) + 10000);
+    if (progress)
+        err << '\n';
+    if (link->isUp() && echo.echoed < total && link->pendingBytes() == 0)
+        echo.echoed = total;
+    qsizetype whole = 0;
+    while (whole < marks.size() && marks[whole].end <= echo.echoed)
+        ++whole;
+    if (whole < marks.size()) {
+        const MemberSlots& during = members[marks[whole].member];
+        err << "zvrctl program: the connection to " << o.link.name() << " closed during member "
+            << during.image.who.name;
+        ResumePoint point{during.image.who.memberId, -1};
+        if (whole > 0) {
+            const SlotMark& last = marks[whole - 1];
+            err << "; the last slot that went out whole: " << last.slot << " of "
+                << members[last.member].image.who.name;
+            if (last.member == marks[whole].member)
+                point.slot = last.slot;
+        }
+        err << "; 'zvrctl program --resume' with the same members continues there" << Qt::endl;
+        if (const Status s = writeResumePoint(o.project, point); !s)
+            err << "zvrctl program: the resume point was not kept: " << s.errorText() << Qt::endl;
+        return kFailed;
+    }
+    if (o.single())
+        out << "programmed " << members.first().image.who.name << ": "
+            << members.first().written.size() << " slots, " << total << " telegrams" << Qt::endl;
+    closeLink(*link);
+    QFile::remove(QDir(o.project).filePath(kResumeFile));
+    if (!o.single()) {
+        for (const QString& s : skipped)
+            out << "skipped " << s << '\n';
+        out << "programmed " << members.size() << " members: " << marks.size() << " slots, "
+            << total << " telegrams; " << skipped.size() << " skipped" << Qt::endl;
+    }
+    return 0;
 }
 
 int runReadout(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -154,24 +358,11 @@ int runReadout(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "zvrctl readout: " << s.errorText() << Qt::endl;
         return kFailed;
     }
-    const auto member = project.selectMember(o.member);
-    if (!member) {
-        err << "zvrctl readout: " << member.errorText() << Qt::endl;
+    const auto chosen = chooseMembers(project, o.selection);
+    if (!chosen) {
+        err << "zvrctl readout: " << chosen.errorText() << Qt::endl;
         return kFailed;
     }
-    const ModuleType& type = *member->type;
-    QList<ReadOutRange> ranges;
-    for (const ReadOutRange& r : type.readOuts) {
-        if (!o.slotRange ||
-            (r.slotRange.first <= o.slotRange->last && r.slotRange.last >= o.slotRange->first))
-            ranges << r;
-    }
-    if (ranges.isEmpty() || !member->actions) {
-        err << "zvrctl readout: " << type.windowClass() << " reads no slots back"
-            << (o.slotRange ? QStringLiteral(" in that range") : QString()) << Qt::endl;
-        return kFailed;
-    }
-    data::Table* readOut = project.readOutTable();
     const std::unique_ptr<bus::Link> link = openLink(o.link, QStringLiteral("zvrctl"), err);
     if (!link)
         return kFailed;
@@ -180,51 +371,58 @@ int runReadout(const QStringList& args, QTextStream& out, QTextStream& err) {
     sender.addLink(link.get());
     bus::TelegramInterpreter interpreter;
     bus::InterpreterTables tables;
-    tables.readOut = readOut;
+    tables.readOut = project.readOutTable();
     interpreter.setTables(tables);
+    qsizetype received = 0;
     QObject::connect(link.get(), &bus::Link::telegramReceived, &interpreter,
-                     [&interpreter](bus::Telegram t) { interpreter.receiveTelegram(t); });
-    ReadOutSession session(type, interpreter, sender);
+                     [&interpreter, &received](bus::Telegram t) {
+                         ++received;
+                         interpreter.receiveTelegram(t);
+                     });
+    InstallationReadOut readOut(interpreter, sender, waitFor);
+    const auto linkUp = [&link] { return link->isUp(); };
+    const bool progress = onTerminal() && !o.single();
 
-    const QList<ActionRow> rows = rowsInView(*member->actions);
-    int failures = 0;
-    for (const ReadOutRange& range : ranges) {
-        bool completed = false;
-        bool expired = false;
-        const auto c1 = QObject::connect(&session, &ReadOutSession::completed,
-                                         [&completed] { completed = true; });
-        const auto c2 =
-            QObject::connect(&session, &ReadOutSession::expired, [&expired] { expired = true; });
-        const bool started = session.start(member->member, range, *readOut);
-        // The session's wait ends by itself when the module stops answering.
-        if (started)
-            waitFor([&] { return completed || expired || !link->isUp(); },
-                    range.readDataNr * 50 + 4 * bus::kReadBackTimeoutMs);
-        QObject::disconnect(c1);
-        QObject::disconnect(c2);
-        if (!completed) {
-            session.stop();
-            err << "zvrctl readout: " << range.caption << " (slots " << range.slotRange.first << "-"
-                << range.slotRange.last << "): "
+    QList<MemberComparison> results;
+    for (qsizetype i = 0; i < chosen->size(); ++i) {
+        const ChosenMember& who = chosen->at(i);
+        if (progress)
+            err << "\rmember " << (i + 1) << " of " << chosen->size() << " (" << who.name
+                << "): " << received << " telegrams received   " << Qt::flush;
+        results << readOut.readOut(project, who, linkUp, o.slotRange);
+    }
+    if (progress)
+        err << '\n';
+
+    if (o.single()) {
+        const MemberComparison& m = results.first();
+        if (!m.skipped.isEmpty()) {
+            err << "zvrctl readout: " << m.skipped
+                << (o.slotRange ? QStringLiteral(" in that range") : QString()) << Qt::endl;
+            return kFailed;
+        }
+        for (const QString& range : m.unansweredRanges)
+            err << "zvrctl readout: " << range << ": "
                 << (link->isUp() ? QStringLiteral("geen antwoord van de module")
                                  : QStringLiteral("the connection closed"))
                 << Qt::endl;
-            ++failures;
-            continue;
-        }
-        const QList<SlotCheck> checks =
-            compareReadOut(type, member->member, range, readOutValues(*readOut), rows);
-        for (const SlotCheck& check : checks) {
-            if (o.slotRange && !o.slotRange->contains(check.slot))
-                continue;
-            out << "slot " << check.slot << "  module " << telegrams(check.module) << "  project "
-                << telegrams(check.project) << "  " << check.okText() << '\n';
-            if (!check.ok)
-                ++failures;
-        }
+        for (const SlotCheck& check : m.checks)
+            out << "slot " << check.slot << "  module " << telegramsText(check.module)
+                << "  project " << telegramsText(check.project) << "  " << check.okText() << '\n';
+        out.flush();
+    } else {
+        out << comparisonReport(results, o.format.value_or(ReportFormat::Text));
         out.flush();
     }
-    return failures == 0 ? 0 : kFailed;
+    bool allOk = true;
+    bool anyCompared = false;
+    for (const MemberComparison& m : results) {
+        if (m.skipped.isEmpty()) {
+            anyCompared = true;
+            allOk = allOk && m.allOk();
+        }
+    }
+    return allOk && anyCompared ? 0 : kFailed;
 }
 
 } // namespace zvrctl

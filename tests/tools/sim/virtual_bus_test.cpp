@@ -1,6 +1,7 @@
 #include "bus/sequences.h"
 #include "sim_support.h"
 #include "simulator.h"
+#include "state_file.h"
 #include "traffic.h"
 #include "virtual_bus.h"
 
@@ -259,4 +260,46 @@ TEST(TrafficGenerator, MembersSendPlausibleTelegramsNowAndThen) {
 
     VirtualBus silent;
     EXPECT_FALSE(TrafficGenerator(silent, 1, 1).sendOnce()) << "no member sends on its own";
+}
+
+// With a pace every telegram takes its turn in the bus's one queue, whoever sent it: the
+// client's request, the module's answer and the simulator's own traffic; every client gets
+// them all in bus order once the queue has been delivered.
+TEST(VirtualBus, APacedBusQueuesRequestsAnswersAndTrafficInOneOrder) {
+    BusOptions options;
+    options.paceTelegramsPerSecond = kBusTelegramsPerSecond;
+    VirtualBus bus(options);
+    VirtualModule relay;
+    relay.at = {1, 5};
+    relay.version = QStringLiteral("KXW_3");
+    bus.modules().add(relay);
+    const int tool = bus.addLocalClient();
+    const int monitor = bus.addLocalClient();
+    int drained = 0;
+    QObject::connect(&bus, &VirtualBus::queueDrained, [&drained] { ++drained; });
+
+    // The ventilator slot's read-out: two request telegrams and four of the answer.
+    const Sequence request = seq::dataSelect(18, 5, 1);
+    bus.feedClient(tool, toBytes(request));
+    const int afterRequest = bus.queuedTelegrams();
+    // At most the first telegram has had its turn yet.
+    EXPECT_GE(afterRequest, 5);
+    const Sequence traffic = {Telegram::raw(7, 0x34), Telegram::raw(7, 0x14)};
+    bus.putOnBus(traffic);
+    EXPECT_EQ(bus.queuedTelegrams(), afterRequest + 2) << "the traffic waits its turn too";
+
+    ASSERT_TRUE(waitUntil([&] { return drained > 0; }, 10000));
+    EXPECT_EQ(bus.queuedTelegrams(), 0);
+    const QByteArray expected = toBytes(request) +
+                                toBytes({Telegram::raw(0, 0x91), Telegram::raw(3, 0x91),
+                                         Telegram::raw(0, 0x91), Telegram::raw(3, 0x91)}) +
+                                toBytes(traffic);
+    EXPECT_EQ(bus.takeOutput(tool), expected);
+    EXPECT_EQ(bus.takeOutput(monitor), expected);
+}
+
+TEST(StateFile, APacedBusShowsItsQueue) {
+    VirtualModules modules;
+    EXPECT_TRUE(stateJson(modules, 12).endsWith("],\"queue\":12}\n"));
+    EXPECT_FALSE(stateJson(modules).contains("queue"));
 }

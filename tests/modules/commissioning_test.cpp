@@ -1,0 +1,65 @@
+// Choosing the members of a commissioning run on the demo house.
+#include "modules/commissioning.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::modules;
+
+namespace {
+
+QStringList names(const QList<ChosenMember>& members) {
+    QStringList out;
+    for (const ChosenMember& m : members)
+        out << QStringLiteral("%1 %2/%3").arg(m.name).arg(m.group).arg(m.address);
+    return out;
+}
+
+} // namespace
+
+// Members come in address order (group, then address), each once, whichever way they were
+// named; a name that is no member is an error.
+TEST(Commissioning, ChosenMembersComeInAddressOrderEachOnce) {
+    test::TempDir dir;
+    const QDir source(QStringLiteral(ZVR_EXAMPLE_PROJECT));
+    for (const QString& name : source.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source.filePath(name), dir.file(name)));
+    HeadlessProject project;
+    ASSERT_TRUE(project.open(dir.path()).ok());
+
+    MemberSelection named;
+    named.names = {QStringLiteral("Hal"), QStringLiteral("keuken"), QStringLiteral("Hal")};
+    const auto twoRelays = chooseMembers(project, named);
+    ASSERT_TRUE(twoRelays.ok()) << twoRelays.errorText().toStdString();
+    EXPECT_EQ(names(*twoRelays), (QStringList{"Keuken 1/1", "Hal 1/5"}));
+
+    MemberSelection group;
+    group.group = 4;
+    group.names = {QStringLiteral("Hal")};
+    const auto buttons = chooseMembers(project, group);
+    ASSERT_TRUE(buttons.ok());
+    ASSERT_GE(buttons->size(), 2);
+    EXPECT_EQ(names(*buttons).first(), QStringLiteral("Hal 1/5"));
+    for (qsizetype i = 1; i < buttons->size(); ++i) {
+        EXPECT_EQ(buttons->at(i).group, 4);
+        if (i > 1) {
+            EXPECT_LT(buttons->at(i - 1).address, buttons->at(i).address);
+        }
+    }
+
+    MemberSelection all;
+    all.all = true;
+    const auto house = chooseMembers(project, all);
+    ASSERT_TRUE(house.ok());
+    for (qsizetype i = 1; i < house->size(); ++i)
+        EXPECT_LE(std::pair(house->at(i - 1).group, house->at(i - 1).address),
+                  std::pair(house->at(i).group, house->at(i).address));
+
+    MemberSelection unknown;
+    unknown.names = {QStringLiteral("Geen")};
+    EXPECT_FALSE(chooseMembers(project, unknown).ok());
+}
