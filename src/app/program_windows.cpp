@@ -53,7 +53,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TInOld, TInsertOldIn,
     addRelayWindow(context);
     addPCTouchConfig(context);
-    // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
+    addDimmerWindow(context);
+    // TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     addChangeMember(context);
     // TGWR, TGWM,
