@@ -1,5 +1,5 @@
-// zvrctl dimmer on the demo house's dimmer ("Sfeerlicht eetkamer", group 3, address 1), printed
-// and against the virtual bus.
+// zvrctl dimmer and colour on the demo house's dimmer ("Sfeerlicht eetkamer", 3/1) and light
+// controller ("Kleurlicht living", 3/2), printed and against the virtual bus.
 #include "virtual_bus.h"
 #include "zvrctl_runner.h"
 
@@ -88,4 +88,71 @@ TEST(ZvrctlDimmer, TheVirtualDimmerTakesTheLevelAndRecallsARecordedMood) {
         ASSERT_TRUE(waitUntil([&] { return heard >= expected; }, 10000));
         EXPECT_EQ(level(), step.level) << step.what.join(' ').toStdString();
     }
+}
+
+namespace {
+
+// "Kleurlicht living": the light controller at group 3, address 2, Param5 off.
+QStringList colourArgs(const QString& project, QStringList what, const QString& link) {
+    QStringList args{QStringLiteral("colour")};
+    args << what << QStringLiteral("--project") << project << QStringLiteral("--member")
+         << QStringLiteral("Kleurlicht living");
+    if (link.isEmpty())
+        args << QStringLiteral("--dry-run");
+    else
+        args << QStringLiteral("--tcp") << link;
+    return args;
+}
+
+} // namespace
+
+TEST(ZvrctlColour, SendAndLoopPrintTheLiveTelegramsInChannelOrder) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    const struct {
+        QStringList what;
+        const char* printed;
+    } cases[] = {
+        {{QStringLiteral("send"), QStringLiteral("--white"), QStringLiteral("200"),
+          QStringLiteral("--red"), QStringLiteral("5")},
+         "05 eb\n02 63\nc8 ee\n02 63\n"},
+        {{QStringLiteral("send"), QStringLiteral("--fade"), QStringLiteral("--red"),
+          QStringLiteral("1"), QStringLiteral("--white"), QStringLiteral("9")},
+         "01 e1\n02 63\n00 e2\n02 63\n00 e3\n02 63\n00 e4\n02 63\n"},
+        {{QStringLiteral("loop"), QStringLiteral("1234")}, "05 e5\n02 63\n"},
+        {{QStringLiteral("loop"), QStringLiteral("stop")}, "00 e5\n02 63\n"},
+        {{QStringLiteral("read")}, "03 e0\n02 d3\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = zvrctl(colourArgs(project, c.what, {}));
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(run.out, QByteArray(c.printed)) << c.what.join(' ').toStdString();
+    }
+    const CliRun bad = zvrctl(colourArgs(
+        project, {QStringLiteral("send"), QStringLiteral("--red"), QStringLiteral("256")}, {}));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.out.isEmpty());
+}
+
+TEST(ZvrctlColour, AColourSentIsReadBackFromTheVirtualController) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    sim::VirtualBus bus;
+    const auto members = sim::readProjectMembers(project);
+    ASSERT_TRUE(members.ok());
+    for (const sim::VirtualModule& m : members->modules)
+        bus.modules().add(m);
+    ASSERT_TRUE(bus.listen(0).ok());
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
+    const CliRun sent = zvrctl(
+        colourArgs(project,
+                   {QStringLiteral("send"), QStringLiteral("--red"), QStringLiteral("12"),
+                    QStringLiteral("--green"), QStringLiteral("34"), QStringLiteral("--blue"),
+                    QStringLiteral("56"), QStringLiteral("--white"), QStringLiteral("78")},
+                   tcp));
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.constData();
+    ASSERT_TRUE(waitUntil([&bus] { return bus.modules().find({3, 2})->light.colour[3] == 78; }));
+    const CliRun read = zvrctl(colourArgs(project, {QStringLiteral("read")}, tcp));
+    EXPECT_EQ(read.exitCode, 0) << read.err.constData();
+    EXPECT_EQ(read.out, QByteArray("12 34 56 78\n"));
 }
