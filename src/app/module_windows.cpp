@@ -4,6 +4,7 @@
 #include "members/ui/search_member_window.h"
 #include "modules/module_types.h"
 #include "modules/ui/btq_window.h"
+#include "modules/ui/cqw_window.h"
 #include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
 
@@ -25,6 +26,12 @@ void addDimmerWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::Glo2P, new modules::TGlo2P(*context.modules));
+}
+
+void addColourWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::CQW, new modules::TCQW(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

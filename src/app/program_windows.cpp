@@ -81,7 +81,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TGWX, TInsertOldGPNBut, TAVQ, THVW,
     addIPhoneIndexer(context);
     addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
-    // TCQW, TPCTouchRGB.
+    addColourWindow(context);
+    // TPCTouchRGB.
     // The search opens the module windows on a found row once they are all there.
     linkSearchToModuleWindows(context);
     return main;
