@@ -4,6 +4,8 @@
 #include "members/ui/search_member_window.h"
 #include "modules/module_types.h"
 #include "modules/ui/btq_window.h"
+#include "modules/ui/cqw_window.h"
+#include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
 
 namespace zvr::app {
@@ -18,6 +20,18 @@ void addButtonWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::BTQ, new modules::TBTQ(*context.modules));
+}
+
+void addDimmerWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::Glo2P, new modules::TGlo2P(*context.modules));
+}
+
+void addColourWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::CQW, new modules::TCQW(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

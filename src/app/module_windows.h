@@ -9,6 +9,8 @@ namespace zvr::app {
 // tables.
 void addRelayWindow(AppContext& context);
 void addButtonWindow(AppContext& context);
+void addDimmerWindow(AppContext& context);
+void addColourWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).

@@ -58,7 +58,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TInOld, TInsertOldIn,
     addRelayWindow(context);
     addPCTouchConfig(context);
-    // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
+    addDimmerWindow(context);
+    // TPXR, TVDT, TPHQ, TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     addChangeMember(context);
     // TGWR, TGWM,
@@ -85,7 +86,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TGWX, TInsertOldGPNBut, TAVQ, THVW,
     addIPhoneIndexer(context);
     addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
-    // TCQW, TPCTouchRGB.
+    addColourWindow(context);
+    // TPCTouchRGB.
     // The search opens the module windows on a found row once they are all there.
     linkSearchToModuleWindows(context);
     return main;

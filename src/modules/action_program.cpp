@@ -60,6 +60,7 @@ std::optional<ModuleMember> currentModuleMember(const data::Table& members) {
     m.pins = members.value(QStringLiteral("Pins")).toInt();
     m.modInfo1 = members.value(QStringLiteral("ModInfo1")).toInt();
     m.modInfo2 = members.value(QStringLiteral("ModInfo2")).toInt();
+    m.modInfo3 = members.value(QStringLiteral("ModInfo3")).toInt();
     m.modInfo4 = members.value(QStringLiteral("ModInfo4")).toInt();
     m.modInfo5 = members.value(QStringLiteral("ModInfo5")).toInt();
     return m;

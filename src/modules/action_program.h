@@ -21,6 +21,7 @@ struct ModuleMember {
     int pins = 0;
     int modInfo1 = 0;
     int modInfo2 = 0;
+    int modInfo3 = 0;
     int modInfo4 = 0;
     int modInfo5 = 0;
 

@@ -2,6 +2,7 @@
 
 #include "data/filter.h"
 #include "data/module_catalogue.h"
+#include "modules/light_module.h"
 #include "modules/relay_module.h"
 #include "modules/slot_image.h"
 
@@ -170,12 +171,37 @@ QList<int> lightSensorOneLine() {
     return oneLine;
 }
 
+// The dimmer's window gives its own captions and hints (the members window's differ for
+// Param3).
+QList<ParameterCaption> dimmerParameterCaptions() {
+    return {
+        {1, QStringLiteral("Status zenden"),
+         QStringLiteral("Status van de module zenden.\rSet bij hoger dan 2%\rReset bij lager dan "
+                        "2%")},
+        {2, QStringLiteral("Relais sturing activeren"),
+         QStringLiteral("Een extra adres voor een relaissturing uitzenden")},
+        {3, QStringLiteral("Sfeer aan/uit"),
+         QStringLiteral("Bij achtereenvolgende sfeersturingen schakelt de module in en uit\rAls "
+                        "de parameter aan staat, kan de sfeer alleen ingeschakeld worden")},
+        {4, QStringLiteral("Memofunctie gebruiken"),
+         QStringLiteral("Bij kort drukken gaat de module naar de laatst gebruikte waarde,\ren "
+                        "niet naar maximum.")},
+        {5, QStringLiteral("Sferen uitschakelen"),
+         QStringLiteral("Gebruik van sferen voor deze module uitschakelen")},
+        {6, QStringLiteral("Sfeeracties gebruiken"),
+         QStringLiteral("Gebruik van extra sfeer actieadressen inschakelen")},
+    };
+}
+
 QList<ModuleType> makeTypes() {
     QList<ModuleType> t;
     ModuleType glo2p = moduleType(WindowId::Glo2P);
     glo2p.defaultView = QStringLiteral("ActionNr >=8 and ActionNr <= 10");
     glo2p.chooserDefault = M::SelectSetReset;
     glo2p.payload = PayloadKind::NoFunction;
+    glo2p.rowSlots = dimmerRowSlots;
+    glo2p.parameterCaptions = dimmerParameterCaptions();
+    glo2p.parameterLocks = {{5, {3, 6}}};
     t << glo2p;
 
     ModuleType btq = moduleType(WindowId::BTQ);
@@ -237,6 +263,10 @@ QList<ModuleType> makeTypes() {
 
     ModuleType cqw = moduleType(WindowId::CQW);
     cqw.payload = PayloadKind::RawData;
+    cqw.rowSlots = controllerRowSlots;
+    // The colour: four Value telegrams (channel in the group), then ProcessAskVal.
+    cqw.readBacks = {
+        ask("cbAskValues", kColourRequestCode, {"AskRed", "AskGreen", "AskBlue", "AskWhite"})};
     t << cqw;
 
     ModuleType agd = moduleType(WindowId::AGD);

@@ -120,6 +120,13 @@ struct ParameterCaption {
     QString hint;
 };
 
+// A parameter box that, ticked, disables others (the dimmer's "Sferen uitschakelen" disables
+// "Sfeer aan/uit" and "Sfeeracties gebruiken").
+struct ParameterLock {
+    int parameter = 0; // 1..16
+    QList<int> disables;
+};
+
 // What the choice of a chooser mode may look at besides the slot.
 struct ChooserContext {
     int actionNr = 0;
@@ -156,6 +163,7 @@ struct ModuleType {
     // The buttons of "Test the module"; empty: the standard eight.
     QList<ModuleTestButton> moduleTests;
     bool (*parameterEnabled)(const QString& version, int parameter) = nullptr;
+    QList<ParameterLock> parameterLocks;
     // The lookup mode of the read-out's copy button when the read target is no single member.
     int readOutLookupMode = members::kLookupModeTargetOnly;
     NullFunctionCopy nullFunctionCopy;

@@ -206,6 +206,11 @@ MessageAnswer CorePlatform::showMessage(MessageKind kind, const QString& text,
     return answer;
 }
 
+QString CorePlatform::chooseColour(const QString& title, const QString& start) {
+    writeToStderr(QStringLiteral("[Kleur kiezen] %1 (%2): geannuleerd").arg(title, start));
+    return {};
+}
+
 QString CorePlatform::chooseFolder(const QString& title, const QString& startFolder) {
     writeToStderr(QStringLiteral("[Map kiezen] %1 (%2): geannuleerd").arg(title, startFolder));
     return {};

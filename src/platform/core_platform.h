@@ -52,6 +52,7 @@ public:
                            const QString& filter = {}) override;
     QString chooseSaveFile(const QString& title, const QString& startPath,
                            const QString& filter = {}) override;
+    QString chooseColour(const QString& title, const QString& start) override;
 
 private:
     Status openWithHandler(const QString& action, const QString& target);

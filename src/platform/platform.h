@@ -106,6 +106,9 @@ public:
     // startPath is a folder or a proposed file name with its folder.
     virtual QString chooseSaveFile(const QString& title, const QString& startPath,
                                    const QString& filter = {}) = 0;
+    // The colour dialog, starting at `start`; the colour chosen as "#rrggbb", empty when
+    // cancelled.
+    virtual QString chooseColour(const QString& title, const QString& start) = 0;
 };
 
 // The platform of the running program. The application installs its instance at start-up;

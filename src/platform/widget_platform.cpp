@@ -1,6 +1,7 @@
 #include "platform/widget_platform.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -75,6 +76,11 @@ MessageAnswer showMessageBox(QWidget* parent, MessageKind kind, const QString& t
 MessageAnswer WidgetPlatform::showMessage(MessageKind kind, const QString& text,
                                           MessageButtons buttons, const QString& caption) {
     return showMessageBox(dialogParent(), kind, text, buttons, caption);
+}
+
+QString WidgetPlatform::chooseColour(const QString& title, const QString& start) {
+    const QColor chosen = QColorDialog::getColor(QColor::fromString(start), dialogParent(), title);
+    return chosen.isValid() ? chosen.name() : QString();
 }
 
 QString WidgetPlatform::chooseFolder(const QString& title, const QString& startFolder) {

@@ -48,6 +48,8 @@ QString toString(PlatformCallKind kind) {
         return QStringLiteral("ChooseOpenFile");
     case PlatformCallKind::ChooseSaveFile:
         return QStringLiteral("ChooseSaveFile");
+    case PlatformCallKind::ChooseColour:
+        return QStringLiteral("ChooseColour");
     }
     return {};
 }
@@ -210,6 +212,11 @@ MessageAnswer FakePlatform::showMessage(MessageKind kind, const QString& text,
     }
     m_messages.append(ShownMessage{kind, text, buttons, caption, answer});
     return answer;
+}
+
+QString FakePlatform::chooseColour(const QString& title, const QString& start) {
+    (void)record(PlatformCallKind::ChooseColour, {title, start});
+    return nextDialogResult();
 }
 
 QString FakePlatform::chooseFolder(const QString& title, const QString& startFolder) {

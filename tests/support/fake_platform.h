@@ -35,6 +35,7 @@ enum class PlatformCallKind {
     ChooseFolder,
     ChooseOpenFile,
     ChooseSaveFile,
+    ChooseColour,
 };
 
 QString toString(PlatformCallKind kind);
@@ -46,6 +47,7 @@ QString toString(PlatformCallKind kind);
 //   Download {url, targetFile}         CopyFolderTree {source, target}
 //   ShowMessage {kind, buttons, caption, text}  (the text as given, line breaks unchanged)
 //   ChooseFolder {title, startFolder}  ChooseOpenFile / ChooseSaveFile {title, start, filter}
+//   ChooseColour {title, start}        (answered with the next dialog result)
 // Modes, kinds and buttons are written as zvr::toString gives them ("Maximised", "Warning",
 // "YesNo").
 struct PlatformCall {
@@ -131,6 +133,7 @@ public:
                            const QString& filter = {}) override;
     QString chooseSaveFile(const QString& title, const QString& startPath,
                            const QString& filter = {}) override;
+    QString chooseColour(const QString& title, const QString& start) override;
 
 private:
     struct ScriptedDownload {

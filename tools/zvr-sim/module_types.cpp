@@ -2,6 +2,7 @@
 
 #include "bus/sequences.h"
 #include "data/module_catalogue.h"
+#include "light_modules.h"
 #include "sim_control.h"
 
 #include <algorithm>
@@ -283,6 +284,24 @@ constexpr ModuleType kTypes[] = {
     {"BT6W6R", pressButton, answerPushButton, actPushButton, false, kPushButtonLiveCodes,
      watchBlocking},
     {"kb_", pressButton, nullptr},
+    {"GLO2P",
+     nullptr,
+     nullptr,
+     actDimmer,
+     false,
+     {},
+     nullptr,
+     moodDimmer,
+     ModuleType::Light::Dimmer},
+    {"CQW",
+     nullptr,
+     answerController,
+     actController,
+     false,
+     {},
+     nullptr,
+     moodController,
+     ModuleType::Light::Controller},
     {"HVQ", reportTemperature, nullptr},
     {"cs_", reportTemperature, nullptr},
     {"PHQ", reportLight, nullptr},

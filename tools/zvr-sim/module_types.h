@@ -58,6 +58,9 @@ namespace zvr::sim {
 // simulator's state control (sim_control.h) may set and the state file lists under "state":
 // the relay's 2 to 11, the push-button module's 2.
 //
+// Light modules (GLO2P, CQW): their level, colour, loop and moods are described in
+// light_modules.h; the controller answers the colour request (code 3).
+//
 // Traffic (`zvr-sim --traffic`): push-button input modules (BTQ, BT6W6R, kb_) press a button:
 // Set (A, 0x30 + G) then Reset (A, 0x10 + G). Sensors report a Value telegram (function 7) and
 // then name themselves with a System telegram (A, 0xB0 + G), as sensors do when they report:
@@ -83,6 +86,12 @@ struct ModuleType {
     // What a Set or Reset on the bus, to whichever address, does to the module (a push-button
     // module's blocking); true when its live state changed. nullptr: nothing.
     bool (*watch)(VirtualModule& module, bus::Telegram telegram) = nullptr;
+    // What a mood telegram of the module's group does to it (light_modules.h); true when its
+    // light changed. nullptr: nothing.
+    bool (*mood)(VirtualModule& module, bus::Telegram telegram) = nullptr;
+    // The light the state file shows: a dimmer's "level", a controller's "colour" and "loop".
+    enum class Light { None, Dimmer, Controller };
+    Light light = Light::None;
 };
 
 // The type reads `code` from the module's live state.

@@ -30,6 +30,14 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
         const ModuleType* type = moduleTypeOf(m->version);
         if (type && type->hasOutput)
             out += m->output ? ",\"output\":true" : ",\"output\":false";
+        if (type && type->light == ModuleType::Light::Dimmer)
+            out += ",\"level\":" + QByteArray::number(m->light.level);
+        if (type && type->light == ModuleType::Light::Controller) {
+            const auto& c = m->light.colour;
+            out += ",\"colour\":[" + QByteArray::number(c[0]) + ',' + QByteArray::number(c[1]) +
+                   ',' + QByteArray::number(c[2]) + ',' + QByteArray::number(c[3]) +
+                   "],\"loop\":" + QByteArray::number(m->light.loop);
+        }
         QByteArray live;
         for (const auto& [code, value] : m->state) {
             if (type && isLiveCode(*type, code))

@@ -1,5 +1,6 @@
 #include "virtual_module.h"
 
+#include "light_modules.h"
 #include "module_types.h"
 #include "sim_control.h"
 
@@ -92,9 +93,11 @@ std::optional<Request> VirtualModules::requestIn(const SenderState& sender,
     switch (telegram.function()) {
     case Function::Select:
         if (sender.previous && sender.previous->byte1 == 0xE0)
-            return Request{Request::Kind::DataSelect, sender.previous->byte0, Function::Select};
+            return Request{Request::Kind::DataSelect, sender.previous->byte0, Function::Select,
+                           std::nullopt};
         if (sender.previous && sender.previous->byte1 == 0x40)
-            return Request{Request::Kind::MiscSelect, sender.previous->byte0, Function::Select};
+            return Request{Request::Kind::MiscSelect, sender.previous->byte0, Function::Select,
+                           std::nullopt};
         return std::nullopt;
     case Function::Set:
     case Function::Reset:
@@ -102,7 +105,7 @@ std::optional<Request> VirtualModules::requestIn(const SenderState& sender,
     case Function::Status:
     case Function::Timer:
     case Function::Dimmer:
-        return Request{Request::Kind::Command, 0, telegram.function()};
+        return Request{Request::Kind::Command, 0, telegram.function(), sender.previous};
     default:
         return std::nullopt;
     }
@@ -122,8 +125,9 @@ bool VirtualModules::obey(Telegram telegram) {
     if (!type || !type->act)
         return false;
     const bool before = module->output;
-    type->act(*module, Request{Request::Kind::Command, 0, f});
-    return module->output != before;
+    const LightState lightBefore = module->light;
+    type->act(*module, Request{Request::Kind::Command, 0, f, std::nullopt});
+    return module->output != before || !(module->light == lightBefore);
 }
 
 bool VirtualModules::watch(Telegram telegram) {
@@ -134,6 +138,17 @@ bool VirtualModules::watch(Telegram telegram) {
     for (auto& [key, module] : m_modules) {
         const ModuleType* type = moduleTypeOf(module.version);
         if (type && type->watch && type->watch(module, telegram))
+            changed = true;
+    }
+    return changed;
+}
+
+bool VirtualModules::recallMood(Telegram telegram) {
+    bool changed = false;
+    for (auto& [key, module] : m_modules) {
+        const ModuleType* type = moduleTypeOf(module.version);
+        if (module.at.group == telegram.group() && type && type->mood &&
+            type->mood(module, telegram))
             changed = true;
     }
     return changed;
@@ -184,13 +199,18 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
     }
     if (!payload && watch(telegram))
         heard.stateChanged = true;
+    if (!payload && isMoodTelegram(telegram) && recallMood(telegram))
+        heard.stateChanged = true;
     if (request) {
         VirtualModule* module = findModule(addressOf(telegram));
         const ModuleType* type = module ? moduleTypeOf(module->version) : nullptr;
         if (type && type->act) {
             const bool before = module->output;
+            const LightState lightBefore = module->light;
             const Sequence sent = type->act(*module, *request);
             heard.outputsChanged = module->output != before;
+            if (!(module->light == lightBefore))
+                heard.stateChanged = true;
             for (const Telegram t : sent) {
                 heard.replies.append(t);
                 if (obey(t))

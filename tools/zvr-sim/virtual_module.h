@@ -23,6 +23,18 @@ struct ModuleAddress {
     friend constexpr bool operator==(ModuleAddress, ModuleAddress) = default;
 };
 
+// A light module's live output: a dimmer's level (percent) and the moods it recorded, a
+// controller's red, green, blue and white and its loop (0: none, 1..4, 5 the series, 6 random).
+struct LightState {
+    int level = 0;
+    std::array<int, 9> moods{}; // mood 1..8
+    bool recording = false;     // "Record" heard: the next mood records the level
+    bool dimUp = true;          // the direction of the next dimming step
+    std::array<int, 4> colour{};
+    int loop = 0;
+    friend bool operator==(const LightState&, const LightState&) = default;
+};
+
 // One virtual module: its place on the bus, what the project calls it, and its 128 slots of
 // two bytes. A module created on demand (programmed at an address the project does not list)
 // has an empty name and version. Slots start as (0, 0).
@@ -42,6 +54,8 @@ struct VirtualModule {
     std::array<bool, 9> heldLong{};
     // An output module's contact: Set closes it, Reset opens it, Toggle turns it over.
     bool output = false;
+    // A dimmer's or light controller's output (module_types.h).
+    LightState light;
 };
 
 // A completed program sequence: store `payload` in `slot` of the module at `module`.
@@ -94,6 +108,9 @@ struct Request {
     Kind kind = Kind::Command;
     int code = 0;                                 // the select code; 0 for a command
     bus::Function function = bus::Function::Null; // the command's function; Select for selects
+    // The telegram the sender put on the bus just before the command: a Timer command takes a
+    // Data telegram's value (a dimmer's level, a controller's channel or loop).
+    std::optional<bus::Telegram> before;
 };
 
 // Every module of the simulated bus, keyed by group and address, and what each sender is in the
@@ -160,6 +177,9 @@ private:
     // A Set or Reset on the bus reaching every module that watches for it; true when a live
     // state changed.
     bool watch(bus::Telegram telegram);
+    // A mood telegram (220..229, 0x80 + G) reaching every light module of group G; true when
+    // a light changed.
+    bool recallMood(bus::Telegram telegram);
     // The state control's misc-selects (sim_control.h); true when the request was one of them.
     bool takeStateControl(SenderState& sender, bus::Telegram telegram, const Request& request,
                           Heard& heard);

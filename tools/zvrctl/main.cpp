@@ -1,5 +1,6 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
+#include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
 #include "monitor_command.h"
@@ -32,6 +33,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printPhoneUsage(out);
     zvrctl::printPrintUsage(out);
     zvrctl::printModuleUsage(out);
+    zvrctl::printLightUsage(out);
     zvrctl::printActionUsage(out);
     zvrctl::printMemberUsage(out);
     zvrctl::printSimUsage(out);
@@ -72,6 +74,10 @@ int main(int argc, char** argv) {
         return zvrctl::runProgram(args, out, err);
     if (command == QLatin1String("readout"))
         return zvrctl::runReadout(args, out, err);
+    if (command == QLatin1String("dimmer"))
+        return zvrctl::runDimmer(args, out, err);
+    if (command == QLatin1String("colour"))
+        return zvrctl::runColour(args, out, err);
     if (command == QLatin1String("pctouch"))
         return zvrctl::runPCTouch(args, out, err);
     if (command == QLatin1String("phone"))

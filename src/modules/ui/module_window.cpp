@@ -354,7 +354,10 @@ void TModuleWindow::buildParameterGroup() {
         auto* box = new QCheckBox(QStringLiteral("."), group);
         box->setObjectName(QStringLiteral("cbParam%1").arg(n));
         m_binder->bind(box, QStringLiteral("Param%1").arg(n));
-        connect(box, &QCheckBox::clicked, this, &TModuleWindow::postMember);
+        connect(box, &QCheckBox::clicked, this, [this] {
+            postMember();
+            applyParameterLocks();
+        });
         layout->addWidget(box, (n - 1) % 8, (n - 1) / 8);
         m_parameters << box;
     }
@@ -507,6 +510,11 @@ void TModuleWindow::dbgChoiseCellClick(int column) {
         return;
     if (m_actions && m_actions->isOpen() && !memberHasRows(*m_actions) && !offerDefaultRows())
         return;
+    if (!memberChoiceFollows()) {
+        applyParameterTexts();
+        updateAvailability();
+        return;
+    }
     if (m_actions && m_actions->isOpen())
         m_actions->setFiltered(true);
     m_rememberId = m->member.memberId;
@@ -1066,6 +1074,19 @@ void TModuleWindow::applyParameterTexts() {
     }
     if (m_type.parameterEnabled)
         m_sendParametersButton->setEnabled(anyEnabled);
+    applyParameterLocks();
+}
+
+void TModuleWindow::applyParameterLocks() {
+    for (const ParameterLock& lock : m_type.parameterLocks) {
+        const QCheckBox* by = parameterBox(lock.parameter);
+        if (!by || !by->isEnabled())
+            continue;
+        for (const int n : lock.disables) {
+            if (QCheckBox* box = parameterBox(n))
+                box->setEnabled(!by->isChecked());
+        }
+    }
 }
 
 } // namespace zvr::modules

@@ -269,6 +269,9 @@ protected:
     // A member chosen in the member grid that has no rows yet: the question, and on Yes its
     // default rows. False stops the choice (No, or rows refused).
     virtual bool offerDefaultRows();
+    // Whether a member choice goes on after the creation question (the view on again,
+    // RememberID, the follow-up); a window whose grid click only offers the rows says no.
+    virtual bool memberChoiceFollows() const { return true; }
     // What follows a member choice (a request for current values, a page).
     // (`column`: the grid column clicked, which picks a page in some windows.)
     virtual void afterMemberChosen(int column) { Q_UNUSED(column); }
@@ -352,6 +355,8 @@ protected:
     bool postMember();
     // The parameter captions, hints and enabled boxes of the member's version.
     void applyParameterTexts();
+    // The type's parameter locks: a ticked box disables the boxes it names.
+    void applyParameterLocks();
 
 private:
     void build();

@@ -1,0 +1,110 @@
+// The light controller window's wiring with one representative row per operation; the
+// telegrams, slots and checks are tested at the core level (light_module_test.cpp).
+#include "data/project_tables.h"
+#include "data/table.h"
+#include "module_window_bench.h"
+#include "modules/module_tables.h"
+#include "modules/ui/cqw_window.h"
+#include "support/widget_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::modules;
+
+namespace {
+
+const QString kColour = QStringLiteral("3002Kl"); // group 3, address 2
+
+struct CqwFixture : test::ModuleWindowBench {
+    std::unique_ptr<TCQW> window;
+
+    CqwFixture() {
+        addModule(3, 2, QStringLiteral("CQW_1"));
+        const QString dir = projectFolder();
+        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+        EXPECT_TRUE(m->open().ok());
+        EXPECT_TRUE(m->append());
+        m->setValue(QStringLiteral("MemberID"), kColour);
+        m->setValue(QStringLiteral("Name"), QStringLiteral("Kleurlicht living"));
+        m->setValue(QStringLiteral("Group"), 3);
+        m->setValue(QStringLiteral("Address"), 2);
+        m->setValue(QStringLiteral("Version"), QStringLiteral("CQW_1"));
+        EXPECT_TRUE(m->post().ok());
+        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        auto c = data::createProjectTableDefinition(QStringLiteral("cdsCQW"));
+        EXPECT_TRUE(c->open().ok());
+        EXPECT_TRUE(createMemberDefaultRows(*moduleTypeFor(WindowId::CQW), *c, kColour).ok());
+        EXPECT_TRUE(c->saveToFile(dir + QStringLiteral("/CQW.xml")).ok());
+        EXPECT_TRUE(store.InitOpenProject(dir));
+        window = std::make_unique<TCQW>(context);
+        window->setRememberID(kColour);
+        window->show();
+        window->dbgChoiseCellClick(2);
+        platform.clearCalls();
+        link.written.clear();
+    }
+    data::Table& actions() { return *data.project().cdsCQW(); }
+    template <class T> T* child(const QString& name) {
+        return test::requireChild<T>(window.get(), name);
+    }
+    QByteArray sent() {
+        const QByteArray h = link.hex();
+        link.written.clear();
+        return h;
+    }
+};
+
+} // namespace
+
+TEST(CqwWindow, AMoodProgrSendsItsTwoSlotsAndRestoresTheMoodsView) {
+    CqwFixture f;
+    EXPECT_EQ(f.actions().recordCount(), 16);
+    const char* letters[] = {"R", "G", "B", "W"};
+    const char* values[] = {"1", "2", "3", "4"};
+    for (int c = 0; c < 4; ++c)
+        f.child<QLineEdit>(QStringLiteral("edMood3%1").arg(QLatin1String(letters[c])))
+            ->setText(QString::fromLatin1(values[c]));
+    f.child<QLineEdit>(QStringLiteral("edMood3G"))->setText(QStringLiteral("256"));
+    f.child<QPushButton>(QStringLiteral("btnMoodProg3"))->click();
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_EQ(f.platform.messages().size(), 1);
+
+    f.child<QLineEdit>(QStringLiteral("edMood3G"))->setText(QStringLiteral("2"));
+    f.child<QPushButton>(QStringLiteral("btnMoodProg3"))->click();
+    EXPECT_EQ(f.sent(), QByteArray("02 f3 01 02 14 00 02 f3 03 04 15 00"));
+    EXPECT_EQ(f.actions().recordCount(), 16);
+    f.child<QPushButton>(QStringLiteral("btnMoodTest3"))->click();
+    EXPECT_EQ(f.sent(), QByteArray("df 83"));
+}
+
+TEST(CqwWindow, ASliderSendsOnReleaseOnlyAndTheReadBackMovesTheSliders) {
+    CqwFixture f;
+    auto* red = f.child<QSlider>(QStringLiteral("tbRed"));
+    red->setValue(12);
+    EXPECT_TRUE(f.link.written.isEmpty()); // moved, not released
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblRed"))->text(), QStringLiteral("Rood 12"));
+    Q_EMIT red->sliderReleased();
+    EXPECT_EQ(f.sent(), QByteArray("0c eb 02 63"));
+    f.child<QPushButton>(QStringLiteral("pnlColour4"))->click(); // blue: nothing sent
+    EXPECT_TRUE(f.link.written.isEmpty());
+    EXPECT_EQ(red->value(), 0);
+    // The virtual controller answers its colour: red 12 comes back.
+    f.child<QPushButton>(QStringLiteral("btnAskValues"))->click();
+    EXPECT_EQ(f.sent().left(11), QByteArray("03 e0 02 d3"));
+    EXPECT_EQ(red->value(), 12);
+    EXPECT_EQ(f.child<QSlider>(QStringLiteral("tbBlue"))->value(), 0);
+
+    // The colour dialog (the platform's) moves red, green and blue and sends nothing.
+    f.platform.queueDialogResult(QStringLiteral("#102030"));
+    f.child<QPushButton>(QStringLiteral("btnChooseColour"))->click();
+    f.child<QPushButton>(QStringLiteral("btnUseColour"))->click();
+    EXPECT_EQ(f.window->sliderColour(), (Colour{16, 32, 48, 0}));
+    EXPECT_TRUE(f.link.written.isEmpty());
+}
