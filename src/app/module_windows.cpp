@@ -5,6 +5,8 @@
 #include "modules/module_types.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/kxw_window.h"
+#include "modules/ui/light_window.h"
+#include "modules/ui/sensor_windows.h"
 
 namespace zvr::app {
 
@@ -18,6 +20,25 @@ void addButtonWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::BTQ, new modules::TBTQ(*context.modules));
+}
+
+void addDetectorWindows(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::PXR, new modules::TPXR(*context.modules));
+    context.windows.add(WindowId::VDT, new modules::TVDT(*context.modules));
+}
+
+void addLightSensorWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::PHQ, new modules::TPHQ(*context.modules));
+}
+
+void addWindSensorWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::AYR, new modules::TAYR(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

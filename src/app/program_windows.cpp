@@ -53,7 +53,10 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TInOld, TInsertOldIn,
     addRelayWindow(context);
     addPCTouchConfig(context);
-    // TGlo2P, TPXR, TVDT, TPHQ, TOldLogic,
+    // TGlo2P,
+    addDetectorWindows(context);
+    addLightSensorWindow(context);
+    // TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     addChangeMember(context);
     // TGWR, TGWM,
@@ -62,7 +65,9 @@ TMainForm* createProgramWindows(AppContext& context) {
                     new members::TCreateMember(context.appDir, context.platform, *context.data,
                                                context.project));
     addRemoveMember(context);
-    // TGPNText, TOldDisplay, TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
+    // TGPNText, TOldDisplay, TOldDisplayM, TNYF,
+    addWindSensorWindow(context);
+    // TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
     // TGPNSetting,
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     // TGPNKnop, TGPNDisp, TAGD,

@@ -93,11 +93,11 @@ TEST(SlotImage, APushButtonModuleWritesRegistersEdgesBlockingAndBothTimerSlots) 
 
 TEST(SlotImage, ATypeWhoseImageIsNotBuiltIsRefusedByName) {
     const auto image =
-        slotImage(*moduleTypeFor(WindowId::PXR), moduleMember("PXR_2"), rowsOn(3, 40));
+        slotImage(*moduleTypeFor(WindowId::HVQ), moduleMember("HVQ_2"), rowsOn(4, 40));
     ASSERT_FALSE(image.ok());
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("TPXR")))
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("THVQ")))
         << image.errorText().toStdString();
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("PXR_2")));
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("HVQ_2")));
 }
 
 TEST(SlotImage, ASlotRangeKeepsOnlyItsSlots) {

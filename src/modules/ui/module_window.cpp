@@ -378,8 +378,22 @@ void TModuleWindow::buildTestGroup() {
                 (m_commander.*send)(m->member);
         });
         layout->addWidget(b, i / 2, i % 2);
+        m_moduleTests << b;
         ++i;
     }
+}
+
+void TModuleWindow::showModuleTests(const QList<ModuleTest>& tests) {
+    for (int i = 0; i < m_moduleTests.size(); ++i)
+        m_moduleTests[i]->setVisible(tests.contains(static_cast<ModuleTest>(i)));
+}
+
+QPushButton* TModuleWindow::addModuleTest(const QString& name, const QString& caption) {
+    auto* layout = static_cast<QGridLayout*>(m_testGroup->layout());
+    const int count = layout->count();
+    QPushButton* b = makeButton(m_testGroup, name, caption);
+    layout->addWidget(b, count / 2, count % 2);
+    return b;
 }
 
 void TModuleWindow::buildReadOutPanel() {
