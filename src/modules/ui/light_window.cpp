@@ -181,8 +181,14 @@ void TPHQ::chooseSetPoint(int n) {
     setActionView(setPointView(n));
     if (actions() && actions()->isOpen())
         actions()->first();
-    if (const auto m = member())
-        m_slider->setValue(setPoint(*m, n).value());
+    if (const auto m = member()) {
+        // Putting the slider stores the same value back, also when it stands there already.
+        const int level = setPoint(*m, n).value();
+        if (m_slider->value() == level)
+            sliderMoved(level);
+        else
+            m_slider->setValue(level);
+    }
     m_setting->show();
     actionGroup()->show();
 }

@@ -383,6 +383,10 @@ void TModuleWindow::buildTestGroup() {
     }
 }
 
+void TModuleWindow::showActionRowsAtLeast(int rows) {
+    showRowsAtLeast(m_actionGrid, std::max(rows, int(kActionRowsShown)));
+}
+
 void TModuleWindow::showModuleTests(const QList<ModuleTest>& tests) {
     for (int i = 0; i < m_moduleTests.size(); ++i)
         m_moduleTests[i]->setVisible(tests.contains(static_cast<ModuleTest>(i)));

@@ -227,6 +227,8 @@ public:
     bool pageParameterMissing() const;
     static inline const QString kParameterWarning = QStringLiteral("The parameter is not checked!");
 
+    // The action grid shows at least this many rows (a view longer than kActionRowsShown).
+    void showActionRowsAtLeast(int rows);
     // The groups the base builds, for a window's own layout.
     QWidget* memberGroup() const { return m_memberGroup; }
     QWidget* actionGroup() const { return m_actionGroup; }

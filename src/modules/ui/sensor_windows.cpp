@@ -263,6 +263,8 @@ TAYR::TAYR(ModuleWindowContext& context, QWidget* parent)
                               QStringLiteral("Controle adres"), RowColour::SkyBlue));
     area->addLayout(legends);
 
+    // Slots 4 to 16: every row in sight.
+    showActionRowsAtLeast(kWindRows.count());
     showModuleTests({ModuleTest::Version, ModuleTest::Reboot});
     QPushButton* next =
         addModuleTest(QStringLiteral("btnAskNext"), QStringLiteral("Volgende meting?"));
