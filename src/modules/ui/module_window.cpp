@@ -476,6 +476,7 @@ void TModuleWindow::FormShow() {
         // Captions a window gives through its hooks: a hook called while the base is being
         // made would still answer for the base.
         m_oldData->setText(oldDataCaption());
+        m_oldData->setVisible(!m_oldData->text().isEmpty());
         if (auto* copy = findChild<QPushButton*>(QStringLiteral("btnCopyReadOut")))
             copy->setText(copyReadOutCaption());
         setUpOnce();

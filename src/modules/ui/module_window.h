@@ -302,7 +302,7 @@ protected:
     // Preset rows after the default rows (timer value, display texts, special rows); the
     // default rows themselves are data. Returns false when the table refused a row.
     virtual bool addPresetRows() { return true; }
-    // The caption of the old-data menu item ("Oude PXR data invoegen").
+    // The caption of the old-data menu item ("Oude PXR data invoegen"); empty: no such item.
     virtual QString oldDataCaption() const;
     // What "Oude data invoegen" tells the legacy import window (its "OldType"); empty: nothing.
     virtual QString oldDataType() const { return {}; }

@@ -5,6 +5,7 @@
 #include "modules/sensor_module.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -236,6 +237,10 @@ TAYR::TAYR(ModuleWindowContext& context, QWidget* parent)
     for (QLineEdit* e : {m_pulses, m_period, m_closeTol})
         connect(e, &QLineEdit::textChanged, this, &TAYR::updateRotationLabels);
     connect(m_openTol, &QLineEdit::textChanged, this, &TAYR::updateOpeningLabel);
+    for (QObject* clicked : {static_cast<QObject*>(m_rotations), static_cast<QObject*>(m_speed),
+                             static_cast<QObject*>(m_closing), static_cast<QObject*>(m_opening),
+                             static_cast<QObject*>(m_openTol)})
+        clicked->installEventFilter(this);
     QPushButton* prog = makeButton(settings, QStringLiteral("btnProgSettings"),
                                    QStringLiteral("Prog instellingen"));
     connect(prog, &QPushButton::clicked, this, &TAYR::progSettings);
@@ -290,6 +295,16 @@ void TAYR::updateOpeningLabel() {
     m_opening->setText(
         windLabels(m_pulses->text(), m_period->text(), m_closeTol->text(), m_openTol->text())
             .opening);
+}
+
+bool TAYR::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) {
+        if (watched == m_opening || watched == m_openTol)
+            updateOpeningLabel();
+        else if (watched == m_rotations || watched == m_speed || watched == m_closing)
+            updateRotationLabels();
+    }
+    return TAndSensorWindow::eventFilter(watched, event);
 }
 
 void TAYR::standardValues() {

@@ -103,6 +103,12 @@ public:
     void updateRotationLabels();
     void updateOpeningLabel();
 
+protected:
+    // The wind sensor has no old data to take over.
+    QString oldDataCaption() const override { return {}; }
+    // A click on a label, or into the opening tolerance, explains it again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLineEdit* m_pulses = nullptr;
     QLineEdit* m_period = nullptr;

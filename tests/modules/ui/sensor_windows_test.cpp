@@ -10,6 +10,7 @@
 #include "modules/ui/sensor_windows.h"
 #include "support/widget_support.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,8 @@ TEST(SensorWindows, TheMotionDetectorProgramsItsViewAndTimerAndReadsItsAndFuncti
     SensorFixture f(WindowId::PXR, "PXR_2", {{2, 5}, {3, 48}});
     f.open(new TPXR(f.context));
     EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Bewegingsmelder - PXR"));
+    EXPECT_EQ(f.window->findChild<QAction*>(QStringLiteral("mOldData"))->text(),
+              QStringLiteral("Oude PXR data invoegen"));
     EXPECT_EQ(f.window->parameterBox(1)->text(), QStringLiteral("And functie gebruiken"));
     EXPECT_EQ(f.window->parameterBox(3)->text(), QStringLiteral("Tijd in minuten"));
     EXPECT_FALSE(f.window->moduleTestButton(TModuleWindow::ModuleTest::Toggle)->isVisible());
@@ -168,6 +171,8 @@ TEST(SensorWindows, TheWindSensorChecksEverySettingBeforeItProgramsSlotsTwoAndTh
     SensorFixture f(WindowId::AYR, "AYR_1", {{2, 8}});
     f.open(new TAYR(f.context));
     EXPECT_EQ(f.window->parameterBox(8)->text(), QStringLiteral("Meetwaardes continu zenden"));
+    // No old data to take over.
+    EXPECT_FALSE(f.window->findChild<QAction*>(QStringLiteral("mOldData"))->isVisible());
     EXPECT_EQ(f.actions().recordCount(), 13); // slots 4 to 16
     f.child<QPushButton>(QStringLiteral("btnStandard"))->click();
     EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblOmwentelingen"))->text(),
