@@ -251,4 +251,17 @@ TEST(SensorWindows, TheLightSensorSetsProgramsAndTakesItsSetPointsPerMember) {
     f.child<QLineEdit>(QStringLiteral("edDelay"))->setText(QStringLiteral("4"));
     EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblDelayVal"))->text(),
               QStringLiteral("Meting om de 10 sec."));
+
+    // The set point's fields are shown on request.
+    EXPECT_FALSE(f.child<QLineEdit>(QStringLiteral("edModInfo5"))->isVisible());
+    f.window->findChild<QAction*>(QStringLiteral("mShowSetpoints"))->trigger();
+    EXPECT_TRUE(f.child<QLineEdit>(QStringLiteral("edModInfo5"))->isVisible());
+
+    // A show after a member was removed starts at set point 1.
+    f.window->hide();
+    f.window->resetFirst();
+    f.window->show();
+    EXPECT_EQ(phq->setPointChosen(), 1);
+    EXPECT_EQ(f.actions().recordCount(), 8);
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionNr")).toInt(), 5);
 }
