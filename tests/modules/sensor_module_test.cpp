@@ -14,6 +14,9 @@ using namespace zvr;
 using namespace zvr::modules;
 using bus::Telegram;
 using test::actionRow;
+using test::rowsOn;
+using test::slotsOf;
+using test::storedIn;
 
 namespace {
 
@@ -28,34 +31,11 @@ ModuleMember sensor(const char* version, QList<int> modInfos = {}) {
     return m;
 }
 
-// Every row of a range on, a Set to group 2, address = slot.
-QList<ActionRow> rowsOn(int first, int last) {
-    QList<ActionRow> rows;
-    for (int slot = first; slot <= last; ++slot)
-        rows << actionRow(slot, true, slot, 2, 48);
-    return rows;
-}
-
-QList<int> slotsOf(const QList<SlotValue>& image) {
-    QList<int> numbers;
-    for (const SlotValue& s : image)
-        numbers << s.slot;
-    return numbers;
-}
-
 QList<int> range(int first, int last) {
     QList<int> r;
     for (int n = first; n <= last; ++n)
         r << n;
     return r;
-}
-
-std::optional<Telegram> storedIn(const QList<SlotValue>& image, int slot) {
-    for (const SlotValue& s : image) {
-        if (s.slot == slot)
-            return s.stored;
-    }
-    return std::nullopt;
 }
 
 bus::Sequence program(int slot, int b0, int b1) {

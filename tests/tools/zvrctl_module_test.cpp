@@ -15,18 +15,6 @@ using namespace zvr::test;
 
 namespace {
 
-// The demo house in a temporary folder (opening a project may write it).
-QString copyDemoHouse(const TempDir& dir) {
-    const QDir source(QStringLiteral(ZVR_EXAMPLE_PROJECT));
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), dir.file(name));
-    return dir.path();
-}
-
-QStringList lines(const QByteArray& out) {
-    return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // The demo house in a temporary folder, its members' modules on a virtual bus that listens on
 // loopback; `heard` counts the telegrams tools put on the bus.
 struct DemoHouseOnBus {

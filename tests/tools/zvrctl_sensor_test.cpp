@@ -16,17 +16,6 @@ using namespace zvr::test;
 
 namespace {
 
-QString copyDemoHouse(const TempDir& dir) {
-    const QDir source(QStringLiteral(ZVR_EXAMPLE_PROJECT));
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), dir.file(name));
-    return dir.path();
-}
-
-QStringList lines(const QByteArray& out) {
-    return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // The demo house's modules on a virtual bus on loopback, "Beweging oprit" (5/2) with its And
 // inputs 1 and 3 and automatic control active, "Lichtsensor buiten" (5/3) measuring 296.
 struct SensorsOnBus {

@@ -24,19 +24,6 @@ QString modInfo(int n) {
     return QStringLiteral("ModInfo%1").arg(n);
 }
 
-QLabel* legend(QWidget* parent, const QString& name, const QString& text, RowColour colour) {
-    QLabel* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignCenter);
-    if (colour != RowColour::Default) {
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor::fromRgb(rowColourRgb(colour)));
-        l->setPalette(p);
-    }
-    return l;
-}
-
 } // namespace
 
 TPHQ::TPHQ(ModuleWindowContext& context, QWidget* parent)
@@ -147,10 +134,11 @@ void TPHQ::buildLayout() {
     values->addWidget(prog);
     s->addLayout(values, 1, 0, 1, 3);
     auto* legends = new QHBoxLayout;
-    legends->addWidget(legend(m_setting, QStringLiteral("lblLighter"),
-                              QStringLiteral("Als het LICHTER wordt"), RowColour::Default));
-    legends->addWidget(legend(m_setting, QStringLiteral("lblDarker"),
-                              QStringLiteral("Als het DONKERDER wordt"), RowColour::MoneyGreen));
+    legends->addWidget(makeLegend(m_setting, QStringLiteral("lblLighter"),
+                                  QStringLiteral("Als het LICHTER wordt"), RowColour::Default));
+    legends->addWidget(makeLegend(m_setting, QStringLiteral("lblDarker"),
+                                  QStringLiteral("Als het DONKERDER wordt"),
+                                  RowColour::MoneyGreen));
     s->addLayout(legends, 2, 0, 1, 3);
     area->addWidget(m_setting);
     // The grid of the set point's rows belongs with its settings.

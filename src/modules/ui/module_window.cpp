@@ -994,6 +994,19 @@ QLabel* TModuleWindow::makeLabel(QWidget* parent, const QString& name, const QSt
     return l;
 }
 
+QLabel* TModuleWindow::makeLegend(QWidget* parent, const QString& name, const QString& text,
+                                  RowColour colour) {
+    QLabel* l = makeLabel(parent, name, text);
+    l->setAlignment(Qt::AlignCenter);
+    if (colour != RowColour::Default) {
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor::fromRgb(rowColourRgb(colour)));
+        l->setPalette(p);
+    }
+    return l;
+}
+
 QLineEdit* TModuleWindow::makeValueField(QWidget* parent, const QString& name,
                                          const QString& text) {
     auto* e = new QLineEdit(text, parent);

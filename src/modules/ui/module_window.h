@@ -324,6 +324,9 @@ protected:
     // Controls with the design's objectName, for the windows' own groups.
     static QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);
     static QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {});
+    // A legend over the action grid in the colour of the rows it names.
+    static QLabel* makeLegend(QWidget* parent, const QString& name, const QString& text,
+                              RowColour colour);
     // A read-back's value field: read-only and narrow.
     static QLineEdit* makeValueField(QWidget* parent, const QString& name,
                                      const QString& text = {});

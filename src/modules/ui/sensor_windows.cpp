@@ -19,19 +19,6 @@ namespace {
 
 constexpr int kMinutesParameter = 3;
 
-QLabel* legend(QWidget* parent, const QString& name, const QString& text, RowColour colour) {
-    QLabel* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setAlignment(Qt::AlignCenter);
-    if (colour != RowColour::Default) {
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, QColor::fromRgb(rowColourRgb(colour)));
-        l->setPalette(p);
-    }
-    return l;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -142,12 +129,12 @@ void TDetectorWindow::buildDetector() {
     area->addWidget(timer);
 
     auto* legends = new QHBoxLayout;
-    legends->addWidget(legend(pageArea(), QStringLiteral("lblStart"),
-                              QStringLiteral("Start detectie"), RowColour::Default));
-    legends->addWidget(legend(pageArea(), QStringLiteral("lblStop"),
-                              QStringLiteral("Stop detectie"), RowColour::MoneyGreen));
-    legends->addWidget(legend(pageArea(), QStringLiteral("lblAnd"),
-                              QStringLiteral("4 voorwaardes interne And"), RowColour::Silver));
+    legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblStart"),
+                                  QStringLiteral("Start detectie"), RowColour::Default));
+    legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblStop"),
+                                  QStringLiteral("Stop detectie"), RowColour::MoneyGreen));
+    legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblAnd"),
+                                  QStringLiteral("4 voorwaardes interne And"), RowColour::Silver));
     area->addLayout(legends);
 
     if (QCheckBox* minutes = parameterBox(kMinutesParameter))
@@ -258,14 +245,15 @@ TAYR::TAYR(ModuleWindowContext& context, QWidget* parent)
     area->addWidget(settings);
 
     auto* legends = new QHBoxLayout;
-    legends->addWidget(legend(pageArea(), QStringLiteral("lblClose"),
-                              QStringLiteral("Te veel wind (sluiten)"), RowColour::Default));
-    legends->addWidget(legend(pageArea(), QStringLiteral("lblOpen"),
-                              QStringLiteral("4 acties  (openen)"), RowColour::MoneyGreen));
-    legends->addWidget(legend(pageArea(), QStringLiteral("lblAnd"),
-                              QStringLiteral("4 voorwaardes autom. openen"), RowColour::Silver));
-    legends->addWidget(legend(pageArea(), QStringLiteral("lblControl"),
-                              QStringLiteral("Controle adres"), RowColour::SkyBlue));
+    legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblClose"),
+                                  QStringLiteral("Te veel wind (sluiten)"), RowColour::Default));
+    legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblOpen"),
+                                  QStringLiteral("4 acties  (openen)"), RowColour::MoneyGreen));
+    legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblAnd"),
+                                  QStringLiteral("4 voorwaardes autom. openen"),
+                                  RowColour::Silver));
+    legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblControl"),
+                                  QStringLiteral("Controle adres"), RowColour::SkyBlue));
     area->addLayout(legends);
 
     // Slots 4 to 16: every row in sight.

@@ -88,12 +88,6 @@ struct SensorFixture : test::ModuleWindowBench {
     template <class T> T* child(const QString& name) {
         return test::requireChild<T>(window.get(), name);
     }
-    QList<int> slotsWritten() const {
-        QList<int> written;
-        for (qsizetype i = 2; i < link.written.size(); i += 3)
-            written << link.written[i].byte0;
-        return written;
-    }
 };
 
 } // namespace
