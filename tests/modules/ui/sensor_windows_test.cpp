@@ -192,6 +192,10 @@ TEST(SensorWindows, TheWindSensorChecksEverySettingBeforeItProgramsSlotsTwoAndTh
     f.child<QPushButton>(QStringLiteral("btnAskAndIn"))->click();
     EXPECT_TRUE(f.child<QLabel>(QStringLiteral("ai4"))->isVisible());
     EXPECT_FALSE(f.child<QLabel>(QStringLiteral("ai1"))->isVisible());
+    // "Volgende meting?": code 4, the answer shows in the bus monitor only.
+    f.link.written.clear();
+    f.child<QPushButton>(QStringLiteral("btnAskNext"))->click();
+    EXPECT_EQ(f.link.hex(), QByteArray("04 e0 02 d5"));
 }
 
 TEST(SensorWindows, TheLightSensorSetsProgramsAndTakesItsSetPointsPerMember) {
@@ -245,6 +249,10 @@ TEST(SensorWindows, TheLightSensorSetsProgramsAndTakesItsSetPointsPerMember) {
     f.child<QLineEdit>(QStringLiteral("edDelay"))->setText(QStringLiteral("4"));
     EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblDelayVal"))->text(),
               QStringLiteral("Meting om de 10 sec."));
+    f.link.written.clear();
+    f.child<QPushButton>(QStringLiteral("btnProgTimer"))->click();
+    EXPECT_EQ(f.link.hex(), QByteArray("02 f5 04 00 02 00"));
+    EXPECT_EQ(field(17), 4);
 
     // The set point's fields are shown on request.
     EXPECT_FALSE(f.child<QLineEdit>(QStringLiteral("edModInfo5"))->isVisible());
