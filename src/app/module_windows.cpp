@@ -7,6 +7,8 @@
 #include "modules/ui/cqw_window.h"
 #include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
+#include "modules/ui/light_window.h"
+#include "modules/ui/sensor_windows.h"
 
 namespace zvr::app {
 
@@ -32,6 +34,25 @@ void addColourWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::CQW, new modules::TCQW(*context.modules));
+}
+
+void addDetectorWindows(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::PXR, new modules::TPXR(*context.modules));
+    context.windows.add(WindowId::VDT, new modules::TVDT(*context.modules));
+}
+
+void addLightSensorWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::PHQ, new modules::TPHQ(*context.modules));
+}
+
+void addWindSensorWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::AYR, new modules::TAYR(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -11,6 +11,12 @@ void addRelayWindow(AppContext& context);
 void addButtonWindow(AppContext& context);
 void addDimmerWindow(AppContext& context);
 void addColourWindow(AppContext& context);
+// The motion detector and the voltage detector.
+void addDetectorWindows(AppContext& context);
+// The light sensor.
+void addLightSensorWindow(AppContext& context);
+// The wind sensor.
+void addWindSensorWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).

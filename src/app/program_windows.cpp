@@ -59,7 +59,9 @@ TMainForm* createProgramWindows(AppContext& context) {
     addRelayWindow(context);
     addPCTouchConfig(context);
     addDimmerWindow(context);
-    // TPXR, TVDT, TPHQ, TOldLogic,
+    addDetectorWindows(context);
+    addLightSensorWindow(context);
+    // TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     addChangeMember(context);
     // TGWR, TGWM,
@@ -68,7 +70,9 @@ TMainForm* createProgramWindows(AppContext& context) {
                     new members::TCreateMember(context.appDir, context.platform, *context.data,
                                                context.project));
     addRemoveMember(context);
-    // TGPNText, TOldDisplay, TOldDisplayM, TNYF, TAYR, TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
+    // TGPNText, TOldDisplay, TOldDisplayM, TNYF,
+    addWindSensorWindow(context);
+    // TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
     // TGPNSetting,
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     // TGPNKnop, TGPNDisp, TAGD,

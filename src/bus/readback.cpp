@@ -76,6 +76,9 @@ QList<RouteRow> makeRoutes() {
         single(15, "TPXR.cbAskAnd", "edAskAnd"),
         single(15, "TVDT.cbAskAndIn", "edAskAndin"),
         single(15, "TVDT.cbAskAnd", "edAskAnd"),
+        // The wind sensor answers its And read-backs as the motion detector does.
+        single(15, "TAYR.cbAskAndIn", "edAskAndin"),
+        single(15, "TAYR.cbAskAnd", "edAskAnd"),
         row(kSystem, 15, "TKXW.cbAskParam916", {always({untick(), write("edAskParam916")})}),
         // AskParameter916 arms cbAskParam916 and asks for parameters 9 to 16, so the next
         // reply lands in the row above.

@@ -51,6 +51,9 @@ bool oldestPushButtonRule(const ModuleMember& member) {
 
 } // namespace
 
+// The light sensor keeps its set points in ModInfo1 to ModInfo16 and its interval in ModInfo17.
+constexpr int kModInfoFieldsRead = 17;
+
 std::optional<ModuleMember> currentModuleMember(const data::Table& members) {
     const auto member = project::currentMember(members);
     if (!member)
@@ -63,6 +66,8 @@ std::optional<ModuleMember> currentModuleMember(const data::Table& members) {
     m.modInfo3 = members.value(QStringLiteral("ModInfo3")).toInt();
     m.modInfo4 = members.value(QStringLiteral("ModInfo4")).toInt();
     m.modInfo5 = members.value(QStringLiteral("ModInfo5")).toInt();
+    for (int n = 1; n <= kModInfoFieldsRead; ++n)
+        m.modInfos << members.value(QStringLiteral("ModInfo%1").arg(n)).toInt();
     return m;
 }
 

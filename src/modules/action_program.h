@@ -24,7 +24,11 @@ struct ModuleMember {
     int modInfo3 = 0;
     int modInfo4 = 0;
     int modInfo5 = 0;
+    // ModInfo1 to ModInfo17 (index 0 is ModInfo1): the sensors keep their settings there.
+    QList<int> modInfos;
 
+    // ModInfo<n>, 0 when not read.
+    int modInfo(int n) const { return modInfos.value(n - 1); }
     int address() const { return member.address; }
     int group() const { return member.group; }
     const QString& version() const { return member.version; }

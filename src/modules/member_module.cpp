@@ -65,6 +65,22 @@ data::Table* HeadlessProject::readOutTable() {
     return readOut;
 }
 
+Result<ModuleMember>
+HeadlessProject::storeMemberFields(const QList<std::pair<QString, int>>& fields) {
+    data::Table* members = m->data->project().cdsMembers();
+    if (!members->hasCurrentRow())
+        return makeError(QStringLiteral("no member selected"));
+    for (const auto& [field, value] : fields) {
+        if (!members->setValue(field, value))
+            return makeError(members->errorString());
+    }
+    if (const Status s = members->post(); !s)
+        return s.error();
+    if (const Status s = m->store->saveTable(members); !s)
+        return s.error();
+    return *currentModuleMember(*members);
+}
+
 QList<ActionRow> rowsWithin(const QList<ActionRow>& rows, const SlotRange& within) {
     QList<ActionRow> found;
     for (const ActionRow& row : rows) {

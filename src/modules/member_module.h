@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace zvr::data {
 class Table;
@@ -21,7 +22,8 @@ namespace zvr::modules {
 
 // A project folder opened without windows, for the command line's jobs on one member
 // (`zvrctl program`, `zvrctl readout`) and their tests: the tables bound to the project's
-// files as the program binds them, read only (nothing is saved).
+// files as the program binds them. Nothing is saved but the member fields a command stores
+// (storeMemberFields).
 class HeadlessProject {
 public:
     HeadlessProject();
@@ -42,6 +44,10 @@ public:
     Result<Member> selectMember(const QString& nameOrMemberId);
 
     data::Table* readOutTable();
+
+    // Stores fields of the member selected last (a sensor's settings: "ModInfo1" ...) and
+    // saves the members table to its file; the member as it now stands.
+    Result<ModuleMember> storeMemberFields(const QList<std::pair<QString, int>>& fields);
 
 private:
     struct Impl;

@@ -4,6 +4,7 @@
 #include "data/module_catalogue.h"
 #include "modules/light_module.h"
 #include "modules/relay_module.h"
+#include "modules/sensor_module.h"
 #include "modules/slot_image.h"
 
 #include <algorithm>
@@ -122,7 +123,8 @@ QList<ReadBack> pushButtonReadBacks() {
             ask("cbReadOutBlock", 1, {"edReadOutBlockAd", "edReadOutBloCkGr"})};
 }
 
-// The motion and voltage detectors' And function: its inputs and its state.
+// The motion and voltage detectors' and the wind sensor's And function: its inputs and its
+// state.
 QList<ReadBack> sensorAndReadBacks() {
     return {ask("cbAskAndIn", 2, {"edAskAndin"}), ask("cbAskAnd", 3, {"edAskAnd"})};
 }
@@ -252,6 +254,18 @@ QList<ModuleType> makeTypes() {
     pxr.chooserRules = sensorChooser();
     pxr.colours = sensorColours;
     pxr.readBacks = sensorAndReadBacks();
+    pxr.rowSlots = detectorRowSlots;
+    pxr.fieldSlots = detectorFieldSlots;
+    const ParameterCaption andFunction{1, QStringLiteral("And functie gebruiken"), {}};
+    const ParameterCaption minutes{3, QStringLiteral("Tijd in minuten"),
+                                   QStringLiteral("Tijdseenheid wordt uitgedrukt in minuten")};
+    pxr.parameterCaptions = {
+        {1, andFunction.caption,
+         QStringLiteral("Beweging wordt enkel gedetecteerd\nals de and functie voldaan is.")},
+        {2, QStringLiteral("Gevoelig"),
+         QStringLiteral("Selecteer enkel als gevoelig gewenst is\nhou er rekening mee dat "
+                        "\"valse\" detectie mogelijk is.")},
+        minutes};
     t << pxr;
 
     ModuleType avq = moduleType(WindowId::AVQ);
@@ -289,14 +303,31 @@ QList<ModuleType> makeTypes() {
     phq.chooserRules = {slotsAre(lightSensorOneLine(), M::SelectOneLine)};
     phq.colours = lightSensorColours();
     phq.readBacks = {ask("cbAskVal", 2, {"edAskValA", "edAskValG"})};
+    phq.rowSlots = lightRowSlots;
+    phq.fieldSlots = lightFieldSlots;
+    phq.parameterCaptions = {{1, QStringLiteral("Altijd sturen"),
+                              QStringLiteral("Bij iedere meting de gegevens op de bus zetten, "
+                                             "\nook al moet er niet gestuurd worden")}};
     t << phq;
 
-    // The presence detector has the motion sensor's rules.
+    // The voltage detector has the motion detector's rules, and its own parameters.
     ModuleType vdt = pxr;
     const ModuleType vdtOwn = moduleType(WindowId::VDT);
     vdt.window = vdtOwn.window;
     vdt.versionPatterns = vdtOwn.versionPatterns;
     vdt.actionTable = vdtOwn.actionTable;
+    vdt.parameterCaptions = {
+        {1, andFunction.caption,
+         QStringLiteral("Het contact wordt enkel gelezen als de interne and functie voldaan is.")},
+        {2, QStringLiteral("Ingang volgen"),
+         QStringLiteral("Selecteer als de module de ingang moet volgen\nDe interne timer wordt "
+                        "dan uitgeschakeld.\nDit wil zeggen dat de module wordt uitgestuurd als "
+                        "het ingangssignaal wegvalt")},
+        minutes,
+        {4, QStringLiteral("Contact inverteren"),
+         QStringLiteral("Selecteer als de module moet reageren als het contactgeopend wordt "
+                        "(NC)\nDeselecteer als de module moet reageren als het contact gesloten "
+                        "wordt (NO) = Standaard")}};
     t << vdt;
 
     t << moduleType(WindowId::GWR);
@@ -308,6 +339,12 @@ QList<ModuleType> makeTypes() {
     ayr.chooserRules = sensorChooser();
     ayr.colours = {paint(8, 11, C::MoneyGreen), paint(12, 15, C::Silver),
                    paint(16, 16, C::SkyBlue)};
+    ayr.readBacks = sensorAndReadBacks();
+    ayr.rowSlots = windRowSlots;
+    ayr.fieldSlots = windFieldSlots;
+    ayr.parameterCaptions = {{1, QStringLiteral("Automatisch openen toelaten"), {}},
+                             {2, QStringLiteral("Controleadres verzenden"), {}},
+                             {8, QStringLiteral("Meetwaardes continu zenden"), {}}};
     t << ayr;
 
     // The older generation.

@@ -20,6 +20,9 @@ struct SlotValue;
 // The slots one action row puts into the module, from the row and the member's fields (a
 // type's slot image is this, row after row: slot_image.h).
 using RowSlotsRule = QList<SlotValue> (*)(const ModuleMember& member, const ActionRow& row);
+// The slots a module takes from the member's fields alone (a sensor's timer and settings),
+// written by the window's own buttons; a row on such a slot writes nothing.
+using FieldSlotsRule = QList<SlotValue> (*)(const ModuleMember& member);
 
 // The function chooser's modes (`TAutoProg`'s offer sets): which functions "Data invoegen..."
 // offers for the current row.
@@ -171,6 +174,8 @@ struct ModuleType {
     // The slots "Prog module" and the window's buttons write for a row; null while the type's
     // slot image is not built (its window programs rows by their payload kind).
     RowSlotsRule rowSlots = nullptr;
+    // The slots of the image that come from the member's fields; null: none.
+    FieldSlotsRule fieldSlots = nullptr;
 
     QString windowClass() const { return windowClassName(window); }
     bool hasActionTable() const { return !actionTable.isEmpty(); }

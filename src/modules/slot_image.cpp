@@ -53,7 +53,17 @@ Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& m
         return makeError(QStringLiteral("%1 (%2): the slot image of this module type is not "
                                         "built yet; nothing is programmed")
                              .arg(type.windowClass(), member.version()));
+    QList<SlotValue> image = type.fieldSlots ? type.fieldSlots(member) : QList<SlotValue>{};
+    image += rowImage(type, member, rows);
+    sortBySlot(image);
+    return image;
+}
+
+QList<SlotValue> rowImage(const ModuleType& type, const ModuleMember& member,
+                          const QList<ActionRow>& rows) {
     QList<SlotValue> image;
+    if (!type.rowSlots)
+        return image;
     for (const ActionRow& row : rows)
         image += type.rowSlots(member, row);
     sortBySlot(image);
@@ -78,8 +88,9 @@ bus::Sequence programSlots(const ModuleMember& member, const QList<SlotValue>& w
 
 bus::Sequence programRows(const ModuleType& type, const ModuleMember& member,
                           const QList<ActionRow>& rows) {
-    if (const auto image = slotImage(type, member, rows))
-        return programSlots(member, *image);
+    // The rows only: the slots of the member's fields have their own buttons.
+    if (type.rowSlots)
+        return programSlots(member, rowImage(type, member, rows));
     return programRows(type.payload, member, rows);
 }
 

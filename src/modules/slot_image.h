@@ -30,10 +30,15 @@ QList<SlotValue> pushButtonRowSlots(const ModuleMember& member, const ActionRow&
 // row's payload kind.
 QList<SlotValue> slotsOfRow(const ModuleType& type, const ModuleMember& member,
                             const ActionRow& row);
-// The image of the rows, in slot order. An error naming the type when its image is not
+// The image of the member: the slots of its fields (the type's fieldSlots) and of its rows,
+// in slot order. An error naming the type when its image is not
 // built yet: nothing may then be programmed from a script.
 Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& member,
                                    const QList<ActionRow>& rows);
+// What the rows alone write (without the slots of the member's fields), in slot order; empty
+// for a type whose image is not built.
+QList<SlotValue> rowImage(const ModuleType& type, const ModuleMember& member,
+                          const QList<ActionRow>& rows);
 // The slots of the image that lie in the range.
 QList<SlotValue> slotsWithin(const QList<SlotValue>& image, const SlotRange& range);
 // One program sequence per slot, in the order given.

@@ -10,6 +10,9 @@ using namespace zvr;
 using namespace zvr::modules;
 using bus::Telegram;
 using test::actionRow;
+using test::rowsOn;
+using test::slotsOf;
+using test::storedIn;
 
 namespace {
 
@@ -19,29 +22,6 @@ ModuleMember moduleMember(const char* version, int group = 1, int address = 5) {
     m.member.address = address;
     m.member.version = QString::fromLatin1(version);
     return m;
-}
-
-// Plain rows on every slot of a range, each on with a Set of group 2, address = slot.
-QList<ActionRow> rowsOn(int first, int last, int step = 1) {
-    QList<ActionRow> rows;
-    for (int slot = first; slot <= last; slot += step)
-        rows << actionRow(slot, true, slot, 2, 48);
-    return rows;
-}
-
-QList<int> slotsOf(const QList<SlotValue>& image) {
-    QList<int> numbers;
-    for (const SlotValue& s : image)
-        numbers << s.slot;
-    return numbers;
-}
-
-std::optional<Telegram> storedIn(const QList<SlotValue>& image, int slot) {
-    for (const SlotValue& s : image) {
-        if (s.slot == slot)
-            return s.stored;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -93,11 +73,11 @@ TEST(SlotImage, APushButtonModuleWritesRegistersEdgesBlockingAndBothTimerSlots) 
 
 TEST(SlotImage, ATypeWhoseImageIsNotBuiltIsRefusedByName) {
     const auto image =
-        slotImage(*moduleTypeFor(WindowId::PXR), moduleMember("PXR_2"), rowsOn(3, 40));
+        slotImage(*moduleTypeFor(WindowId::HVQ), moduleMember("HVQ_2"), rowsOn(4, 40));
     ASSERT_FALSE(image.ok());
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("TPXR")))
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("THVQ")))
         << image.errorText().toStdString();
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("PXR_2")));
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("HVQ_2")));
 }
 
 TEST(SlotImage, ASlotRangeKeepsOnlyItsSlots) {

@@ -20,18 +20,6 @@ using namespace zvr::test;
 
 namespace {
 
-// The demo house in a temporary folder (opening a project may write it).
-QString copyDemoHouse(const TempDir& dir) {
-    const QDir source(QStringLiteral(ZVR_EXAMPLE_PROJECT));
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), dir.file(name));
-    return dir.path();
-}
-
-QStringList lines(const QByteArray& out) {
-    return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // The demo house in a temporary folder, its members' modules on a virtual bus that listens on
 // loopback; `heard` counts the telegrams tools put on the bus.
 struct DemoHouseOnBus {
@@ -132,12 +120,27 @@ TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
         EXPECT_NE(all[i], QStringLiteral("7e 00"));
 
     // A module type whose slot image is not built yet sends nothing and says which type.
-    const CliRun notBuilt = zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
-                                    QStringLiteral("--member"), QStringLiteral("Beweging hal"),
-                                    QStringLiteral("--dry-run")});
+    const CliRun notBuilt =
+        zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
+                QStringLiteral("--member"), QStringLiteral("Sfeerlicht eetkamer"),
+                QStringLiteral("--dry-run")});
     EXPECT_EQ(notBuilt.exitCode, 1);
     EXPECT_TRUE(notBuilt.out.isEmpty());
-    EXPECT_TRUE(notBuilt.err.contains("TPXR")) << notBuilt.err.constData();
+    EXPECT_TRUE(notBuilt.err.contains("TGlo2P")) << notBuilt.err.constData();
+
+    // A motion detector: its timer into slot 2 and the rows of slots 4 to 15, nothing else.
+    const CliRun detector = zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
+                                    QStringLiteral("--member"), QStringLiteral("Beweging oprit"),
+                                    QStringLiteral("--dry-run")});
+    ASSERT_EQ(detector.exitCode, 0) << detector.err.constData();
+    const QStringList sent = lines(detector.out);
+    QStringList slotTelegrams;
+    for (qsizetype i = 2; i < sent.size(); i += 3)
+        slotTelegrams << sent[i];
+    QStringList expected = {QStringLiteral("02 00")};
+    for (int slot = 4; slot <= 15; ++slot)
+        expected << QStringLiteral("%1 00").arg(slot, 2, 16, QLatin1Char('0'));
+    EXPECT_EQ(slotTelegrams, expected);
 
     const CliRun unknown =
         zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,

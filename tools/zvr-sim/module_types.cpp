@@ -199,6 +199,39 @@ Sequence answerPushButton(const VirtualModule& m, const Request& request) {
     }
 }
 
+// The motion detector's, the voltage detector's and the wind sensor's And function: its inputs
+// (code 2, at rest 0) and its state (code 3, at rest 16: not active), in group 15.
+constexpr int kAndInputsCode = 2;
+constexpr int kAndStateCode = 3;
+
+int liveOr(const VirtualModule& m, int code, int resting) {
+    const auto it = m.state.find(code);
+    return it == m.state.end() ? resting : it->second;
+}
+
+Sequence answerSensorAnd(const VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::DataSelect)
+        return {};
+    if (request.code == kAndInputsCode)
+        return {systemValue(liveOr(m, kAndInputsCode, 0), 15)};
+    if (request.code == kAndStateCode)
+        return {systemValue(liveOr(m, kAndStateCode, 16), 15)};
+    return {};
+}
+
+// The light sensor's level (code 2): a Value telegram (low byte, 0x70 + high part). Its low
+// byte is live state 2, its high part (0..3) live state 3; at rest the level is 0.
+constexpr int kLightLevelCode = 2;
+constexpr int kLightHighCode = 3;
+
+Sequence answerLight(const VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::DataSelect || request.code != kLightLevelCode)
+        return {};
+    const int low = liveOr(m, kLightLevelCode, 0) & 0xFF;
+    const int high = liveOr(m, kLightHighCode, 0) & 0x03;
+    return {Telegram::make(Function::Value, high, low)};
+}
+
 // --- Acting -------------------------------------------------------------------------------
 
 Sequence actRelay(VirtualModule& m, const Request& request) {
@@ -274,6 +307,8 @@ Sequence actPushButton(VirtualModule& m, const Request& request) {
 
 constexpr int kRelayLiveCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 constexpr int kPushButtonLiveCodes[] = {kBlockingCode};
+constexpr int kSensorAndLiveCodes[] = {kAndInputsCode, kAndStateCode};
+constexpr int kLightLiveCodes[] = {kLightLevelCode, kLightHighCode};
 
 // One row per module type that does something of its own, by its creation code in the
 // module catalogue; types without a row are silent.
@@ -304,10 +339,10 @@ constexpr ModuleType kTypes[] = {
      ModuleType::Light::Controller},
     {"HVQ", reportTemperature, nullptr},
     {"cs_", reportTemperature, nullptr},
-    {"PHQ", reportLight, nullptr},
-    {"AYR", reportWind, nullptr},
-    {"PXR", reportDetection, nullptr},
-    {"VDT", reportDetection, nullptr},
+    {"PHQ", reportLight, answerLight, nullptr, false, kLightLiveCodes},
+    {"AYR", reportWind, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
+    {"PXR", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
+    {"VDT", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
 };
 
 } // namespace

@@ -56,7 +56,10 @@ namespace zvr::sim {
 //
 // Live state: the codes a type reads from VirtualModule::state (`liveCodes`) are the codes the
 // simulator's state control (sim_control.h) may set and the state file lists under "state":
-// the relay's 2 to 11, the push-button module's 2.
+// the relay's 2 to 11, the push-button module's 2, the And function's inputs (2, at rest 0)
+// and state (3, at rest 16) of the motion detector, the voltage detector and the wind sensor
+// (PXR, VDT, AYR: answered (value, 0xBF)), and the light sensor's level: its low byte (2) and
+// high part (3), answered to code 2 as the Value telegram (low, 0x70 + high), at rest 0.
 //
 // Light modules (GLO2P, CQW): their level, colour, loop and moods are described in
 // light_modules.h; the controller answers the colour request (code 3).

@@ -9,6 +9,7 @@
 #include "print_command.h"
 #include "project_command.h"
 #include "send_command.h"
+#include "sensor_command.h"
 #include "sim_command.h"
 #include "table_command.h"
 
@@ -36,6 +37,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printLightUsage(out);
     zvrctl::printActionUsage(out);
     zvrctl::printMemberUsage(out);
+    zvrctl::printSensorUsage(out);
     zvrctl::printSimUsage(out);
 }
 
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
         return zvrctl::runAction(args, out, err);
     if (command == QLatin1String("member"))
         return zvrctl::runMember(args, out, err);
+    if (command == QLatin1String("sensor"))
+        return zvrctl::runSensor(args, out, err);
     if (command == QLatin1String("sim"))
         return zvrctl::runSim(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";

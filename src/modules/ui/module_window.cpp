@@ -405,8 +405,26 @@ void TModuleWindow::buildTestGroup() {
                 (m_commander.*send)(m->member);
         });
         layout->addWidget(b, i / 2, i % 2);
+        m_moduleTests << b;
         ++i;
     }
+}
+
+void TModuleWindow::showActionRowsAtLeast(int rows) {
+    showRowsAtLeast(m_actionGrid, std::max(rows, int(kActionRowsShown)));
+}
+
+void TModuleWindow::showModuleTests(const QList<ModuleTest>& tests) {
+    for (int i = 0; i < m_moduleTests.size(); ++i)
+        m_moduleTests[i]->setVisible(tests.contains(static_cast<ModuleTest>(i)));
+}
+
+QPushButton* TModuleWindow::addModuleTest(const QString& name, const QString& caption) {
+    auto* layout = static_cast<QGridLayout*>(m_testGroup->layout());
+    const int count = layout->count();
+    QPushButton* b = makeButton(m_testGroup, name, caption);
+    layout->addWidget(b, count / 2, count % 2);
+    return b;
 }
 
 void TModuleWindow::buildReadOutPanel() {
@@ -485,6 +503,7 @@ void TModuleWindow::FormShow() {
         // Captions a window gives through its hooks: a hook called while the base is being
         // made would still answer for the base.
         m_oldData->setText(oldDataCaption());
+        m_oldData->setVisible(!m_oldData->text().isEmpty());
         if (auto* copy = findChild<QPushButton*>(QStringLiteral("btnCopyReadOut")))
             copy->setText(copyReadOutCaption());
         setUpOnce();
@@ -1004,6 +1023,19 @@ QPushButton* TModuleWindow::makeButton(QWidget* parent, const QString& name,
 QLabel* TModuleWindow::makeLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
+    return l;
+}
+
+QLabel* TModuleWindow::makeLegend(QWidget* parent, const QString& name, const QString& text,
+                                  RowColour colour) {
+    QLabel* l = makeLabel(parent, name, text);
+    l->setAlignment(Qt::AlignCenter);
+    if (colour != RowColour::Default) {
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor::fromRgb(rowColourRgb(colour)));
+        l->setPalette(p);
+    }
     return l;
 }
 

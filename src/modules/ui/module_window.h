@@ -227,6 +227,8 @@ public:
     bool pageParameterMissing() const;
     static inline const QString kParameterWarning = QStringLiteral("The parameter is not checked!");
 
+    // The action grid shows at least this many rows (a view longer than kActionRowsShown).
+    void showActionRowsAtLeast(int rows);
     // The groups the base builds, for a window's own layout.
     QWidget* memberGroup() const { return m_memberGroup; }
     QWidget* actionGroup() const { return m_actionGroup; }
@@ -246,6 +248,15 @@ public:
     // The parameter box of Param1..Param16.
     QCheckBox* parameterBox(int parameter) const { return m_parameters.value(parameter - 1); }
     QCheckBox* nextLineBox() const { return m_nextLine; } // "Ga naar volgende lijn"
+    // The buttons of "Test the module", in the order the base lays them out.
+    enum class ModuleTest { Version, Reboot, Set, Reset, Toggle, Status, Initialize, Timer };
+    QPushButton* moduleTestButton(ModuleTest test) const {
+        return m_moduleTests.value(static_cast<int>(test));
+    }
+    // Shows only these of the base's module tests (a module that knows no others).
+    void showModuleTests(const QList<ModuleTest>& tests);
+    // A test of the window's own, after the base's in "Test the module".
+    QPushButton* addModuleTest(const QString& name, const QString& caption);
     // "Data uit module leegmaken (database blijft behouden)".
     QAction* emptyModuleItem() const { return m_emptyModuleItem; }
     QMenu* actionMenu() const { return m_actionMenu; }
@@ -294,7 +305,7 @@ protected:
     // Preset rows after the default rows (timer value, display texts, special rows); the
     // default rows themselves are data. Returns false when the table refused a row.
     virtual bool addPresetRows() { return true; }
-    // The caption of the old-data menu item ("Oude PXR data invoegen").
+    // The caption of the old-data menu item ("Oude PXR data invoegen"); empty: no such item.
     virtual QString oldDataCaption() const;
     // What "Oude data invoegen" tells the legacy import window (its "OldType"); empty: nothing.
     virtual QString oldDataType() const { return {}; }
@@ -316,6 +327,9 @@ protected:
     // Controls with the design's objectName, for the windows' own groups.
     static QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);
     static QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text = {});
+    // A legend over the action grid in the colour of the rows it names.
+    static QLabel* makeLegend(QWidget* parent, const QString& name, const QString& text,
+                              RowColour colour);
     // A read-back's value field: read-only and narrow.
     static QLineEdit* makeValueField(QWidget* parent, const QString& name,
                                      const QString& text = {});
@@ -412,6 +426,7 @@ private:
     QPushButton* m_progModuleButton = nullptr;
     QPushButton* m_sendParametersButton = nullptr;
     QWidget* m_rowTestGroup = nullptr;
+    QList<QPushButton*> m_moduleTests; // by ModuleTest
 
     QPointer<bus::TelegramInterpreter> m_interpreter;
     std::unique_ptr<ReadOutSession> m_readOut;

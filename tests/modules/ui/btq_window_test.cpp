@@ -92,12 +92,6 @@ struct BtqFixture : test::ModuleWindowBench {
         actions().setValue(QStringLiteral("Flank"), flank);
         ASSERT_TRUE(actions().post().ok());
     }
-    QList<int> slotsWritten() const {
-        QList<int> written;
-        for (qsizetype i = 2; i < link.written.size(); i += 3)
-            written << link.written[i].byte0;
-        return written;
-    }
 };
 
 } // namespace

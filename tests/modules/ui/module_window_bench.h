@@ -72,6 +72,13 @@ struct ModuleWindowBench {
         module.pins = pins;
         modules.add(module);
     }
+    // The slots the recorded program sequences wrote, in order (three telegrams each).
+    QList<int> slotsWritten() const {
+        QList<int> written;
+        for (qsizetype i = 2; i < link.written.size(); i += 3)
+            written << link.written[i].byte0;
+        return written;
+    }
     // The project folder "Huis", made.
     QString projectFolder() {
         const QString dir = projects.file(QStringLiteral("Huis"));

@@ -525,3 +525,26 @@ TEST(VirtualPress, ABlockedModuleSendsNothingUntilItsBlockingAddressIsReset) {
     EXPECT_FALSE(modules.hear(1, t(253, 0x3F)).changed());
     EXPECT_EQ(repliesTo(modules, press), (Sequence{t(10, 0x23), t(11, 0x33)}));
 }
+
+// The sensors' And function (motion detector, voltage detector, wind sensor) answers codes 2
+// and 3 in group 15 from its live state, at rest 0 and 16; the light sensor answers code 2 with
+// its level as a Value telegram (low, 0x70 + high), its low byte state 2, its high part 3.
+TEST(SimState, SensorsAnswerTheirAndFunctionAndLevelFromLiveState) {
+    VirtualModules modules;
+    modules.add(member(5, 2, QStringLiteral("PXR_2"), QStringLiteral("Beweging")));
+    modules.add(member(5, 4, QStringLiteral("AYR_1"), QStringLiteral("Wind")));
+    modules.add(member(5, 3, QStringLiteral("PHQ_2"), QStringLiteral("Licht")));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(2, 2, 5)), (Sequence{t(0, 0xBF)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(3, 2, 5)), (Sequence{t(16, 0xBF)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(3, 4, 5)), (Sequence{t(16, 0xBF)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(2, 3, 5)), (Sequence{t(0, 0x70)}));
+    hearAll(modules, 1, stateTelegrams(3, 48, 2, 5));
+    hearAll(modules, 1, stateTelegrams(2, 5, 4, 5));
+    hearAll(modules, 1, stateTelegrams(2, 40, 3, 5));
+    hearAll(modules, 1, stateTelegrams(3, 1, 3, 5));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(3, 2, 5)), (Sequence{t(48, 0xBF)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(2, 4, 5)), (Sequence{t(5, 0xBF)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(2, 3, 5)), (Sequence{t(40, 0x71)}));
+    EXPECT_TRUE(stateJson(modules).contains("\"state\":{\"3\":48}"));
+    EXPECT_TRUE(stateJson(modules).contains("\"state\":{\"2\":40,\"3\":1}"));
+}

@@ -1,0 +1,320 @@
+#include "sensor_command.h"
+
+#include "cli_args.h"
+#include "cli_link.h"
+
+#include "bus/interpreter.h"
+#include "bus/readback.h"
+#include "bus/sender.h"
+#include "modules/member_module.h"
+#include "modules/sensor_module.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+using namespace zvr;
+using namespace zvr::modules;
+
+namespace zvrctl {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailed = 1;
+
+struct SensorOptions {
+    QString project;
+    QString member;
+    LinkOptions link;
+    bool dryRun = false;
+    QHash<QString, QString> values; // the command's own options ("--pulses") as typed
+};
+
+SensorOptions parseOptions(const QString& command, const QStringList& args,
+                           const QStringList& own = {}) {
+    SensorOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (o.link.take(args, i))
+            continue;
+        if (a == QLatin1String("--project"))
+            o.project = takeValue(args, i);
+        else if (a == QLatin1String("--member"))
+            o.member = takeValue(args, i);
+        else if (a == QLatin1String("--dry-run"))
+            o.dryRun = true;
+        else if (own.contains(a))
+            o.values.insert(a, takeValue(args, i));
+        else
+            throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
+    }
+    for (const QString& needed : own) {
+        if (!o.values.contains(needed))
+            throw UsageError(QStringLiteral("'sensor %1' needs %2").arg(command, needed));
+    }
+    if (o.project.isEmpty() || o.member.isEmpty())
+        throw UsageError(
+            QStringLiteral("'sensor %1' needs --project DIR and --member NAME").arg(command));
+    if (!o.dryRun)
+        o.link.require(QStringLiteral(" (or --dry-run)"));
+    return o;
+}
+
+// Where the read-backs land: the fields by name, as a window's controls would get them.
+class FieldCatcher : public bus::ReadBackTarget {
+public:
+    void writeField(const QString& field, int value) override { fields.insert(field, value); }
+    void runOperation(const QString&) override {}
+    void readBackExpired(const QString&) override { expired = true; }
+    QHash<QString, int> fields;
+    bool expired = false;
+};
+
+bool isAndSensor(WindowId window) {
+    return window == WindowId::PXR || window == WindowId::VDT || window == WindowId::AYR;
+}
+
+int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl sensor read");
+    SensorOptions o;
+    try {
+        o = parseOptions(QStringLiteral("read"), args);
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    if (const Status s = project.open(o.project); !s) {
+        err << who << ": " << s.errorText() << Qt::endl;
+        return kFailed;
+    }
+    const auto member = project.selectMember(o.member);
+    if (!member) {
+        err << who << ": " << member.errorText() << Qt::endl;
+        return kFailed;
+    }
+    const ModuleType& type = *member->type;
+    if (!isAndSensor(type.window) && type.window != WindowId::PHQ) {
+        err << who << ": " << member->member.member.name << " (" << type.windowClass()
+            << ") is no sensor with read-backs" << Qt::endl;
+        return kFailed;
+    }
+    // The type's declared read-backs, in their order: the And inputs and state, or the level.
+    const QList<ReadBack>& reads = type.readBacks;
+    if (o.dryRun) {
+        for (const ReadBack& r : reads)
+            for (const bus::Telegram& t : readRequest(member->member, r.code))
+                out << t.toHex() << '\n';
+        out.flush();
+        return 0;
+    }
+    const std::unique_ptr<bus::Link> link = openLink(o.link, who, err);
+    if (!link)
+        return kFailed;
+    bus::Sender sender;
+    sender.addLink(link.get());
+    bus::TelegramInterpreter interpreter;
+    QObject::connect(link.get(), &bus::Link::telegramReceived, &interpreter,
+                     [&interpreter](bus::Telegram t) { interpreter.receiveTelegram(t); });
+    FieldCatcher catcher;
+    for (const ReadBack& r : reads) {
+        bus::ReadBackWait* wait = interpreter.router().registerWait(
+            type.windowClass() + QLatin1Char('.') + r.flag, &catcher);
+        if (!wait) {
+            err << who << ": " << type.windowClass() << "." << r.flag << " is not routed"
+                << Qt::endl;
+            return kFailed;
+        }
+        wait->arm();
+        sender.send(readRequest(member->member, r.code));
+        waitFor([&] { return !wait->isArmed() || catcher.expired || !link->isUp(); },
+                2 * bus::kReadBackTimeoutMs);
+        if (wait->isArmed()) {
+            err << who << ": " << r.flag << ": geen antwoord van de module" << Qt::endl;
+            interpreter.router().unregisterOwner(&catcher);
+            return kFailed;
+        }
+    }
+    interpreter.router().unregisterOwner(&catcher);
+    if (isAndSensor(type.window)) {
+        out << "And ingangen: "
+            << andInputDigits(catcher.fields.value(QStringLiteral("edAskAndin"))) << '\n'
+            << "And functie: " << andStateText(catcher.fields.value(QStringLiteral("edAskAnd")))
+            << '\n';
+    } else {
+        const int low = catcher.fields.value(QStringLiteral("edAskValA"));
+        const int high = catcher.fields.value(QStringLiteral("edAskValG"));
+        out << "Meetwaarde: " << (Level{low, high}.value()) << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+// The member of the project, of one of the types given; an error said on err otherwise.
+std::optional<HeadlessProject::Member> sensorMember(HeadlessProject& project,
+                                                    const SensorOptions& o,
+                                                    const QList<WindowId>& types,
+                                                    const QString& who, QTextStream& err) {
+    if (const Status s = project.open(o.project); !s) {
+        err << who << ": " << s.errorText() << Qt::endl;
+        return std::nullopt;
+    }
+    auto member = project.selectMember(o.member);
+    if (!member) {
+        err << who << ": " << member.errorText() << Qt::endl;
+        return std::nullopt;
+    }
+    if (!types.contains(member->type->window)) {
+        err << who << ": " << member->member.member.name << " is a " << member->type->windowClass()
+            << Qt::endl;
+        return std::nullopt;
+    }
+    return *member;
+}
+
+int printOrSend(const SensorOptions& o, const bus::Sequence& sequence, QTextStream& out,
+                QTextStream& err) {
+    if (o.dryRun) {
+        for (const bus::Telegram& t : sequence)
+            out << t.toHex() << '\n';
+        out.flush();
+        return 0;
+    }
+    return sendOverLink(o.link, sequence, err);
+}
+
+// zvrctl sensor wind: the four settings checked (each a whole number 0 to 255) before
+// anything is stored or sent; stored with the member, slots 2 and 3 programmed, the labels
+// printed. --dry-run stores nothing.
+int runWind(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl sensor wind");
+    SensorOptions o;
+    try {
+        o = parseOptions(QStringLiteral("wind"), args,
+                         {QStringLiteral("--pulses"), QStringLiteral("--period"),
+                          QStringLiteral("--open-tol"), QStringLiteral("--close-tol")});
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    const QString pulses = o.values.value(QStringLiteral("--pulses"));
+    const QString period = o.values.value(QStringLiteral("--period"));
+    const QString closeTol = o.values.value(QStringLiteral("--close-tol"));
+    const QString openTol = o.values.value(QStringLiteral("--open-tol"));
+    const auto settings = windSettings(pulses, period, closeTol, openTol);
+    if (!settings) {
+        err << who << ": " << settings.errorText() << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    auto member = sensorMember(project, o, {WindowId::AYR}, who, err);
+    if (!member)
+        return kFailed;
+    ModuleMember stored = member->member;
+    if (!o.dryRun) {
+        const auto saved =
+            project.storeMemberFields({{QStringLiteral("ModInfo1"), settings->pulses},
+                                       {QStringLiteral("ModInfo2"), settings->period},
+                                       {QStringLiteral("ModInfo3"), settings->closeTol},
+                                       {QStringLiteral("ModInfo4"), settings->openTol}});
+        if (!saved) {
+            err << who << ": " << saved.errorText() << Qt::endl;
+            return kFailed;
+        }
+        stored = *saved;
+    }
+    const int status = printOrSend(o, windProgram(stored, *settings), out, err);
+    if (status != 0)
+        return status;
+    const WindLabels labels = windLabels(pulses, period, closeTol, openTol);
+    if (labels.rotations)
+        out << *labels.rotations << '\n';
+    if (labels.speed)
+        out << *labels.speed << '\n';
+    out << labels.closing << '\n' << labels.opening << '\n';
+    out.flush();
+    return 0;
+}
+
+// zvrctl sensor setpoint: set point N (1..8) := level L (0..1023), stored with the member,
+// then its value slot and its eight rows programmed as "Prog setpunt" does. --dry-run stores
+// nothing.
+int runSetPoint(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl sensor setpoint");
+    SensorOptions o;
+    int n = 0;
+    int levelValue = 0;
+    try {
+        o = parseOptions(QStringLiteral("setpoint"), args,
+                         {QStringLiteral("--set"), QStringLiteral("--level")});
+        n = parseNumber(o.values.value(QStringLiteral("--set")), 1, kSetPoints,
+                        QStringLiteral("set point"));
+        levelValue = parseNumber(o.values.value(QStringLiteral("--level")), 0, kMaxLevel,
+                                 QStringLiteral("level"));
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    auto member = sensorMember(project, o, {WindowId::PHQ}, who, err);
+    if (!member)
+        return kFailed;
+    const Level level = levelOf(levelValue);
+    ModuleMember stored = member->member;
+    if (o.dryRun) {
+        stored.modInfos.resize(kIntervalField);
+        stored.modInfos[setPointLowField(n) - 1] = level.low;
+        stored.modInfos[setPointHighField(n) - 1] = level.high;
+    } else {
+        const auto saved = project.storeMemberFields(
+            {{QStringLiteral("ModInfo%1").arg(setPointLowField(n)), level.low},
+             {QStringLiteral("ModInfo%1").arg(setPointHighField(n)), level.high}});
+        if (!saved) {
+            err << who << ": " << saved.errorText() << Qt::endl;
+            return kFailed;
+        }
+        stored = *saved;
+    }
+    const QList<ActionRow> rows =
+        member->actions ? rowsInView(*member->actions) : QList<ActionRow>{};
+    return printOrSend(o, setPointProgram(stored, n, rows), out, err);
+}
+
+} // namespace
+
+void printSensorUsage(QTextStream& out) {
+    out << "  zvrctl sensor read --project DIR --member NAME|MEMBERID\n"
+           "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
+           "      a motion detector's, voltage detector's or wind sensor's And inputs (four\n"
+           "      digits in label order) and And state, or a light sensor's level\n"
+           "  zvrctl sensor wind --project DIR --member NAME --pulses P --period S\n"
+           "         --open-tol O --close-tol C (--tcp HOST:PORT | --serial DEVICE | --dry-run)\n"
+           "      stores a wind sensor's settings (each 0..255), programs slots 2 and 3 and\n"
+           "      prints what they mean\n"
+           "  zvrctl sensor setpoint --project DIR --member NAME --set N --level L\n"
+           "         (--tcp HOST:PORT | --serial DEVICE | --dry-run)\n"
+           "      stores a light sensor's set point N (1..8) as level L (0..1023) and programs\n"
+           "      its value slot and its rows\n";
+}
+
+int runSensor(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.isEmpty()) {
+        err << "zvrctl sensor: read, wind or setpoint" << Qt::endl;
+        printSensorUsage(err);
+        return kUsageError;
+    }
+    const QString sub = args.first();
+    if (sub == QLatin1String("read"))
+        return runRead(args.mid(1), out, err);
+    if (sub == QLatin1String("wind"))
+        return runWind(args.mid(1), out, err);
+    if (sub == QLatin1String("setpoint"))
+        return runSetPoint(args.mid(1), out, err);
+    err << "zvrctl sensor: unknown command '" << sub << "'" << Qt::endl;
+    printSensorUsage(err);
+    return kUsageError;
+}
+
+} // namespace zvrctl
