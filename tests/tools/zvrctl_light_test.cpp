@@ -15,13 +15,6 @@ using namespace zvr::test;
 
 namespace {
 
-QString copyDemoHouse(const TempDir& dir) {
-    const QDir source(QStringLiteral(ZVR_EXAMPLE_PROJECT));
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), dir.file(name));
-    return dir.path();
-}
-
 QStringList dimmerArgs(const QString& project, QStringList what, const QString& link) {
     QStringList args{QStringLiteral("dimmer")};
     args << what << QStringLiteral("--project") << project << QStringLiteral("--member")

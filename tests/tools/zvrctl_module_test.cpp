@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -122,11 +123,11 @@ TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
     // A module type whose slot image is not built yet sends nothing and says which type.
     const CliRun notBuilt =
         zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
-                QStringLiteral("--member"), QStringLiteral("Sfeerlicht eetkamer"),
+                QStringLiteral("--member"), QStringLiteral("Temperatuur living"),
                 QStringLiteral("--dry-run")});
     EXPECT_EQ(notBuilt.exitCode, 1);
     EXPECT_TRUE(notBuilt.out.isEmpty());
-    EXPECT_TRUE(notBuilt.err.contains("TGlo2P")) << notBuilt.err.constData();
+    EXPECT_TRUE(notBuilt.err.contains("THVQ")) << notBuilt.err.constData();
 
     // A motion detector: its timer into slot 2 and the rows of slots 4 to 15, nothing else.
     const CliRun detector = zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
@@ -337,11 +338,21 @@ TEST(ZvrctlCommissioning, ProgramAllThenReadoutAllIsOkAndNamesAChangedSlot) {
     DemoHouseOnBus house;
     const QStringList all = {QStringLiteral("--project"), house.project, QStringLiteral("--all"),
                              QStringLiteral("--tcp"), house.tcp};
+    // The telegrams a dry run of the same selection prints, one a line.
+    const CliRun dryRun =
+        zvrctl({QStringLiteral("program"), QStringLiteral("--project"), house.project,
+                QStringLiteral("--all"), QStringLiteral("--dry-run")});
+    ASSERT_EQ(dryRun.exitCode, 0) << dryRun.err.constData();
+    const QRegularExpression telegram(QStringLiteral("^[0-9a-f]{2} [0-9a-f]{2}$"));
+    int expected = 0;
+    for (const QString& line : lines(dryRun.out))
+        expected += telegram.match(line).hasMatch() ? 1 : 0;
+    ASSERT_GT(expected, 0);
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + all);
     ASSERT_EQ(program.exitCode, 0) << program.err.constData();
     EXPECT_TRUE(program.out.contains("skipped Klokmodule: TAGD")) << program.out.constData();
     EXPECT_FALSE(program.out.contains("skipped Hal")) << program.out.constData();
-    EXPECT_EQ(house.heard, 5679) << "every telegram of the dry run went out";
+    EXPECT_EQ(house.heard, expected) << "every telegram of the dry run went out";
 
     auto readoutJson = [&](int expectedExit) {
         const CliRun run = zvrctl(QStringList{QStringLiteral("readout")} + all +

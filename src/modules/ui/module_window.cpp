@@ -406,6 +406,7 @@ void TModuleWindow::buildTestGroup() {
         });
         layout->addWidget(b, i / 2, i % 2);
         m_moduleTests << b;
+        m_moduleTestKinds << t.test;
         ++i;
     }
 }
@@ -414,9 +415,14 @@ void TModuleWindow::showActionRowsAtLeast(int rows) {
     showRowsAtLeast(m_actionGrid, std::max(rows, int(kActionRowsShown)));
 }
 
+QPushButton* TModuleWindow::moduleTestButton(ModuleTest test) const {
+    const qsizetype at = m_moduleTestKinds.indexOf(test);
+    return at < 0 ? nullptr : m_moduleTests.value(at);
+}
+
 void TModuleWindow::showModuleTests(const QList<ModuleTest>& tests) {
     for (int i = 0; i < m_moduleTests.size(); ++i)
-        m_moduleTests[i]->setVisible(tests.contains(static_cast<ModuleTest>(i)));
+        m_moduleTests[i]->setVisible(tests.contains(m_moduleTestKinds.value(i)));
 }
 
 QPushButton* TModuleWindow::addModuleTest(const QString& name, const QString& caption) {

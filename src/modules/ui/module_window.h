@@ -248,11 +248,9 @@ public:
     // The parameter box of Param1..Param16.
     QCheckBox* parameterBox(int parameter) const { return m_parameters.value(parameter - 1); }
     QCheckBox* nextLineBox() const { return m_nextLine; } // "Ga naar volgende lijn"
-    // The buttons of "Test the module", in the order the base lays them out.
-    enum class ModuleTest { Version, Reboot, Set, Reset, Toggle, Status, Initialize, Timer };
-    QPushButton* moduleTestButton(ModuleTest test) const {
-        return m_moduleTests.value(static_cast<int>(test));
-    }
+    // The button of "Test the module" that sends this test (the first, where two do); null
+    // when the type offers none.
+    QPushButton* moduleTestButton(ModuleTest test) const;
     // Shows only these of the base's module tests (a module that knows no others).
     void showModuleTests(const QList<ModuleTest>& tests);
     // A test of the window's own, after the base's in "Test the module".
@@ -426,7 +424,8 @@ private:
     QPushButton* m_progModuleButton = nullptr;
     QPushButton* m_sendParametersButton = nullptr;
     QWidget* m_rowTestGroup = nullptr;
-    QList<QPushButton*> m_moduleTests; // by ModuleTest
+    QList<QPushButton*> m_moduleTests;   // in the order laid out
+    QList<ModuleTest> m_moduleTestKinds; // what each of them sends
 
     QPointer<bus::TelegramInterpreter> m_interpreter;
     std::unique_ptr<ReadOutSession> m_readOut;

@@ -101,7 +101,7 @@ TEST(SensorWindows, TheMotionDetectorProgramsItsViewAndTimerAndReadsItsAndFuncti
               QStringLiteral("Oude PXR data invoegen"));
     EXPECT_EQ(f.window->parameterBox(1)->text(), QStringLiteral("And functie gebruiken"));
     EXPECT_EQ(f.window->parameterBox(3)->text(), QStringLiteral("Tijd in minuten"));
-    EXPECT_FALSE(f.window->moduleTestButton(TModuleWindow::ModuleTest::Toggle)->isVisible());
+    EXPECT_FALSE(f.window->moduleTestButton(ModuleTest::Toggle)->isVisible());
     EXPECT_EQ(f.actions().recordCount(), 12); // slots 4 to 15
 
     // "Prog module": slots 4 to 15 only; "Prog timer": the typed timer into slot 2.
@@ -151,8 +151,8 @@ TEST(SensorWindows, TheVoltageDetectorHasItsOwnParametersAndTests) {
     SensorFixture f(WindowId::VDT, "VDT_1");
     f.open(new TVDT(f.context));
     EXPECT_EQ(f.window->parameterBox(4)->text(), QStringLiteral("Contact inverteren"));
-    EXPECT_TRUE(f.window->moduleTestButton(TModuleWindow::ModuleTest::Toggle)->isVisible());
-    EXPECT_FALSE(f.window->moduleTestButton(TModuleWindow::ModuleTest::Timer)->isVisible());
+    EXPECT_TRUE(f.window->moduleTestButton(ModuleTest::Toggle)->isVisible());
+    EXPECT_FALSE(f.window->moduleTestButton(ModuleTest::Timer)->isVisible());
     EXPECT_EQ(f.actions().recordCount(), 12);
     f.child<QPushButton>(QStringLiteral("lblTestAnd"))->click();
     // At rest the virtual detector's And is not active.
