@@ -289,6 +289,11 @@ const ModuleTypeRow* catalogueRowOfWindow(WindowId window) {
     return nullptr;
 }
 
+QString memberPattern(WindowId window) {
+    const ModuleTypeRow* row = catalogueRowOfWindow(window);
+    return row && !row->memberPatterns.isEmpty() ? row->memberPatterns.first() : QString();
+}
+
 namespace {
 
 // The row and entry of the longest creation code the version begins with.

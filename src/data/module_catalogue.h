@@ -73,6 +73,9 @@ const QList<ModuleTypeRow>& moduleCatalogue();
 
 const ModuleTypeRow* catalogueRow(const QString& name);
 const ModuleTypeRow* catalogueRowOfWindow(WindowId window);
+// The first member filter pattern of the window's row ("KXW*", "BTQ*"): what the other places
+// that filter a type's members name it by. Empty for a window without a row.
+QString memberPattern(WindowId window);
 // The row of the longest creation code the version begins with ("BT6W6R_1" is the BTQ
 // row); null when no code matches. "Roll" is an entry, never a version.
 const ModuleTypeRow* catalogueRowOfVersion(const QString& version);

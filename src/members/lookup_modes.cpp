@@ -1,5 +1,7 @@
 #include "members/lookup_modes.h"
 
+#include "data/module_catalogue.h"
+
 #include "bus/sender.h"
 #include "data/filter.h"
 #include "data/table.h"
@@ -322,7 +324,7 @@ Status linkRollShutter(Pick& p, bool relay) {
     }
     sendParameters(*members, p.tables.sender);
 
-    const QString pattern = relay ? QStringLiteral("KXW*") : QStringLiteral("Q_1*");
+    const QString pattern = data::memberPattern(relay ? WindowId::KXW : WindowId::OldLogic);
     (void)members->applyFilter(QStringLiteral("version = ") + data::quoteFilterValue(pattern));
     members->locate(kMemberId, firstId);
     return {};

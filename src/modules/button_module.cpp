@@ -1,5 +1,7 @@
 #include "modules/button_module.h"
 
+#include "data/module_catalogue.h"
+
 #include "bus/sequences.h"
 #include "data/filter.h"
 #include "data/table.h"
@@ -268,7 +270,8 @@ QString oldModuleFilter(const QString& memberName) {
 }
 
 QString oldModuleSearch(const QString& typed) {
-    return QStringLiteral("Versie = ") + data::quoteFilterValue(QStringLiteral("BTQ*")) +
+    return QStringLiteral("Versie = ") +
+           data::quoteFilterValue(data::memberPattern(WindowId::BTQ)) +
            QStringLiteral(" and NaamModule Like ") +
            data::quoteFilterValue(QLatin1Char('%') + typed + QLatin1Char('%'));
 }

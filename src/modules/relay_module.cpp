@@ -1,5 +1,7 @@
 #include "modules/relay_module.h"
 
+#include "data/module_catalogue.h"
+
 #include "bus/sequences.h"
 #include "data/filter.h"
 #include "data/table.h"
@@ -84,7 +86,7 @@ std::optional<RelayMemberFilterChoice> relayMemberFilter(RelayMemberFilter filte
                                                          const QString& typed) {
     using F = RelayMemberFilter;
     const QString version =
-        QStringLiteral("Version=") + data::quoteFilterValue(QStringLiteral("KXW*"));
+        QStringLiteral("Version=") + data::quoteFilterValue(data::memberPattern(WindowId::KXW));
     const auto flag = [&version](int parameter, bool on) {
         return QStringLiteral("Param%1=%2 and ").arg(parameter).arg(on ? "True" : "False") +
                version;
@@ -193,8 +195,9 @@ Status unlinkRollShutter(data::Table& members, const LogicModuleRules& rules) {
         else if (members.first() && members.value(screenId).toString() == own)
             result = clearLink();
     }
-    if (const Status s = members.applyFilter(QStringLiteral("version = ") +
-                                             data::quoteFilterValue(rules.membersPattern));
+    if (const Status s =
+            members.applyFilter(QStringLiteral("version = ") +
+                                data::quoteFilterValue(data::memberPattern(rules.window)));
         !s)
         return s;
     members.locate(memberId, own);

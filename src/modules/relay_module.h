@@ -61,11 +61,11 @@ constexpr SlotRange kRelayLoopActions{43, 122};
 struct LogicModuleRules {
     int loopStart = 0;
     SlotRange loopActions;
-    QString pausePrefix;    // + unit digit + count: "PAUZE1" + seconds, "PAUZE2" + minutes
-    QString membersPattern; // "KXW*"
+    QString pausePrefix; // + unit digit + count: "PAUZE1" + seconds, "PAUZE2" + minutes
+    WindowId window;     // its members filter is the catalogue's pattern of this window
 };
 inline const LogicModuleRules kRelayLogic{kRelayLoopStartSlot, kRelayLoopActions,
-                                          QStringLiteral("PAUZE"), QStringLiteral("KXW*")};
+                                          QStringLiteral("PAUZE"), WindowId::KXW};
 
 // The view filter of a page ("(ActionNr=3)", ...); empty for None (the view is off).
 QString relayPageView(RelayPage page);

@@ -1,5 +1,7 @@
 #include "reports/member_lists.h"
 
+#include "data/module_catalogue.h"
+
 #include "common/app_dir.h"
 #include "data/filter.h"
 #include "data/table.h"
@@ -39,8 +41,9 @@ QList<MemberListDefinition> makeDefinitions() {
          QStringLiteral("PrintMembersLogic.rav"),
          QStringLiteral("MembersLogic.PDF"),
          QStringLiteral("Lijst logische functies"),
-         QStringLiteral("Version=") + data::quoteFilterValue(QStringLiteral("KXW*")) +
-             QStringLiteral("or Version=") + data::quoteFilterValue(QStringLiteral("Q_1*")),
+         QStringLiteral("Version=") + data::quoteFilterValue(data::memberPattern(WindowId::KXW)) +
+             QStringLiteral("or Version=") +
+             data::quoteFilterValue(data::memberPattern(WindowId::OldLogic)),
          {group,
           address,
           name,

@@ -443,7 +443,7 @@ TEST(RelayRollShutter, UnlinkingClearsBothEndsButNotAPartnerLinkedElsewhere) {
 
 TEST(RelayLoop, AnotherModulesLoopAndPauseTokenAreItsRulesNumbers) {
     // A logic module whose loop starts at 60 and ends at 70, its pauses "WAIT" + unit + count.
-    const LogicModuleRules other{60, {61, 70}, QStringLiteral("WAIT"), QStringLiteral("Q_1*")};
+    const LogicModuleRules other{60, {61, 70}, QStringLiteral("WAIT"), WindowId::OldLogic};
     EXPECT_EQ(loopPauseActionId(PauseUnit::Minutes, 7, other), QStringLiteral("WAIT27"));
     EXPECT_EQ(loopPauseActionId(PauseUnit::Seconds, 5), QStringLiteral("PAUZE15"));
     auto rows = relayRows(42, 122);

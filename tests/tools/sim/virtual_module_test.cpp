@@ -326,8 +326,8 @@ TEST(ModuleTypes, RelayAnswersItsTimerAndLiveState) {
 TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
     EXPECT_EQ(*parseListenAddress(QStringLiteral("127.0.0.1:0")), 0);
     EXPECT_EQ(*parseListenAddress(QStringLiteral("127.0.0.1:10001")), 10001);
-    for (const char* refused : {"0.0.0.0:10001", "192.168.1.151:10001", "localhost:0", "::1:0",
-                                ":10001", "127.0.0.2:1"}) {
+    for (const char* refused :
+         {"0.0.0.0:10001", "192.0.2.1:10001", "localhost:0", "::1:0", ":10001", "127.0.0.2:1"}) {
         const auto port = parseListenAddress(QLatin1String(refused));
         EXPECT_FALSE(port.ok()) << refused;
         EXPECT_TRUE(port.errorText().contains(QStringLiteral("127.0.0.1 only"))) << refused;
