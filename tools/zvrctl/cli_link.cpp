@@ -146,6 +146,27 @@ bool TargetOptions::take(const QStringList& args, qsizetype& i) {
     return true;
 }
 
+bool MemberOptions::take(const QStringList& args, qsizetype& i) {
+    if (target.link.take(args, i))
+        return true;
+    const QString& a = args[i];
+    if (a == QLatin1String("--project"))
+        project = takeValue(args, i);
+    else if (a == QLatin1String("--member"))
+        member = takeValue(args, i);
+    else if (a == QLatin1String("--dry-run"))
+        target.dryRun = true;
+    else
+        return false;
+    return true;
+}
+
+void MemberOptions::require(const QString& command) const {
+    if (project.isEmpty() || member.isEmpty())
+        throw UsageError(QStringLiteral("'%1' needs --project DIR and --member M").arg(command));
+    target.requireLinkUnlessDryRun();
+}
+
 void TargetOptions::requireLinkUnlessDryRun() const {
     if (!dryRun)
         link.require(QStringLiteral(" (or --dry-run)"));

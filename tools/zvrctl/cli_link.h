@@ -46,6 +46,21 @@ struct TargetOptions {
     void requireLinkUnlessDryRun() const;
 };
 
+// The options of a command on one member of a project: --project DIR, --member M (name or
+// MemberID), the link options and --dry-run.
+struct MemberOptions {
+    QString project;
+    QString member;
+    TargetOptions target;
+
+    // Takes one of these options at args[i] (and its value, moving i past it); false when
+    // args[i] is none of them.
+    bool take(const QStringList& args, qsizetype& i);
+    // --project and --member given, and a link unless --dry-run; a UsageError naming
+    // `command` otherwise.
+    void require(const QString& command) const;
+};
+
 // Prints each telegram as two hex bytes (--dry-run), or sends the sequence over the link as
 // sendOverLink does.
 int sendOrPrint(const TargetOptions& target, const zvr::bus::Sequence& sequence, QTextStream& out,

@@ -21,32 +21,18 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kFailed = 1;
 
-// --project, --member, the link options and --dry-run; the rest is the command's own.
-struct LightOptions {
-    QString project;
-    QString member;
-    TargetOptions target;
+// The member's options; the rest is the command's own.
+struct LightOptions : MemberOptions {
     QStringList rest;
 };
 
 LightOptions parseLight(const QString& command, const QStringList& args) {
     LightOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (o.target.link.take(args, i))
-            continue;
-        if (a == QLatin1String("--project"))
-            o.project = takeValue(args, i);
-        else if (a == QLatin1String("--member"))
-            o.member = takeValue(args, i);
-        else if (a == QLatin1String("--dry-run"))
-            o.target.dryRun = true;
-        else
-            o.rest << a;
+        if (!o.take(args, i))
+            o.rest << args[i];
     }
-    if (o.project.isEmpty() || o.member.isEmpty())
-        throw UsageError(QStringLiteral("'%1' needs --project DIR and --member M").arg(command));
-    o.target.requireLinkUnlessDryRun();
+    o.require(command);
     return o;
 }
 

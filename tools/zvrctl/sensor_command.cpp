@@ -24,11 +24,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kFailed = 1;
 
-struct SensorOptions {
-    QString project;
-    QString member;
-    LinkOptions link;
-    bool dryRun = false;
+struct SensorOptions : MemberOptions {
     QHash<QString, QString> values; // the command's own options ("--pulses") as typed
 };
 
@@ -37,15 +33,9 @@ SensorOptions parseOptions(const QString& command, const QStringList& args,
     SensorOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (o.link.take(args, i))
+        if (o.take(args, i))
             continue;
-        if (a == QLatin1String("--project"))
-            o.project = takeValue(args, i);
-        else if (a == QLatin1String("--member"))
-            o.member = takeValue(args, i);
-        else if (a == QLatin1String("--dry-run"))
-            o.dryRun = true;
-        else if (own.contains(a))
+        if (own.contains(a))
             o.values.insert(a, takeValue(args, i));
         else
             throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
@@ -54,11 +44,7 @@ SensorOptions parseOptions(const QString& command, const QStringList& args,
         if (!o.values.contains(needed))
             throw UsageError(QStringLiteral("'sensor %1' needs %2").arg(command, needed));
     }
-    if (o.project.isEmpty() || o.member.isEmpty())
-        throw UsageError(
-            QStringLiteral("'sensor %1' needs --project DIR and --member NAME").arg(command));
-    if (!o.dryRun)
-        o.link.require(QStringLiteral(" (or --dry-run)"));
+    o.require(QStringLiteral("sensor ") + command);
     return o;
 }
 
@@ -103,14 +89,14 @@ int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     // The type's declared read-backs, in their order: the And inputs and state, or the level.
     const QList<ReadBack>& reads = type.readBacks;
-    if (o.dryRun) {
+    if (o.target.dryRun) {
         for (const ReadBack& r : reads)
             for (const bus::Telegram& t : readRequest(member->member, r.code))
                 out << t.toHex() << '\n';
         out.flush();
         return 0;
     }
-    const std::unique_ptr<bus::Link> link = openLink(o.link, who, err);
+    const std::unique_ptr<bus::Link> link = openLink(o.target.link, who, err);
     if (!link)
         return kFailed;
     bus::Sender sender;
@@ -176,13 +162,13 @@ std::optional<HeadlessProject::Member> sensorMember(HeadlessProject& project,
 
 int printOrSend(const SensorOptions& o, const bus::Sequence& sequence, QTextStream& out,
                 QTextStream& err) {
-    if (o.dryRun) {
+    if (o.target.dryRun) {
         for (const bus::Telegram& t : sequence)
             out << t.toHex() << '\n';
         out.flush();
         return 0;
     }
-    return sendOverLink(o.link, sequence, err);
+    return sendOverLink(o.target.link, sequence, err);
 }
 
 // zvrctl sensor wind: the four settings checked (each a whole number 0 to 255) before
@@ -213,7 +199,7 @@ int runWind(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!member)
         return kFailed;
     ModuleMember stored = member->member;
-    if (!o.dryRun) {
+    if (!o.target.dryRun) {
         const auto saved =
             project.storeMemberFields({{QStringLiteral("ModInfo1"), settings->pulses},
                                        {QStringLiteral("ModInfo2"), settings->period},
@@ -263,7 +249,7 @@ int runSetPoint(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kFailed;
     const Level level = levelOf(levelValue);
     ModuleMember stored = member->member;
-    if (o.dryRun) {
+    if (o.target.dryRun) {
         stored.modInfos.resize(kIntervalField);
         stored.modInfos[setPointLowField(n) - 1] = level.low;
         stored.modInfos[setPointHighField(n) - 1] = level.high;
