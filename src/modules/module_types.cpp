@@ -201,6 +201,15 @@ QList<ModuleType> makeTypes() {
     glo2p.defaultView = QStringLiteral("ActionNr >=8 and ActionNr <= 10");
     glo2p.chooserDefault = M::SelectSetReset;
     glo2p.payload = PayloadKind::NoFunction;
+    // The dimmer's own captions; no timer test.
+    glo2p.moduleTests = {
+        {QStringLiteral("btnInitialize"), QStringLiteral("Initialize"), ModuleTest::Initialize},
+        {QStringLiteral("btnVersion"), QStringLiteral("Version"), ModuleTest::Version},
+        {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot},
+        {QStringLiteral("btnStatus"), QStringLiteral("Status"), ModuleTest::Status},
+        {QStringLiteral("btnReset"), QStringLiteral("Reset"), ModuleTest::Reset},
+        {QStringLiteral("btnToggle"), QStringLiteral("Toggle"), ModuleTest::Toggle},
+        {QStringLiteral("btnSet"), QStringLiteral("Set"), ModuleTest::Set}};
     glo2p.rowSlots = dimmerRowSlots;
     glo2p.parameterCaptions = dimmerParameterCaptions();
     glo2p.parameterLocks = {{5, {3, 6}}};
@@ -277,6 +286,12 @@ QList<ModuleType> makeTypes() {
 
     ModuleType cqw = moduleType(WindowId::CQW);
     cqw.payload = PayloadKind::RawData;
+    cqw.moduleTests = {
+        {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+        {QStringLiteral("btnStatus"), QStringLiteral("Status"), ModuleTest::Status},
+        {QStringLiteral("btnSet"), QStringLiteral("Set"), ModuleTest::Set},
+        {QStringLiteral("btnReset"), QStringLiteral("Reset"), ModuleTest::Reset},
+        {QStringLiteral("btnToggle"), QStringLiteral("Toggle"), ModuleTest::Toggle}};
     cqw.rowSlots = controllerRowSlots;
     // The colour: four Value telegrams (channel in the group), then ProcessAskVal.
     cqw.readBacks = {

@@ -300,3 +300,16 @@ TEST(ModuleTypes, TheReadOutCopyAsksTheLookupInTheModeOfItsModule) {
     EXPECT_EQ(moduleTypeFor(WindowId::BTQ)->readOutLookupMode, members::kLookupModePlainTarget);
     EXPECT_EQ(moduleTypeFor(WindowId::AGD)->readOutLookupMode, members::kLookupModePlainTarget);
 }
+
+TEST(ModuleTypes, TheLightModulesOfferTheirOwnModuleTestsByTheirCaptions) {
+    const auto captions = [](WindowId window) {
+        QStringList texts;
+        for (const ModuleTestButton& t : moduleTypeFor(window)->moduleTests)
+            texts << t.caption;
+        return texts;
+    };
+    EXPECT_EQ(captions(WindowId::Glo2P),
+              (QStringList{"Initialize", "Version", "Reboot", "Status", "Reset", "Toggle", "Set"}));
+    EXPECT_EQ(captions(WindowId::CQW), (QStringList{"Versie", "Status", "Set", "Reset", "Toggle"}));
+    EXPECT_TRUE(moduleTypeFor(WindowId::KXW)->moduleTests.isEmpty()); // the standard eight
+}
