@@ -7,11 +7,13 @@
 #include "app/window_registry.h"
 #include "bus/connection.h"
 #include "bus/monitor_lines.h"
+#include "data/module_catalogue.h"
 #include "members/lookup_modes.h"
 #include "members/ui/change_member_window.h"
 #include "members/ui/lookup_window.h"
 #include "members/ui/remove_member_window.h"
 #include "members/ui/search_member_window.h"
+#include "modules/ui/module_window.h"
 #include "project/member_commands.h"
 #include "project/member_dispatch.h"
 #include "project/project_data.h"
@@ -49,6 +51,17 @@ bool openOwnerWindow(AppContext& context, const members::SearchJump& jump) {
     return true;
 }
 
+// After a removal the windows of the types whose rows it may have taken start afresh at
+// their next show.
+void restartModuleWindows(AppContext& context) {
+    for (const data::ModuleTypeRow& row : data::moduleCatalogue()) {
+        if (!row.removalRestartsWindow || !row.window)
+            continue;
+        if (auto* window = context.windows.get<modules::TModuleWindow>(*row.window))
+            window->resetFirst();
+    }
+}
+
 members::MemberDialogContext dialogContext(AppContext& context) {
     auto* main = context.windows.get<TMainForm>(WindowId::MainForm);
     return {context.platform,
@@ -76,7 +89,8 @@ members::MemberDialogContext dialogContext(AppContext& context) {
                 }
             },
             [&context](const members::SearchJump& jump) { return openOwnerWindow(context, jump); },
-            [&context] { return context.windows.window(WindowId::BusMonitor); }};
+            [&context] { return context.windows.window(WindowId::BusMonitor); },
+            [&context] { restartModuleWindows(context); }};
 }
 
 MembersWindow* membersWindow(AppContext& context) {

@@ -65,9 +65,13 @@ void searched(ModuleTypeRow& row, const char* key, const char* view, int rank) {
     row.searchRank = rank;
 }
 
-void removed(ModuleTypeRow& row, RemovalRule rule, int rank) {
+enum class AfterRemoval { Stays, Restarts };
+
+void removed(ModuleTypeRow& row, RemovalRule rule, int rank,
+             AfterRemoval window = AfterRemoval::Stays) {
     row.removal = rule;
     row.removalRank = rank;
+    row.removalRestartsWindow = window == AfterRemoval::Restarts;
 }
 
 ModuleTypeRow withoutWindow(CreationEntry e) {
@@ -86,7 +90,7 @@ QList<ModuleTypeRow> makeCatalogue() {
     glo2p.creation = {entry("GLO2P", 2, "GLO2P.BMP", 4, modInfos({{1, 20}, {2, 7}, {3, 5}}))};
     actionTable(glo2p, "cdsGlo2P", "Glo2P.xml", 4, 4);
     searched(glo2p, "Glo2P", "cdsLOGlo2p", 5);
-    removed(glo2p, R::Clear, 3);
+    removed(glo2p, R::Clear, 3, AfterRemoval::Restarts);
     all << glo2p;
 
     ModuleTypeRow btq = windowed("BTQ", WindowId::BTQ, "BTQ");
@@ -99,7 +103,7 @@ QList<ModuleTypeRow> makeCatalogue() {
     btq.creation = {btqEntry, sixButton};
     actionTable(btq, "cdsBtq", "BTQ.xml", 1, 1);
     searched(btq, "BTQ", "cdsLOBTQ", 1);
-    removed(btq, R::Clear, 1);
+    removed(btq, R::Clear, 1, AfterRemoval::Restarts);
     all << btq;
 
     ModuleTypeRow kxw = windowed("KXW", WindowId::KXW, "KXW");
@@ -108,14 +112,14 @@ QList<ModuleTypeRow> makeCatalogue() {
     kxw.creation = {entry("KXW", 1, "KXW.BMP", 1, modInfos({{1, 3}})), roll};
     actionTable(kxw, "cdsKXW", "KXW.xml", 3, 3);
     searched(kxw, "KXW", "cdsLOKXW", 2);
-    removed(kxw, R::Clear, 2);
+    removed(kxw, R::Clear, 2, AfterRemoval::Restarts);
     all << kxw;
 
     ModuleTypeRow pxr = windowed("PXR", WindowId::PXR, "PXR");
     pxr.creation = {entry("PXR", 5, "PXR.BMP", 7, modInfos({{1, 3}}))};
     actionTable(pxr, "cdsPXR", "PXR.xml", 5, 5);
     searched(pxr, "PXR", "cdsLOPXR", 6);
-    removed(pxr, R::Clear, 4);
+    removed(pxr, R::Clear, 4, AfterRemoval::Restarts);
     all << pxr;
 
     ModuleTypeRow avq = windowed("AVQ", WindowId::AVQ, "AVQ");
@@ -144,7 +148,7 @@ QList<ModuleTypeRow> makeCatalogue() {
     agd.creation = {entry("AGD", 12, "AGD.BMP", 8, modInfos({{1, 3}}))};
     actionTable(agd, "cdsAGD", "AGD.xml", 9, 10);
     searched(agd, "AGD", "cdsLOAGD", 10);
-    removed(agd, R::Clear, 7);
+    removed(agd, R::Clear, 7, AfterRemoval::Restarts);
     all << agd;
 
     ModuleTypeRow hvq = windowed("HVQ", WindowId::HVQ, "HVQ");
@@ -167,14 +171,14 @@ QList<ModuleTypeRow> makeCatalogue() {
     phq.creation = {entry("PHQ", 11, "PHQ.BMP", 14, modInfos({{17, 60}}))};
     actionTable(phq, "cdsPHQ", "PHQ.xml", 11, 12);
     searched(phq, "PHQ", "cdsLOPHQ", 8);
-    removed(phq, R::Clear, 9);
+    removed(phq, R::Clear, 9, AfterRemoval::Restarts);
     all << phq;
 
     ModuleTypeRow vdt = windowed("VDT", WindowId::VDT, "VDT");
     vdt.creation = {entry("VDT", 17, "VDT.BMP", 21, modInfos({{1, 3}}))};
     actionTable(vdt, "cdsVDT", "VDT.xml", 10, 11);
     searched(vdt, "VDT", "cdsLOVDT", 7);
-    removed(vdt, R::Clear, 8);
+    removed(vdt, R::Clear, 8, AfterRemoval::Restarts);
     all << vdt;
 
     // The audio gateways: no action rows; creation adds their zones.
@@ -204,7 +208,7 @@ QList<ModuleTypeRow> makeCatalogue() {
     inOld.creation = {deprecated("kb_", 222, 26, modInfos({{1, 2}, {2, 2}}))};
     actionTable(inOld, "cdsInOld", "InOld.xml", 2, 2);
     searched(inOld, "InOld", "cdsLOInOld", 3);
-    removed(inOld, R::Clear, 11);
+    removed(inOld, R::Clear, 11, AfterRemoval::Restarts);
     all << inOld;
 
     ModuleTypeRow oldLogic = windowed("OldLogic", WindowId::OldLogic, "Q_1");

@@ -59,6 +59,9 @@ struct ModuleTypeRow {
     int searchRank = 0;
     std::optional<RemovalRule> removal;
     int removalRank = 0; // among the tables of its rule
+    // A removal makes the type's window start afresh at its next show (its first page,
+    // first switch or first set point), since the rows it showed may be gone.
+    bool removalRestartsWindow = false;
     int fileRank = 0;    // the project store's table files
     int saveRank = 0;    // the order "O&pslaan Project" writes the action tables in
 

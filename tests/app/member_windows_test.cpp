@@ -1,5 +1,6 @@
 #include "members/ui/change_member_window.h"
 #include "members/ui/remove_member_window.h"
+#include "modules/ui/module_window.h"
 #include "members_fixture.h"
 
 #include <QAction>
@@ -69,12 +70,24 @@ TEST(MemberWindows, RemoveWindowAsksThenRemovesAndRefusesASceneMember) {
         QStringLiteral("Dit adres hoort bij een module en wordt in principe niet verwijderd.")));
     EXPECT_FALSE(f.savedValue(QStringLiteral("Sfeer avond"), QStringLiteral("Name")).isNull());
 
+    // The relay window has been shown; the wind sensor's too, whose rows a removal leaves.
+    auto* relay = f.windows.get<modules::TModuleWindow>(app::WindowId::KXW);
+    auto* wind = f.windows.get<modules::TModuleWindow>(app::WindowId::AYR);
+    ASSERT_TRUE(relay && wind);
+    for (auto* w : {relay, wind}) {
+        w->show();
+        w->close();
+        ASSERT_FALSE(w->First());
+    }
+
     f.platform.clearCalls();
     f.select(QStringLiteral("Lamp hal"));
     f.child<QAction>(QStringLiteral("pmRemoveMember"))->trigger();
     f.platform.queueAnswer(MessageAnswer::Yes);
     test::requireChild<QPushButton>(removal, QStringLiteral("btnOK"))->click();
     EXPECT_FALSE(removal->isVisible());
+    EXPECT_TRUE(relay->First());
+    EXPECT_FALSE(wind->First());
     EXPECT_TRUE(f.savedValue(QStringLiteral("Lamp hal"), QStringLiteral("Name")).isNull());
     EXPECT_FALSE(f.gridNames().contains(QStringLiteral("Lamp hal")));
 

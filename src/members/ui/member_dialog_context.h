@@ -44,6 +44,8 @@ struct MemberDialogContext {
     std::function<bool(const SearchJump&)> openModuleWindow;
     // The search window takes the bus monitor's left position when it first shows.
     std::function<QWidget*()> busMonitor;
+    // After a removal: the module windows whose rows may be gone start afresh.
+    std::function<void()> restartModuleWindows;
 };
 
 } // namespace zvr::members

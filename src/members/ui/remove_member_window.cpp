@@ -84,6 +84,8 @@ void TRemoveMember::confirmRemoval() {
         platform.showMessage(MessageKind::Error, removed.errorText(), MessageButtons::Ok);
         return;
     }
+    if (m_context.restartModuleWindows)
+        m_context.restartModuleWindows();
     close();
     if (const QString note = remainingReferencesText(removed->remaining); !note.isEmpty())
         platform.showMessage(MessageKind::Information, note, MessageButtons::Ok);

@@ -29,6 +29,7 @@ QString modInfo(int n) {
 TPHQ::TPHQ(ModuleWindowContext& context, QWidget* parent)
     : TModuleWindow(context, *moduleTypeFor(WindowId::PHQ), parent) {
     setWindowTitle(QStringLiteral(" Lichtsensor - PHQ"));
+    madeWithoutFirst();
     buildLayout();
     showModuleTests({ModuleTest::Version, ModuleTest::Reboot});
     m_showFields = addExtraItem(QStringLiteral("mShowSetpoints"),
@@ -147,11 +148,10 @@ void TPHQ::buildLayout() {
 }
 
 void TPHQ::setUpOnce() {
-    // The window is made without a set point; a show after a member was removed starts at
+    // Only a removal sets First here: every show till the member search clears it starts at
     // set point 1.
-    if (m_madeShown)
-        chooseSetPoint(1);
-    m_madeShown = true;
+    chooseSetPoint(1);
+    resetFirst();
 }
 
 QString TPHQ::viewOnShow() const {

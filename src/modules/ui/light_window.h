@@ -52,7 +52,6 @@ private:
     void intervalTyped(const QString& text);
 
     int m_setPoint = 0;
-    bool m_madeShown = false; // the first show after the window was made is behind us
     QList<QRadioButton*> m_choices;
     QGroupBox* m_setting = nullptr;
     QSlider* m_slider = nullptr;

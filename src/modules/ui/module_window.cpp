@@ -19,6 +19,7 @@
 #include "project/project_store.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QCheckBox>
@@ -505,16 +506,16 @@ void TModuleWindow::FormShow() {
     }
     if (const Status s = m_members->applyFilter(membersFilter(m_type)); !s)
         qCWarning(lcApp).noquote() << objectName() << "members filter:" << s.errorText();
-    if (m_first) {
+    if (!std::exchange(m_setUp, true)) {
         // Captions a window gives through its hooks: a hook called while the base is being
         // made would still answer for the base.
         m_oldData->setText(oldDataCaption());
         m_oldData->setVisible(!m_oldData->text().isEmpty());
         if (auto* copy = findChild<QPushButton*>(QStringLiteral("btnCopyReadOut")))
             copy->setText(copyReadOutCaption());
-        setUpOnce();
-        m_first = false;
     }
+    if (std::exchange(m_first, false))
+        setUpOnce();
     if (m_actions && m_actions->isOpen()) {
         const QString view = viewOnShow();
         if (view.isEmpty()) {
@@ -558,6 +559,7 @@ bool TModuleWindow::offerDefaultRows() {
 void TModuleWindow::jumpTo(const QString& memberId, std::optional<int> page,
                            std::optional<int> switchNr) {
     m_rememberId = memberId;
+    clearFirst();
     if (isVisible())
         FormShow();
     else

@@ -108,9 +108,14 @@ public:
     const QString& RememberID() const { return m_rememberId; }
     void setRememberID(const QString& memberId) { m_rememberId = memberId; }
     bool First() const { return m_first; }
-    // The next show runs the window's one-time set-up again (a member removed, a project
-    // opened).
+    // The next show runs the window's set-up again (a member removed, a project opened).
     void resetFirst() { m_first = true; }
+    // The next show keeps the window as it was left (the member search shows a found row).
+    // A window not yet shown still gets its set-up: it has never been ready to work in.
+    void clearFirst() {
+        if (m_setUp)
+            m_first = false;
+    }
 
     data::Table* members() const { return m_members; }
     data::Table* actions() const { return m_actions; } // null for a type without rows
@@ -268,8 +273,12 @@ Q_SIGNALS:
 protected:
     // --- Hooks -------------------------------------------------------------------------
 
-    // The window's one-time set-up on the first show.
+    // The window's set-up at a show with First set: the first show, and the first after a
+    // removal. First is cleared before the call; a window that keeps it set calls
+    // resetFirst().
     virtual void setUpOnce() {}
+    // For a window made without First: its first show only gives the captions.
+    void madeWithoutFirst() { m_first = false; }
     // How a show treats the action table: read again from its file (pending rows saved
     // first), or only opened when it is closed (a window that shares its table with another
     // and must not lose that one's cursor or view).
@@ -388,6 +397,7 @@ private:
     data::Table* m_members = nullptr;
     data::Table* m_actions = nullptr;
     bool m_first = true;
+    bool m_setUp = false; // the first show's captions are given
     QString m_rememberId;
 
     data::TableBinder* m_binder = nullptr;

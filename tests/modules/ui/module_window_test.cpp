@@ -368,6 +368,7 @@ TEST(ModuleWindow, ZoekActieadresShowsTheTargetInTheOpenSearchWindowAndSearchesA
                                    {},
                                    {},
                                    {},
+                                   {},
                                    {}});
     f.context.findWindow = [&search](WindowId id) -> QWidget* {
         return id == WindowId::SearchMember ? &search : nullptr;

@@ -259,11 +259,21 @@ TEST(SensorWindows, TheLightSensorSetsProgramsAndTakesItsSetPointsPerMember) {
     f.window->findChild<QAction*>(QStringLiteral("mShowSetpoints"))->trigger();
     EXPECT_TRUE(f.child<QLineEdit>(QStringLiteral("edModInfo5"))->isVisible());
 
-    // A show after a member was removed starts at set point 1.
+    // A show after a member was removed starts at set point 1, and so does every show till
+    // the member search shows a found row: that keeps the set point the window had.
     f.window->hide();
     f.window->resetFirst();
     f.window->show();
     EXPECT_EQ(phq->setPointChosen(), 1);
     EXPECT_EQ(f.actions().recordCount(), 8);
     EXPECT_EQ(f.actions().value(QStringLiteral("ActionNr")).toInt(), 5);
+    phq->chooseSetPoint(3);
+    f.window->hide();
+    f.window->show();
+    EXPECT_EQ(phq->setPointChosen(), 1);
+    phq->chooseSetPoint(3);
+    f.window->hide();
+    f.window->jumpTo(kOprit, std::nullopt, std::nullopt);
+    EXPECT_EQ(phq->setPointChosen(), 3);
+    EXPECT_FALSE(f.window->First());
 }
