@@ -1,3 +1,4 @@
+#include "data/module_catalogue.h"
 #include "members/ui/change_member_window.h"
 #include "members/ui/remove_member_window.h"
 #include "modules/ui/module_window.h"
@@ -96,6 +97,30 @@ TEST(MemberWindows, RemoveWindowAsksThenRemovesAndRefusesASceneMember) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(
         opened[0].arguments.at(0).endsWith(QStringLiteral("hoofdstuk3/3.1.3_wissen_adressen.htm")));
+}
+
+} // namespace
+
+namespace {
+
+// Every module window opens on an installer's laptop: at its default size it fits a
+// 1366 x 768 screen, and it can be made no smaller than what still fits.
+TEST(ModuleWindowSizes, EveryModuleWindowFitsALaptopScreen) {
+    MembersFixture f;
+    f.open(kMembers);
+    int windows = 0;
+    for (const data::ModuleTypeRow& row : data::moduleCatalogue()) {
+        auto* window = row.window ? f.windows.window(*row.window) : nullptr;
+        if (!window)
+            continue;
+        ++windows;
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        EXPECT_LE(least.width(), 1366) << row.name.toStdString();
+        EXPECT_LE(least.height(), 768 - 40) << row.name.toStdString();
+        EXPECT_LE(window->width(), 1366) << row.name.toStdString();
+        EXPECT_LE(window->height(), 768) << row.name.toStdString();
+    }
+    EXPECT_GE(windows, 5);
 }
 
 } // namespace

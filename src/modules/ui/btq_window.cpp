@@ -87,7 +87,7 @@ void TBTQ::buildPages() {
     m_flanks->hide();
     connect(m_flanks, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseFlank(m_flanks->row(item)); });
-    layout()->addWidget(m_flanks);
+    bodyLayout()->addWidget(m_flanks);
 }
 
 void TBTQ::buildSwitches(QWidget* page) {
@@ -229,7 +229,7 @@ void TBTQ::buildChecks() {
     links->addWidget(testOptions);
     links->addWidget(idOptions);
     links->addWidget(readOut);
-    static_cast<QBoxLayout*>(layout())->addLayout(links);
+    bodyLayout()->addLayout(links);
 
     m_checks = new QGroupBox(QStringLiteral("Controleer de schakelaars"), this);
     m_checks->setObjectName(QStringLiteral("gbCheckSwitches"));
@@ -264,7 +264,7 @@ void TBTQ::buildChecks() {
     o->addWidget(m_askOC, 0, 7);
     c->addWidget(m_oc, 1, 0, 1, 8);
     m_oc->hide();
-    layout()->addWidget(m_checks);
+    bodyLayout()->addWidget(m_checks);
     m_checks->hide();
 
     m_sendId = new QGroupBox(QStringLiteral("Zend ID"), this);
@@ -276,7 +276,7 @@ void TBTQ::buildChecks() {
     connect(off, &QPushButton::clicked, this, [this] { sendIdTelegrams(false); });
     id->addWidget(on);
     id->addWidget(off);
-    layout()->addWidget(m_sendId);
+    bodyLayout()->addWidget(m_sendId);
     m_sendId->hide();
 
     m_readOutSwitch = new QGroupBox(QStringLiteral("Readout Switch"), this);
@@ -297,7 +297,7 @@ void TBTQ::buildChecks() {
         resize(kTestWidth, height());
     });
     r->addWidget(close);
-    layout()->addWidget(m_readOutSwitch);
+    bodyLayout()->addWidget(m_readOutSwitch);
     m_readOutSwitch->hide();
 
     connect(testOptions, &QPushButton::clicked, this, [this] {
@@ -381,7 +381,7 @@ void TBTQ::buildOldData() {
         row->addWidget(button);
     }
     grid->addLayout(row, 3, 0, 1, 2);
-    layout()->addWidget(m_oldData);
+    bodyLayout()->addWidget(m_oldData);
     m_oldData->hide();
 }
 

@@ -107,7 +107,6 @@ TCQW::TCQW(ModuleWindowContext& context, QWidget* parent)
                                                 self->showRelayMember(picked.memberId);
                                             });
     }
-    resize(1200, 800);
     select(Selection::Moods);
 }
 
@@ -158,12 +157,14 @@ QWidget* TCQW::buildMoods() {
                        {"btnMoodPaste", "Paste"},
                        {"btnMoodTest", "Test"},
                        {"btnMoodProg", "Progr."}};
-        int column = 0;
+        // Two buttons a row, each over two channels: eight moods fit beside the colours.
+        int place = 0;
         for (const auto& b : buttons) {
             QPushButton* button =
                 makeButton(group, QString::fromLatin1(b.name) + QString::number(k),
                            QString::fromLatin1(b.caption));
-            layout->addWidget(button, 2, column++);
+            layout->addWidget(button, 2 + place / 2, (place % 2) * 2, 1, 2);
+            ++place;
         }
         auto edits = m_moods[k - 1];
         connect(group->findChild<QPushButton*>(QStringLiteral("btnMoodCopy%1").arg(k)),
@@ -200,12 +201,16 @@ QWidget* TCQW::buildLoops() {
         auto* group = new QGroupBox(QStringLiteral("Actie %1").arg(s), page);
         group->setObjectName(QStringLiteral("gbStep%1").arg(s));
         auto* layout = new QGridLayout(group);
+        // The six fields in two columns of three: eight steps fit beside the colours.
         for (int f = 0; f < 6; ++f) {
-            layout->addWidget(new QLabel(QString::fromLatin1(kStepFields[f]), group), f, 0);
+            const int row = f % 3;
+            const int column = (f / 3) * 2;
+            layout->addWidget(new QLabel(QString::fromLatin1(kStepFields[f]), group), row,
+                              column);
             QLineEdit* edit = smallEdit(
                 group, QStringLiteral("edStep%1%2").arg(s).arg(QLatin1String(kStepFields[f])));
             m_steps[s - 1][f] = edit;
-            layout->addWidget(edit, f, 1);
+            layout->addWidget(edit, row, column + 1);
         }
         QPushButton* copy =
             makeButton(group, QStringLiteral("btnStepCopy%1").arg(s), QStringLiteral("Copy"));
@@ -227,8 +232,8 @@ QWidget* TCQW::buildLoops() {
             for (int c = 0; c < kChannelCount; ++c)
                 step[2 + c]->setText(QString::number(m_buffer.channel(kChannels[c])));
         });
-        layout->addWidget(copy, 6, 0);
-        layout->addWidget(paste, 6, 1);
+        layout->addWidget(copy, 3, 0, 1, 2);
+        layout->addWidget(paste, 3, 2, 1, 2);
         grid->addWidget(group, (s - 1) / 4, (s - 1) % 4);
     }
     QPushButton* program =

@@ -391,7 +391,7 @@ void TKXW::buildParameterReadBack() {
     grid->addWidget(again, 4, 0);
     grid->addWidget(copy, 4, 1);
     grid->addWidget(close, 5, 1);
-    layout()->addWidget(m_askParams);
+    bodyLayout()->addWidget(m_askParams);
     m_askParams->hide();
 }
 

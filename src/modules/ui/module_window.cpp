@@ -32,11 +32,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -151,9 +153,19 @@ void showRowsAtLeast(QTableView* grid, int rows) {
 } // namespace
 
 void TModuleWindow::build() {
-    auto* layout = new QVBoxLayout(this);
+    // The menu stays put; everything under it scrolls when the screen is smaller than the
+    // window would like to be.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     buildMenus();
-    layout->setMenuBar(m_menuBar);
+    outer->setMenuBar(m_menuBar);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("sbWindow"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_body = new QWidget(m_scroll);
+    m_body->setObjectName(QStringLiteral("pnlWindow"));
+    auto* layout = new QVBoxLayout(m_body);
     buildMemberGroup();
     buildParameterGroup();
     buildTestGroup();
@@ -174,6 +186,8 @@ void TModuleWindow::build() {
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
     layout->addWidget(m_status);
+    m_scroll->setWidget(m_body);
+    outer->addWidget(m_scroll);
     // Sized for work: the grids show enough rows to work in, and take the height the window
     // gains when it grows.
     showRowsAtLeast(m_memberGrid, kMemberRowsShown);
@@ -490,8 +504,28 @@ void TModuleWindow::buildReadOutPanel() {
 // Opening, choosing, closing
 
 void TModuleWindow::showEvent(QShowEvent* event) {
+    if (!std::exchange(m_sized, true))
+        resize(openingSize());
     QWidget::showEvent(event);
     FormShow();
+}
+
+QBoxLayout* TModuleWindow::bodyLayout() const {
+    return static_cast<QBoxLayout*>(m_body->layout());
+}
+
+QSize TModuleWindow::openingSize() const {
+    // As large as the window asked for and its content wants, within the screen it opens on.
+    const QSize chrome(2 * m_scroll->frameWidth() +
+                           m_scroll->verticalScrollBar()->sizeHint().width(),
+                       m_menuBar->sizeHint().height() + 2 * m_scroll->frameWidth());
+    const QSize content = m_body->sizeHint() + chrome;
+    // A window that chose its width keeps it (a narrow window widens for its test pages).
+    QSize wanted(testAttribute(Qt::WA_Resized) ? width() : content.width(),
+                 std::max(height(), content.height()));
+    if (const QScreen* s = screen())
+        wanted = wanted.boundedTo(s->availableGeometry().size());
+    return wanted;
 }
 
 QString TModuleWindow::viewOnShow() const {

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -27,6 +28,7 @@ class QMenuBar;
 class QModelIndex;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTabBar;
 class QTableView;
 class QVBoxLayout;
@@ -242,6 +244,8 @@ public:
     QWidget* readOutPanel() const { return m_readOutPanel; }
     // Where a window puts its own pages (empty in the base).
     QWidget* pageArea() const { return m_pageArea; }
+    // The layout under the menu that holds the groups; a window adds its own rows at its end.
+    QBoxLayout* bodyLayout() const;
     QMenu* extraMenu() const { return m_extraMenu; }
     // The base's controls a window shows, hides or joins on its pages.
     QPushButton* insertButton() const { return m_insertButton; }         // "Data invoegen..."
@@ -329,6 +333,8 @@ protected:
     virtual QString copyReadOutCaption() const;
 
     void showEvent(QShowEvent* event) override;
+    // The size of the first show.
+    QSize openingSize() const;
     void closeEvent(QCloseEvent* event) override;
 
     // Controls with the design's objectName, for the windows' own groups.
@@ -398,6 +404,9 @@ private:
     data::Table* m_actions = nullptr;
     bool m_first = true;
     bool m_setUp = false; // the first show's captions are given
+    bool m_sized = false; // the first show has given the window its opening size
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_body = nullptr;
     QString m_rememberId;
 
     data::TableBinder* m_binder = nullptr;

@@ -63,7 +63,7 @@ QPushButton* TAndSensorWindow::buildAndPanel(QWidget* linkParent, const QString&
         makeLabel(m_andPanel, QStringLiteral("au"), QStringLiteral("Automatische sturing actief"));
     m_autoActive->hide();
     a->addWidget(m_autoActive, 1, 2, 1, 4);
-    layout()->addWidget(m_andPanel);
+    bodyLayout()->addWidget(m_andPanel);
     m_andPanel->hide();
 
     // A reply that repeats what the field shows decodes again.
