@@ -389,6 +389,9 @@ void TMainForm::buildMenus() {
     bindToWindow(addItem(extra, QStringLiteral("mTestStrings"), QStringLiteral("&Test Strings"),
                          QKeySequence(Qt::CTRL | Qt::Key_W)),
                  WindowId::TestStrings);
+    bindToWindow(addItem(extra, QStringLiteral("mCompareInstallation"),
+                         QStringLiteral("Installatie vergelijken")),
+                 WindowId::CompareInstallation);
     for (const auto& [name, caption] :
          {QPair{QStringLiteral("mMemberTypes"), QStringLiteral("Member types aanvullen")},
           QPair{QStringLiteral("mParametersOff"), QStringLiteral("Alle parameters uitschakelen")},

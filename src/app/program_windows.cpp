@@ -92,6 +92,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
     addColourWindow(context);
     // TPCTouchRGB.
+    addCompareWindow(context);
     // The search opens the module windows on a found row once they are all there.
     linkSearchToModuleWindows(context);
     return main;

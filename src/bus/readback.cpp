@@ -290,6 +290,13 @@ ReadBackWait* ReadBackRouter::registerWait(const QString& name, ReadBackTarget* 
     return wait;
 }
 
+bool ReadBackWait::lendTo(ReadBackTarget* target) {
+    if (m_armed)
+        return false;
+    m_owner = target;
+    return true;
+}
+
 void ReadBackRouter::unregisterOwner(ReadBackTarget* owner) {
     for (auto it = m_waits.begin(); it != m_waits.end();) {
         ReadBackWait* wait = it.value();

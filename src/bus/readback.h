@@ -146,6 +146,9 @@ public:
     bool awaitingEcho() const { return m_echoSeen < m_echo.size(); }
     // Clears the box.
     void disarm();
+    // Hands the wait to another target for a while (a whole-installation read-out borrows a
+    // window's wait); the caller hands it back. Only an unarmed wait changes hands.
+    bool lendTo(ReadBackTarget* target);
 
 Q_SIGNALS:
     void armedChanged(bool armed);
@@ -188,6 +191,8 @@ public:
     // The read-out buffer (cdsReadOut) and the members table (cdsMembers) that some rows
     // write into; either may be null (those rows then only log that they could not).
     void setTables(data::Table* readOut, data::Table* members);
+    data::Table* readOutTable() const { return m_readOut; }
+    data::Table* membersTable() const { return m_members; }
 
     // A window registers one of the waits of the table under its name. Null, with a
     // warning, for a name that is not in the table or that is already registered.

@@ -71,6 +71,7 @@ constexpr std::array kWindows = {
     WindowName{WindowId::iPhoneIndexer, "TiPhoneIndexer"},
     WindowName{WindowId::CQW, "TCQW"},
     WindowName{WindowId::PCTouchRGB, "TPCTouchRGB"},
+    WindowName{WindowId::CompareInstallation, "TCompareInstallation"},
 };
 
 constexpr auto makeIds() {
@@ -91,7 +92,7 @@ constexpr bool tableFollowsEnum() {
     return true;
 }
 static_assert(tableFollowsEnum());
-static_assert(kWindows.back().id == WindowId::PCTouchRGB);
+static_assert(kWindows.back().id == WindowId::CompareInstallation);
 
 } // namespace
 

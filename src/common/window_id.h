@@ -69,6 +69,8 @@ enum class WindowId {
     iPhoneIndexer,
     CQW,
     PCTouchRGB,
+    // Windows of this program's own, beyond the design's creation order.
+    CompareInstallation,
 };
 
 // All windows in creation order.

@@ -207,13 +207,31 @@ ReadOutSession::ReadOutSession(const ModuleType& type, bus::TelegramInterpreter&
                                bus::Sender& sender, QObject* parent)
     : QObject(parent), m_type(type), m_interpreter(interpreter), m_alive(&interpreter),
       m_sender(sender) {
-    if (type.readOutLayout != ReadOutLayout::None)
-        m_wait = interpreter.router().registerWait(waitName(), this);
+    if (type.readOutLayout == ReadOutLayout::None)
+        return;
+    bus::ReadBackRouter& router = interpreter.router();
+    if (bus::ReadBackWait* held = router.wait(waitName())) {
+        // The type's window holds the wait: this session borrows it while it lives, when the
+        // window is not reading out itself.
+        bus::ReadBackTarget* holder = held->owner();
+        if (held->lendTo(this)) {
+            m_wait = held;
+            m_lender = holder;
+        }
+        return;
+    }
+    m_wait = router.registerWait(waitName(), this);
 }
 
 ReadOutSession::~ReadOutSession() {
-    if (m_alive)
+    if (!m_alive)
+        return;
+    if (m_lender && m_wait) {
+        m_wait->disarm();
+        m_wait->lendTo(m_lender);
+    } else {
         m_interpreter.router().unregisterOwner(this);
+    }
 }
 
 QString ReadOutSession::waitName() const {

@@ -145,6 +145,8 @@ private:
     QPointer<bus::TelegramInterpreter> m_alive; // null once the interpreter has ended
     bus::Sender& m_sender;
     bus::ReadBackWait* m_wait = nullptr;
+    // The wait's holder while this session borrows it (null: the session registered it).
+    bus::ReadBackTarget* m_lender = nullptr;
     std::optional<ReadOutRange> m_range;
     int m_rowsRead = 0;
 };

@@ -174,11 +174,13 @@ TEST(StartMenuEntries, BoxesAndNamesAreComplete) {
 
 TEST(WindowIds, ClassNamesInCreationOrder) {
     const auto ids = allWindowIds();
-    ASSERT_EQ(ids.size(), 57u);
+    // The design's 57 windows in their creation order, then the program's own.
+    ASSERT_EQ(ids.size(), 58u);
     EXPECT_EQ(windowClassName(ids.front()), QStringLiteral("TMainForm"));
     EXPECT_EQ(windowClassName(WindowId::Config), QStringLiteral("TConfig"));
     EXPECT_EQ(windowClassName(WindowId::iPhoneIndexer), QStringLiteral("TiPhoneIndexer"));
-    EXPECT_EQ(windowClassName(ids.back()), QStringLiteral("TPCTouchRGB"));
+    EXPECT_EQ(windowClassName(ids[56]), QStringLiteral("TPCTouchRGB"));
+    EXPECT_EQ(windowClassName(ids.back()), QStringLiteral("TCompareInstallation"));
 }
 
 namespace {

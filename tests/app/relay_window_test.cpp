@@ -8,6 +8,7 @@
 #include "members/ui/auto_prog_window.h"
 #include "members/ui/lookup_window.h"
 #include "members_fixture.h"
+#include "modules/ui/compare_window.h"
 #include "modules/ui/kxw_window.h"
 #include "reports/pdf_text.h"
 #include "virtual_module.h"
@@ -15,8 +16,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +282,49 @@ TEST_F(RelayProgram, TheReadOutCopyButtonOpensTheLookupInItsOwnModeWithTheAddres
         test::requireChild<QTableView>(lookup, QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
     EXPECT_EQ(actions.value(QStringLiteral("Function")).toInt(), 48);
     kxw->close();
+}
+
+// "Installatie vergelijken" over the same virtual module: programmed from the project, compared
+// Ok; one slot changed in the module is the one row of the grid, and it opens the member's
+// window.
+TEST_F(RelayProgram, TheInstallationComparisonNamesTheOneSlotThatDiffersAndOpensItsWindow) {
+    f.select(QStringLiteral("Relais keuken"));
+    const QString keuken = f.members().value(QStringLiteral("MemberID")).toString();
+    auto* kxw = openWithDefaultRows(QStringLiteral("Relais keuken"));
+    ASSERT_TRUE(kxw);
+    kxw->close();
+
+    auto* compare =
+        f.windows.get<modules::TCompareInstallation>(app::WindowId::CompareInstallation);
+    ASSERT_TRUE(compare);
+    f.main->findChild<QAction*>(QStringLiteral("mCompareInstallation"))->trigger();
+    ASSERT_TRUE(compare->isVisible());
+    test::requireChild<QAbstractButton>(compare, QStringLiteral("rbMember"))->click();
+    test::requireChild<QLineEdit>(compare, QStringLiteral("edMember"))
+        ->setText(QStringLiteral("Relais keuken"));
+    test::requireChild<QAbstractButton>(compare, QStringLiteral("btnProgram"))->click();
+    test::requireChild<QAbstractButton>(compare, QStringLiteral("btnCompare"))->click();
+    auto* grid = test::requireChild<QTableWidget>(compare, QStringLiteral("grdDifferences"));
+    ASSERT_EQ(compare->comparisons().size(), 1);
+    EXPECT_TRUE(compare->comparisons().front().allOk());
+    EXPECT_GT(compare->comparisons().front().ok, 0);
+    EXPECT_EQ(grid->rowCount(), 0);
+
+    // Slot 43 (the first loop line) changed in the module itself.
+    ASSERT_TRUE(modules.apply({{1, 10}, 43, bus::Telegram::raw(0x12, 0x34)}));
+    test::requireChild<QAbstractButton>(compare, QStringLiteral("btnCompare"))->click();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Relais keuken"));
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("43"));
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("12 34"));
+    EXPECT_TRUE(test::requireChild<QLabel>(compare, QStringLiteral("lblSummary"))
+                    ->text()
+                    .startsWith(QStringLiteral("0 modules Ok, 1 met verschillen")));
+
+    Q_EMIT grid->cellDoubleClicked(0, 1);
+    EXPECT_TRUE(kxw->isVisible());
+    EXPECT_EQ(kxw->RememberID(), keuken);
+    EXPECT_EQ(kxw->page(), modules::RelayPage::Loop);
+    kxw->close();
+    compare->close();
 }
