@@ -17,6 +17,11 @@ void addDetectorWindows(AppContext& context);
 void addLightSensorWindow(AppContext& context);
 // The wind sensor.
 void addWindSensorWindow(AppContext& context);
+// The audio gateways: the ArtSound and Nuvo gateways, and the Audac matrix.
+void addArtSoundNuvoWindows(AppContext& context);
+void addAudacWindow(AppContext& context);
+// The music display.
+void addMusicDisplayWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).
