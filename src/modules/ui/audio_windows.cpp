@@ -14,11 +14,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace zvr::modules {
@@ -26,6 +29,8 @@ namespace zvr::modules {
 namespace {
 
 constexpr int kBacklightParameter = 1;
+// The rows of a choice's extra addresses.
+constexpr int kExtraRowsShown = 2;
 
 QLineEdit* numberEdit(QWidget* parent, const QString& name, int width = 40) {
     auto* edit = new QLineEdit(parent);
@@ -62,6 +67,11 @@ TAVQ::TAVQ(ModuleWindowContext& context, QWidget* parent)
     area->addLayout(top);
     auto* middle = new QHBoxLayout;
     middle->addWidget(buildGeneral(pageArea()), 2);
+    middle->addWidget(buildScrollOrder(pageArea()), 3);
+    middle->addWidget(buildDisplayTests(pageArea()), 3);
+    middle->addStretch(1);
+    area->addLayout(middle);
+    auto* bottom = new QHBoxLayout;
     auto* links = new QVBoxLayout;
     m_extraAddresses = linkButton(pageArea(), QStringLiteral("btnExtraAddresses"),
                                   QStringLiteral("Extra adressen invoegen..."));
@@ -73,10 +83,16 @@ TAVQ::TAVQ(ModuleWindowContext& context, QWidget* parent)
     links->addWidget(m_scrollOrderLink);
     links->addWidget(m_testLink);
     links->addStretch(1);
-    middle->addLayout(links, 1);
-    middle->addWidget(buildScrollOrder(pageArea()), 3);
-    middle->addWidget(buildDisplayTests(pageArea()), 3);
-    area->addLayout(middle);
+    bottom->addLayout(links);
+    // The extra addresses beside the links: a choice has two rows, so the grid is kept low
+    // and the window fits a small screen with every group open.
+    layout()->removeWidget(actionGroup());
+    bottom->addWidget(actionGroup(), 1);
+    area->addLayout(bottom);
+    actionGrid()->setMinimumHeight(
+        actionGrid()->horizontalHeader()->sizeHint().height() +
+        kExtraRowsShown * actionGrid()->verticalHeader()->defaultSectionSize() +
+        actionGrid()->horizontalScrollBar()->sizeHint().height() + 2 * actionGrid()->frameWidth());
 
     // The action grid shows the choice's two extra rows once asked for.
     if (auto* grid = qobject_cast<QGroupBox*>(actionGroup()))
@@ -87,7 +103,13 @@ TAVQ::TAVQ(ModuleWindowContext& context, QWidget* parent)
     rowTestGroup()->hide();
     QPushButton* progExtra =
         makeButton(actionGroup(), QStringLiteral("btnProgExtra"), QStringLiteral("Prog kanaal"));
-    actionGroup()->layout()->addWidget(progExtra);
+    // Beside "Data invoegen..." and "Wis actie".
+    auto* rows = static_cast<QVBoxLayout*>(actionGroup()->layout());
+    for (int i = 0; i < rows->count(); ++i) {
+        if (auto* buttons = qobject_cast<QHBoxLayout*>(rows->itemAt(i)->layout());
+            buttons && buttons->indexOf(eraseButton()) >= 0)
+            buttons->insertWidget(buttons->indexOf(eraseButton()) + 1, progExtra);
+    }
     connect(progExtra, &QPushButton::clicked, this, &TAVQ::progExtraRows);
     connect(m_extraAddresses, &QPushButton::clicked, this, [this] {
         m_extraAddresses->hide();
@@ -254,9 +276,9 @@ void TAVQ::showEvent(QShowEvent* event) {
 
 void TAVQ::afterMemberChosen(int column) {
     Q_UNUSED(column);
-    // The lines and the link of the member; the view stays off until a choice is made.
-    if (hasTexts(m_choice))
-        refresh();
+    // The member's lines and link for the choice, and the grid on the choice's extra rows (a
+    // view left off would offer every row of the member, the text rows among them).
+    choose(m_choice);
     applyBacklight();
 }
 
