@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "members/ui/search_member_window.h"
 #include "modules/module_types.h"
+#include "modules/ui/audio_windows.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/compare_window.h"
 #include "modules/ui/cqw_window.h"
@@ -61,6 +62,25 @@ void addCompareWindow(AppContext& context) {
         return;
     context.windows.add(WindowId::CompareInstallation,
                         new modules::TCompareInstallation(*context.modules));
+}
+
+void addArtSoundNuvoWindows(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::GWR, new modules::TGWR(*context.modules));
+    context.windows.add(WindowId::GWM, new modules::TGWM(*context.modules));
+}
+
+void addAudacWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::GWX, new modules::TGWX(*context.modules));
+}
+
+void addMusicDisplayWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::AVQ, new modules::TAVQ(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -19,6 +19,11 @@ void addLightSensorWindow(AppContext& context);
 void addWindSensorWindow(AppContext& context);
 // "Installatie vergelijken" (menu Extra).
 void addCompareWindow(AppContext& context);
+// The audio gateways: the ArtSound and Nuvo gateways, and the Audac matrix.
+void addArtSoundNuvoWindows(AppContext& context);
+void addAudacWindow(AppContext& context);
+// The music display.
+void addMusicDisplayWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).

@@ -64,7 +64,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TOldLogic,
     windows.add(WindowId::Config, new TConfig(context));
     addChangeMember(context);
-    // TGWR, TGWM,
+    addArtSoundNuvoWindows(context); // TGWR, TGWM
     if (context.data)
         windows.add(WindowId::CreateMember,
                     new members::TCreateMember(context.appDir, context.platform, *context.data,
@@ -87,7 +87,10 @@ TMainForm* createProgramWindows(AppContext& context) {
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
     windows.add(WindowId::Updater, new TUpdater(context));
     windows.add(WindowId::BackUp, new TBackUp(context));
-    // TGWX, TInsertOldGPNBut, TAVQ, THVW,
+    addAudacWindow(context); // TGWX
+    // TInsertOldGPNBut,
+    addMusicDisplayWindow(context); // TAVQ
+    // THVW,
     addIPhoneIndexer(context);
     addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
     addColourWindow(context);

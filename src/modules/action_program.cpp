@@ -81,6 +81,7 @@ ActionRow actionRowAt(const data::Table& t, int position) {
     r.agr = intOf(t, position, QStringLiteral("Agr"));
     r.dataAd = intOf(t, position, QStringLiteral("DataAd"));
     r.dataGr = intOf(t, position, QStringLiteral("DataGr"));
+    r.dataName = valueOf(t, position, QStringLiteral("DataName")).toString();
     r.pushButton = intOf(t, position, QStringLiteral("Switch"));
     r.reg = intOf(t, position, QStringLiteral("Register"));
     r.flank = intOf(t, position, QStringLiteral("Flank"));

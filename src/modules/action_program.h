@@ -46,6 +46,7 @@ struct ActionRow {
     int agr = 0;
     int dataAd = 0;
     int dataGr = 0;
+    QString dataName;   // a display text ("DATAW" rows)
     int pushButton = 0; // Switch, where the table has it
     int reg = 0;        // Register
     int flank = 0;

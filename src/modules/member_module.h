@@ -49,6 +49,10 @@ public:
     // saves the members table to its file; the member as it now stands.
     Result<ModuleMember> storeMemberFields(const QList<std::pair<QString, int>>& fields);
 
+    // Writes an action table of the project to its file (rows a command stored: a display's
+    // texts).
+    Status saveTable(data::Table& table);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m;

@@ -2,6 +2,7 @@
 
 #include "data/filter.h"
 #include "data/module_catalogue.h"
+#include "modules/audio_module.h"
 #include "modules/light_module.h"
 #include "modules/relay_module.h"
 #include "modules/sensor_module.h"
@@ -278,6 +279,13 @@ QList<ModuleType> makeTypes() {
     t << pxr;
 
     ModuleType avq = moduleType(WindowId::AVQ);
+    avq.viewOff = true; // the window sets the view of its choice
+    avq.rowSlots = musicRowSlots;
+    avq.fieldSlots = musicFieldSlots;
+    avq.parameterCaptions = {{1, QStringLiteral("Backlight continu"), {}}};
+    avq.moduleTests = {
+        {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+        {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
     t << avq;
 
     ModuleType hvw = moduleType(WindowId::HVW);
@@ -345,9 +353,22 @@ QList<ModuleType> makeTypes() {
                         "wordt (NO) = Standaard")}};
     t << vdt;
 
-    t << moduleType(WindowId::GWR);
-    t << moduleType(WindowId::GWX);
-    t << moduleType(WindowId::GWM);
+    // The audio gateways: zone commands and, GWR and GWM, the channel conversion table.
+    const ModuleTestButton version{QStringLiteral("btnVersion"), QStringLiteral("Versie"),
+                                   ModuleTest::Version};
+    const ModuleTestButton reboot{QStringLiteral("btnReboot"), QStringLiteral("Reboot"),
+                                  ModuleTest::Reboot};
+    const ModuleTestButton reset{QStringLiteral("btnReset"), QStringLiteral("Reset"),
+                                 ModuleTest::Reset};
+    for (const WindowId gateway : {WindowId::GWR, WindowId::GWX, WindowId::GWM}) {
+        ModuleType gw = moduleType(gateway);
+        gw.rowSlots = gatewayRowSlots;
+        gw.fieldSlots = gatewayFieldSlots;
+        gw.moduleTests = {version, reboot};
+        if (gateway != WindowId::GWR)
+            gw.moduleTests << reset;
+        t << gw;
+    }
 
     ModuleType ayr = moduleType(WindowId::AYR);
     ayr.defaultView = QStringLiteral("ActionNr >=4 and ActionNr <= 16");

@@ -4,6 +4,7 @@
 #include "bus/sequences.h"
 #include "data/qt_printers.h"
 #include "data/table_model.h"
+#include "modules/ui/audio_windows.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/kxw_window.h"
 #include "reports/pdf_text.h"
@@ -269,14 +270,22 @@ TEST(MembersDispatch, DoubleClickOpensTheRegisteredWindowOfTheTypeWithRememberID
     QWidget* config = f.windows.window(WindowId::ChangeMember); // no member type opens it
     ASSERT_TRUE(config);
 
-    // GWR is not registered: nothing opens.
-    for (const char* member : {"Poort", "ArtSound"}) {
-        f.select(QString::fromLatin1(member));
-        Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
-    }
+    // A type without a window (VirtX): nothing opens.
+    f.select(QStringLiteral("Poort"));
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
     EXPECT_FALSE(kxw->isVisible());
     EXPECT_FALSE(config->isVisible());
     EXPECT_TRUE(kxw->RememberID().isEmpty());
+
+    // The GWK24 variant opens the ArtSound gateway window on its member.
+    auto* gwr = f.windows.get<modules::TGWR>(WindowId::GWR);
+    ASSERT_TRUE(gwr);
+    f.select(QStringLiteral("ArtSound"));
+    const QString gatewayId = f.members().value(QStringLiteral("MemberID")).toString();
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+    EXPECT_TRUE(gwr->isVisible());
+    EXPECT_EQ(gwr->RememberID(), gatewayId);
+    gwr->close();
 
     // The push-button window opens on its member.
     auto* btq = f.windows.get<modules::TBTQ>(WindowId::BTQ);

@@ -1,5 +1,6 @@
 #include "module_types.h"
 
+#include "audio_modules.h"
 #include "bus/sequences.h"
 #include "data/module_catalogue.h"
 #include "light_modules.h"
@@ -343,7 +344,35 @@ constexpr ModuleType kTypes[] = {
     {"AYR", reportWind, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
     {"PXR", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
     {"VDT", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
+    {"GWX", nullptr, nullptr, actZone, false, {}, nullptr, nullptr, ModuleType::Light::None, true},
+    {"GWR", nullptr, nullptr, actZone, false, {}, nullptr, nullptr, ModuleType::Light::None, true},
+    {"GWK24",
+     nullptr,
+     nullptr,
+     actZone,
+     false,
+     {},
+     nullptr,
+     nullptr,
+     ModuleType::Light::None,
+     true},
+    {"GWM", nullptr, nullptr, actZone, false, {}, nullptr, nullptr, ModuleType::Light::None, true},
 };
+
+// The creation code of a version: the catalogue's entry, or, for a version no entry names (an
+// audio zone "GWK"), the first entry of the type whose window's member filter takes it.
+const data::CreationEntry* entryOf(const QString& version) {
+    if (const data::CreationEntry* entry = data::catalogueEntryOfVersion(version))
+        return entry;
+    for (const data::ModuleTypeRow& row : data::moduleCatalogue()) {
+        for (const QString& pattern : row.memberPatterns) {
+            if (pattern.endsWith(QLatin1Char('*')) && !row.creation.isEmpty() &&
+                version.startsWith(QStringView(pattern).chopped(1)))
+                return &row.creation.first();
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -352,7 +381,7 @@ bool isLiveCode(const ModuleType& type, int code) {
 }
 
 const ModuleType* moduleTypeOf(const QString& version) {
-    const data::CreationEntry* entry = data::catalogueEntryOfVersion(version);
+    const data::CreationEntry* entry = entryOf(version);
     if (!entry)
         return nullptr;
     for (const ModuleType& type : kTypes) {

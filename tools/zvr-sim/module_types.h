@@ -61,6 +61,10 @@ namespace zvr::sim {
 // (PXR, VDT, AYR: answered (value, 0xBF)), and the light sensor's level: its low byte (2) and
 // high part (3), answered to code 2 as the Value telegram (low, 0x70 + high), at rest 0.
 //
+// Audio gateways (GWX, GWR, GWK24, GWM and their zones, whose versions "GWX", "GWR", "GWK",
+// "GWM" name the gateway's type through its window's member filter): their zone state is
+// described in audio_modules.h.
+//
 // Light modules (GLO2P, CQW): their level, colour, loop and moods are described in
 // light_modules.h; the controller answers the colour request (code 3).
 //
@@ -95,6 +99,8 @@ struct ModuleType {
     // The light the state file shows: a dimmer's "level", a controller's "colour" and "loop".
     enum class Light { None, Dimmer, Controller };
     Light light = Light::None;
+    // An audio gateway: the state file shows its "zone" (audio_modules.h).
+    bool zone = false;
 };
 
 // The type reads `code` from the module's live state.

@@ -38,6 +38,10 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
                    ',' + QByteArray::number(c[2]) + ',' + QByteArray::number(c[3]) +
                    "],\"loop\":" + QByteArray::number(m->light.loop);
         }
+        if (type && type->zone)
+            out += ",\"zone\":{\"input\":" + QByteArray::number(m->zone.input) +
+                   ",\"volume\":" + QByteArray::number(m->zone.volume) +
+                   (m->zone.mute ? ",\"mute\":true}" : ",\"mute\":false}");
         QByteArray live;
         for (const auto& [code, value] : m->state) {
             if (type && isLiveCode(*type, code))

@@ -35,6 +35,15 @@ struct LightState {
     friend bool operator==(const LightState&, const LightState&) = default;
 };
 
+// An audio gateway zone's state (audio_modules.h): the input chosen (0: off), the volume steps
+// taken up (down counts back) and mute.
+struct ZoneState {
+    int input = 0;
+    int volume = 0;
+    bool mute = false;
+    friend bool operator==(const ZoneState&, const ZoneState&) = default;
+};
+
 // One virtual module: its place on the bus, what the project calls it, and its 128 slots of
 // two bytes. A module created on demand (programmed at an address the project does not list)
 // has an empty name and version. Slots start as (0, 0).
@@ -56,6 +65,8 @@ struct VirtualModule {
     bool output = false;
     // A dimmer's or light controller's output (module_types.h).
     LightState light;
+    // An audio gateway's zone (main or zone address).
+    ZoneState zone;
 };
 
 // A completed program sequence: store `payload` in `slot` of the module at `module`.

@@ -236,7 +236,8 @@ void TModuleWindow::buildMemberGroup() {
     m_memberGroup = group;
     auto* layout = new QVBoxLayout(group);
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Look for module by name"), group));
+    m_lookNameLabel = new QLabel(QStringLiteral("Look for module by name"), group);
+    search->addWidget(m_lookNameLabel);
     m_lookName = new QLineEdit(group);
     m_lookName->setObjectName(QStringLiteral("edLookName"));
     search->addWidget(m_lookName);
@@ -260,6 +261,11 @@ void TModuleWindow::buildMemberGroup() {
     m_memberGrid->horizontalHeader()->setStretchLastSection(true);
     connect(m_memberGrid, &QTableView::clicked, this,
             [this](const QModelIndex& index) { dbgChoiseCellClick(index.column()); });
+}
+
+void TModuleWindow::showNameSearch(bool shown) {
+    m_lookNameLabel->setVisible(shown);
+    m_lookName->setVisible(shown);
 }
 
 QString TModuleWindow::memberGridField(int column) const {

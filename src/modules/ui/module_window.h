@@ -257,6 +257,10 @@ public:
     // The parameter box of Param1..Param16.
     QCheckBox* parameterBox(int parameter) const { return m_parameters.value(parameter - 1); }
     QCheckBox* nextLineBox() const { return m_nextLine; } // "Ga naar volgende lijn"
+    // The name search over the member grid ("Look for module by name", edLookName); a window
+    // without one hides it.
+    QLineEdit* nameSearchEdit() const { return m_lookName; }
+    void showNameSearch(bool shown);
     // The button of "Test the module" that sends this test (the first, where two do); null
     // when the type offers none.
     QPushButton* moduleTestButton(ModuleTest test) const;
@@ -418,6 +422,7 @@ private:
     QTableView* m_actionGrid = nullptr;
     QTableView* m_readOutGrid = nullptr;
     QLineEdit* m_lookName = nullptr;
+    QLabel* m_lookNameLabel = nullptr;
     QList<QCheckBox*> m_parameters;
     QLabel* m_status = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -1,0 +1,101 @@
+// zvrctl audio and display on the demo house's gateway "Muziek" (GWK24 at 6/10, its zones at
+// 6/11 to 6/13) and a music display added to it, against the virtual bus.
+#include "virtual_bus.h"
+#include "zvrctl_runner.h"
+
+#include "data/project_tables.h"
+#include "data/table.h"
+#include "project_members.h"
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::test;
+
+namespace {
+
+struct AudioOnBus {
+    TempDir dir;
+    QString project = copyDemoHouse(dir);
+    sim::VirtualBus bus;
+    QString tcp;
+
+    AudioOnBus() {
+        const CliRun added =
+            zvrctl({"member", "add", "--project", project, "--name", "Muziek keuken", "--version",
+                    "AVQ_1", "--group", "6", "--address", "20"});
+        EXPECT_EQ(added.exitCode, 0) << added.err.constData();
+        const auto members = sim::readProjectMembers(project);
+        EXPECT_TRUE(members.ok());
+        if (members.ok()) {
+            for (const sim::VirtualModule& m : members->modules)
+                bus.modules().add(m);
+        }
+        EXPECT_TRUE(bus.listen(0).ok());
+        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
+    }
+    const sim::VirtualModule* module(int address) { return bus.modules().find({6, address}); }
+    CliRun run(QStringList args, const char* member, QStringList tail = {}) {
+        args << QStringLiteral("--project") << project << QStringLiteral("--member")
+             << QString::fromLatin1(member) << tail;
+        return zvrctl(args);
+    }
+};
+
+} // namespace
+
+TEST(ZvrctlAudio, ZoneCommandsReachTheZoneAndTheTableTheMainModule) {
+    AudioOnBus house;
+    const CliRun input =
+        house.run({"audio", "zone"}, "Muziek Zone 2", {"input", "3", "--tcp", house.tcp});
+    ASSERT_EQ(input.exitCode, 0) << input.err.constData();
+    const CliRun volume =
+        house.run({"audio", "zone"}, "Muziek Zone 2", {"volume", "up", "--tcp", house.tcp});
+    ASSERT_EQ(volume.exitCode, 0) << volume.err.constData();
+    ASSERT_TRUE(waitUntil([&] { return house.module(11)->zone.volume == 1; }));
+    EXPECT_EQ(house.module(11)->zone.input, 3);
+
+    // The ArtSound window offers no mute: refused, nothing sent.
+    const CliRun mute = house.run({"audio", "zone"}, "Muziek Zone 2", {"mute", "on", "--dry-run"});
+    EXPECT_EQ(mute.exitCode, 1);
+    EXPECT_TRUE(mute.out.isEmpty());
+
+    // "Muziek Zone 4" (ModInfo5 9, ModInfo6 3): slots 9 and 10 of the main module 6/10.
+    const CliRun dry = house.run({"audio", "table"}, "Muziek Zone 4", {"--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.constData();
+    EXPECT_EQ(lines(dry.out), (QStringList{"0a f6", "01 02", "09 00", "0a f6", "03 04", "0a 00"}));
+    const CliRun table = house.run({"audio", "table"}, "Muziek Zone 4", {"--tcp", house.tcp});
+    ASSERT_EQ(table.exitCode, 0) << table.err.constData();
+    ASSERT_TRUE(
+        waitUntil([&] { return house.module(10)->memory[10] == bus::Telegram::raw(3, 4); }));
+    EXPECT_EQ(house.module(10)->memory[9], bus::Telegram::raw(1, 2));
+}
+
+TEST(ZvrctlAudio, DisplayTextProgramsAChannelsLinesAndKeepsThemInTheRows) {
+    AudioOnBus house;
+    const CliRun text = house.run({"display", "text"}, "Muziek keuken",
+                                  {"--channel", "2", "--line1", "Radio", "--tcp", house.tcp});
+    ASSERT_EQ(text.exitCode, 0) << text.err.constData();
+    ASSERT_TRUE(
+        waitUntil([&] { return house.module(20)->memory[35] == bus::Telegram::raw(32, 32); }));
+    EXPECT_EQ(house.module(20)->memory[28], bus::Telegram::raw('R', 'a'));
+    EXPECT_EQ(house.module(20)->memory[30], bus::Telegram::raw('o', ' '));
+
+    auto rows = data::createProjectTableDefinition(QStringLiteral("cdsAVQ"));
+    ASSERT_TRUE(rows->loadFromFile(house.project + QStringLiteral("/AVQ.xml")).ok());
+    ASSERT_TRUE(rows->locate(QStringLiteral("ActionNr"), 28));
+    EXPECT_EQ(rows->value(QStringLiteral("DataName")).toString(), QStringLiteral("Radio   "));
+    EXPECT_EQ(rows->value(QStringLiteral("ActionID")).toString(), QStringLiteral("DATAW"));
+    ASSERT_TRUE(rows->locate(QStringLiteral("ActionNr"), 29));
+    EXPECT_EQ(rows->value(QStringLiteral("DataName")).toString(), QStringLiteral("        "));
+
+    // A line of nine characters and a gateway are refused.
+    EXPECT_EQ(house
+                  .run({"display", "text"}, "Muziek keuken",
+                       {"--off", "--line1", "123456789", "--dry-run"})
+                  .exitCode,
+              2);
+    EXPECT_EQ(
+        house.run({"display", "text"}, "Muziek", {"--off", "--line1", "x", "--dry-run"}).exitCode,
+        1);
+}
