@@ -8,6 +8,7 @@
 #include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
 #include "modules/ui/light_window.h"
+#include "modules/ui/old_logic_window.h"
 #include "modules/ui/sensor_windows.h"
 
 namespace zvr::app {
@@ -53,6 +54,12 @@ void addWindSensorWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::AYR, new modules::TAYR(*context.modules));
+}
+
+void addOldLogicWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::OldLogic, new modules::TOldLogic(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -17,6 +17,8 @@ void addDetectorWindows(AppContext& context);
 void addLightSensorWindow(AppContext& context);
 // The wind sensor.
 void addWindSensorWindow(AppContext& context);
+// The older logic output module.
+void addOldLogicWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).

@@ -1,5 +1,6 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
+#include "ask_command.h"
 #include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
@@ -38,6 +39,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printActionUsage(out);
     zvrctl::printMemberUsage(out);
     zvrctl::printSensorUsage(out);
+    zvrctl::printAskUsage(out);
     zvrctl::printSimUsage(out);
 }
 
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
         return zvrctl::runMember(args, out, err);
     if (command == QLatin1String("sensor"))
         return zvrctl::runSensor(args, out, err);
+    if (command == QLatin1String("ask"))
+        return zvrctl::runAsk(args, out, err);
     if (command == QLatin1String("sim"))
         return zvrctl::runSim(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";

@@ -32,9 +32,6 @@ namespace zvr::modules {
 
 namespace {
 
-const QString kProgrammingRefused =
-    QStringLiteral("The parameter for this function is not set.\rThe programming will be "
-                   "cancelled.");
 const QString kActive = QStringLiteral("ACTIEF");
 constexpr int kLogicInputs = 6; // five conditions and the inverse one
 
@@ -506,16 +503,7 @@ QString TKXW::oldDataCaption() const {
 }
 
 QString TKXW::oldDataType() const {
-    switch (page()) {
-    case RelayPage::And:
-        return QStringLiteral("OldAnd");
-    case RelayPage::Or:
-        return QStringLiteral("OldOr");
-    case RelayPage::Loop:
-        return QStringLiteral("OldCyclus");
-    default:
-        return {};
-    }
+    return oldDataTypeOf(page());
 }
 
 ChooserMode TKXW::insertChooserMode() const {
@@ -549,7 +537,7 @@ void TKXW::endSeries() {
 void TKXW::progFunction() {
     const auto row = currentRow();
     if (pageParameterMissing() && !(row && row->actionNr == kRelayTimerSlot)) {
-        context().platform.showMessage(MessageKind::Warning, kProgrammingRefused,
+        context().platform.showMessage(MessageKind::Warning, kFunctionParameterMissing,
                                        MessageButtons::Yes);
         return;
     }
@@ -605,22 +593,18 @@ void TKXW::applyMemberFilter(RelayMemberFilter filter) {
 }
 
 void TKXW::useLineAsDescription(RelayPage page) {
-    const QString field = relayDescriptionField(page);
-    const auto row = currentRow();
-    if (field.isEmpty() || !row || !members()->hasCurrentRow())
+    if (relayDescriptionField(page).isEmpty() || !currentRow())
         return;
-    const QString text = actions()->value(QStringLiteral("AName")).toString();
-    if (!members()->setValue(field, text)) {
-        showWarning(members()->errorString());
+    const auto text = describeFunctionByRow(*members(), *actions(), page);
+    if (!text) {
+        showWarning(text.errorText());
         return;
     }
-    if (!postMember())
-        return;
     QLineEdit* search = page == RelayPage::And  ? m_searchAnd
                         : page == RelayPage::Or ? m_searchOr
                                                 : m_searchLoop;
     if (!search->text().isEmpty())
-        search->setText(text); // filters again
+        search->setText(*text); // filters again
 }
 
 void TKXW::insertVentilator() {
@@ -677,7 +661,7 @@ void TKXW::eraseModule() {
         return;
     // The page's groups go; the view stays off until a tab is chosen again.
     selectPage(RelayPage::None);
-    const auto erased = eraseRelayModule(*m, *actions());
+    const auto erased = eraseLogicModule(*m, *actions());
     if (!erased) {
         showWarning(erased.errorText());
         return;
