@@ -38,11 +38,13 @@ Result<QHash<QString, int>> askReadBacks(bus::Link& link, const ModuleType& type
         bus::ReadBackWait* wait = interpreter.router().registerWait(name, &catcher);
         if (!wait)
             return makeError(name + QStringLiteral(" is not routed"));
+        catcher.expired = false;
         wait->arm();
         sender.send(readRequest(member, r.code));
         waitFor([&] { return !wait->isArmed() || catcher.expired || !link.isUp(); },
                 2 * bus::kReadBackTimeoutMs);
-        if (wait->isArmed()) {
+        // A wait that ran out has disarmed itself: no reply is no value.
+        if (wait->isArmed() || catcher.expired) {
             interpreter.router().unregisterOwner(&catcher);
             return makeError(r.flag + (link.isUp()
                                            ? QStringLiteral(": geen antwoord van de module")

@@ -1,6 +1,7 @@
 #include "modules/ui/old_logic_window.h"
 
 #include "data/table.h"
+#include "data/table_model.h"
 #include "data/ui/table_binder.h"
 #include "members/lookup_modes.h"
 #include "modules/module_tables.h"
@@ -18,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +29,16 @@ namespace zvr::modules {
 namespace {
 
 const QString kActive = QStringLiteral("ACTIEF");
+
+// A column of the member grid that is shown but not edited in place.
+class ShownOnly : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        return nullptr;
+    }
+};
 
 // A red marker or warning text.
 void paintRed(QLabel* label) {
@@ -51,6 +63,7 @@ TOldLogic::TOldLogic(ModuleWindowContext& context, QWidget* parent)
         if (!oldLogicParameterShown(QString(), n))
             parameterBox(n)->hide();
     }
+    editMembersInPlace();
     buildFilters();
     buildPanels();
     buildSideBoxes();
@@ -63,6 +76,21 @@ TOldLogic::TOldLogic(ModuleWindowContext& context, QWidget* parent)
 
 // ---------------------------------------------------------------------------------------
 // Building
+
+void TOldLogic::editMembersInPlace() {
+    // The name and the three descriptions are edited in the grid; a member's group and address
+    // change only through the member change window, which checks them.
+    QTableView* grid = memberGrid();
+    if (auto* model = qobject_cast<data::TableModel*>(grid->model()))
+        model->setReadOnly(false);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    auto* shownOnly = new ShownOnly(grid);
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QString field = memberGridField(column);
+        if (field == QLatin1String("Group") || field == QLatin1String("Address"))
+            grid->setItemDelegateForColumn(column, shownOnly);
+    }
+}
 
 void TOldLogic::buildFilters() {
     using F = RelayMemberFilter;

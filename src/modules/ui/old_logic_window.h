@@ -67,6 +67,7 @@ protected:
     Status eraseRow() override;
 
 private:
+    void editMembersInPlace();
     void buildFilters();
     void buildPanels();
     QGroupBox* buildFunctionPanel(OldLogicPage page, QTableView*& grid, QGroupBox*& tests);

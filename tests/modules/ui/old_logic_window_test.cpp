@@ -188,10 +188,34 @@ TEST(OldLogicWindow, TheMemberGridAndFiltersPickTheTabAndTheModuleTestsReachTheM
     f.click("lblFilterAll");
     EXPECT_EQ(f.members().filter(), QStringLiteral("Version='Q_*'"));
     ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kLogic));
+    // The descriptions are edited in place, the address is not.
+    const int row = f.members().position();
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(row, 3)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->model()->setData(grid->model()->index(row, 4), QStringLiteral("Tuin")));
+    EXPECT_EQ(f.members().value(QStringLiteral("OrText")).toString(), QStringLiteral("Tuin"));
+    EXPECT_EQ(grid->itemDelegateForColumn(1)->createEditor(grid, {}, grid->model()->index(row, 1)),
+              nullptr);
     f.click("btnSet");
     EXPECT_TRUE(f.modules.find({7, 2})->output);
     f.click("btnReset");
     EXPECT_FALSE(f.modules.find({7, 2})->output);
+}
+
+TEST(OldLogicWindow, ARowNamesTheFunctionAndTheSearchFollowsIt) {
+    OldLogicFixture f;
+    f.window->selectPage(OldLogicPage::And);
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kLogic));
+    f.child<QCheckBox>(QStringLiteral("cbParam9"))->click();
+    f.child<QLineEdit>(QStringLiteral("edSearchAnd"))->setText(QStringLiteral("x"));
+    f.members().setFiltered(false);
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kLogic));
+    ASSERT_TRUE(f.actions().locate(QStringLiteral("ActionNr"), 8));
+    f.child<QAction>(QStringLiteral("pmDescribeAnd"))->trigger();
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kLogic));
+    EXPECT_EQ(f.members().value(QStringLiteral("AndText")).toString(), QStringLiteral("Keuken"));
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edSearchAnd"))->text(), QStringLiteral("Keuken"));
+    EXPECT_EQ(f.members().filter(), QStringLiteral("(Param9=True) and (Version='Q_*') and "
+                                                   "(AndText Like '%Keuken%')"));
 }
 
 TEST(OldLogicWindow, AMemberWithoutRowsIsOfferedItsFortySixRows) {
