@@ -61,6 +61,10 @@ namespace zvr::sim {
 // (PXR, VDT, AYR: answered (value, 0xBF)), and the light sensor's level: its low byte (2) and
 // high part (3), answered to code 2 as the Value telegram (low, 0x70 + high), at rest 0.
 //
+// The older logic module (Q_1) answers in group 0: its parameters 1 to 8 (code 1, the first
+// byte of slot 0) and its And and Or inputs (codes 3 and 4, live state, at rest 0) as
+// (value, 0xB0); its contact follows Set, Reset and Toggle as a relay's ("output").
+//
 // Light modules (GLO2P, CQW): their level, colour, loop and moods are described in
 // light_modules.h; the controller answers the colour request (code 3).
 //

@@ -224,6 +224,8 @@ public:
     void showPage(int index);
     int currentPage() const { return m_page; }
     QTabBar* pageTabs() const { return m_tabs; }
+    // "The parameter is not checked!" (null without a page that has a parameter).
+    QLabel* parameterWarning() const { return m_pageWarning; }
     // The chosen page's parameter is off (its function cannot be programmed).
     bool pageParameterMissing() const;
     static inline const QString kParameterWarning = QStringLiteral("The parameter is not checked!");

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,6 +73,14 @@ TOldLogic::TOldLogic(ModuleWindowContext& context, QWidget* parent)
     onReply(QStringLiteral("edAskAndIn"), [this](int value) { showMarkers(m_andMarkers, value); });
     onReply(QStringLiteral("edAskOrIn"), [this](int value) { showMarkers(m_orMarkers, value); });
     selectPage(OldLogicPage::None);
+    // Room for the member grid's descriptions and the action grid's names, on a 1366 x 768
+    // screen: narrow margins, the width taken by the names.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        box->setContentsMargins(6, 2, 6, 2);
+        box->setSpacing(3);
+    }
+    memberGrid()->setColumnWidth(2, 180);
+    resize(1320, height());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -186,26 +195,33 @@ QGroupBox* TOldLogic::buildAndOrTests(bool andTests) {
     g->addWidget(makeValueField(box, QStringLiteral("edAsk%1In").arg(name), QStringLiteral("0")), 0,
                  1);
     QList<QLabel*>& markers = andTests ? m_andMarkers : m_orMarkers;
-    auto* row = new QHBoxLayout;
+    // The inputs' numbers with their markers under them; a hidden marker keeps its place.
+    auto* inputs = new QGridLayout;
     for (int n = 1; n <= kOldLogicInputs; ++n) {
+        auto* number = new QLabel(QString::number(n), box);
+        number->setAlignment(Qt::AlignCenter);
+        inputs->addWidget(number, 0, n - 1);
         QLabel* marker = makeLabel(box, QStringLiteral("lbl%1In%2").arg(name).arg(n), kActive);
         paintRed(marker);
+        marker->setAlignment(Qt::AlignCenter);
+        QSizePolicy keep = marker->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        marker->setSizePolicy(keep);
         marker->hide();
         markers << marker;
-        row->addWidget(new QLabel(QString::number(n), box));
-        row->addWidget(marker);
+        inputs->addWidget(marker, 1, n - 1);
     }
-    g->addLayout(row, 1, 0, 1, 2);
-    QPushButton* inputs = makeButton(box, QStringLiteral("btnReadOut%1In").arg(name),
-                                     QStringLiteral("Readout inputs"));
+    g->addLayout(inputs, 1, 0, 1, 2);
+    QPushButton* readInputs = makeButton(box, QStringLiteral("btnReadOut%1In").arg(name),
+                                         QStringLiteral("Readout inputs"));
     QPushButton* outputs = makeButton(box, QStringLiteral("btnReadOut%1Out").arg(name),
                                       QStringLiteral("Readout outputs"));
     // The Or function's two read-outs ask nothing.
     if (andTests) {
-        connect(inputs, &QPushButton::clicked, this, [this] { askForMonitor(19); });
+        connect(readInputs, &QPushButton::clicked, this, [this] { askForMonitor(19); });
         connect(outputs, &QPushButton::clicked, this, [this] { askForMonitor(20); });
     }
-    g->addWidget(inputs, 2, 0);
+    g->addWidget(readInputs, 2, 0);
     g->addWidget(outputs, 2, 1);
     QPushButton* close =
         makeButton(box, QStringLiteral("btnClose%1Tests").arg(name), QStringLiteral("Sluiten"));
@@ -244,16 +260,18 @@ QGroupBox* TOldLogic::buildLoopTests() {
     return box;
 }
 
-QGroupBox* TOldLogic::buildFunctionPanel(OldLogicPage page, QTableView*& grid, QGroupBox*& tests) {
+QWidget* TOldLogic::buildFunctionPanel(OldLogicPage page, QTableView*& grid, QGroupBox*& tests) {
     const bool cycle = page == OldLogicPage::Cycle;
     const QString name = page == OldLogicPage::And  ? QStringLiteral("And")
                          : page == OldLogicPage::Or ? QStringLiteral("Or")
                                                     : QStringLiteral("Loop");
-    auto* panel = new QGroupBox(name, pageArea());
+    // No frame of its own: the grid takes every line the window can give it.
+    auto* panel = new QWidget(pageArea());
     panel->setObjectName(QStringLiteral("pnl") + name);
     auto* h = new QHBoxLayout(panel);
-    auto* left = new QVBoxLayout;
-    auto* legends = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    // The legends beside the grid, top down as the rows they name.
+    auto* legends = new QVBoxLayout;
     const RowColour green = RowColour::MoneyGreen;
     if (cycle) {
         legends->addWidget(makeLegend(panel, QStringLiteral("lblLoopStart"),
@@ -268,16 +286,19 @@ QGroupBox* TOldLogic::buildFunctionPanel(OldLogicPage page, QTableView*& grid, Q
         legends->addWidget(makeLegend(panel, QStringLiteral("lbl%1False").arg(name),
                                       QStringLiteral("1 acties bij onwaar"), RowColour::Silver));
     }
-    left->addLayout(legends);
+    legends->addStretch(1);
+    h->addLayout(legends);
     grid = addActionGrid(panel, QStringLiteral("dbg") + name);
-    left->addWidget(grid, 1);
-    h->addLayout(left, 1);
+    const QList<data::ModelColumn> columns = actionColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].field == QLatin1String("AName")) {
+            grid->horizontalHeader()->setStretchLastSection(false);
+            grid->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Stretch);
+        }
+    }
+    h->addWidget(grid, 1);
+    // Its test box stands beside the panels (buildPanels), closed with every tab change.
     tests = cycle ? buildLoopTests() : buildAndOrTests(page == OldLogicPage::And);
-    tests->setParent(panel);
-    auto* right = new QVBoxLayout;
-    right->addWidget(tests);
-    right->addStretch(1);
-    h->addLayout(right);
     return panel;
 }
 
@@ -319,8 +340,7 @@ void TOldLogic::buildPanels() {
     m_orPanel = buildFunctionPanel(OldLogicPage::Or, m_orGrid, m_orTests);
     m_loopPanel = buildFunctionPanel(OldLogicPage::Cycle, m_loopGrid, m_loopTests);
     buildRollPanel();
-    for (QWidget* w : {static_cast<QWidget*>(m_andPanel), static_cast<QWidget*>(m_orPanel),
-                       static_cast<QWidget*>(m_loopPanel), static_cast<QWidget*>(m_rollPanel)})
+    for (QWidget* w : {m_andPanel, m_orPanel, m_loopPanel, static_cast<QWidget*>(m_rollPanel)})
         place->addWidget(w, 1);
     columns->addLayout(place, 3);
 
@@ -395,6 +415,10 @@ void TOldLogic::buildPanels() {
     side->addStretch(1);
     columns->addLayout(side, 1);
 
+    // The test boxes under the filters, where the column has room.
+    auto* third = static_cast<QVBoxLayout*>(m_filterColumn->layout());
+    for (QGroupBox* box : {m_andTests, m_orTests, m_loopTests})
+        third->insertWidget(third->count() - 1, box);
     columns->addWidget(m_filterColumn, 2);
     area->addLayout(columns, 1);
     // The base's single grid and its button row give way to the panels.
@@ -492,10 +516,23 @@ void TOldLogic::addOldLogicPages() {
     roll.shows = {m_rollPanel};
     roll.controls = always;
     addPages(QStringLiteral("tsSelect"), {andPage, orPage, cycle, roll}, none);
+    // The warning beside the tabs rather than under them: the grids keep the height.
+    auto* area = static_cast<QVBoxLayout*>(pageArea()->layout());
+    auto* tabRow = new QHBoxLayout;
+    area->removeWidget(pageTabs());
+    area->removeWidget(parameterWarning());
+    tabRow->addWidget(pageTabs(), 1);
+    tabRow->addWidget(parameterWarning());
+    area->insertLayout(0, tabRow);
 }
 
 void TOldLogic::selectPage(OldLogicPage page) {
     showPage(static_cast<int>(page));
+}
+
+void TOldLogic::pageChosen(int) {
+    for (QGroupBox* box : {m_andTests, m_orTests, m_loopTests})
+        box->hide();
 }
 
 void TOldLogic::setUpOnce() {

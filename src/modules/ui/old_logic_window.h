@@ -65,12 +65,13 @@ protected:
     QString oldDataCaption() const override;
     QString oldDataType() const override;
     Status eraseRow() override;
+    void pageChosen(int index) override;
 
 private:
     void editMembersInPlace();
     void buildFilters();
     void buildPanels();
-    QGroupBox* buildFunctionPanel(OldLogicPage page, QTableView*& grid, QGroupBox*& tests);
+    QWidget* buildFunctionPanel(OldLogicPage page, QTableView*& grid, QGroupBox*& tests);
     QGroupBox* buildAndOrTests(bool andTests);
     QGroupBox* buildLoopTests();
     void buildRollPanel();
@@ -80,9 +81,9 @@ private:
     bool programmingAllowed();
     void showMarkers(const QList<QLabel*>& markers, int value);
 
-    QGroupBox* m_andPanel = nullptr;
-    QGroupBox* m_orPanel = nullptr;
-    QGroupBox* m_loopPanel = nullptr;
+    QWidget* m_andPanel = nullptr;
+    QWidget* m_orPanel = nullptr;
+    QWidget* m_loopPanel = nullptr;
     QGroupBox* m_rollPanel = nullptr;
     QTableView* m_andGrid = nullptr;
     QTableView* m_orGrid = nullptr;
