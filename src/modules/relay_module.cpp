@@ -168,6 +168,14 @@ QString relayDescriptionField(RelayPage page) {
     return {};
 }
 
+RelayPage logicFunctionOfField(const QString& field) {
+    for (const RelayPage function : {P::And, P::Or, P::Loop}) {
+        if (!field.isEmpty() && relayDescriptionField(function) == field)
+            return function;
+    }
+    return P::None;
+}
+
 Result<QString> describeFunctionByRow(data::Table& members, const data::Table& actions,
                                       RelayPage function) {
     const QString field = relayDescriptionField(function);

@@ -123,6 +123,8 @@ relayMemberFilter(RelayMemberFilter filter, const QString& typed = QString(),
 // The member field that describes a page's function ("AndText", "OrText", "CyclusText");
 // empty for the other pages.
 QString relayDescriptionField(RelayPage page);
+// The function a member field describes (the member grid's column clicked); None for others.
+RelayPage logicFunctionOfField(const QString& field);
 // "Gebruik deze lijn als omschrijving voor ...": the current action row's AName into the
 // current member's description of the function, posted; the text written.
 Result<QString> describeFunctionByRow(data::Table& members, const data::Table& actions,

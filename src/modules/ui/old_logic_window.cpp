@@ -5,6 +5,7 @@
 #include "data/ui/table_binder.h"
 #include "members/lookup_modes.h"
 #include "modules/module_tables.h"
+#include "modules/ui/logic_window_steps.h"
 #include "platform/platform.h"
 
 #include <QAction>
@@ -540,15 +541,9 @@ void TOldLogic::setUpOnce() {
 }
 
 void TOldLogic::afterMemberChosen(int column) {
-    const QString field = memberGridField(column);
-    if (field == QLatin1String("AndText"))
-        selectPage(OldLogicPage::And);
-    else if (field == QLatin1String("OrText"))
-        selectPage(OldLogicPage::Or);
-    else if (field == QLatin1String("CyclusText"))
-        selectPage(OldLogicPage::Cycle);
-    else
-        selectPage(page()); // the parameter warning of the member chosen
+    // A description column shows its function; another the tab with the member's warning.
+    const RelayPage function = logicFunctionOfField(memberGridField(column));
+    selectPage(function == RelayPage::None ? page() : oldLogicPageOf(function));
 }
 
 void TOldLogic::showJumpTarget(std::optional<int> page, std::optional<int>) {
@@ -627,74 +622,43 @@ void TOldLogic::insertPause(PauseUnit unit) {
 void TOldLogic::insertLine() {
     if (!actions() || !currentRow())
         return;
-    const auto inserted = insertLoopLine(
-        *actions(),
-        [this] {
-            return context().platform.showMessage(MessageKind::Warning, kLastLoopLineQuestion,
-                                                  MessageButtons::YesNo) == MessageAnswer::Yes;
-        },
-        kOldLogic);
+    const auto inserted = insertLoopLineAsking(context().platform, *actions(), kOldLogic);
     if (!inserted)
         showWarning(inserted.errorText());
 }
 
 void TOldLogic::applyMemberFilter(RelayMemberFilter filter) {
-    using F = RelayMemberFilter;
-    const QString typed = filter == F::SearchAnd    ? m_searchAnd->text()
-                          : filter == F::SearchOr   ? m_searchOr->text()
-                          : filter == F::SearchLoop ? m_searchLoop->text()
-                                                    : QString();
-    const auto choice = relayMemberFilter(filter, typed, kOldLogic);
-    if (!choice)
-        return; // an empty search keeps the filter in force
-    if (filter == F::All) {
-        for (QLineEdit* edit : {m_searchAnd, m_searchOr, m_searchLoop}) {
-            const QSignalBlocker block(edit);
-            edit->clear();
-        }
-    }
-    if (const Status s = members()->applyFilter(choice->filter); !s) {
-        showWarning(s.errorText());
-        return;
-    }
-    if (choice->page)
-        selectPage(oldLogicPageOf(*choice->page));
+    const auto function = applyLogicMemberFilter(*members(), filter, searches(), kOldLogic);
+    if (!function)
+        showWarning(function.errorText());
+    else if (*function)
+        selectPage(oldLogicPageOf(**function));
+}
+
+DescriptionSearches TOldLogic::searches() const {
+    return {m_searchAnd, m_searchOr, m_searchLoop};
 }
 
 void TOldLogic::useLineAsDescription(RelayPage function) {
     if (!currentRow())
         return;
-    const auto text = describeFunctionByRow(*members(), *actions(), function);
-    if (!text) {
-        showWarning(text.errorText());
-        return;
-    }
-    QLineEdit* search = function == RelayPage::And  ? m_searchAnd
-                        : function == RelayPage::Or ? m_searchOr
-                                                    : m_searchLoop;
-    if (!search->text().isEmpty())
-        search->setText(*text); // filters again
+    if (const Status s = describeFunctionAndSearch(*members(), *actions(), function, searches());
+        !s)
+        showWarning(s.errorText());
 }
 
 void TOldLogic::insertRollShutter() {
     if (!member())
         return;
-    if (!members()->value(QStringLiteral("ScreenName")).toString().isEmpty() &&
-        context().platform.showMessage(MessageKind::Warning, kRollLinkPresentQuestion,
-                                       MessageButtons::YesNo) == MessageAnswer::Yes) {
-        if (const Status s = unlinkRollShutter(*members(), kOldLogic); !s)
-            showWarning(s.errorText());
-    }
+    if (const Status s = offerRollUnlink(context().platform, *members(), kOldLogic); !s)
+        showWarning(s.errorText());
     showLookup(members::kLookupModeRollLinkLegacy);
 }
 
 void TOldLogic::removeRollShutter() {
     if (!member())
         return;
-    if (context().platform.showMessage(MessageKind::Warning, kRollUnlinkQuestion,
-                                       MessageButtons::YesNo) != MessageAnswer::Yes)
-        return;
-    if (const Status s = unlinkRollShutter(*members(), kOldLogic); !s)
+    if (const Status s = askRollUnlink(context().platform, *members(), kOldLogic); !s)
         showWarning(s.errorText());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/old_logic_module.h"
+#include "modules/ui/logic_window_steps.h"
 #include "modules/ui/module_window.h"
 
 #include <QList>
@@ -79,6 +80,7 @@ private:
     void buildMenus();
     void addOldLogicPages();
     bool programmingAllowed();
+    DescriptionSearches searches() const;
     void showMarkers(const QList<QLabel*>& markers, int value);
 
     QWidget* m_andPanel = nullptr;
