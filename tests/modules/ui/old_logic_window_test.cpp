@@ -120,6 +120,16 @@ TEST(OldLogicWindow, TheAndTabRefusesProgrammingUntilItsParameterIsSentThenProgr
     EXPECT_EQ(f.slotsWritten(), (QList<int>{8, 9, 10, 11, 12, 13, 14}));
     // The condition on the kitchen (1/1) is stored with Dimmer.
     EXPECT_EQ(f.modules.find({7, 2})->memory[8], bus::Telegram::raw(1, 0x81));
+
+    // A double click on On_Off turns the row off; "Wis actie" empties it and moves on.
+    ASSERT_TRUE(f.actions().locate(QStringLiteral("ActionNr"), 8));
+    auto* grid = f.child<QTableView>(QStringLiteral("dbgAnd"));
+    f.window->dbgActionDblClick(grid->model()->index(f.actions().position(), 4));
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    f.click("btnErase");
+    EXPECT_EQ(f.actions().value(QStringLiteral("ActionNr")).toInt(), 9);
+    ASSERT_TRUE(f.actions().locate(QStringLiteral("ActionNr"), 8));
+    EXPECT_TRUE(f.actions().value(QStringLiteral("ActionID")).toString().isEmpty());
 }
 
 TEST(OldLogicWindow, AndInputsFromTheModuleLightTheirMarkers) {
