@@ -10,6 +10,7 @@
 #include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
 #include "modules/ui/light_window.h"
+#include "modules/ui/old_logic_window.h"
 #include "modules/ui/sensor_windows.h"
 
 namespace zvr::app {
@@ -81,6 +82,12 @@ void addMusicDisplayWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::AVQ, new modules::TAVQ(*context.modules));
+}
+
+void addOldLogicWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::OldLogic, new modules::TOldLogic(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -24,6 +24,8 @@ void addArtSoundNuvoWindows(AppContext& context);
 void addAudacWindow(AppContext& context);
 // The music display.
 void addMusicDisplayWindow(AppContext& context);
+// The older logic output module.
+void addOldLogicWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).

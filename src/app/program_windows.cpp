@@ -61,7 +61,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     addDimmerWindow(context);
     addDetectorWindows(context);
     addLightSensorWindow(context);
-    // TOldLogic,
+    addOldLogicWindow(context);
     windows.add(WindowId::Config, new TConfig(context));
     addChangeMember(context);
     addArtSoundNuvoWindows(context); // TGWR, TGWM

@@ -4,6 +4,7 @@
 #include "data/module_catalogue.h"
 #include "modules/audio_module.h"
 #include "modules/light_module.h"
+#include "modules/old_logic_module.h"
 #include "modules/relay_module.h"
 #include "modules/sensor_module.h"
 #include "modules/slot_image.h"
@@ -395,6 +396,26 @@ QList<ModuleType> makeTypes() {
                         paint(20, 20, C::MoneyGreen), paint(21, 21, C::Silver),
                         paint(65, 65, C::MoneyGreen)};
     oldLogic.payload = PayloadKind::LegacyLogic;
+    // Conditions and the cycle's start take Set; the true and false actions and the cycle's
+    // lines two-line functions.
+    oldLogic.chooserRules = {range(kOldAndConditions.first, kOldAndConditions.last, M::SelectSet),
+                             range(kOldOrConditions.first, kOldOrConditions.last, M::SelectSet),
+                             slotsAre({kOldCycleStart}, M::SelectSet)};
+    oldLogic.memberGridColumns = {{QStringLiteral("AndText"), QStringLiteral("AndText")},
+                                  {QStringLiteral("OrText"), QStringLiteral("OrText")},
+                                  {QStringLiteral("CyclusText"), QStringLiteral("CyclusText")}};
+    // The And and Or inputs, answered in group 0.
+    oldLogic.readBacks = {ask("cbAskAndIn", 3, {"edAskAndIn"}), ask("cbAskOrIn", 4, {"edAskOrIn"})};
+    oldLogic.parameterCaptions = oldLogicParameterCaptions();
+    oldLogic.parameterEnabled = oldLogicParameterShown;
+    oldLogic.moduleTests = {
+        {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+        {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot},
+        {QStringLiteral("btnReset"), QStringLiteral("Reset"), ModuleTest::Reset},
+        {QStringLiteral("btnToggle"), QStringLiteral("Toggle"), ModuleTest::Toggle},
+        {QStringLiteral("btnSet"), QStringLiteral("Set"), ModuleTest::Set},
+        {QStringLiteral("btnStatus"), QStringLiteral("Status"), ModuleTest::Status}};
+    oldLogic.rowSlots = oldLogicRowSlots;
     t << oldLogic;
 
     ModuleType oldDisplay = moduleType(WindowId::OldDisplay);

@@ -67,26 +67,45 @@ QString relayPageView(RelayPage page) {
 }
 
 int relayPageParameter(RelayPage page) {
-    switch (page) {
-    case P::TimersRol:
-        return 5;
+    return page == P::TimersRol ? 5 : logicFunctionParameter(page, kRelayLogic);
+}
+
+int logicFunctionParameter(RelayPage function, const LogicModuleRules& rules) {
+    switch (function) {
     case P::And:
-        return 9;
+        return rules.andParameter;
     case P::Or:
-        return 10;
+        return rules.orParameter;
     case P::Loop:
-        return 11;
+        return rules.loopParameter;
+    case P::TimersRol:
     case P::None:
         break;
     }
     return 0;
 }
 
-std::optional<RelayMemberFilterChoice> relayMemberFilter(RelayMemberFilter filter,
-                                                         const QString& typed) {
+QString oldDataTypeOf(RelayPage function) {
+    switch (function) {
+    case P::And:
+        return QStringLiteral("OldAnd");
+    case P::Or:
+        return QStringLiteral("OldOr");
+    case P::Loop:
+        return QStringLiteral("OldCyclus");
+    case P::TimersRol:
+    case P::None:
+        break;
+    }
+    return {};
+}
+
+std::optional<RelayMemberFilterChoice>
+relayMemberFilter(RelayMemberFilter filter, const QString& typed, const LogicModuleRules& rules) {
     using F = RelayMemberFilter;
-    const QString version =
-        QStringLiteral("Version=") + data::quoteFilterValue(data::memberPattern(WindowId::KXW));
+    const QString pattern =
+        rules.familyPattern.isEmpty() ? data::memberPattern(rules.window) : rules.familyPattern;
+    const QString version = QStringLiteral("Version=") + data::quoteFilterValue(pattern);
     const auto flag = [&version](int parameter, bool on) {
         return QStringLiteral("Param%1=%2 and ").arg(parameter).arg(on ? "True" : "False") +
                version;
@@ -106,27 +125,30 @@ std::optional<RelayMemberFilterChoice> relayMemberFilter(RelayMemberFilter filte
             return std::nullopt;
         return RelayMemberFilterChoice{*f, page};
     };
+    const int andOn = rules.andParameter;
+    const int orOn = rules.orParameter;
+    const int loopOn = rules.loopParameter;
     switch (filter) {
     case F::And:
-        return RelayMemberFilterChoice{flag(9, true), P::And};
+        return RelayMemberFilterChoice{flag(andOn, true), P::And};
     case F::Or:
-        return RelayMemberFilterChoice{flag(10, true), P::Or};
+        return RelayMemberFilterChoice{flag(orOn, true), P::Or};
     case F::Loop:
-        return RelayMemberFilterChoice{flag(11, true), P::Loop};
+        return RelayMemberFilterChoice{flag(loopOn, true), P::Loop};
     case F::All:
         return RelayMemberFilterChoice{version, P::None};
     case F::SearchAnd:
-        return searched(search(9, "AndText"), P::And);
+        return searched(search(andOn, "AndText"), P::And);
     case F::SearchOr:
-        return searched(search(10, "OrText"), P::Or);
+        return searched(search(orOn, "OrText"), P::Or);
     case F::SearchLoop:
-        return searched(search(11, "CyclusText"), P::Loop);
+        return searched(search(loopOn, "CyclusText"), P::Loop);
     case F::EmptyAnd:
-        return RelayMemberFilterChoice{flag(9, false), std::nullopt};
+        return RelayMemberFilterChoice{flag(andOn, false), std::nullopt};
     case F::EmptyOr:
-        return RelayMemberFilterChoice{flag(10, false), std::nullopt};
+        return RelayMemberFilterChoice{flag(orOn, false), std::nullopt};
     case F::EmptyLoop:
-        return RelayMemberFilterChoice{flag(11, false), std::nullopt};
+        return RelayMemberFilterChoice{flag(loopOn, false), std::nullopt};
     }
     return std::nullopt;
 }
@@ -144,6 +166,29 @@ QString relayDescriptionField(RelayPage page) {
         break;
     }
     return {};
+}
+
+RelayPage logicFunctionOfField(const QString& field) {
+    for (const RelayPage function : {P::And, P::Or, P::Loop}) {
+        if (!field.isEmpty() && relayDescriptionField(function) == field)
+            return function;
+    }
+    return P::None;
+}
+
+Result<QString> describeFunctionByRow(data::Table& members, const data::Table& actions,
+                                      RelayPage function) {
+    const QString field = relayDescriptionField(function);
+    if (field.isEmpty() || !members.hasCurrentRow() || !actions.hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen actie geselecteerd."));
+    const QString text = actions.value(QStringLiteral("AName")).toString();
+    if (!members.setValue(field, text))
+        return makeError(members.errorString());
+    if (const Status s = members.post(); !s) {
+        members.cancel();
+        return s.error();
+    }
+    return text;
 }
 
 QString relayParameterResult(const QString& check18, const QString& check916) {
@@ -205,7 +250,8 @@ Status unlinkRollShutter(data::Table& members, const LogicModuleRules& rules) {
 }
 
 QString loopPauseActionId(PauseUnit unit, int count, const LogicModuleRules& rules) {
-    return QStringLiteral("%1%2%3").arg(rules.pausePrefix).arg(static_cast<int>(unit)).arg(count);
+    const int digit = unit == PauseUnit::Seconds ? rules.secondsDigit : rules.minutesDigit;
+    return QStringLiteral("%1%2%3").arg(rules.pausePrefix).arg(digit).arg(count);
 }
 
 Status insertLoopPause(data::Table& actions, PauseUnit unit, int count,
@@ -216,7 +262,7 @@ Status insertLoopPause(data::Table& actions, PauseUnit unit, int count,
                              .arg(kPauseMax));
     if (const Status s = editActionRow(
             actions, {{QStringLiteral("ActionID"), loopPauseActionId(unit, count, rules)},
-                      {QStringLiteral("Function"), 0},
+                      {QStringLiteral("Function"), rules.pauseFunction},
                       {QStringLiteral("On_Off"), true}});
         !s)
         return s;
@@ -231,6 +277,8 @@ Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& c
     const int a = actions.value(kActionNr).toInt();
     if (a < rules.loopStart || a > rules.loopActions.last)
         return makeError(QStringLiteral("Een lijn kan alleen in de loop ingevoegd worden."));
+    if (a == rules.loopStart && !rules.insertOnStart)
+        return makeError(kStartLineRefused);
     const int last = rules.loopActions.last;
     if (!locateSlot(actions, last))
         return makeError(QStringLiteral("De laatste lijn van de loop ontbreekt."));
@@ -259,7 +307,8 @@ Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& c
     return true;
 }
 
-Result<bus::Sequence> eraseRelayModule(const ModuleMember& member, data::Table& actions) {
+Result<bus::Sequence> eraseLogicModule(const ModuleMember& member, data::Table& actions,
+                                       const LogicModuleRules& rules) {
     actions.setFiltered(false);
     const int parameterSlot = bus::seq::parameterLocation(member.version());
     QList<ActionRow> rows;
@@ -268,7 +317,7 @@ Result<bus::Sequence> eraseRelayModule(const ModuleMember& member, data::Table& 
         if (parameterSlot != 0 && slot == parameterSlot)
             continue; // the parameters stay where they are
         const Status s =
-            slot == kRelayTimerSlot
+            slot == rules.timerSlot
                 ? editActionRow(actions, {{QStringLiteral("ActionID"), QStringLiteral("RELTIM60")},
                                           {QStringLiteral("On_Off"), true},
                                           {QStringLiteral("Function"), 0}})
@@ -283,7 +332,8 @@ Result<bus::Sequence> eraseRelayModule(const ModuleMember& member, data::Table& 
     actions.first();
     std::sort(rows.begin(), rows.end(),
               [](const ActionRow& x, const ActionRow& y) { return x.actionNr < y.actionNr; });
-    return programRows(PayloadKind::Standard, member, rows);
+    const ModuleType* type = moduleTypeFor(rules.window);
+    return programRows(type ? type->payload : PayloadKind::Standard, member, rows);
 }
 
 } // namespace zvr::modules

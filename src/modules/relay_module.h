@@ -57,12 +57,25 @@ constexpr SlotRange kRelayLoopActions{43, 122};
 
 // The numbers of a logic output module's rules, so a module with another layout (the older
 // logic module) runs the same code: where its loop starts and which slots the loop's actions
-// take, the prefix of its pause tokens and the members filter pattern its window shows.
+// take, its pause tokens, the members filter pattern its window shows, the parameters that
+// switch its functions on and the row "RELTIM60" stays on when the module is emptied.
 struct LogicModuleRules {
     int loopStart = 0;
     SlotRange loopActions;
     QString pausePrefix; // + unit digit + count: "PAUZE1" + seconds, "PAUZE2" + minutes
     WindowId window;     // its members filter is the catalogue's pattern of this window
+    int secondsDigit = 1;
+    int minutesDigit = 2;
+    int pauseFunction = 0; // the Function a pause line keeps (code x 16)
+    // "Lijn invoegen" on the loop's start line: the start moves into the loop, or (false) the
+    // insertion is refused, the start being no loop line.
+    bool insertOnStart = true;
+    int andParameter = 9;
+    int orParameter = 10;
+    int loopParameter = 11;
+    // The version pattern of the member filters; empty: the window's catalogue pattern.
+    QString familyPattern = QString();
+    int timerSlot = kRelayTimerSlot;
 };
 inline const LogicModuleRules kRelayLogic{kRelayLoopStartSlot, kRelayLoopActions,
                                           QStringLiteral("PAUZE"), WindowId::KXW};
@@ -71,6 +84,15 @@ inline const LogicModuleRules kRelayLogic{kRelayLoopStartSlot, kRelayLoopActions
 QString relayPageView(RelayPage page);
 // The parameter (1-based) that enables the page's function: 5, 9, 10, 11; 0 for None.
 int relayPageParameter(RelayPage page);
+// The parameter that switches a logic function (And, Or, Loop) on; 0 for the other pages.
+int logicFunctionParameter(RelayPage function, const LogicModuleRules& rules);
+// What "Oude data invoegen" tells the legacy import for a function: "OldAnd", "OldOr",
+// "OldCyclus"; empty for the other pages.
+QString oldDataTypeOf(RelayPage function);
+
+inline const QString kFunctionParameterMissing =
+    QStringLiteral("The parameter for this function is not set.\rThe programming will be "
+                   "cancelled.");
 
 // --- Member filters ("Zoek een functie", "Filters") ---------------------------------------
 
@@ -94,12 +116,19 @@ struct RelayMemberFilterChoice {
 
 // The members filter of a filter control. The searches need a text: an empty one gives
 // none (the filter in force stays).
-std::optional<RelayMemberFilterChoice> relayMemberFilter(RelayMemberFilter filter,
-                                                         const QString& typed = QString());
+std::optional<RelayMemberFilterChoice>
+relayMemberFilter(RelayMemberFilter filter, const QString& typed = QString(),
+                  const LogicModuleRules& rules = kRelayLogic);
 
 // The member field that describes a page's function ("AndText", "OrText", "CyclusText");
 // empty for the other pages.
 QString relayDescriptionField(RelayPage page);
+// The function a member field describes (the member grid's column clicked); None for others.
+RelayPage logicFunctionOfField(const QString& field);
+// "Gebruik deze lijn als omschrijving voor ...": the current action row's AName into the
+// current member's description of the function, posted; the text written.
+Result<QString> describeFunctionByRow(data::Table& members, const data::Table& actions,
+                                      RelayPage function);
 
 // --- Read-backs -----------------------------------------------------------------------
 
@@ -136,11 +165,12 @@ Status unlinkRollShutter(data::Table& members, const LogicModuleRules& rules = k
 enum class PauseUnit { Seconds = 1, Minutes = 2 };
 constexpr int kPauseMin = 1;
 constexpr int kPauseMax = 255;
-// "PAUZE1" + seconds, "PAUZE2" + minutes.
+// "PAUZE1" + seconds, "PAUZE2" + minutes (the rules' prefix and unit digits).
 QString loopPauseActionId(PauseUnit unit, int count, const LogicModuleRules& rules = kRelayLogic);
-// "Pauze (s) invoegen" / "Pauze (m) invoegen": the current row becomes the pause (on,
-// function 0), posted, and the cursor moves to the next row. Programmed, the row stores
-// (count, 1) for seconds and (count, 2) for minutes. A count outside 1..255 changes nothing.
+// "Pauze (s) invoegen" / "Pauze (m) invoegen": the current row becomes the pause (on, the
+// rules' pause function), posted, and the cursor moves to the next row. Programmed, the
+// relay's row stores (count, 1) for seconds and (count, 2) for minutes. A count outside
+// 1..255 changes nothing.
 Status insertLoopPause(data::Table& actions, PauseUnit unit, int count,
                        const LogicModuleRules& rules = kRelayLogic);
 
@@ -149,10 +179,14 @@ Status insertLoopPause(data::Table& actions, PauseUnit unit, int count,
 inline const QString kLastLoopLineQuestion =
     QStringLiteral("de laatste lijn is niet leeg, wenst u deze te wissen??");
 
+inline const QString kStartLineRefused =
+    QStringLiteral("Op de startlijn kan geen lijn ingevoegd worden.");
+
 // Inserts an empty loop line at the current row (slot a, 43..122 or the start 42): rows a to
 // 121 move one place down, the old slot 122 is lost, slot a is erased. When slot 122 is on,
 // `confirmLoseLast` is asked first; its No changes nothing (false returned). The cursor ends
-// on slot a.
+// on slot a. Where the rules keep the start line out (insertOnStart false), the start line
+// is refused with kStartLineRefused.
 Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& confirmLoseLast,
                             const LogicModuleRules& rules = kRelayLogic);
 
@@ -161,10 +195,12 @@ Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& c
 inline const QString kEraseModuleQuestion =
     QStringLiteral("This action wil erase the module!\rAre you sure?.");
 
-// Empties the member's rows (view off): slot 2 becomes "RELTIM60" (on, function 0), every
-// other row off without target. The parameter slot of the versions that keep their
-// parameters in slot 126 is left as it is, and so are the parameters in the module: the
-// returned sequence programs every other row, slot 2 first.
-Result<bus::Sequence> eraseRelayModule(const ModuleMember& member, data::Table& actions);
+// Empties the member's rows (view off): the rules' timer row (the relay's slot 2) becomes
+// "RELTIM60" (on, function 0), every other row off without target. The parameter slot of the
+// versions that keep their parameters in slot 126 is left as it is, and so are the parameters
+// in the module: the returned sequence programs every other row by the payload of the rules'
+// module type, in slot order.
+Result<bus::Sequence> eraseLogicModule(const ModuleMember& member, data::Table& actions,
+                                       const LogicModuleRules& rules = kRelayLogic);
 
 } // namespace zvr::modules

@@ -276,7 +276,7 @@ TEST(StartMenu, HoverPaintsTheEntryAndOpensItsSubmenu) {
 
     auto* logic = f.child<QLabel>(QStringLiteral("lblMenu3_12"));
     EXPECT_EQ(logic->text(), QStringLiteral("3.12 Logica"));
-    EXPECT_FALSE(logic->isEnabled()); // TOldLogic does not exist yet
+    EXPECT_FALSE(logic->isEnabled()); // TOldLogic is not registered here
     auto* exit = f.child<QLabel>(QStringLiteral("lblAfsluiten"));
     EXPECT_EQ(exit->text(), QStringLiteral("Afsluiten...."));
     hover(exit);

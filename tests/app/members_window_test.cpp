@@ -7,6 +7,7 @@
 #include "modules/ui/audio_windows.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/kxw_window.h"
+#include "modules/ui/old_logic_window.h"
 #include "reports/pdf_text.h"
 
 #include <QAction>
@@ -307,6 +308,17 @@ TEST(MembersDispatch, DoubleClickOpensTheRegisteredWindowOfTheTypeWithRememberID
     // The relay window shows the relay members, on the member double-clicked.
     EXPECT_EQ(f.members().value(QStringLiteral("MemberID")).toString(), memberId);
     kxw->close();
+
+    // The older logic window opens on its member.
+    auto* logic = f.windows.get<modules::TOldLogic>(WindowId::OldLogic);
+    ASSERT_TRUE(logic);
+    f.select(QStringLiteral("Oude logica"));
+    const QString logicId = f.members().value(QStringLiteral("MemberID")).toString();
+    Q_EMIT f.grid()->doubleClicked(f.grid()->currentIndex());
+    EXPECT_TRUE(logic->isVisible());
+    EXPECT_EQ(logic->RememberID(), logicId);
+    EXPECT_EQ(f.members().filter(), QStringLiteral("version = 'Q_1*'"));
+    logic->close();
 }
 
 TEST(MembersCommands, EachButtonSendsItsTelegramsAfterClearingTheBusMonitor) {

@@ -277,7 +277,7 @@ TEST(RelayErase, EmptiesTheRowsAndLeavesTheParameterSlotOfTheVersionsThatKeepItT
         setRow(*kxw, 14, QStringLiteral("0705Ve"), true, 48);
         setRow(*kxw, 126, QStringLiteral("DATAW"), true, 0);
         ASSERT_TRUE(kxw->applyFilter(relayPageView(RelayPage::And)).ok());
-        const auto program = eraseRelayModule(relayMember(QString::fromLatin1(c.version)), *kxw);
+        const auto program = eraseLogicModule(relayMember(QString::fromLatin1(c.version)), *kxw);
         ASSERT_TRUE(program.ok());
         EXPECT_FALSE(kxw->isFiltered());
         const int rows = c.keepsSlot126 ? 125 : 126;

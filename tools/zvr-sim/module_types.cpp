@@ -132,6 +132,29 @@ Sequence answerRelay(const VirtualModule& m, const Request& request) {
     return {};
 }
 
+// The older logic module's answers, in group 0: its parameters 1 to 8 (code 1, slot 0's first
+// byte) and its And and Or inputs (codes 3 and 4) from its live state, at rest 0. Its contact
+// follows Set, Reset and Toggle as a relay's.
+constexpr int kOldAndInputsCode = 3;
+constexpr int kOldOrInputsCode = 4;
+
+Sequence answerOldLogic(const VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::DataSelect)
+        return {};
+    constexpr int kGroup = 0;
+    switch (request.code) {
+    case 1:
+        return {systemValue(m.memory[static_cast<std::size_t>(parameterSlot(m))].byte0, kGroup)};
+    case kOldAndInputsCode:
+    case kOldOrInputsCode: {
+        const auto it = m.state.find(request.code);
+        return {systemValue(it == m.state.end() ? 0 : it->second, kGroup)};
+    }
+    default:
+        return {};
+    }
+}
+
 // --- Blocking ------------------------------------------------------------------------------
 
 constexpr int kBlockingCode = 2;
@@ -310,6 +333,7 @@ constexpr int kRelayLiveCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 constexpr int kPushButtonLiveCodes[] = {kBlockingCode};
 constexpr int kSensorAndLiveCodes[] = {kAndInputsCode, kAndStateCode};
 constexpr int kLightLiveCodes[] = {kLightLevelCode, kLightHighCode};
+constexpr int kOldLogicLiveCodes[] = {kOldAndInputsCode, kOldOrInputsCode};
 
 // One row per module type that does something of its own, by its creation code in the
 // module catalogue; types without a row are silent.
@@ -320,6 +344,7 @@ constexpr ModuleType kTypes[] = {
     {"BT6W6R", pressButton, answerPushButton, actPushButton, false, kPushButtonLiveCodes,
      watchBlocking},
     {"kb_", pressButton, nullptr},
+    {"Q_1", nullptr, answerOldLogic, actRelay, true, kOldLogicLiveCodes},
     {"GLO2P",
      nullptr,
      nullptr,

@@ -64,6 +64,9 @@ namespace zvr::sim {
 // Audio gateways (GWX, GWR, GWK24, GWM and their zones, whose versions "GWX", "GWR", "GWK",
 // "GWM" name the gateway's type through its window's member filter): their zone state is
 // described in audio_modules.h.
+// The older logic module (Q_1) answers in group 0: its parameters 1 to 8 (code 1, the first
+// byte of slot 0) and its And and Or inputs (codes 3 and 4, live state, at rest 0) as
+// (value, 0xB0); its contact follows Set, Reset and Toggle as a relay's ("output").
 //
 // Light modules (GLO2P, CQW): their level, colour, loop and moods are described in
 // light_modules.h; the controller answers the colour request (code 3).

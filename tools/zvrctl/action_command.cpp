@@ -5,6 +5,7 @@
 #include "members/action_handover.h"
 #include "members/default_rows.h"
 #include "members/member_by_name.h"
+#include "modules/old_logic_module.h"
 #include "platform/core_platform.h"
 #include "project/member_dispatch.h"
 #include "project/project_data.h"
@@ -12,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -58,6 +60,49 @@ QString describe(const zvr::data::Table& table, int position) {
     return line;
 }
 
+// The loop rules of the member's module: the relay's or the older logic module's.
+const zvr::modules::LogicModuleRules* loopRulesFor(const QString& version) {
+    const zvr::modules::ModuleType* type = zvr::modules::moduleTypeOfVersion(version);
+    if (!type)
+        return nullptr;
+    if (type->window == zvr::WindowId::KXW)
+        return &zvr::modules::kRelayLogic;
+    if (type->window == zvr::WindowId::OldLogic)
+        return &zvr::modules::kOldLogic;
+    return nullptr;
+}
+
+// "--pause 5s" or "--pause 3min": the unit and the count (1..255).
+std::optional<std::pair<zvr::modules::PauseUnit, int>> parsePause(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})(s|min)$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int count = m.captured(1).toInt();
+    if (count < zvr::modules::kPauseMin || count > zvr::modules::kPauseMax)
+        return std::nullopt;
+    return std::pair{m.captured(2) == QLatin1String("s") ? zvr::modules::PauseUnit::Seconds
+                                                         : zvr::modules::PauseUnit::Minutes,
+                     count};
+}
+
+// The pause line of the loop at the table's current row (slot), by the module's loop rules.
+zvr::Status writePause(const zvr::data::Table& members, zvr::data::Table& table, int slot,
+                       const std::pair<zvr::modules::PauseUnit, int>& pause) {
+    const QString version = members.value(QStringLiteral("Version")).toString();
+    const QString name = members.value(QStringLiteral("Name")).toString();
+    const zvr::modules::LogicModuleRules* rules = loopRulesFor(version);
+    if (!rules)
+        return zvr::makeError(QStringLiteral("%1 (%2) has no loop with pauses").arg(name, version));
+    if (!rules->loopActions.contains(slot))
+        return zvr::makeError(QStringLiteral("slot %1 is no loop line of %2 (%3..%4)")
+                                  .arg(slot)
+                                  .arg(name)
+                                  .arg(rules->loopActions.first)
+                                  .arg(rules->loopActions.last));
+    return zvr::modules::insertLoopPause(table, pause.first, pause.second, *rules);
+}
+
 } // namespace
 
 void printActionUsage(QTextStream& out) {
@@ -69,13 +114,19 @@ void printActionUsage(QTextStream& out) {
            "                              the target lookup and the data chooser do, and saves\n"
            "                              the module's action table; M, T (target) and the\n"
            "                              follower are a MemberID, or a name only one member\n"
-           "                              has\n";
+           "                              has\n"
+           "  zvrctl action --project DIR --member M --slot N --pause 5s|3min\n"
+           "                              makes loop line N of a relay or older logic module a\n"
+           "                              pause of 1..255 seconds or minutes, as the window's\n"
+           "                              \"Pauze (s)\" and \"Pauze (m)\" do, and saves the "
+           "table\n";
 }
 
 int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     QMap<QString, QString> options;
-    const QStringList known = {"--project",  "--member", "--slot",  "--function", "--target",
-                               "--follower", "--value",  "--timer", "--percent",  "--table"};
+    const QStringList known = {"--project", "--member",   "--slot",  "--function",
+                               "--target",  "--follower", "--value", "--timer",
+                               "--percent", "--table",    "--pause"};
     for (int i = 0; i < args.size(); ++i) {
         if (!known.contains(args[i]) || i + 1 >= args.size()) {
             err << "zvrctl action: unexpected '" << args[i] << "'\n";
@@ -85,7 +136,10 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         options.insert(args[i], args[i + 1]);
         ++i;
     }
+    const bool pause = options.contains("--pause");
     for (const char* required : {"--project", "--member", "--slot", "--function"}) {
+        if (pause && QLatin1String(required) == QLatin1String("--function"))
+            continue; // a pause line has its own function
         if (!options.contains(QString::fromLatin1(required))) {
             err << "zvrctl action: " << required << " is needed\n";
             printActionUsage(err);
@@ -103,12 +157,19 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "zvrctl action: " << e.message << '\n';
         return kUsageError;
     }
-    const auto button = zvr::members::functionButtonByName(options.value("--function"));
-    if (!button) {
-        err << "zvrctl action: unknown function '" << options.value("--function") << "'\n";
+    const auto pauseLine = pause ? parsePause(options.value("--pause")) : std::nullopt;
+    if (pause && !pauseLine) {
+        err << "zvrctl action: --pause is 1..255 followed by s or min (5s, 3min)\n";
         return kUsageError;
     }
-    fill.button = *button;
+    if (!pause) {
+        const auto button = zvr::members::functionButtonByName(options.value("--function"));
+        if (!button) {
+            err << "zvrctl action: unknown function '" << options.value("--function") << "'\n";
+            return kUsageError;
+        }
+        fill.button = *button;
+    }
     const QString timer = options.value("--timer");
     if (!timer.isEmpty() && timer != QLatin1String("seconds") &&
         timer != QLatin1String("minutes")) {
@@ -158,18 +219,6 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
             << " in " << tableName << '\n';
         return kActionError;
     }
-    zvr::data::Table& view = *data.project().cdsLookup();
-    if (options.contains("--target")) {
-        fill.target = findTarget(view, options.value("--target"), err);
-        if (!fill.target)
-            return kActionError;
-    }
-    if (options.contains("--follower")) {
-        fill.follower = findTarget(view, options.value("--follower"), err);
-        if (!fill.follower)
-            return kActionError;
-    }
-
     auto lines = [table] {
         QMap<zvr::data::RowId, QString> out;
         for (int i = 0; i < table->recordCount(); ++i)
@@ -177,19 +226,37 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         return out;
     };
     const QMap<zvr::data::RowId, QString> before = lines();
-    zvr::members::ActionHandOver handOver;
-    handOver.setTable(table);
-    // Nothing is sent from here: a roll-shutter link is written into the members, and
-    // breaking an old pair is not asked but refused.
-    const zvr::members::LookupTables tables{&members, nullptr,
-                                            [](const QString&) { return false; }};
-    if (const zvr::Status filled =
-            zvr::members::fillAction(fill, handOver, tables, store.comfortTexts());
-        !filled) {
-        err << "zvrctl action: "
-            << (filled.errorText().isEmpty() ? QStringLiteral("refused") : filled.errorText())
-            << '\n';
-        return kActionError;
+    if (pauseLine) {
+        if (const zvr::Status s = writePause(members, *table, slot, *pauseLine); !s) {
+            err << "zvrctl action: " << s.errorText() << '\n';
+            return kActionError;
+        }
+    } else {
+        zvr::data::Table& view = *data.project().cdsLookup();
+        if (options.contains("--target")) {
+            fill.target = findTarget(view, options.value("--target"), err);
+            if (!fill.target)
+                return kActionError;
+        }
+        if (options.contains("--follower")) {
+            fill.follower = findTarget(view, options.value("--follower"), err);
+            if (!fill.follower)
+                return kActionError;
+        }
+        zvr::members::ActionHandOver handOver;
+        handOver.setTable(table);
+        // Nothing is sent from here: a roll-shutter link is written into the members, and
+        // breaking an old pair is not asked but refused.
+        const zvr::members::LookupTables tables{&members, nullptr,
+                                                [](const QString&) { return false; }};
+        if (const zvr::Status filled =
+                zvr::members::fillAction(fill, handOver, tables, store.comfortTexts());
+            !filled) {
+            err << "zvrctl action: "
+                << (filled.errorText().isEmpty() ? QStringLiteral("refused") : filled.errorText())
+                << '\n';
+            return kActionError;
+        }
     }
     if (const zvr::Status saved = store.saveTable(table); !saved) {
         err << "zvrctl action: " << saved.errorText() << '\n';

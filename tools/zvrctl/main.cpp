@@ -2,6 +2,7 @@
 #include "action_command.h"
 #include "audio_command.h"
 #include "display_command.h"
+#include "ask_command.h"
 #include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
@@ -42,6 +43,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printSensorUsage(out);
     zvrctl::printAudioUsage(out);
     zvrctl::printDisplayUsage(out);
+    zvrctl::printAskUsage(out);
     zvrctl::printSimUsage(out);
 }
 
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
         return zvrctl::runAudio(args, out, err);
     if (command == QLatin1String("display"))
         return zvrctl::runDisplay(args, out, err);
+    if (command == QLatin1String("ask"))
+        return zvrctl::runAsk(args, out, err);
     if (command == QLatin1String("sim"))
         return zvrctl::runSim(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";

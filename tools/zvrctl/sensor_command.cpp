@@ -2,10 +2,8 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "readback_ask.h"
 
-#include "bus/interpreter.h"
-#include "bus/readback.h"
-#include "bus/sender.h"
 #include "modules/member_module.h"
 #include "modules/sensor_module.h"
 
@@ -48,16 +46,6 @@ SensorOptions parseOptions(const QString& command, const QStringList& args,
     return o;
 }
 
-// Where the read-backs land: the fields by name, as a window's controls would get them.
-class FieldCatcher : public bus::ReadBackTarget {
-public:
-    void writeField(const QString& field, int value) override { fields.insert(field, value); }
-    void runOperation(const QString&) override {}
-    void readBackExpired(const QString&) override { expired = true; }
-    QHash<QString, int> fields;
-    bool expired = false;
-};
-
 bool isAndSensor(WindowId window) {
     return window == WindowId::PXR || window == WindowId::VDT || window == WindowId::AYR;
 }
@@ -99,39 +87,18 @@ int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
     const std::unique_ptr<bus::Link> link = openLink(o.target.link, who, err);
     if (!link)
         return kFailed;
-    bus::Sender sender;
-    sender.addLink(link.get());
-    bus::TelegramInterpreter interpreter;
-    QObject::connect(link.get(), &bus::Link::telegramReceived, &interpreter,
-                     [&interpreter](bus::Telegram t) { interpreter.receiveTelegram(t); });
-    FieldCatcher catcher;
-    for (const ReadBack& r : reads) {
-        bus::ReadBackWait* wait = interpreter.router().registerWait(
-            type.windowClass() + QLatin1Char('.') + r.flag, &catcher);
-        if (!wait) {
-            err << who << ": " << type.windowClass() << "." << r.flag << " is not routed"
-                << Qt::endl;
-            return kFailed;
-        }
-        wait->arm();
-        sender.send(readRequest(member->member, r.code));
-        waitFor([&] { return !wait->isArmed() || catcher.expired || !link->isUp(); },
-                2 * bus::kReadBackTimeoutMs);
-        if (wait->isArmed()) {
-            err << who << ": " << r.flag << ": geen antwoord van de module" << Qt::endl;
-            interpreter.router().unregisterOwner(&catcher);
-            return kFailed;
-        }
+    const auto fields = askReadBacks(*link, type, member->member, reads);
+    if (!fields) {
+        err << who << ": " << fields.errorText() << Qt::endl;
+        return kFailed;
     }
-    interpreter.router().unregisterOwner(&catcher);
     if (isAndSensor(type.window)) {
-        out << "And ingangen: "
-            << andInputDigits(catcher.fields.value(QStringLiteral("edAskAndin"))) << '\n'
-            << "And functie: " << andStateText(catcher.fields.value(QStringLiteral("edAskAnd")))
-            << '\n';
+        out << "And ingangen: " << andInputDigits(fields->value(QStringLiteral("edAskAndin")))
+            << '\n'
+            << "And functie: " << andStateText(fields->value(QStringLiteral("edAskAnd"))) << '\n';
     } else {
-        const int low = catcher.fields.value(QStringLiteral("edAskValA"));
-        const int high = catcher.fields.value(QStringLiteral("edAskValG"));
+        const int low = fields->value(QStringLiteral("edAskValA"));
+        const int high = fields->value(QStringLiteral("edAskValG"));
         out << "Meetwaarde: " << (Level{low, high}.value()) << '\n';
     }
     out.flush();

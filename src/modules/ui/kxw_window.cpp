@@ -8,6 +8,7 @@
 #include "members/lookup_modes.h"
 #include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
+#include "modules/ui/logic_window_steps.h"
 #include "platform/platform.h"
 #include "project/project_store.h"
 #include "reports/relay_logic.h"
@@ -32,9 +33,6 @@ namespace zvr::modules {
 
 namespace {
 
-const QString kProgrammingRefused =
-    QStringLiteral("The parameter for this function is not set.\rThe programming will be "
-                   "cancelled.");
 const QString kActive = QStringLiteral("ACTIEF");
 constexpr int kLogicInputs = 6; // five conditions and the inverse one
 
@@ -481,15 +479,9 @@ void TKXW::setUpOnce() {
 }
 
 void TKXW::afterMemberChosen(int column) {
-    const QString name = memberGridField(column);
-    if (name == QLatin1String("AndText"))
-        selectPage(RelayPage::And);
-    else if (name == QLatin1String("OrText"))
-        selectPage(RelayPage::Or);
-    else if (name == QLatin1String("CyclusText"))
-        selectPage(RelayPage::Loop);
-    else
-        selectPage(page()); // the parameter warning of the member chosen
+    // A description column shows its function; another the page with the member's warning.
+    const RelayPage function = logicFunctionOfField(memberGridField(column));
+    selectPage(function == RelayPage::None ? page() : function);
 }
 
 void TKXW::showJumpTarget(std::optional<int> page, std::optional<int>) {
@@ -506,16 +498,7 @@ QString TKXW::oldDataCaption() const {
 }
 
 QString TKXW::oldDataType() const {
-    switch (page()) {
-    case RelayPage::And:
-        return QStringLiteral("OldAnd");
-    case RelayPage::Or:
-        return QStringLiteral("OldOr");
-    case RelayPage::Loop:
-        return QStringLiteral("OldCyclus");
-    default:
-        return {};
-    }
+    return oldDataTypeOf(page());
 }
 
 ChooserMode TKXW::insertChooserMode() const {
@@ -549,7 +532,7 @@ void TKXW::endSeries() {
 void TKXW::progFunction() {
     const auto row = currentRow();
     if (pageParameterMissing() && !(row && row->actionNr == kRelayTimerSlot)) {
-        context().platform.showMessage(MessageKind::Warning, kProgrammingRefused,
+        context().platform.showMessage(MessageKind::Warning, kFunctionParameterMissing,
                                        MessageButtons::Yes);
         return;
     }
@@ -571,56 +554,27 @@ void TKXW::insertPause(PauseUnit unit) {
 void TKXW::insertLine() {
     if (!actions())
         return;
-    const auto inserted = insertLoopLine(*actions(), [this] {
-        return context().platform.showMessage(MessageKind::Warning, kLastLoopLineQuestion,
-                                              MessageButtons::YesNo) == MessageAnswer::Yes;
-    });
+    const auto inserted = insertLoopLineAsking(context().platform, *actions(), kRelayLogic);
     if (!inserted)
         showWarning(inserted.errorText());
 }
 
 void TKXW::applyMemberFilter(RelayMemberFilter filter) {
-    QString typed;
-    if (filter == RelayMemberFilter::SearchAnd)
-        typed = m_searchAnd->text();
-    else if (filter == RelayMemberFilter::SearchOr)
-        typed = m_searchOr->text();
-    else if (filter == RelayMemberFilter::SearchLoop)
-        typed = m_searchLoop->text();
-    const auto choice = relayMemberFilter(filter, typed);
-    if (!choice)
-        return;
-    if (filter == RelayMemberFilter::All) {
-        for (QLineEdit* edit : {m_searchAnd, m_searchOr, m_searchLoop}) {
-            const QSignalBlocker block(edit);
-            edit->clear();
-        }
-    }
-    if (const Status s = members()->applyFilter(choice->filter); !s) {
-        showWarning(s.errorText());
-        return;
-    }
-    if (choice->page)
-        selectPage(*choice->page);
+    const auto page = applyLogicMemberFilter(*members(), filter,
+                                             {m_searchAnd, m_searchOr, m_searchLoop}, kRelayLogic);
+    if (!page)
+        showWarning(page.errorText());
+    else if (*page)
+        selectPage(**page);
 }
 
 void TKXW::useLineAsDescription(RelayPage page) {
-    const QString field = relayDescriptionField(page);
-    const auto row = currentRow();
-    if (field.isEmpty() || !row || !members()->hasCurrentRow())
+    if (relayDescriptionField(page).isEmpty() || !currentRow())
         return;
-    const QString text = actions()->value(QStringLiteral("AName")).toString();
-    if (!members()->setValue(field, text)) {
-        showWarning(members()->errorString());
-        return;
-    }
-    if (!postMember())
-        return;
-    QLineEdit* search = page == RelayPage::And  ? m_searchAnd
-                        : page == RelayPage::Or ? m_searchOr
-                                                : m_searchLoop;
-    if (!search->text().isEmpty())
-        search->setText(text); // filters again
+    if (const Status s = describeFunctionAndSearch(*members(), *actions(), page,
+                                                   {m_searchAnd, m_searchOr, m_searchLoop});
+        !s)
+        showWarning(s.errorText());
 }
 
 void TKXW::insertVentilator() {
@@ -648,12 +602,8 @@ void TKXW::programTimer() {
 void TKXW::insertRollShutter() {
     if (!member())
         return;
-    if (!members()->value(QStringLiteral("ScreenName")).toString().isEmpty() &&
-        context().platform.showMessage(MessageKind::Warning, kRollLinkPresentQuestion,
-                                       MessageButtons::YesNo) == MessageAnswer::Yes) {
-        if (const Status s = unlinkRollShutter(*members()); !s)
-            showWarning(s.errorText());
-    }
+    if (const Status s = offerRollUnlink(context().platform, *members(), kRelayLogic); !s)
+        showWarning(s.errorText());
     if (members::TLookup* lookup = lookupWindow())
         lookup->showMode(members::kLookupModeRollLinkRelay);
 }
@@ -661,10 +611,7 @@ void TKXW::insertRollShutter() {
 void TKXW::removeRollShutter() {
     if (!member())
         return;
-    if (context().platform.showMessage(MessageKind::Warning, kRollUnlinkQuestion,
-                                       MessageButtons::YesNo) != MessageAnswer::Yes)
-        return;
-    if (const Status s = unlinkRollShutter(*members()); !s)
+    if (const Status s = askRollUnlink(context().platform, *members(), kRelayLogic); !s)
         showWarning(s.errorText());
 }
 
@@ -677,7 +624,7 @@ void TKXW::eraseModule() {
         return;
     // The page's groups go; the view stays off until a tab is chosen again.
     selectPage(RelayPage::None);
-    const auto erased = eraseRelayModule(*m, *actions());
+    const auto erased = eraseLogicModule(*m, *actions());
     if (!erased) {
         showWarning(erased.errorText());
         return;

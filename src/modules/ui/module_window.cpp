@@ -200,6 +200,8 @@ void TModuleWindow::buildMenus() {
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&Bestand"));
     QAction* close = file->addAction(QStringLiteral("Afsluiten"));
     close->setObjectName(QStringLiteral("mClose"));
+    m_fileMenu = file;
+    m_closeItem = close;
     connect(close, &QAction::triggered, this, &QWidget::close);
 
     m_extraMenu = m_menuBar->addMenu(QStringLiteral("&Extra"));
@@ -292,34 +294,18 @@ void TModuleWindow::buildActionGroup() {
     group->setObjectName(QStringLiteral("gbActions"));
     m_actionGroup = group;
     auto* layout = new QVBoxLayout(group);
-    m_actionGrid = new QTableView(group);
-    m_actionGrid->setObjectName(QStringLiteral("dbg") + codeOf(m_type));
-    layout->addWidget(m_actionGrid);
-    if (m_actions) {
+    if (m_actions)
         m_actionBinder = new data::TableBinder(m_actions, this);
-        m_actionModel = m_actionBinder->bindGrid(m_actionGrid, actionColumns());
-        narrowNumberColumns(m_actionGrid, actionColumns());
-        m_actionModel->setReadOnly(true);
-        m_actionGrid->setItemDelegate(new SlotColourDelegate(
-            [this](int actionNr) { return rowColourOf(actionNr); }, m_actions, m_actionGrid));
-    }
-    m_actionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_actionGrid->verticalHeader()->hide();
-    m_actionGrid->horizontalHeader()->setStretchLastSection(true);
-    connect(m_actionGrid, &QTableView::doubleClicked, this, &TModuleWindow::dbgActionDblClick);
-
-    m_actionMenu = new QMenu(m_actionGrid);
+    m_actionMenu = new QMenu(this);
     m_actionMenu->setObjectName(QStringLiteral("pmActions"));
     QAction* search = m_actionMenu->addAction(QStringLiteral("&Zoek Actieadres"));
     search->setObjectName(QStringLiteral("ZoekActieadres1"));
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     search->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    m_actionGrid->addAction(search);
+    m_searchTargetItem = search;
     connect(search, &QAction::triggered, this, &TModuleWindow::ZoekActieadres);
-    m_actionGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_actionGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        m_actionMenu->popup(m_actionGrid->viewport()->mapToGlobal(at));
-    });
+    m_actionGrid = makeActionGrid(group, QStringLiteral("dbg") + codeOf(m_type));
+    layout->addWidget(m_actionGrid);
 
     auto* buttons = new QHBoxLayout;
     const struct {
@@ -361,9 +347,39 @@ void TModuleWindow::buildActionGroup() {
             makeButton(tests, QString::fromLatin1(t.name), QString::fromLatin1(t.caption));
         connect(b, &QPushButton::clicked, this, [this, test = t.test] { TestSelected(test); });
         testLayout->addWidget(b);
+        m_rowTests.insert(t.test, b);
     }
     buttons->addWidget(tests);
     layout->addLayout(buttons);
+}
+
+QTableView* TModuleWindow::makeActionGrid(QWidget* parent, const QString& name) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    if (m_actionBinder) {
+        data::TableModel* model = m_actionBinder->bindGrid(grid, actionColumns());
+        if (!m_actionModel)
+            m_actionModel = model; // the On_Off column: the same in every grid
+        narrowNumberColumns(grid, actionColumns());
+        model->setReadOnly(true);
+        grid->setItemDelegate(new SlotColourDelegate(
+            [this](int actionNr) { return rowColourOf(actionNr); }, m_actions, grid));
+    }
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    connect(grid, &QTableView::doubleClicked, this, &TModuleWindow::dbgActionDblClick);
+    grid->addAction(m_searchTargetItem);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
+        m_actionMenu->popup(grid->viewport()->mapToGlobal(at));
+    });
+    showRowsAtLeast(grid, kActionRowsShown);
+    return grid;
+}
+
+QTableView* TModuleWindow::addActionGrid(QWidget* parent, const QString& name) {
+    return makeActionGrid(parent, name);
 }
 
 void TModuleWindow::buildParameterGroup() {
@@ -827,6 +843,9 @@ QTabBar* TModuleWindow::addPages(const QString& tabsName, const QList<Page>& pag
         std::any_of(pages.cbegin(), pages.cend(), [](const Page& p) { return p.parameter != 0; });
     if (anyParameter) {
         m_pageWarning = makeLabel(m_pageArea, QStringLiteral("lblParamWarning"), kParameterWarning);
+        QPalette red = m_pageWarning->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        m_pageWarning->setPalette(red);
         area->insertWidget(1, m_pageWarning);
         m_pageWarning->hide();
     }

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -230,6 +231,8 @@ public:
     void showPage(int index);
     int currentPage() const { return m_page; }
     QTabBar* pageTabs() const { return m_tabs; }
+    // "The parameter is not checked!" (null without a page that has a parameter).
+    QLabel* parameterWarning() const { return m_pageWarning; }
     // The chosen page's parameter is off (its function cannot be programmed).
     bool pageParameterMissing() const;
     static inline const QString kParameterWarning = QStringLiteral("The parameter is not checked!");
@@ -271,6 +274,13 @@ public:
     // "Data uit module leegmaken (database blijft behouden)".
     QAction* emptyModuleItem() const { return m_emptyModuleItem; }
     QMenu* actionMenu() const { return m_actionMenu; }
+    // The action grid pop-up's "&Zoek Actieadres".
+    QAction* searchTargetItem() const { return m_searchTargetItem; }
+    // The button of "Test selected action" that sends this test.
+    QPushButton* rowTestButton(RowTest test) const { return m_rowTests.value(test); }
+    // The menu "&Bestand" and its "Afsluiten".
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QAction* closeItem() const { return m_closeItem; }
 
 Q_SIGNALS:
     // A read-back got no reply in time (its flag name, "cbAskParam18").
@@ -312,6 +322,10 @@ protected:
     virtual ChooserContext chooserContext() const;
     // The action grid's columns: the type's (made while the base is built, so no hook).
     QList<data::ModelColumn> actionColumns() const;
+    // Another grid on the action rows, made as the action grid is (columns, colours, the
+    // On_Off double click, the pop-up), for a window that shows its pages' rows in grids of
+    // their own.
+    QTableView* addActionGrid(QWidget* parent, const QString& name);
     // "Data invoegen...": the current row made ready for the chooser (switched on, posted).
     virtual Status prepareInsert();
     // "Wis actie": asked first where the window asks; the row emptied as the module's rule says.
@@ -393,6 +407,7 @@ private:
     void build();
     void buildMemberGroup();
     void buildActionGroup();
+    QTableView* makeActionGrid(QWidget* parent, const QString& name);
     void buildParameterGroup();
     void buildTestGroup();
     void buildReadOutPanel();
@@ -436,6 +451,10 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_extraMenu = nullptr;
     QMenu* m_actionMenu = nullptr;
+    QAction* m_searchTargetItem = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_closeItem = nullptr;
+    QMap<RowTest, QPushButton*> m_rowTests;
     QAction* m_oldData = nullptr;
     QAction* m_emptyModuleItem = nullptr;
     QTabBar* m_tabs = nullptr;

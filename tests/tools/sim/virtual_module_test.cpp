@@ -548,3 +548,26 @@ TEST(SimState, SensorsAnswerTheirAndFunctionAndLevelFromLiveState) {
     EXPECT_TRUE(stateJson(modules).contains("\"state\":{\"3\":48}"));
     EXPECT_TRUE(stateJson(modules).contains("\"state\":{\"2\":40,\"3\":1}"));
 }
+
+// The older logic module answers in group 0: its parameters 1 to 8 (code 1) from slot 0, its
+// And and Or inputs (codes 3 and 4) from its live state, at rest 0; its contact follows Set,
+// Reset and Toggle.
+TEST(SimState, TheOlderLogicModuleAnswersItsParametersAndInputsAndSwitchesItsContact) {
+    VirtualModules modules;
+    modules.add(member(7, 2, QStringLiteral("Q_1_5"), QStringLiteral("Oude relais")));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(3, 2, 7)), (Sequence{t(0, 0xB0)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(4, 2, 7)), (Sequence{t(0, 0xB0)}));
+    hearAll(modules, 1, seq::programSlot(2, 7, t(0x09, 0x01), 0));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(1, 2, 7)), (Sequence{t(0x09, 0xB0)}));
+    hearAll(modules, 1, stateTelegrams(3, 5, 2, 7));
+    hearAll(modules, 1, stateTelegrams(4, 16, 2, 7));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(3, 2, 7)), (Sequence{t(5, 0xB0)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(4, 2, 7)), (Sequence{t(16, 0xB0)}));
+    EXPECT_TRUE(stateJson(modules).contains("\"state\":{\"3\":5,\"4\":16}"))
+        << stateJson(modules).left(200).toStdString();
+    hearAll(modules, 1, seq::set(2, 7));
+    EXPECT_TRUE(modules.find({7, 2})->output);
+    hearAll(modules, 1, seq::toggle(2, 7));
+    EXPECT_FALSE(modules.find({7, 2})->output);
+    EXPECT_TRUE(stateJson(modules).contains("\"output\":false"));
+}

@@ -1,0 +1,118 @@
+// zvrctl ask and the loop pauses of zvrctl action on the demo house's older logic module
+// ("Oude relais tuinhuis", 7/2) against the virtual bus.
+#include "virtual_bus.h"
+#include "zvrctl_runner.h"
+
+#include "data/project_tables.h"
+#include "data/table.h"
+#include "project_members.h"
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::test;
+
+namespace {
+
+const QString kLogic = QStringLiteral("Oude relais tuinhuis");
+
+// The demo house's modules on a virtual bus on loopback; the older logic module's And inputs
+// 1 and 3 are on. Without `withLogic` that module is not on the bus.
+struct LogicOnBus {
+    TempDir dir;
+    QString project = copyDemoHouse(dir);
+    sim::VirtualBus bus;
+    QString tcp;
+
+    explicit LogicOnBus(bool withLogic = true) {
+        const auto members = sim::readProjectMembers(project);
+        EXPECT_TRUE(members.ok());
+        if (members.ok()) {
+            for (sim::VirtualModule m : members->modules) {
+                const bool logic = m.at.group == 7 && m.at.address == 2;
+                if (logic && !withLogic)
+                    continue;
+                if (logic)
+                    m.state = {{3, 5}};
+                bus.modules().add(m);
+            }
+        }
+        EXPECT_TRUE(bus.listen(0).ok());
+        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
+    }
+    QStringList ask(int code) const {
+        return {QStringLiteral("ask"),
+                QStringLiteral("--project"),
+                project,
+                QStringLiteral("--member"),
+                kLogic,
+                QStringLiteral("--code"),
+                QString::number(code),
+                QStringLiteral("--tcp"),
+                tcp};
+    }
+};
+
+QVariant savedSlot(const QString& project, int slot, const QString& column) {
+    auto rows = data::createProjectTableDefinition(QStringLiteral("cdsOldLogic"));
+    if (!rows->loadFromFile(project + QStringLiteral("/OldLogic.xml")).ok())
+        return {};
+    for (bool more = rows->first(); more; more = rows->next()) {
+        if (rows->value(QStringLiteral("ActionNr")).toInt() == slot &&
+            rows->value(QStringLiteral("MemberID")).toString().endsWith(QStringLiteral("OuQ_")))
+            return rows->value(column);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(ZvrctlAsk, TheAndInputsOfTheOlderLogicModuleWithTheInputsTheyMark) {
+    LogicOnBus house;
+    const CliRun run = zvrctl(house.ask(3));
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(lines(run.out), (QStringList{"edAskAndIn: 5", "Ingangen actief: 1 3"}));
+    // The Or inputs rest at 0.
+    const CliRun orInputs = zvrctl(house.ask(4));
+    ASSERT_EQ(orInputs.exitCode, 0) << orInputs.err.constData();
+    EXPECT_EQ(lines(orInputs.out), (QStringList{"edAskOrIn: 0", "Ingangen actief: geen"}));
+    // A code the window does not read back is refused before anything is sent.
+    const CliRun other = zvrctl(house.ask(7));
+    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_TRUE(other.err.contains("its codes: 3, 4")) << other.err.constData();
+}
+
+TEST(ZvrctlAsk, NoReplyExitsWithTheReason) {
+    LogicOnBus house(false);
+    const CliRun run = zvrctl(house.ask(3));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("geen antwoord")) << run.err.constData();
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+TEST(ZvrctlAction, APauseLineOfTheOlderLogicModuleAndTheRelay) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    const CliRun run = zvrctl(
+        {"action", "--project", project, "--member", kLogic, "--slot", "70", "--pause", "5s"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(savedSlot(project, 70, "ActionID").toString(), QStringLiteral("PAUZE85"));
+    EXPECT_EQ(savedSlot(project, 70, "Function").toInt(), 224);
+    EXPECT_TRUE(savedSlot(project, 70, "On_Off").toBool());
+    EXPECT_TRUE(run.out.contains("Internal Pauze: 5 sec")) << run.out.constData();
+
+    const CliRun minutes = zvrctl(
+        {"action", "--project", project, "--member", "Hal", "--slot", "60", "--pause", "3min"});
+    ASSERT_EQ(minutes.exitCode, 0) << minutes.err.constData();
+    EXPECT_TRUE(minutes.out.contains("slot 60")) << minutes.out.constData();
+
+    // The cycle's start is no loop line; a pause needs its unit.
+    EXPECT_EQ(zvrctl({"action", "--project", project, "--member", kLogic, "--slot", "65", "--pause",
+                      "5s"})
+                  .exitCode,
+              1);
+    EXPECT_EQ(
+        zvrctl({"action", "--project", project, "--member", kLogic, "--slot", "70", "--pause", "5"})
+            .exitCode,
+        2);
+}
