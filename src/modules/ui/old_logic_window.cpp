@@ -76,10 +76,8 @@ TOldLogic::TOldLogic(ModuleWindowContext& context, QWidget* parent)
     selectPage(OldLogicPage::None);
     // Room for the member grid's descriptions and the action grid's names, on a 1366 x 768
     // screen: narrow margins, the width taken by the names.
-    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
-        box->setContentsMargins(6, 2, 6, 2);
-        box->setSpacing(3);
-    }
+    bodyLayout()->setContentsMargins(6, 2, 6, 2);
+    bodyLayout()->setSpacing(3);
     memberGrid()->setColumnWidth(2, 180);
     resize(1320, height());
 }
