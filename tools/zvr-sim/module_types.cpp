@@ -1,6 +1,7 @@
 #include "module_types.h"
 
 #include "bus/sequences.h"
+#include "clock_modules.h"
 #include "data/module_catalogue.h"
 #include "light_modules.h"
 #include "sim_control.h"
@@ -51,6 +52,8 @@ Telegram systemValue(int value, int group) {
     return Telegram::make(Function::System, group, value);
 }
 
+} // namespace
+
 Sequence slotRecords(const VirtualModule& m, int first, int last) {
     Sequence out;
     for (int slot = first; slot <= last && slot < kSlotCount; ++slot) {
@@ -62,6 +65,8 @@ Sequence slotRecords(const VirtualModule& m, int first, int last) {
     }
     return out;
 }
+
+namespace {
 
 // A request code that reads a slot range back.
 struct SlotRange {
@@ -343,6 +348,17 @@ constexpr ModuleType kTypes[] = {
     {"AYR", reportWind, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
     {"PXR", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
     {"VDT", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
+    {"AGD",
+     nullptr,
+     answerClock,
+     nullptr,
+     false,
+     {},
+     nullptr,
+     nullptr,
+     ModuleType::Light::None,
+     storedClock,
+     tickClock},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "state_file.h"
 
+#include "clock_modules.h"
 #include "module_types.h"
 
 #include <QJsonArray>
@@ -38,6 +39,8 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
                    ',' + QByteArray::number(c[2]) + ',' + QByteArray::number(c[3]) +
                    "],\"loop\":" + QByteArray::number(m->light.loop);
         }
+        if (type && type->tick)
+            out += ",\"time\":" + jsonString(clockTimeText(*m, modules.now()));
         QByteArray live;
         for (const auto& [code, value] : m->state) {
             if (type && isLiveCode(*type, code))
