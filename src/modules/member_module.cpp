@@ -81,6 +81,10 @@ HeadlessProject::storeMemberFields(const QList<std::pair<QString, int>>& fields)
     return *currentModuleMember(*members);
 }
 
+Status HeadlessProject::saveActions(data::Table& actions) {
+    return m->store->saveTable(&actions);
+}
+
 QList<ActionRow> rowsWithin(const QList<ActionRow>& rows, const SlotRange& within) {
     QList<ActionRow> found;
     for (const ActionRow& row : rows) {

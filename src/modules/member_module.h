@@ -48,6 +48,9 @@ public:
     // Stores fields of the member selected last (a sensor's settings: "ModInfo1" ...) and
     // saves the members table to its file; the member as it now stands.
     Result<ModuleMember> storeMemberFields(const QList<std::pair<QString, int>>& fields);
+    // Writes the action table of the member selected last to its file (a command that changed
+    // its rows: a clock timer).
+    Status saveActions(data::Table& actions);
 
 private:
     struct Impl;

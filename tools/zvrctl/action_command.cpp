@@ -5,6 +5,7 @@
 #include "members/action_handover.h"
 #include "members/default_rows.h"
 #include "members/member_by_name.h"
+#include "modules/clock_module.h"
 #include "platform/core_platform.h"
 #include "project/member_dispatch.h"
 #include "project/project_data.h"
@@ -64,6 +65,8 @@ void printActionUsage(QTextStream& out) {
     out << "  zvrctl action --project DIR --member M --slot N --function F [--target T]\n"
            "               [--follower T] [--value CAPTION] [--timer seconds|minutes --value N]\n"
            "               [--percent P] [--table NAME]\n"
+           "  zvrctl action --project DIR --member M --timer T [--line 2] --function F ...\n"
+           "                              the same on line 1 or 2 of a clock module's timer\n"
            "                              fills a slot of member M as the function chooser\n"
            "                              (F: btnSet, Toggle, DataTimer ...),\n"
            "                              the target lookup and the data chooser do, and saves\n"
@@ -74,8 +77,9 @@ void printActionUsage(QTextStream& out) {
 
 int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     QMap<QString, QString> options;
-    const QStringList known = {"--project",  "--member", "--slot",  "--function", "--target",
-                               "--follower", "--value",  "--timer", "--percent",  "--table"};
+    const QStringList known = {"--project", "--member",   "--slot",  "--function",
+                               "--target",  "--follower", "--value", "--timer",
+                               "--percent", "--table",    "--line"};
     for (int i = 0; i < args.size(); ++i) {
         if (!known.contains(args[i]) || i + 1 >= args.size()) {
             err << "zvrctl action: unexpected '" << args[i] << "'\n";
@@ -85,6 +89,11 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         options.insert(args[i], args[i + 1]);
         ++i;
     }
+    // A clock module's timer line: --timer T [--line 2] instead of --slot.
+    bool clockTimer = false;
+    const int timerNr = options.value("--timer").toInt(&clockTimer);
+    if (clockTimer)
+        options.insert("--slot", QString::number(zvr::modules::timerFirstSlot(timerNr)));
     for (const char* required : {"--project", "--member", "--slot", "--function"}) {
         if (!options.contains(QString::fromLatin1(required))) {
             err << "zvrctl action: " << required << " is needed\n";
@@ -94,7 +103,13 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     zvr::members::ActionFill fill;
     int slot = 0;
+    int line = 1;
     try {
+        if (clockTimer) {
+            parseNumber(options.value("--timer"), 1, zvr::modules::kClockTimers,
+                        QStringLiteral("timer"));
+            line = parseNumber(options.value("--line", "1"), 1, 2, QStringLiteral("line"));
+        }
         slot = parseNumber(options.value("--slot"), 0, 127, QStringLiteral("slot"));
         if (options.contains("--percent"))
             fill.percent =
@@ -109,7 +124,7 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     fill.button = *button;
-    const QString timer = options.value("--timer");
+    const QString timer = clockTimer ? QString() : options.value("--timer");
     if (!timer.isEmpty() && timer != QLatin1String("seconds") &&
         timer != QLatin1String("minutes")) {
         err << "zvrctl action: --timer is seconds or minutes\n";
@@ -153,7 +168,9 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kActionError;
     }
     table->setFiltered(false);
-    if (!table->locate(QStringLiteral("ActionNr"), slot)) {
+    const bool found = clockTimer ? zvr::modules::locateTimerLine(*table, timerNr, line)
+                                  : table->locate(QStringLiteral("ActionNr"), slot);
+    if (!found) {
         err << "zvrctl action: " << members.value("Name").toString() << " has no slot " << slot
             << " in " << tableName << '\n';
         return kActionError;

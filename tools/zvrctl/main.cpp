@@ -1,5 +1,6 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
+#include "clock_command.h"
 #include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
@@ -39,6 +40,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printMemberUsage(out);
     zvrctl::printSensorUsage(out);
     zvrctl::printSimUsage(out);
+    zvrctl::printClockUsage(out);
 }
 
 } // namespace
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
         return zvrctl::runSensor(args, out, err);
     if (command == QLatin1String("sim"))
         return zvrctl::runSim(args, out, err);
+    if (command == QLatin1String("clock"))
+        return zvrctl::runClock(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;
