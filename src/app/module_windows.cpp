@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "members/ui/search_member_window.h"
 #include "modules/module_types.h"
+#include "modules/ui/agd_window.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/cqw_window.h"
 #include "modules/ui/glo2p_window.h"
@@ -53,6 +54,12 @@ void addWindSensorWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::AYR, new modules::TAYR(*context.modules));
+}
+
+void addClockWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::AGD, new modules::TAGD(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -17,6 +17,8 @@ void addDetectorWindows(AppContext& context);
 void addLightSensorWindow(AppContext& context);
 // The wind sensor.
 void addWindSensorWindow(AppContext& context);
+// The real-time clock module.
+void addClockWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).

@@ -60,12 +60,20 @@ bool storesOnBit(const QString& version) {
     return version.startsWith(QLatin1String("AGD_82"));
 }
 
+TimerForm timerForm(const QString& version) {
+    return storesOnBit(version) ? TimerForm::OnBit : TimerForm::Plain;
+}
+
 QList<SlotValue> timerSlots(const QString& version, const ActionRow& line1,
                             const ActionRow& line2) {
+    return timerSlots(timerForm(version), line1, line2);
+}
+
+QList<SlotValue> timerSlots(TimerForm form, const ActionRow& line1, const ActionRow& line2) {
     const int a = line1.actionNr != 0 ? line1.actionNr : line2.actionNr;
     const int pulse = line1.flank == 1 ? kPulseBit : 0;
     const Telegram empty = Telegram::raw(0, 0);
-    if (storesOnBit(version)) {
+    if (form == TimerForm::OnBit) {
         return {
             {a, lineTelegram(line1)},
             {a + 1, lineTelegram(line2)},
@@ -300,8 +308,10 @@ Result<TimerTaken> takeTimerIntoTable(const ModuleType& type, const QString& ver
             if (!copied)
                 return copied.error();
             if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup &&
-                taken.lookupFilter.isEmpty())
+                taken.lookupFilter.isEmpty()) {
                 taken.lookupFilter = copied->lookupFilter;
+                taken.lookupLine = line + 1;
+            }
         }
         if (line == 0 && !actions.next())
             break;

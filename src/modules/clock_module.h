@@ -49,9 +49,14 @@ QString weekdayName(int dayOfWeek);
 // The version stores both lines and the on bit whether a line is on or not ("AGD_82").
 bool storesOnBit(const QString& version);
 
-// The five slots of a timer as programming stores them (`ProgAction` for "AGD_82",
-// `ProgAction81` for every other version), from the timer's two lines; the first slot is line
-// 1's ActionNr.
+// The two forms of a timer's slots: with the on bit, both lines kept whether on or not
+// (`ProgAction`, "AGD_82"); or plain, an unused line empty (`ProgAction81`, other versions).
+enum class TimerForm { OnBit, Plain };
+TimerForm timerForm(const QString& version);
+// The five slots of a timer as programming stores them in a form, from the timer's two lines;
+// the first slot is line 1's ActionNr.
+QList<SlotValue> timerSlots(TimerForm form, const ActionRow& line1, const ActionRow& line2);
+// ... in the form of the member's version.
 QList<SlotValue> timerSlots(const QString& version, const ActionRow& line1, const ActionRow& line2);
 // The slot image's rule of a cdsAGD row: line 1 writes the timer's first slot and its three
 // time slots, line 2 the second slot.
@@ -170,6 +175,7 @@ constexpr unsigned int kTimerNotOkColour = 0xFF0000;
 // byte decoded by version (its on-state and pulse), the day of the week, the day and month.
 struct TimerTaken {
     QString lookupFilter; // empty: every line named its target
+    int lookupLine = 0;   // the line the lookup fills
 };
 Result<TimerTaken> takeTimerIntoTable(const ModuleType& type, const QString& version,
                                       const QList<ReadOutValues>& read, data::Table& actions,
