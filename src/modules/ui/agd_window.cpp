@@ -61,6 +61,10 @@ TAGD::TAGD(ModuleWindowContext& context, QWidget* parent)
                        static_cast<QWidget*>(progModuleButton()), rowTestGroup()})
         w->hide();
     showDatabase(false);
+    // A timer's check has its own waiting panel and result: the base's read-out panel never
+    // shows, nor takes room.
+    layout()->removeWidget(readOutPanel());
+    readOutPanel()->setAttribute(Qt::WA_DontShowOnScreen);
     m_clockTimer.setInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &TAGD::FillClockFromPc);
     if (context.handOver) {
@@ -91,7 +95,7 @@ void TAGD::buildLayout() {
     m_lastTimers = new QListWidget(lists);
     m_lastTimers->setObjectName(QStringLiteral("lbActions2"));
     for (QListWidget* list : {m_firstTimers, m_lastTimers}) {
-        list->setMinimumWidth(220);
+        list->setMinimumWidth(250);
         list->setMinimumHeight(12 * list->fontMetrics().height() + 12);
         l->addWidget(list);
     }
@@ -103,23 +107,36 @@ void TAGD::buildLayout() {
     top->addWidget(buildDetailGroup());
     area->addLayout(top);
 
-    auto* bottom = new QHBoxLayout;
-    m_waiting = new QWidget(pageArea());
+    // The check of a timer stands in the top row, where the other windows have their
+    // parameters (the clock module has none of its own): the window keeps its height when the
+    // read values are shown.
+    auto* check = new QWidget(this);
+    check->setObjectName(QStringLiteral("pnlCheck"));
+    auto* bottom = new QVBoxLayout(check);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    m_waiting = new QWidget(check);
     m_waiting->setObjectName(QStringLiteral("pnlWaiting"));
     auto* w = new QHBoxLayout(m_waiting);
-    w->addWidget(
-        new QLabel(QStringLiteral("Even geduld, de actie wordt uitgelezen ..."), m_waiting));
+    w->addWidget(new QLabel(QStringLiteral("Uitlezen ..."), m_waiting));
     auto* progress = new QProgressBar(m_waiting);
     progress->setObjectName(QStringLiteral("pbWaiting"));
     progress->setRange(0, 0); // turning until the five slots came
     w->addWidget(progress);
     m_waiting->hide();
     bottom->addWidget(m_waiting);
-    m_check = makeLabel(pageArea(), QStringLiteral("lblReadOutResult"));
+    m_check = makeLabel(check, QStringLiteral("lblReadOutResult"));
     m_check->hide();
     bottom->addWidget(m_check);
-    bottom->addWidget(buildReadDataGroup(), 1);
-    area->addLayout(bottom);
+    bottom->addWidget(buildReadDataGroup());
+    bottom->addStretch(1);
+    parameterGroup()->hide();
+    for (int i = 0; i < layout()->count(); ++i) {
+        auto* row = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout());
+        if (const int at = row ? row->indexOf(parameterGroup()) : -1; at >= 0) {
+            row->insertWidget(at, check, 1);
+            break;
+        }
+    }
 }
 
 QGroupBox* TAGD::buildTimeGroups() {
@@ -265,22 +282,31 @@ QGroupBox* TAGD::buildDetailGroup() {
 }
 
 QGroupBox* TAGD::buildReadDataGroup() {
-    m_readData = new QGroupBox(QStringLiteral("Uitgelezen gegevens"), pageArea());
+    m_readData = new QGroupBox(QStringLiteral("Uitgelezen gegevens"), this);
     m_readData->setObjectName(QStringLiteral("gbReadData"));
     auto* g = new QGridLayout(m_readData);
-    const char* names[] = {"edReadGr1", "edReadAd1",  "edReadFct1", "edReadGr2",
-                           "edReadAd2", "edReadFct2", "edReadMin",  "edReadHrs",
-                           "edReadDow", "edReadDay",  "edReadMon"};
-    const char* captions[] = {"Gr 1", "Ad 1", "Functie 1", "Gr 2", "Ad 2", "Functie 2",
-                              "Min",  "Uur",  "Weekdag",   "Dag",  "Maand"};
-    for (int i = 0; i < 11; ++i) {
-        g->addWidget(new QLabel(QString::fromLatin1(captions[i]), m_readData), (i / 6) * 2, i % 6);
-        QLineEdit* field = makeValueField(m_readData, QString::fromLatin1(names[i]));
-        g->addWidget(field, (i / 6) * 2 + 1, i % 6);
-        m_readFields << field;
+    // Row by row: line 1 and line 2 (group, address, function), the time (minute, hour) and the
+    // days (day of week, day, month).
+    const struct {
+        const char* caption;
+        QList<const char*> names;
+    } rows[] = {{"Lijn 1", {"edReadGr1", "edReadAd1", "edReadFct1"}},
+                {"Lijn 2", {"edReadGr2", "edReadAd2", "edReadFct2"}},
+                {"Min / Uur", {"edReadMin", "edReadHrs"}},
+                {"Dagen", {"edReadDow", "edReadDay", "edReadMon"}}};
+    int r = 0;
+    for (const auto& row : rows) {
+        g->addWidget(new QLabel(QString::fromLatin1(row.caption), m_readData), r, 0);
+        int c = 1;
+        for (const char* name : row.names) {
+            QLineEdit* field = makeValueField(m_readData, QString::fromLatin1(name));
+            g->addWidget(field, r, c++);
+            m_readFields << field;
+        }
+        ++r;
     }
-    m_readFields[2]->setMaximumWidth(90);
-    m_readFields[5]->setMaximumWidth(90);
+    for (const int wide : {2, 5})
+        m_readFields[wide]->setMaximumWidth(70);
     m_readFields[8]->setMaximumWidth(90);
     m_readOn = new QCheckBox(QStringLiteral("Aan"), m_readData);
     m_readOn->setObjectName(QStringLiteral("cbReadOn"));
@@ -288,12 +314,14 @@ QGroupBox* TAGD::buildReadDataGroup() {
     m_readPulse->setObjectName(QStringLiteral("cbReadPulse"));
     for (QCheckBox* box : {m_readOn, m_readPulse})
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    g->addWidget(m_readOn, 3, 5);
-    g->addWidget(m_readPulse, 4, 0);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(m_readOn);
+    flags->addWidget(m_readPulse);
+    g->addLayout(flags, 2, 3);
     m_takeReadOut = makeButton(m_readData, QStringLiteral("btnTakeReadOut"),
                                QStringLiteral("Modulegevens in database zetten"));
     connect(m_takeReadOut, &QPushButton::clicked, this, &TAGD::TakeReadOut);
-    g->addWidget(m_takeReadOut, 4, 1, 1, 5);
+    g->addWidget(m_takeReadOut, r, 0, 1, 4);
     return m_readData;
 }
 
