@@ -6,6 +6,7 @@
 #include "members/default_rows.h"
 #include "members/member_by_name.h"
 #include "modules/clock_module.h"
+#include "modules/module_tables.h"
 #include "platform/core_platform.h"
 #include "project/member_dispatch.h"
 #include "project/project_data.h"
@@ -194,6 +195,13 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         return out;
     };
     const QMap<zvr::data::RowId, QString> before = lines();
+    // A timer line is switched on first, as the clock window's "Data invoegen..." does.
+    if (clockTimer) {
+        if (const zvr::Status on = zvr::modules::switchOnActionRow(*table); !on) {
+            err << "zvrctl action: " << on.errorText() << '\n';
+            return kActionError;
+        }
+    }
     zvr::members::ActionHandOver handOver;
     handOver.setTable(table);
     // Nothing is sent from here: a roll-shutter link is written into the members, and
