@@ -2,6 +2,7 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "field_catcher.h"
 
 #include "bus/interpreter.h"
 #include "bus/readback.h"
@@ -107,16 +108,6 @@ int runSet(const QStringList& args, QTextStream& out, QTextStream& err) {
     return sent;
 }
 
-// Where the module time lands: the six fields by name, as the window's edits get them.
-class TimeCatcher : public bus::ReadBackTarget {
-public:
-    void writeField(const QString& field, int value) override { fields.insert(field, value); }
-    void runOperation(const QString&) override {}
-    void readBackExpired(const QString&) override { expired = true; }
-    QHash<QString, int> fields;
-    bool expired = false;
-};
-
 // zvrctl clock read: code 13, the six values as the clock line; exit 1 when they did not all
 // come.
 int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -144,7 +135,7 @@ int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
     bus::TelegramInterpreter interpreter;
     QObject::connect(link.get(), &bus::Link::telegramReceived, &interpreter,
                      [&interpreter](bus::Telegram t) { interpreter.receiveTelegram(t); });
-    TimeCatcher catcher;
+    FieldCatcher catcher; // the six fields, as the window's edits get them
     bus::ReadBackWait* wait = interpreter.router().registerWait(
         member->type->windowClass() + QStringLiteral(".") + time->flag, &catcher);
     if (!wait) {

@@ -2,6 +2,7 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "field_catcher.h"
 
 #include "bus/interpreter.h"
 #include "bus/readback.h"
@@ -47,16 +48,6 @@ SensorOptions parseOptions(const QString& command, const QStringList& args,
     o.require(QStringLiteral("sensor ") + command);
     return o;
 }
-
-// Where the read-backs land: the fields by name, as a window's controls would get them.
-class FieldCatcher : public bus::ReadBackTarget {
-public:
-    void writeField(const QString& field, int value) override { fields.insert(field, value); }
-    void runOperation(const QString&) override {}
-    void readBackExpired(const QString&) override { expired = true; }
-    QHash<QString, int> fields;
-    bool expired = false;
-};
 
 bool isAndSensor(WindowId window) {
     return window == WindowId::PXR || window == WindowId::VDT || window == WindowId::AYR;
