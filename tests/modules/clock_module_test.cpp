@@ -1,7 +1,10 @@
 // The clock module's rules: timer slots by version, the module clock in BCD, the list lines,
 // the hour byte, the check of a read timer, and the slot image and read-out of the type.
 #include "bus/sequences.h"
+#include "data/project_tables.h"
+#include "data/table.h"
 #include "modules/clock_module.h"
+#include "modules/module_tables.h"
 #include "modules/slot_image.h"
 
 #include "action_rows.h"
@@ -246,4 +249,48 @@ TEST(ClockModule, ReadOutComparesTheTimersSlotsOfBothLines) {
     checks = compareReadOut(type, m, range, read, rows);
     EXPECT_FALSE(checks[3].ok);
     EXPECT_TRUE(checks[4].ok);
+}
+
+// "Modulegevens in database zetten" on a version without the on bit: a pulse timer (hour +
+// 0x80) stays on, its target is named, and the empty line 2 is erased.
+TEST(ClockModule, TakingAPulseTimerOfAPlainVersionKeepsLineOneOn) {
+    auto table = data::createProjectTableDefinition(QStringLiteral("cdsAGD"));
+    ASSERT_TRUE(table->open().ok());
+    ASSERT_TRUE(
+        createMemberDefaultRows(*moduleTypeFor(WindowId::AGD), *table, QStringLiteral("c1")).ok());
+    table->setFiltered(false);
+    ASSERT_TRUE(locateTimerLine(*table, 3, 2));
+    ASSERT_TRUE(editActionRow(*table, {{QStringLiteral("ActionID"), QStringLiteral("old")},
+                                       {QStringLiteral("On_Off"), true}})
+                    .ok());
+    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    ASSERT_TRUE(members->open().ok());
+    ASSERT_TRUE(members->append());
+    members->setValue(QStringLiteral("MemberID"), QStringLiteral("r1"));
+    members->setValue(QStringLiteral("Address"), 10);
+    members->setValue(QStringLiteral("Group"), 2);
+    ASSERT_TRUE(members->post().ok());
+
+    const QList<ReadOutValues> read = {
+        {10, 0x32, 0, 0}, {0, 0, 0, 0}, {30, 0x87, 0, 0}, {8, 15, 0, 0}, {6, 0, 0, 0}};
+    ASSERT_TRUE(locateTimerLine(*table, 3, 1));
+    const auto taken = takeTimerIntoTable(*moduleTypeFor(WindowId::AGD), QStringLiteral("AGD_81"),
+                                          read, *table, *members);
+    ASSERT_TRUE(taken) << taken.errorText().toStdString();
+    EXPECT_TRUE(taken->lookupFilter.isEmpty());
+    ASSERT_TRUE(locateTimerLine(*table, 3, 1));
+    const ActionRow one = *currentActionRow(*table);
+    EXPECT_TRUE(one.onOff);
+    EXPECT_EQ(one.flank, 1);
+    EXPECT_EQ(one.hours, 7);
+    EXPECT_EQ(one.minutes, 30);
+    EXPECT_EQ(one.dayOfWeek, 8);
+    EXPECT_EQ(one.day, 15);
+    EXPECT_EQ(one.month, 6);
+    EXPECT_EQ(one.function, 48);
+    EXPECT_EQ(one.actionId, QStringLiteral("r1"));
+    EXPECT_EQ(table->value(QStringLiteral("ADow")).toString(), QStringLiteral("Ma t/m vr"));
+    ASSERT_TRUE(locateTimerLine(*table, 3, 2));
+    EXPECT_FALSE(table->value(QStringLiteral("On_Off")).toBool());
+    EXPECT_TRUE(table->value(QStringLiteral("ActionID")).toString().isEmpty());
 }
