@@ -65,6 +65,12 @@ TAGD::TAGD(ModuleWindowContext& context, QWidget* parent)
     // shows, nor takes room.
     layout()->removeWidget(readOutPanel());
     readOutPanel()->setAttribute(Qt::WA_DontShowOnScreen);
+    // "Pulstimer uitlezen" stores the reply in the member's ModInfo1: the list follows.
+    if (bus::ReadBackWait* pulse = registerWait(QStringLiteral("cbAskPulsTimer")))
+        connect(pulse, &bus::ReadBackWait::armedChanged, this, [this](bool armed) {
+            if (const auto m = member(); m && !armed)
+                m_pulseTimer->setCurrentIndex(std::clamp(m->modInfo1, 0, kClockPulseTimerMax));
+        });
     m_clockTimer.setInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &TAGD::FillClockFromPc);
     if (context.handOver) {
@@ -387,6 +393,7 @@ void TAGD::closeEvent(QCloseEvent* event) {
 
 void TAGD::afterMemberChosen(int) {
     m_timer = 0;
+    setActionView(QString()); // every row until a timer is chosen
     m_detail->setTitle(QStringLiteral("Actie gegevens"));
     m_detail->setEnabled(false);
     if (const auto m = member()) {

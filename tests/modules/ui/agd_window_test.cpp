@@ -10,7 +10,9 @@
 #include "modules/ui/agd_window.h"
 #include "support/widget_support.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,11 @@ struct ClockFixture : test::ModuleWindowBench {
 
     ClockFixture() {
         modules.setClock([this] { return simMs; });
+        // The pulse timer's reply is stored in the member, as in the program.
+        bus::InterpreterTables tables;
+        tables.readOut = data.project().cdsReadOut();
+        tables.projectMembers = data.project().cdsMembers();
+        interpreter.setTables(tables);
         addModule(6, 1, QStringLiteral("AGD_82"));
         addModule(2, 10, QStringLiteral("KXW_3"));
         const QString dir = projectFolder();
@@ -166,4 +173,11 @@ TEST(AgdWindow, OneTickFillsTheClockAndZendSendsThatReadingAndTheModuleTimeComes
     EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edAGDSEC"))->text(), QStringLiteral("5"));
     EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edAGDDOW"))->text(), QStringLiteral("1"));
     EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edAGDMON"))->text(), QStringLiteral("1"));
+
+    // "Pulstimer uitlezen": the module's slot 2 into the member's ModInfo1 and the list.
+    f.modules.apply({{6, 1}, 2, bus::Telegram::raw(12, 0)});
+    f.child<QAction>(QStringLiteral("mAskPulseTimer"))->trigger();
+    auto* pulse = f.child<QComboBox>(QStringLiteral("cbPulsTimer"));
+    ASSERT_TRUE(test::waitUntil([&] { return pulse->currentIndex() == 12; }));
+    EXPECT_EQ(f.data.project().cdsMembers()->value(QStringLiteral("ModInfo1")).toInt(), 12);
 }
