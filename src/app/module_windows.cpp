@@ -4,6 +4,9 @@
 #include "members/ui/search_member_window.h"
 #include "modules/module_types.h"
 #include "modules/ui/audio_windows.h"
+}
+
+#include "modules/ui/agd_window.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/compare_window.h"
 #include "modules/ui/cqw_window.h"
@@ -88,6 +91,12 @@ void addOldLogicWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::OldLogic, new modules::TOldLogic(*context.modules));
+}
+
+void addClockWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::AGD, new modules::TAGD(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

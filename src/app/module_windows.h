@@ -26,6 +26,8 @@ void addAudacWindow(AppContext& context);
 void addMusicDisplayWindow(AppContext& context);
 // The older logic output module.
 void addOldLogicWindow(AppContext& context);
+// The real-time clock module.
+void addClockWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).

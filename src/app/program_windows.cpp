@@ -75,7 +75,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
     // TGPNSetting,
     windows.add(WindowId::DosGeg, new TDosGeg(context));
-    // TGPNKnop, TGPNDisp, TAGD,
+    // TGPNKnop, TGPNDisp,
+    addClockWindow(context); // TAGD
     addSearchMember(context);
     // THVQ,
     addPCTouchIndexer(context);

@@ -85,6 +85,11 @@ ActionRow actionRowAt(const data::Table& t, int position) {
     r.pushButton = intOf(t, position, QStringLiteral("Switch"));
     r.reg = intOf(t, position, QStringLiteral("Register"));
     r.flank = intOf(t, position, QStringLiteral("Flank"));
+    r.minutes = intOf(t, position, QStringLiteral("Min"));
+    r.hours = intOf(t, position, QStringLiteral("Hrs"));
+    r.dayOfWeek = intOf(t, position, QStringLiteral("Dow"));
+    r.day = intOf(t, position, QStringLiteral("Day"));
+    r.month = intOf(t, position, QStringLiteral("Mon"));
     return r;
 }
 

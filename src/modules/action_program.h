@@ -50,6 +50,12 @@ struct ActionRow {
     int pushButton = 0; // Switch, where the table has it
     int reg = 0;        // Register
     int flank = 0;
+    // When a clock timer fires (line 1 of cdsAGD): Min, Hrs, Dow, Day, Mon.
+    int minutes = 0;
+    int hours = 0;
+    int dayOfWeek = 0;
+    int day = 0;
+    int month = 0;
 };
 // The row at a position of the table's view, read without moving the cursor.
 ActionRow actionRowAt(const data::Table& actions, int position);

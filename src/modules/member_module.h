@@ -48,9 +48,8 @@ public:
     // Stores fields of the member selected last (a sensor's settings: "ModInfo1" ...) and
     // saves the members table to its file; the member as it now stands.
     Result<ModuleMember> storeMemberFields(const QList<std::pair<QString, int>>& fields);
-
     // Writes an action table of the project to its file (rows a command stored: a display's
-    // texts).
+    // texts, a clock timer).
     Status saveTable(data::Table& table);
 
 private:

@@ -3,6 +3,7 @@
 #include "data/filter.h"
 #include "data/module_catalogue.h"
 #include "modules/audio_module.h"
+#include "modules/clock_module.h"
 #include "modules/light_module.h"
 #include "modules/old_logic_module.h"
 #include "modules/relay_module.h"
@@ -314,6 +315,12 @@ QList<ModuleType> makeTypes() {
     agd.readOutLayout = ReadOutLayout::Clock;
     agd.readOuts = clockReadOuts();
     agd.readOutLookupMode = members::kLookupModePlainTarget;
+    agd.rowSlots = clockRowSlots;
+    agd.fieldSlots = clockFieldSlots;
+    // The module time (six Readout telegrams) and the pulse timer (into the member's ModInfo1).
+    agd.readBacks = {ask("cbAskTime", kClockTimeCode,
+                         {"edAGDSEC", "edAGDMIN", "edAGDHRS", "edAGDDOW", "edAGDDAY", "edAGDMON"}),
+                     ask("cbAskPulsTimer", kClockPulseTimerCode, {})};
     t << agd;
 
     ModuleType hvq = moduleType(WindowId::HVQ);

@@ -57,8 +57,16 @@ QList<SlotCheck> compareReadOut(const ModuleType& type, const ModuleMember& memb
         SlotCheck check;
         check.slot = range.slotRange.first + i * range.slotStep;
         check.module = moduleSlots(type.readOutLayout, check.slot, read[i]);
-        if (const auto row = rowOfSlot(memberRows, check.slot))
+        if (type.readOutLayout == ReadOutLayout::Clock) {
+            // A timer's slots come from its two lines together; the last slot of a range is
+            // sent back with its first byte only.
+            check.project = slotsWithin(rowImage(type, member, memberRows),
+                                        {check.slot, check.slot});
+            if (i == range.rowCount() - 1 && check.project.size() == 1)
+                check.project[0].stored.byte1 = check.module[0].stored.byte1;
+        } else if (const auto row = rowOfSlot(memberRows, check.slot)) {
             check.project = slotsOfRow(type, member, *row);
+        }
         if (type.readOutLayout == ReadOutLayout::Input && check.project.size() == 2) {
             // The edge slot's second byte is not sent back.
             check.project[1].stored.byte1 = 0;

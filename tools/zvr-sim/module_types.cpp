@@ -2,6 +2,7 @@
 
 #include "audio_modules.h"
 #include "bus/sequences.h"
+#include "clock_modules.h"
 #include "data/module_catalogue.h"
 #include "light_modules.h"
 #include "sim_control.h"
@@ -52,6 +53,8 @@ Telegram systemValue(int value, int group) {
     return Telegram::make(Function::System, group, value);
 }
 
+} // namespace
+
 Sequence slotRecords(const VirtualModule& m, int first, int last) {
     Sequence out;
     for (int slot = first; slot <= last && slot < kSlotCount; ++slot) {
@@ -63,6 +66,8 @@ Sequence slotRecords(const VirtualModule& m, int first, int last) {
     }
     return out;
 }
+
+namespace {
 
 // A request code that reads a slot range back.
 struct SlotRange {
@@ -382,6 +387,18 @@ constexpr ModuleType kTypes[] = {
      ModuleType::Light::None,
      true},
     {"GWM", nullptr, nullptr, actZone, false, {}, nullptr, nullptr, ModuleType::Light::None, true},
+    {"AGD",
+     nullptr,
+     answerClock,
+     nullptr,
+     false,
+     {},
+     nullptr,
+     nullptr,
+     ModuleType::Light::None,
+     false,
+     storedClock,
+     tickClock},
 };
 
 // The creation code of a version: the catalogue's entry, or, for a version no entry names (an

@@ -71,6 +71,8 @@ namespace zvr::sim {
 // Light modules (GLO2P, CQW): their level, colour, loop and moods are described in
 // light_modules.h; the controller answers the colour request (code 3).
 //
+// Clock modules (AGD): their time, answers and timers are described in clock_modules.h.
+//
 // Traffic (`zvr-sim --traffic`): push-button input modules (BTQ, BT6W6R, kb_) press a button:
 // Set (A, 0x30 + G) then Reset (A, 0x10 + G). Sensors report a Value telegram (function 7) and
 // then name themselves with a System telegram (A, 0xB0 + G), as sensors do when they report:
@@ -104,7 +106,16 @@ struct ModuleType {
     Light light = Light::None;
     // An audio gateway: the state file shows its "zone" (audio_modules.h).
     bool zone = false;
+    // A slot the module stored, at the simulator's clock (ms) (a clock module's time);
+    // nullptr: nothing.
+    void (*stored)(VirtualModule& module, int slot, qint64 nowMs) = nullptr;
+    // What the module sends by itself by the simulator's clock (a clock module's timers); the
+    // state file shows its "time". nullptr: nothing.
+    bus::Sequence (*tick)(VirtualModule& module, qint64 nowMs) = nullptr;
 };
+
+// The slot records of slots first..last: four Readout telegrams a slot (see above).
+bus::Sequence slotRecords(const VirtualModule& module, int first, int last);
 
 // The type reads `code` from the module's live state.
 bool isLiveCode(const ModuleType& type, int code);

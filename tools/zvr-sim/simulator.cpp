@@ -1,5 +1,6 @@
 #include "simulator.h"
 
+#include "module_types.h"
 #include "project_members.h"
 #include "state_file.h"
 
@@ -22,6 +23,16 @@ Simulator::Simulator(const SimulatorOptions& options, QObject* parent)
     connect(&m_bus, &VirtualBus::modulesChanged, this, &Simulator::writeState);
     // The queue's length in the file goes back to 0 when the bus has caught up.
     connect(&m_bus, &VirtualBus::queueDrained, this, &Simulator::writeState);
+    m_clockTimer.setInterval(1000);
+    connect(&m_clockTimer, &QTimer::timeout, this, [this] {
+        m_bus.tickClocks();
+        for (const VirtualModule* m : m_bus.modules().all()) {
+            if (const ModuleType* type = moduleTypeOf(m->version); type && type->tick) {
+                writeState();
+                break;
+            }
+        }
+    });
     connect(&m_bus, &VirtualBus::clientJoined, this,
             [this](int client) { emit note(QStringLiteral("client %1 connected").arg(client)); });
     connect(&m_bus, &VirtualBus::clientLeft, this, [this](int client, const QString& why) {
@@ -51,6 +62,7 @@ zvr::Status Simulator::start() {
     }
     if (const zvr::Status listening = m_bus.listen(m_options.port); !listening)
         return listening;
+    m_clockTimer.start();
     if (m_options.trafficSeconds) {
         m_traffic =
             std::make_unique<TrafficGenerator>(m_bus, *m_options.trafficSeconds, m_options.seed);

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ private:
     SimulatorOptions m_options;
     VirtualBus m_bus;
     std::unique_ptr<TrafficGenerator> m_traffic;
+    // Once a second the clock modules run their timers, and the state file shows their time.
+    QTimer m_clockTimer;
     QString m_lastStateError;
 };
 

@@ -1,5 +1,6 @@
 #include "state_file.h"
 
+#include "clock_modules.h"
 #include "module_types.h"
 
 #include <QJsonArray>
@@ -42,6 +43,8 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
             out += ",\"zone\":{\"input\":" + QByteArray::number(m->zone.input) +
                    ",\"volume\":" + QByteArray::number(m->zone.volume) +
                    (m->zone.mute ? ",\"mute\":true}" : ",\"mute\":false}");
+        if (type && type->tick)
+            out += ",\"time\":" + jsonString(clockTimeText(*m, modules.now()));
         QByteArray live;
         for (const auto& [code, value] : m->state) {
             if (type && isLiveCode(*type, code))

@@ -165,6 +165,13 @@ void VirtualBus::putOnBus(const Sequence& telegrams) {
     flushClients();
 }
 
+void VirtualBus::tickClocks() {
+    const VirtualModules::Heard heard = m_modules.tickClocks();
+    putOnBus(heard.replies);
+    if (heard.changed())
+        emit modulesChanged();
+}
+
 void VirtualBus::pass(int sender, Telegram telegram) {
     emit telegramOnBus(sender, telegram);
     if (m_options.paceTelegramsPerSecond > 0)

@@ -74,6 +74,9 @@ public:
     // Telegrams of the simulator's own modules (traffic): every client gets them, no virtual
     // module hears them.
     void putOnBus(const bus::Sequence& telegrams);
+    // The clock modules' timers that fired by now go on the bus, and the outputs they name
+    // follow (VirtualModules::tickClocks).
+    void tickClocks();
 
     // Clients in the same process, without a socket (the fuzz target drives the bus with them):
     // served exactly as a connection is, their bytes handed over by feedClient and what the bus

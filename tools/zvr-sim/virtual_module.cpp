@@ -4,6 +4,9 @@
 #include "module_types.h"
 #include "sim_control.h"
 
+#include <QElapsedTimer>
+
+#include <memory>
 #include <utility>
 
 using namespace zvr::bus;
@@ -45,6 +48,12 @@ QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram) {
     return done;
 }
 
+VirtualModules::VirtualModules() {
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    m_clock = [started] { return started->elapsed(); };
+}
+
 void VirtualModules::add(const VirtualModule& module) {
     m_modules[module.at.key()] = module;
 }
@@ -72,6 +81,8 @@ VirtualModule& VirtualModules::findOrCreate(ModuleAddress at) {
 bool VirtualModules::apply(const SlotWrite& write) {
     VirtualModule& module = findOrCreate(write.module);
     module.memory[static_cast<std::size_t>(write.slot)] = write.payload;
+    if (const ModuleType* type = moduleTypeOf(module.version); type && type->stored)
+        type->stored(module, write.slot, m_clock());
     const ModuleAddress named = addressOf(write.payload);
     if (write.slot != 1 || write.payload.function() != Function::System || named == module.at)
         return true;
@@ -187,7 +198,9 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
 
     // A telegram stored by a program sequence is not a command to the module it names.
     const bool payload = state.programs.lastWasPayload();
-    const std::optional<Request> request = payload ? std::nullopt : requestIn(state, telegram);
+    std::optional<Request> request = payload ? std::nullopt : requestIn(state, telegram);
+    if (request)
+        request->atMs = m_clock();
     // The state control's value must follow its code at once: the value's own misc-select
     // prefix may come between, nothing else.
     const bool controlInPassing = request && request->kind == Request::Kind::MiscSelect;
@@ -229,6 +242,24 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
 
 void VirtualModules::forgetSender(int sender) {
     m_senders.erase(sender);
+}
+
+VirtualModules::Heard VirtualModules::tickClocks() {
+    Heard heard;
+    const qint64 now = m_clock();
+    for (auto& [key, module] : m_modules) {
+        const ModuleType* type = moduleTypeOf(module.version);
+        if (!type || !type->tick)
+            continue;
+        for (const Telegram t : type->tick(module, now)) {
+            heard.replies.append(t);
+            if (obey(t))
+                heard.outputsChanged = true;
+            if (watch(t))
+                heard.stateChanged = true;
+        }
+    }
+    return heard;
 }
 
 } // namespace zvr::sim

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -42,6 +43,13 @@ struct ZoneState {
     int volume = 0;
     bool mute = false;
     friend bool operator==(const ZoneState&, const ZoneState&) = default;
+// A clock module's time (clock_modules.h): the seconds, minutes, hours, day of week, day and
+// month last set, the simulator's clock (ms) then, and the module's minute whose timers were
+// looked at last.
+struct ClockState {
+    std::array<int, 6> set{};
+    qint64 setAtMs = 0;
+    qint64 checkedMinute = 0;
 };
 
 // One virtual module: its place on the bus, what the project calls it, and its 128 slots of
@@ -67,6 +75,8 @@ struct VirtualModule {
     LightState light;
     // An audio gateway's zone (main or zone address).
     ZoneState zone;
+    // A clock module's time.
+    ClockState clock;
 };
 
 // A completed program sequence: store `payload` in `slot` of the module at `module`.
@@ -122,6 +132,8 @@ struct Request {
     // The telegram the sender put on the bus just before the command: a Timer command takes a
     // Data telegram's value (a dimmer's level, a controller's channel or loop).
     std::optional<bus::Telegram> before;
+    // The simulator's clock (ms) when the module heard the request.
+    qint64 atMs = 0;
 };
 
 // Every module of the simulated bus, keyed by group and address, and what each sender is in the
@@ -140,6 +152,12 @@ struct Request {
 // - the old address is free afterwards.
 class VirtualModules {
 public:
+    VirtualModules();
+    // The simulator's clock in milliseconds, which the clock modules run on (by default the
+    // time since the modules were made); tests set their own.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    qint64 now() const { return m_clock(); }
     // Adds or replaces the module at its address.
     void add(const VirtualModule& module);
     const VirtualModule* find(ModuleAddress at) const;
@@ -167,6 +185,9 @@ public:
     Heard hear(int sender, bus::Telegram telegram);
     // A sender left: whatever it was in the middle of is dropped.
     void forgetSender(int sender);
+    // The clock modules' timers that fired by now (clock_modules.h): their telegrams, to go on
+    // the bus, and the output modules they name having followed.
+    Heard tickClocks();
     int senderCount() const { return static_cast<int>(m_senders.size()); }
 
 private:
@@ -198,6 +219,7 @@ private:
 
     std::map<int, VirtualModule> m_modules; // by ModuleAddress::key()
     std::map<int, SenderState> m_senders;
+    Clock m_clock;
 };
 
 } // namespace zvr::sim

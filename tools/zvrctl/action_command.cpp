@@ -6,6 +6,8 @@
 #include "members/default_rows.h"
 #include "members/member_by_name.h"
 #include "modules/old_logic_module.h"
+#include "modules/clock_module.h"
+#include "modules/module_tables.h"
 #include "platform/core_platform.h"
 #include "project/member_dispatch.h"
 #include "project/project_data.h"
@@ -109,6 +111,8 @@ void printActionUsage(QTextStream& out) {
     out << "  zvrctl action --project DIR --member M --slot N --function F [--target T]\n"
            "               [--follower T] [--value CAPTION] [--timer seconds|minutes --value N]\n"
            "               [--percent P] [--table NAME]\n"
+           "  zvrctl action --project DIR --member M --timer T [--line 2] --function F ...\n"
+           "                              the same on line 1 or 2 of a clock module's timer\n"
            "                              fills a slot of member M as the function chooser\n"
            "                              (F: btnSet, Toggle, DataTimer ...),\n"
            "                              the target lookup and the data chooser do, and saves\n"
@@ -126,7 +130,7 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     QMap<QString, QString> options;
     const QStringList known = {"--project", "--member",   "--slot",  "--function",
                                "--target",  "--follower", "--value", "--timer",
-                               "--percent", "--table",    "--pause"};
+                               "--percent", "--table",    "--pause",    "--line"};
     for (int i = 0; i < args.size(); ++i) {
         if (!known.contains(args[i]) || i + 1 >= args.size()) {
             err << "zvrctl action: unexpected '" << args[i] << "'\n";
@@ -137,6 +141,11 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         ++i;
     }
     const bool pause = options.contains("--pause");
+    // A clock module's timer line: --timer T [--line 2] instead of --slot.
+    bool clockTimer = false;
+    const int timerNr = options.value("--timer").toInt(&clockTimer);
+    if (clockTimer)
+        options.insert("--slot", QString::number(zvr::modules::timerFirstSlot(timerNr)));
     for (const char* required : {"--project", "--member", "--slot", "--function"}) {
         if (pause && QLatin1String(required) == QLatin1String("--function"))
             continue; // a pause line has its own function
@@ -148,7 +157,13 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     zvr::members::ActionFill fill;
     int slot = 0;
+    int line = 1;
     try {
+        if (clockTimer) {
+            parseNumber(options.value("--timer"), 1, zvr::modules::kClockTimers,
+                        QStringLiteral("timer"));
+            line = parseNumber(options.value("--line", "1"), 1, 2, QStringLiteral("line"));
+        }
         slot = parseNumber(options.value("--slot"), 0, 127, QStringLiteral("slot"));
         if (options.contains("--percent"))
             fill.percent =
@@ -170,7 +185,7 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         fill.button = *button;
     }
-    const QString timer = options.value("--timer");
+    const QString timer = clockTimer ? QString() : options.value("--timer");
     if (!timer.isEmpty() && timer != QLatin1String("seconds") &&
         timer != QLatin1String("minutes")) {
         err << "zvrctl action: --timer is seconds or minutes\n";
@@ -214,7 +229,9 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kActionError;
     }
     table->setFiltered(false);
-    if (!table->locate(QStringLiteral("ActionNr"), slot)) {
+    const bool found = clockTimer ? zvr::modules::locateTimerLine(*table, timerNr, line)
+                                  : table->locate(QStringLiteral("ActionNr"), slot);
+    if (!found) {
         err << "zvrctl action: " << members.value("Name").toString() << " has no slot " << slot
             << " in " << tableName << '\n';
         return kActionError;
@@ -242,6 +259,13 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
             fill.follower = findTarget(view, options.value("--follower"), err);
             if (!fill.follower)
                 return kActionError;
+        }
+        // A timer line is switched on first, as the clock window's "Data invoegen..." does.
+        if (clockTimer) {
+            if (const zvr::Status on = zvr::modules::switchOnActionRow(*table); !on) {
+                err << "zvrctl action: " << on.errorText() << '\n';
+                return kActionError;
+            }
         }
         zvr::members::ActionHandOver handOver;
         handOver.setTable(table);

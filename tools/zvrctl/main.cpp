@@ -3,6 +3,7 @@
 #include "audio_command.h"
 #include "display_command.h"
 #include "ask_command.h"
+#include "clock_command.h"
 #include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
@@ -45,6 +46,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printDisplayUsage(out);
     zvrctl::printAskUsage(out);
     zvrctl::printSimUsage(out);
+    zvrctl::printClockUsage(out);
 }
 
 } // namespace
@@ -106,6 +108,8 @@ int main(int argc, char** argv) {
         return zvrctl::runAsk(args, out, err);
     if (command == QLatin1String("sim"))
         return zvrctl::runSim(args, out, err);
+    if (command == QLatin1String("clock"))
+        return zvrctl::runClock(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;
