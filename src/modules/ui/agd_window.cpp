@@ -63,7 +63,7 @@ TAGD::TAGD(ModuleWindowContext& context, QWidget* parent)
     showDatabase(false);
     // A timer's check has its own waiting panel and result: the base's read-out panel never
     // shows, nor takes room.
-    layout()->removeWidget(readOutPanel());
+    bodyLayout()->removeWidget(readOutPanel());
     readOutPanel()->setAttribute(Qt::WA_DontShowOnScreen);
     // "Pulstimer uitlezen" stores the reply in the member's ModInfo1: the list follows.
     if (bus::ReadBackWait* pulse = registerWait(QStringLiteral("cbAskPulsTimer")))
@@ -136,8 +136,8 @@ void TAGD::buildLayout() {
     bottom->addWidget(buildReadDataGroup());
     bottom->addStretch(1);
     parameterGroup()->hide();
-    for (int i = 0; i < layout()->count(); ++i) {
-        auto* row = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout());
+    for (int i = 0; i < bodyLayout()->count(); ++i) {
+        auto* row = qobject_cast<QBoxLayout*>(bodyLayout()->itemAt(i)->layout());
         if (const int at = row ? row->indexOf(parameterGroup()) : -1; at >= 0) {
             row->insertWidget(at, check, 1);
             break;
