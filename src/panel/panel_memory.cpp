@@ -46,6 +46,14 @@ bus::Sequence writePosition(int group, int address, const PanelPosition& at, bus
             bus::Telegram::raw(at.position, at.page)};
 }
 
+bus::Sequence writePositions(int group, int address, const QList<PositionValue>& values) {
+    bus::Sequence out;
+    out.reserve(values.size() * 3);
+    for (const PositionValue& v : values)
+        out += writePosition(group, address, v.at, v.value);
+    return out;
+}
+
 std::optional<PanelPosition> pictureWordPosition(int screen, int word) {
     const MemoryRegion* region = memoryRegion(RegionKind::Picture, screen);
     if (!region || word < 0 || word >= kPictureWords)

@@ -27,6 +27,11 @@ struct PanelPosition {
     friend bool operator==(const PanelPosition&, const PanelPosition&) = default;
 };
 
+// A key that orders positions by bank, page and position.
+constexpr int pageKey(int bank, int page, int position) {
+    return (bank * kPages + page) * kPositions + position;
+}
+
 // What a part of the memory holds.
 enum class RegionKind { Slots, TextScreen, Picture, Switches, ClockTimers, TimerTexts, Displays };
 
@@ -59,6 +64,15 @@ const MemoryRegion* memoryRegion(RegionKind kind, int number = 0);
 
 // The program sequence of one position: (A + bank, 0xF0 + G), (b0, b1), (position, page).
 bus::Sequence writePosition(int group, int address, const PanelPosition& at, bus::Telegram value);
+
+// What one position is to hold.
+struct PositionValue {
+    PanelPosition at;
+    bus::Telegram value;
+    friend bool operator==(const PositionValue&, const PositionValue&) = default;
+};
+// Each position written in the order given.
+bus::Sequence writePositions(int group, int address, const QList<PositionValue>& values);
 
 // --- Pictures ----------------------------------------------------------------------------
 

@@ -77,10 +77,16 @@ Result<bus::Sequence> pictureTransfer(int group, int address, int screen,
                                       const BankOneUser& atNextAddress) {
     if (const Status s = checkPictureTarget(address, screen, atNextAddress); !s)
         return s.error();
-    bus::Sequence out;
-    out.reserve(kPictureWords * 3);
+    return writePositions(group, address, picturePositions(screen, picture));
+}
+
+QList<PositionValue> picturePositions(int screen, const PanelPicture& picture) {
+    QList<PositionValue> out;
+    if (!checkPictureScreen(screen))
+        return out;
+    out.reserve(kPictureWords);
     for (int w = 0; w < kPictureWords; ++w)
-        out += writePosition(group, address, *pictureWordPosition(screen, w), picture.word(w));
+        out.append({*pictureWordPosition(screen, w), picture.word(w)});
     return out;
 }
 
@@ -88,9 +94,18 @@ QString defaultPicturePath(const QString& programDir) {
     return QDir(programDir).filePath(QStringLiteral("Picture/Schermen/Scherm1.bmp"));
 }
 
-Result<QString> pictureFileToSend(const QString& rowPicture, const QString& programDir) {
-    if (!rowPicture.isEmpty() && QFileInfo(rowPicture).isFile())
-        return rowPicture;
+QString picturePath(const QString& rowPicture, const QString& projectDir) {
+    const QString trimmed = rowPicture.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    return QDir::isAbsolutePath(trimmed) ? trimmed : QDir(projectDir).filePath(trimmed);
+}
+
+Result<QString> pictureFileToSend(const QString& rowPicture, const QString& projectDir,
+                                  const QString& programDir) {
+    if (const QString own = picturePath(rowPicture, projectDir);
+        !own.isEmpty() && QFileInfo(own).isFile())
+        return own;
     const QString fallback = defaultPicturePath(programDir);
     if (QFileInfo(fallback).isFile())
         return fallback;

@@ -40,13 +40,18 @@ struct BankOneUser {
 Result<bus::Sequence> pictureTransfer(int group, int address, int screen,
                                       const PanelPicture& picture,
                                       const BankOneUser& atNextAddress = {});
+// The 1920 positions of picture s (1..16) and their words; empty outside 1..16.
+QList<PositionValue> picturePositions(int screen, const PanelPicture& picture);
 // The check of pictureTransfer alone (for a window that asks before it sends).
 Status checkPictureTarget(int address, int screen, const BankOneUser& atNextAddress);
 
-// The file a screen's transfer sends: the row's `Picture` when that file exists, else the
-// default "Picture/Schermen/Scherm1.bmp" of the program folder when it exists (as shown);
-// else an error: nothing is sent.
-Result<QString> pictureFileToSend(const QString& rowPicture, const QString& programDir);
+// The file a screen's transfer sends: the row's `Picture` (relative: in the project folder)
+// when that file exists, else the default "Picture/Schermen/Scherm1.bmp" of the program folder
+// when it exists (as shown); else an error: nothing is sent.
+Result<QString> pictureFileToSend(const QString& rowPicture, const QString& projectDir,
+                                  const QString& programDir);
+// The row's `Picture` as a path (relative names are in the project folder); empty for none.
+QString picturePath(const QString& rowPicture, const QString& projectDir);
 // The default picture of the program folder (whether it exists or not).
 QString defaultPicturePath(const QString& programDir);
 

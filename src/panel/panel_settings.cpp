@@ -185,14 +185,18 @@ modules::SlotValue settingsSlot(const modules::ActionRow& row) {
     return {row.actionNr, bus::Telegram::raw(row.aad, row.agr + row.function)};
 }
 
-bus::Sequence programSettingsRows(const modules::ModuleMember& member,
-                                  const QList<modules::ActionRow>& rows) {
-    bus::Sequence out;
+QList<PositionValue> settingsPositions(const QList<modules::ActionRow>& rows) {
+    QList<PositionValue> out;
     for (const modules::ActionRow& row : rows) {
         const modules::SlotValue slot = settingsSlot(row);
-        out += writePosition(member.group(), member.address(), {0, 0, slot.slot}, slot.stored);
+        out.append({{0, 0, slot.slot}, slot.stored});
     }
     return out;
+}
+
+bus::Sequence programSettingsRows(const modules::ModuleMember& member,
+                                  const QList<modules::ActionRow>& rows) {
+    return writePositions(member.group(), member.address(), settingsPositions(rows));
 }
 
 Result<SensorFields> coupleDisplay1(const data::Table& displays, const QString& memberId,

@@ -3,6 +3,7 @@
 #include "bus/telegram.h"
 #include "common/result.h"
 #include "modules/action_program.h"
+#include "panel/panel_memory.h"
 
 #include <QList>
 #include <QString>
@@ -81,6 +82,8 @@ Status storeSettingsRows(data::Table& settings, const QString& memberId,
 // The slot a settings row writes: ActionNr, (Aad, Agr + Function taken as a byte), whatever
 // On_Off holds.
 modules::SlotValue settingsSlot(const modules::ActionRow& row);
+// The slots of the rows as panel positions (bank 0, page 0).
+QList<PositionValue> settingsPositions(const QList<modules::ActionRow>& rows);
 // Each row programmed: (A, 0xF0 + G), (Aad, Agr + Function), (ActionNr, 0).
 bus::Sequence programSettingsRows(const modules::ModuleMember& member,
                                   const QList<modules::ActionRow>& rows);

@@ -3,6 +3,7 @@
 #include "bus/sequences.h"
 #include "data/module_catalogue.h"
 #include "light_modules.h"
+#include "panel/panel_memory.h"
 #include "sim_control.h"
 
 #include <algorithm>
@@ -305,6 +306,15 @@ Sequence actPushButton(VirtualModule& m, const Request& request) {
     return {};
 }
 
+// A panel shows the screen an activation code names.
+Sequence actPanel(VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::DataSelect)
+        return {};
+    if (const QString screen = panel::screenOfCode(request.code); !screen.isEmpty())
+        m.screen = screen;
+    return {};
+}
+
 constexpr int kRelayLiveCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 constexpr int kPushButtonLiveCodes[] = {kBlockingCode};
 constexpr int kSensorAndLiveCodes[] = {kAndInputsCode, kAndStateCode};
@@ -343,6 +353,8 @@ constexpr ModuleType kTypes[] = {
     {"AYR", reportWind, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
     {"PXR", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
     {"VDT", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
+    {"gp_", nullptr, nullptr, actPanel, false, {}, nullptr, nullptr, ModuleType::Light::None,
+     true},
 };
 
 } // namespace

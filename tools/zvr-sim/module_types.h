@@ -64,6 +64,10 @@ namespace zvr::sim {
 // Light modules (GLO2P, CQW): their level, colour, loop and moods are described in
 // light_modules.h; the controller answers the colour request (code 3).
 //
+// The graphic panel (gp_): its paged memory is described in virtual_module.h; the activation
+// codes (data-select 3..10 for text screens 1..8, 11..14 and 18..29 for graphic screens 1..16)
+// set the screen it shows.
+//
 // Traffic (`zvr-sim --traffic`): push-button input modules (BTQ, BT6W6R, kb_) press a button:
 // Set (A, 0x30 + G) then Reset (A, 0x10 + G). Sensors report a Value telegram (function 7) and
 // then name themselves with a System telegram (A, 0xB0 + G), as sensors do when they report:
@@ -95,6 +99,10 @@ struct ModuleType {
     // The light the state file shows: a dimmer's "level", a controller's "colour" and "loop".
     enum class Light { None, Dimmer, Controller };
     Light light = Light::None;
+    // The module has paged memory (the graphic panel): it takes (position, page) sequences at
+    // its address (bank 0) and at the next one (bank 1), and the state file shows its
+    // "pages" and "screen".
+    bool paged = false;
 };
 
 // The type reads `code` from the module's live state.

@@ -4,6 +4,7 @@
 #include "member_command.h"
 #include "module_command.h"
 #include "monitor_command.h"
+#include "panel_command.h"
 #include "pctouch_command.h"
 #include "phone_command.h"
 #include "print_command.h"
@@ -39,6 +40,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printMemberUsage(out);
     zvrctl::printSensorUsage(out);
     zvrctl::printSimUsage(out);
+    zvrctl::printPanelUsage(out);
 }
 
 } // namespace
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
         return zvrctl::runSensor(args, out, err);
     if (command == QLatin1String("sim"))
         return zvrctl::runSim(args, out, err);
+    if (command == QLatin1String("panel"))
+        return zvrctl::runPanel(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;
