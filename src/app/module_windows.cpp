@@ -9,6 +9,7 @@
 #include "modules/ui/kxw_window.h"
 #include "modules/ui/light_window.h"
 #include "modules/ui/sensor_windows.h"
+#include "panel/ui/gpn_setting_window.h"
 
 namespace zvr::app {
 
@@ -53,6 +54,12 @@ void addWindSensorWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::AYR, new modules::TAYR(*context.modules));
+}
+
+void addPanelSettingWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::GPNSetting, new panel::TGPNSetting(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -409,6 +409,10 @@ QList<ModuleType> makeTypes() {
                              ModuleTest::Version},
                             {QStringLiteral("btnReboot"), QStringLiteral("Reboot"),
                              ModuleTest::Reboot}};
+        if (panel == WindowId::GPNSetting) {
+            for (const int n : {1, 3, 4, 5, 6, 7, 13, 14, 15})
+                type.parameterCaptions.append({n, QStringLiteral("Param%1").arg(n), {}});
+        }
         t << type;
     }
 
