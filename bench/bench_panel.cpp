@@ -1,14 +1,14 @@
 // The graphic panel: `CreateGPNModule` for one panel in a project (5,125 rows appended to the
 // five tables and each written to its file), and a picture transfer (the 1920 words of a
 // screen packed into 5,760 telegrams). Prints the best time of a few rounds.
+#include "data/project_tables.h"
+#include "data/table.h"
 #include "members/table_files.h"
 #include "panel/panel_picture.h"
 #include "panel/panel_records.h"
+#include "platform/core_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
-#include "data/project_tables.h"
-#include "data/table.h"
-#include "platform/core_platform.h"
 
 #include <QCoreApplication>
 #include <QDir>

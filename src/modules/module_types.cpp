@@ -405,10 +405,9 @@ QList<ModuleType> makeTypes() {
         ModuleType type = moduleType(panel);
         type.viewOff = true;
         type.payload = PayloadKind::WindowOwn;
-        type.moduleTests = {{QStringLiteral("btnVersion"), QStringLiteral("Versie"),
-                             ModuleTest::Version},
-                            {QStringLiteral("btnReboot"), QStringLiteral("Reboot"),
-                             ModuleTest::Reboot}};
+        type.moduleTests = {
+            {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+            {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
         if (panel == WindowId::GPNSetting) {
             for (const int n : {1, 3, 4, 5, 6, 7, 13, 14, 15})
                 type.parameterCaptions.append({n, QStringLiteral("Param%1").arg(n), {}});

@@ -24,7 +24,7 @@ namespace zvr::panel {
 struct PanelJob {
     enum class Kind { Start, Sensor, Picture };
     Kind kind = Kind::Start;
-    int number = 0;     // the sensor or screen, 1..16
+    int number = 0;      // the sensor or screen, 1..16
     QString pictureFile; // a picture to send instead of the screen's own
 };
 

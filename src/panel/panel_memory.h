@@ -78,8 +78,8 @@ bus::Sequence writePositions(int group, int address, const QList<PositionValue>&
 
 constexpr int kScreenWidth = 240;
 constexpr int kScreenHeight = 128;
-constexpr int kWordsPerRow = kScreenWidth / 16;                 // 15
-constexpr int kPictureWords = kWordsPerRow * kScreenHeight;     // 1920
+constexpr int kWordsPerRow = kScreenWidth / 16;             // 15
+constexpr int kPictureWords = kWordsPerRow * kScreenHeight; // 1920
 constexpr int kPictureScreens = 16;
 
 // Where word w (0..1919) of picture s (1..16) lies: bank s >= 9, position (w mod 128) + L,

@@ -35,7 +35,7 @@ struct SettingsRowValues {
     int actionNr = 0;
     int dataAd = 0;
     int dataGr = 0;
-    std::optional<int> function;    // kept when none
+    std::optional<int> function;     // kept when none
     std::optional<QString> dataName; // kept when none
     friend bool operator==(const SettingsRowValues&, const SettingsRowValues&) = default;
 };

@@ -1,9 +1,9 @@
+#include "creation_fixture.h"
 #include "data/datapacket/datapacket.h"
 #include "data/project_tables.h"
 #include "members/default_rows.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
-#include "creation_fixture.h"
 
 #include <QDir>
 

@@ -109,8 +109,7 @@ TEST(ModuleCatalogue, EveryRowAgreesWithTheTablesTheSearchTheRemovalAndTheDefaul
                     << e.code.toStdString();
             }
         }
-        EXPECT_EQ(row.window.has_value() && !row.menuOnly, !row.dispatchPrefixes.isEmpty())
-            << name;
+        EXPECT_EQ(row.window.has_value() && !row.menuOnly, !row.dispatchPrefixes.isEmpty()) << name;
         EXPECT_EQ(row.window.has_value(), !row.memberPatterns.isEmpty()) << name;
         if (!row.hasActionTable()) {
             EXPECT_TRUE(row.searchKey.isEmpty() && !row.removal && row.fileRank == 0) << name;

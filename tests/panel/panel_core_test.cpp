@@ -70,9 +70,9 @@ TEST(PanelRecords, CreateGPNModuleFillsTheFiveTablesWithTheirRowsAndBlocks) {
     data::Table& buttons = p.table("cdsGPNBut");
     const struct {
         int screen, sw, reg, actionNr, w, x, y, z;
-    } blocks[] = {{1, 1, 1, 1, 0, 0, 2, 121},       {3, 17, 2, 682, 2, 166, 3, 1},
-                  {1, 31, 5, 155, 7, 128, 2, 219},  {9, 42, 1, 2606, 9, 249, 3, 77},
-                  {16, 45, 3, 4723, 10, 2, 2, 88},  {16, 60, 5, 4800, 12, 135, 2, 251}};
+    } blocks[] = {{1, 1, 1, 1, 0, 0, 2, 121},      {3, 17, 2, 682, 2, 166, 3, 1},
+                  {1, 31, 5, 155, 7, 128, 2, 219}, {9, 42, 1, 2606, 9, 249, 3, 77},
+                  {16, 45, 3, 4723, 10, 2, 2, 88}, {16, 60, 5, 4800, 12, 135, 2, 251}};
     for (const auto& b : blocks) {
         const data::RowId row = buttons.findKey(QStringLiteral("cdsGPNButIndexSwitchRegister"),
                                                 {PanelProject::kPanel, b.screen, b.sw, b.reg});
@@ -97,10 +97,10 @@ TEST(PanelRecords, ASecondCallAddsNothingAndATableWithRowsIsLeftAlone) {
 
     // A panel that has its text rows already (the text window made them) gets only the others.
     const QString other = QStringLiteral("8005HaGP");
-    ASSERT_TRUE(members::appendMissingDefaultRows(p.table("cdsGPNText"),
-                                                  *members::defaultRowsFor(QStringLiteral("TGPNText")),
-                                                  other)
-                    .ok());
+    ASSERT_TRUE(
+        members::appendMissingDefaultRows(
+            p.table("cdsGPNText"), *members::defaultRowsFor(QStringLiteral("TGPNText")), other)
+            .ok());
     const auto made = create(p, other);
     ASSERT_TRUE(made.ok());
     EXPECT_EQ(made->rows, 5125 - 16);
@@ -123,10 +123,10 @@ TEST(PanelMemory, RegionsEndWhereTheMapSaysAndNoTwoOverlap) {
     for (const auto& e : ends) {
         const MemoryRegion* r = memoryRegion(e.kind, e.number);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ((std::vector<int>{r->bank, r->firstPage, r->lastPage, r->firstPosition,
-                                    r->lastPosition}),
-                  (std::vector<int>{e.bank, e.firstPage, e.lastPage, e.firstPosition,
-                                    e.lastPosition}))
+        EXPECT_EQ(
+            (std::vector<int>{r->bank, r->firstPage, r->lastPage, r->firstPosition,
+                              r->lastPosition}),
+            (std::vector<int>{e.bank, e.firstPage, e.lastPage, e.firstPosition, e.lastPosition}))
             << int(e.kind) << ' ' << e.number;
     }
     EXPECT_EQ(panelMemoryMap().size(), 1 + 16 + 16 + 4);
@@ -220,8 +220,8 @@ TEST(PanelPositions, CellsUnderTheMouseAndTheirEncoding) {
     const struct {
         int x, y;
         std::optional<int> cell;
-    } cells[] = {{0, 0, 1},    {7, 6, 1},     {9, 9, 32},          {239, 127, 480},
-                 {8, 3, {}},   {3, 7, {}},    {16, 20, {}},        {17, 9, 33}};
+    } cells[] = {{0, 0, 1},  {7, 6, 1},  {9, 9, 32},   {239, 127, 480},
+                 {8, 3, {}}, {3, 7, {}}, {16, 20, {}}, {17, 9, 33}};
     for (const auto& c : cells)
         EXPECT_EQ(cellAt(c.x, c.y), c.cell) << c.x << ',' << c.y;
     const struct {
@@ -246,9 +246,9 @@ TEST(PanelActivation, TextAndGraphicScreensHaveTheirCodes) {
         int screen;
         std::optional<int> code;
         const char* shown;
-    } cases[] = {{true, 1, 3, "Txt 1"},   {true, 8, 10, "Txt 8"},  {true, 9, {}, ""},
-                 {false, 1, 11, "Graf 1"}, {false, 4, 14, "Graf 4"}, {false, 5, 18, "Graf 5"},
-                 {false, 16, 29, "Graf 16"}, {false, 0, {}, ""},    {false, 17, {}, ""}};
+    } cases[] = {{true, 1, 3, "Txt 1"},      {true, 8, 10, "Txt 8"},   {true, 9, {}, ""},
+                 {false, 1, 11, "Graf 1"},   {false, 4, 14, "Graf 4"}, {false, 5, 18, "Graf 5"},
+                 {false, 16, 29, "Graf 16"}, {false, 0, {}, ""},       {false, 17, {}, ""}};
     for (const auto& c : cases) {
         const auto code = c.text ? textScreenCode(c.screen) : graphicScreenCode(c.screen);
         EXPECT_EQ(code, c.code) << c.text << c.screen;
@@ -285,8 +285,8 @@ TEST(PanelSettings, ASensorsFieldsAreAllCheckedBeforeAnyRowIsStored) {
     PanelProject p;
     ASSERT_TRUE(create(p).ok());
     data::Table& settings = p.table("cdsGPNSettings");
-    SensorFields box{QStringLiteral("5"),   QStringLiteral("4"), QStringLiteral("Temperatuur"),
-                     QStringLiteral("128"), QStringLiteral("0"), QStringLiteral("18"),
+    SensorFields box{QStringLiteral("5"),   QStringLiteral("4"),  QStringLiteral("Temperatuur"),
+                     QStringLiteral("128"), QStringLiteral("0"),  QStringLiteral("18"),
                      QStringLiteral("0"),   QStringLiteral("40"), QStringLiteral("18")};
     const struct {
         const char* what;
@@ -311,8 +311,9 @@ TEST(PanelSettings, ASensorsFieldsAreAllCheckedBeforeAnyRowIsStored) {
     QList<modules::ActionRow> stored;
     for (const SettingsRow& r : settingsRows(settings, PanelProject::kPanel, 10, 13))
         stored << r.row;
-    EXPECT_EQ(hex(programSettingsRows(panelMember(), stored)),
-              QByteArray("01 f8 04 b5 0a 00 01 f8 00 92 0b 00 01 f8 28 12 0c 00 01 f8 05 0e 0d 00"));
+    EXPECT_EQ(
+        hex(programSettingsRows(panelMember(), stored)),
+        QByteArray("01 f8 04 b5 0a 00 01 f8 00 92 0b 00 01 f8 28 12 0c 00 01 f8 05 0e 0d 00"));
     EXPECT_EQ(sensorBoxOf(settingsRows(settings, PanelProject::kPanel, 10, 12)), box);
 }
 

@@ -40,8 +40,9 @@ struct PanelProject {
         EXPECT_TRUE(QDir().mkpath(dir));
         auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
         EXPECT_TRUE(m->open().ok());
-        QList<Member> all = {{kPanel, QStringLiteral("Touchscreen hal"), 8, 1, QStringLiteral("gp_1.52")},
-                             {kRelay, QStringLiteral("Gang"), 8, 3, QStringLiteral("KXW_3")}};
+        QList<Member> all = {
+            {kPanel, QStringLiteral("Touchscreen hal"), 8, 1, QStringLiteral("gp_1.52")},
+            {kRelay, QStringLiteral("Gang"), 8, 3, QStringLiteral("KXW_3")}};
         all += extra;
         for (const Member& member : all) {
             EXPECT_TRUE(m->append());

@@ -97,9 +97,9 @@ TEST(VirtualPanel, TheStateFileShowsItsScreenAndTheWrittenPositions) {
             panel = m.toObject();
     }
     EXPECT_EQ(panel.value(QStringLiteral("screen")).toString(), QStringLiteral("Graf 1"));
-    EXPECT_EQ(QJsonDocument(panel.value(QStringLiteral("pages")).toArray()).toJson(QJsonDocument::Compact),
+    EXPECT_EQ(QJsonDocument(panel.value(QStringLiteral("pages")).toArray())
+                  .toJson(QJsonDocument::Compact),
               QByteArray("[{\"bank\":0,\"page\":0,\"written\":[[2,0,0],[3,3,2]]},"
                          "{\"bank\":1,\"page\":14,\"written\":[[127,7,9]]}]"));
-    EXPECT_EQ(panel.value(QStringLiteral("slots")).toArray().at(3).toArray(),
-              (QJsonArray{3, 2}));
+    EXPECT_EQ(panel.value(QStringLiteral("slots")).toArray().at(3).toArray(), (QJsonArray{3, 2}));
 }

@@ -353,8 +353,7 @@ constexpr ModuleType kTypes[] = {
     {"AYR", reportWind, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
     {"PXR", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
     {"VDT", reportDetection, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
-    {"gp_", nullptr, nullptr, actPanel, false, {}, nullptr, nullptr, ModuleType::Light::None,
-     true},
+    {"gp_", nullptr, nullptr, actPanel, false, {}, nullptr, nullptr, ModuleType::Light::None, true},
 };
 
 } // namespace

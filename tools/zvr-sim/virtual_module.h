@@ -63,7 +63,6 @@ struct VirtualModule {
     QString screen;
 };
 
-
 // A completed program sequence: store `payload` in `slot` of the module at `module`; for a
 // module with paged memory `slot` is the position (0..255) on `page` (0..127).
 struct SlotWrite {

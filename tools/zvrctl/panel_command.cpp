@@ -49,7 +49,8 @@ void chooseJob(PanelOptions& o, panel::PanelJob::Kind kind, int number) {
 PanelOptions parsePanel(const QStringList& args) {
     PanelOptions o;
     if (args.isEmpty())
-        throw UsageError(QStringLiteral("'panel' needs create, start, program, activate or verify"));
+        throw UsageError(
+            QStringLiteral("'panel' needs create, start, program, activate or verify"));
     o.action = args.first();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (o.take(args, i))
@@ -79,13 +80,16 @@ PanelOptions parsePanel(const QStringList& args) {
     const QString command = QStringLiteral("panel ") + o.action;
     if (o.action == QLatin1String("create") || o.action == QLatin1String("verify")) {
         if (o.project.isEmpty() || o.member.isEmpty())
-            throw UsageError(QStringLiteral("'%1' needs --project DIR and --member M").arg(command));
+            throw UsageError(
+                QStringLiteral("'%1' needs --project DIR and --member M").arg(command));
     } else {
         o.require(command);
     }
-    const bool needsJob = o.action == QLatin1String("program") || o.action == QLatin1String("verify");
+    const bool needsJob =
+        o.action == QLatin1String("program") || o.action == QLatin1String("verify");
     if (needsJob && !o.job)
-        throw UsageError(QStringLiteral("'%1' needs --start, --sensor S or --picture S").arg(command));
+        throw UsageError(
+            QStringLiteral("'%1' needs --start, --sensor S or --picture S").arg(command));
     if (!o.bmp.isEmpty() && (!o.job || o.job->kind != panel::PanelJob::Kind::Picture))
         throw UsageError(QStringLiteral("--bmp goes with --picture S"));
     if (o.action == QLatin1String("verify") && o.state.isEmpty())
@@ -149,11 +153,10 @@ int verify(const PanelOptions& o, const modules::ModuleMember& m,
         const bool ok = it != written->end() && it->second == v.value;
         if (!ok)
             ++wrong;
-        const QString panelBytes = it == written->end()
-                                       ? QStringLiteral("-- --")
-                                       : QStringLiteral("%1 %2")
-                                             .arg(it->second.byte0, 3)
-                                             .arg(it->second.byte1, 3);
+        const QString panelBytes =
+            it == written->end()
+                ? QStringLiteral("-- --")
+                : QStringLiteral("%1 %2").arg(it->second.byte0, 3).arg(it->second.byte1, 3);
         out << QStringLiteral("bank %1 page %2 position %3: %4 | %5 %6 %7\n")
                    .arg(v.at.bank)
                    .arg(v.at.page, 3)
@@ -163,8 +166,9 @@ int verify(const PanelOptions& o, const modules::ModuleMember& m,
                    .arg(v.value.byte1, 3)
                    .arg(ok ? QStringLiteral("Ok") : QStringLiteral("Niet Ok"));
     }
-    out << (wrong == 0 ? QStringLiteral("Ok: %1 positions\n").arg(expected.size())
-                       : QStringLiteral("Niet Ok: %1 of %2 positions\n").arg(wrong).arg(expected.size()));
+    out << (wrong == 0
+                ? QStringLiteral("Ok: %1 positions\n").arg(expected.size())
+                : QStringLiteral("Niet Ok: %1 of %2 positions\n").arg(wrong).arg(expected.size()));
     out.flush();
     return wrong == 0 ? 0 : kFailed;
 }
@@ -199,9 +203,8 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
             return fail(selected.errorText(), err);
         const modules::ModuleMember& m = selected->member;
         if (!m.version().startsWith(QLatin1String("gp_1")))
-            return fail(QStringLiteral("%1 (%2) is no graphic panel")
-                            .arg(m.member.name, m.version()),
-                        err);
+            return fail(
+                QStringLiteral("%1 (%2) is no graphic panel").arg(m.member.name, m.version()), err);
         members::FolderTableFiles files(project.data(), o.project);
         const panel::PanelPlace place{project.data(), files, o.project, programDir()};
         const QString memberId = m.member.memberId;
@@ -211,13 +214,15 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
             if (!made)
                 return fail(made.errorText(), err);
             out << made->rows << " rows in " << made->tables.size() << " tables"
-                << (made->tables.isEmpty() ? QString() : QStringLiteral(": ") + made->tables.join(QLatin1Char(' ')))
+                << (made->tables.isEmpty()
+                        ? QString()
+                        : QStringLiteral(": ") + made->tables.join(QLatin1Char(' ')))
                 << Qt::endl;
             return 0;
         }
         if (o.action == QLatin1String("activate")) {
-            const int code = o.text ? *panel::textScreenCode(*o.text)
-                                    : *panel::graphicScreenCode(*o.graphic);
+            const int code =
+                o.text ? *panel::textScreenCode(*o.text) : *panel::graphicScreenCode(*o.graphic);
             return sendOrPrint(o.target, panel::activateScreen(m.group(), m.address(), code), out,
                                err);
         }
@@ -241,8 +246,8 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
             return fail(positions.errorText(), err);
         if (o.action == QLatin1String("verify"))
             return verify(o, m, *positions, out, err);
-        return sendOrPrint(o.target, panel::writePositions(m.group(), m.address(), *positions),
-                           out, err);
+        return sendOrPrint(o.target, panel::writePositions(m.group(), m.address(), *positions), out,
+                           err);
     } catch (const UsageError& e) {
         err << "zvrctl panel: " << e.message << Qt::endl;
         return kUsageError;

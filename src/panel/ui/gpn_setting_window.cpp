@@ -69,9 +69,11 @@ TGPNSetting::TGPNSetting(modules::ModuleWindowContext& context, QWidget* parent)
     readOutPanel()->hide();
 
     extraMenu()->setTitle(QStringLiteral("&Opties"));
-    QAction* copy = addExtraItem(QStringLiteral("mCopyPanel"), QStringLiteral("Touchscreen kopieren"));
+    QAction* copy =
+        addExtraItem(QStringLiteral("mCopyPanel"), QStringLiteral("Touchscreen kopieren"));
     copy->setEnabled(false);
-    m_database = addExtraItem(QStringLiteral("mDatabaseSensors"), QStringLiteral("Database Sensoren"));
+    m_database =
+        addExtraItem(QStringLiteral("mDatabaseSensors"), QStringLiteral("Database Sensoren"));
     m_database->setCheckable(true);
     connect(m_database, &QAction::toggled, actionGroup(), &QWidget::setVisible);
     QAction* editor = addExtraItem(QStringLiteral("mEditor"), QStringLiteral("Editor openen"));
@@ -110,11 +112,12 @@ void TGPNSetting::buildLayout() {
     boxes->addWidget(m_sensorBox);
     m_buttons = new QWidget(pageArea());
     auto* b = new QVBoxLayout(m_buttons);
-    QPushButton* save = makeButton(m_buttons, QStringLiteral("btnBewaren"), QStringLiteral("Bewaren"));
+    QPushButton* save =
+        makeButton(m_buttons, QStringLiteral("btnBewaren"), QStringLiteral("Bewaren"));
     save->setToolTip(QStringLiteral("Bewaar de instellingen en de sensoren"));
     connect(save, &QPushButton::clicked, this, &TGPNSetting::Bewaren);
-    QPushButton* insert =
-        makeButton(m_buttons, QStringLiteral("btnDataInvoegen"), QStringLiteral("Data invoegen..."));
+    QPushButton* insert = makeButton(m_buttons, QStringLiteral("btnDataInvoegen"),
+                                     QStringLiteral("Data invoegen..."));
     connect(insert, &QPushButton::clicked, this, &TGPNSetting::DataInvoegen);
     b->addWidget(save);
     b->addWidget(insert);
@@ -145,9 +148,11 @@ QGroupBox* TGPNSetting::buildScreenPanel() {
     grid->addWidget(new QLabel(QStringLiteral("Positie"), box), 1, 5);
     grid->addWidget(m_cell, 1, 6);
 
-    m_program = makeButton(box, QStringLiteral("btnProgScherm"), QStringLiteral("Programmeer scherm"));
+    m_program =
+        makeButton(box, QStringLiteral("btnProgScherm"), QStringLiteral("Programmeer scherm"));
     connect(m_program, &QPushButton::clicked, this, &TGPNSetting::ProgrammeerScherm);
-    QPushButton* activate = makeButton(box, QStringLiteral("btnActiveren"), QStringLiteral("activeren"));
+    QPushButton* activate =
+        makeButton(box, QStringLiteral("btnActiveren"), QStringLiteral("activeren"));
     connect(activate, &QPushButton::clicked, this, &TGPNSetting::Activeren);
     QPushButton* minus = makeButton(box, QStringLiteral("btnMin1"), QStringLiteral("-1"));
     connect(minus, &QPushButton::clicked, this, [this] { StepScreen(-1); });
@@ -167,7 +172,8 @@ QGroupBox* TGPNSetting::buildScreenPanel() {
     m_path = new QLineEdit(box);
     m_path->setObjectName(QStringLiteral("edPicture"));
     m_path->setReadOnly(true);
-    QPushButton* choose = makeButton(box, QStringLiteral("btnSelectPicture"), QStringLiteral("..."));
+    QPushButton* choose =
+        makeButton(box, QStringLiteral("btnSelectPicture"), QStringLiteral("..."));
     choose->setToolTip(QStringLiteral("Selecteer een tekening"));
     connect(choose, &QPushButton::clicked, this, &TGPNSetting::SelectPicture);
     grid->addWidget(m_path, 3, 0, 1, 7);
@@ -195,12 +201,14 @@ QGroupBox* TGPNSetting::buildActivationBox() {
     box->setObjectName(QStringLiteral("gbActivate"));
     auto* grid = new QGridLayout(box);
     for (int t = 1; t <= 8; ++t) {
-        QPushButton* b = makeButton(box, QStringLiteral("btnTxt%1").arg(t), QStringLiteral("Txt %1").arg(t));
+        QPushButton* b =
+            makeButton(box, QStringLiteral("btnTxt%1").arg(t), QStringLiteral("Txt %1").arg(t));
         connect(b, &QPushButton::clicked, this, [this, t] { ActivateText(t); });
         grid->addWidget(b, (t - 1) / 4, (t - 1) % 4);
     }
     for (int g = 1; g <= 16; ++g) {
-        QPushButton* b = makeButton(box, QStringLiteral("btnGraf%1").arg(g), QStringLiteral("Graf %1").arg(g));
+        QPushButton* b =
+            makeButton(box, QStringLiteral("btnGraf%1").arg(g), QStringLiteral("Graf %1").arg(g));
         connect(b, &QPushButton::clicked, this, [this, g] { ActivateGraphic(g); });
         grid->addWidget(b, 2 + (g - 1) / 4, (g - 1) % 4);
     }
@@ -236,8 +244,8 @@ void TGPNSetting::buildSensorBox() {
         m_fields << field(m_sensorBox, QString::fromLatin1(names[i]), readOnly, i == 2 ? 140 : 44);
     }
     const char* columns[] = {"Sensor", "Gemeten waarde", "Instelling"};
-    const char* captions[] = {"Groep", "Adres", "Naam", "Bank", "Positie", "Scherm",
-                              "Bank", "Positie", "Scherm"};
+    const char* captions[] = {"Groep",  "Adres", "Naam",    "Bank",  "Positie",
+                              "Scherm", "Bank",  "Positie", "Scherm"};
     for (int c = 0; c < 3; ++c) {
         auto* title = new QLabel(QString::fromLatin1(columns[c]), m_sensorBox);
         title->setStyleSheet(QStringLiteral("font-weight: bold"));
@@ -248,13 +256,14 @@ void TGPNSetting::buildSensorBox() {
             grid->addWidget(m_fields[3 * c + r], 1 + r, 2 * c + 1);
         }
     }
-    QPushButton* clear = makeButton(m_sensorBox, QStringLiteral("btnWisSensor"), QStringLiteral("Wis sensor"));
+    QPushButton* clear =
+        makeButton(m_sensorBox, QStringLiteral("btnWisSensor"), QStringLiteral("Wis sensor"));
     connect(clear, &QPushButton::clicked, this, &TGPNSetting::WisSensor);
     QPushButton* measured =
         makeButton(m_sensorBox, QStringLiteral("btnKiesPositie"), QStringLiteral("Kies positie"));
     connect(measured, &QPushButton::clicked, this, [this] { KiesPositie(false); });
-    QPushButton* set =
-        makeButton(m_sensorBox, QStringLiteral("btnKiesPositieInst"), QStringLiteral("Kies positie"));
+    QPushButton* set = makeButton(m_sensorBox, QStringLiteral("btnKiesPositieInst"),
+                                  QStringLiteral("Kies positie"));
     connect(set, &QPushButton::clicked, this, [this] { KiesPositie(true); });
     grid->addWidget(clear, 4, 0, 1, 2);
     grid->addWidget(measured, 4, 2, 1, 2);
@@ -382,7 +391,8 @@ void TGPNSetting::showScreen() {
     const data::RowId row = screenRow();
     m_screenField->setText(row ? texts()->rowValue(row, QStringLiteral("ScreenNr")).toString()
                                : QString());
-    const QString own = row ? texts()->rowValue(row, QStringLiteral("Picture")).toString() : QString();
+    const QString own =
+        row ? texts()->rowValue(row, QStringLiteral("Picture")).toString() : QString();
     const QString path = picturePath(own, context().store.ProjDir());
     QString shown;
     if (!path.isEmpty() && QFileInfo(path).isFile())
@@ -445,7 +455,8 @@ void TGPNSetting::ProgrammeerScherm() {
         return;
     }
     const data::RowId row = screenRow();
-    const QString own = row ? texts()->rowValue(row, QStringLiteral("Picture")).toString() : QString();
+    const QString own =
+        row ? texts()->rowValue(row, QStringLiteral("Picture")).toString() : QString();
     const Result<QString> file =
         pictureFileToSend(own, context().store.ProjDir(), context().store.AppDir());
     if (!file) {

@@ -57,7 +57,8 @@ void PanelScreenView::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     for (const int pixel : m_overlay)
-        p.drawRect((pixel % kScreenWidth) * kScale, (pixel / kScreenWidth) * kScale, kScale, kScale);
+        p.drawRect((pixel % kScreenWidth) * kScale, (pixel / kScreenWidth) * kScale, kScale,
+                   kScale);
     if (m_layer) {
         p.setPen(QColor(0, 120, 215, 160));
         for (int c = 1; c < 30; ++c)

@@ -151,8 +151,9 @@ TEST(GPNSettingWindow, ThePictureOfTheScreenRowIsSentAfterTheQuestionAndSavedWit
     f.window->close();
     auto texts = data::createProjectTableDefinition(QStringLiteral("cdsGPNText"));
     ASSERT_TRUE(texts->loadFromFile(f.dir + QStringLiteral("/GPNText.xml")).ok());
-    EXPECT_EQ(texts->rowValue(texts->findKey(QStringLiteral("cdsGPNTextIndex1"), {kPanel, 1}),
-                              QStringLiteral("Picture"))
+    EXPECT_EQ(texts
+                  ->rowValue(texts->findKey(QStringLiteral("cdsGPNTextIndex1"), {kPanel, 1}),
+                             QStringLiteral("Picture"))
                   .toString(),
               file);
 }
