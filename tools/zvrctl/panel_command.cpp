@@ -33,17 +33,15 @@ constexpr int kFailed = 1;
 
 struct PanelOptions : MemberOptions {
     QString action;
-    std::optional<int> graphic; // start --graphic, activate --graphic
-    std::optional<int> text;    // start --text, activate --text
-    std::optional<panel::PanelJob> job;
+    std::optional<int> graphic;  // start --graphic, activate --graphic
+    std::optional<int> text;     // start --text, activate --text
+    QList<panel::PanelJob> jobs; // in the order given
     QString bmp;
     QString state;
 };
 
 void chooseJob(PanelOptions& o, panel::PanelJob::Kind kind, int number) {
-    if (o.job)
-        throw UsageError(QStringLiteral("give one of --start, --sensor S and --picture S"));
-    o.job = panel::PanelJob{kind, number, {}};
+    o.jobs.append(panel::PanelJob{kind, number, {}});
 }
 
 PanelOptions parsePanel(const QStringList& args) {
@@ -75,8 +73,13 @@ PanelOptions parsePanel(const QStringList& args) {
         else
             throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
     }
-    if (o.job && !o.bmp.isEmpty())
-        o.job->pictureFile = o.bmp;
+    bool picture = false;
+    for (panel::PanelJob& job : o.jobs) {
+        if (job.kind == panel::PanelJob::Kind::Picture) {
+            job.pictureFile = o.bmp;
+            picture = true;
+        }
+    }
     const QString command = QStringLiteral("panel ") + o.action;
     if (o.action == QLatin1String("create") || o.action == QLatin1String("verify")) {
         if (o.project.isEmpty() || o.member.isEmpty())
@@ -87,10 +90,10 @@ PanelOptions parsePanel(const QStringList& args) {
     }
     const bool needsJob =
         o.action == QLatin1String("program") || o.action == QLatin1String("verify");
-    if (needsJob && !o.job)
+    if (needsJob && o.jobs.isEmpty())
         throw UsageError(
             QStringLiteral("'%1' needs --start, --sensor S or --picture S").arg(command));
-    if (!o.bmp.isEmpty() && (!o.job || o.job->kind != panel::PanelJob::Kind::Picture))
+    if (!o.bmp.isEmpty() && !picture)
         throw UsageError(QStringLiteral("--bmp goes with --picture S"));
     if (o.action == QLatin1String("verify") && o.state.isEmpty())
         throw UsageError(QStringLiteral("'panel verify' needs --state FILE"));
@@ -180,13 +183,13 @@ void printPanelUsage(QTextStream& out) {
            "      the graphic panel's records in its five tables (only where it has none)\n"
            "  zvrctl panel start --graphic G --text T --project DIR --member M (link | --dry-run)\n"
            "      stores and programs the start screens (rows 2 and 3)\n"
-           "  zvrctl panel program (--start | --sensor S | --picture S [--bmp FILE])\n"
+           "  zvrctl panel program (--start | --sensor S | --picture S [--bmp FILE]) ...\n"
            "         --project DIR --member M (link | --dry-run)\n"
-           "      programs the start rows, a sensor's rows or a screen picture\n"
+           "      programs the start rows, sensors' rows or screen pictures, in the order given\n"
            "  zvrctl panel activate (--text T | --graphic G) --project DIR --member M (link | "
            "--dry-run)\n"
            "      shows a text screen (1-8) or graphic screen (1-16) on the panel\n"
-           "  zvrctl panel verify (--start | --sensor S | --picture S [--bmp FILE])\n"
+           "  zvrctl panel verify (--start | --sensor S | --picture S [--bmp FILE]) ...\n"
            "         --project DIR --member M --state FILE\n"
            "      per position the panel's bytes in zvr-sim's state file against the project's;\n"
            "      exit 0 only when all are Ok\n";
@@ -226,7 +229,7 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
             return sendOrPrint(o.target, panel::activateScreen(m.group(), m.address(), code), out,
                                err);
         }
-        panel::PanelJob job = o.job.value_or(panel::PanelJob{});
+        QList<panel::PanelJob> jobs = o.jobs;
         if (o.action == QLatin1String("start")) {
             data::Table* settings = project.data().projectTable(QStringLiteral("cdsGPNSettings"));
             if (const Status s = files.openTable(*settings); !s)
@@ -237,16 +240,21 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
                 return fail(stored.errorText(), err);
             if (const Status s = files.saveTable(*settings); !s)
                 return fail(s.errorText(), err);
-            job = panel::PanelJob{panel::PanelJob::Kind::Start, 0, {}};
+            jobs = {panel::PanelJob{panel::PanelJob::Kind::Start, 0, {}}};
         } else if (o.action != QLatin1String("program") && o.action != QLatin1String("verify")) {
             throw UsageError(QStringLiteral("unknown action '%1'").arg(o.action));
         }
-        const auto positions = panel::jobPositions(place, memberId, m.group(), m.address(), job);
-        if (!positions)
-            return fail(positions.errorText(), err);
+        // Every part is worked out before anything is sent or checked.
+        QList<panel::PositionValue> positions;
+        for (const panel::PanelJob& job : jobs) {
+            const auto part = panel::jobPositions(place, memberId, m.group(), m.address(), job);
+            if (!part)
+                return fail(part.errorText(), err);
+            positions += *part;
+        }
         if (o.action == QLatin1String("verify"))
-            return verify(o, m, *positions, out, err);
-        return sendOrPrint(o.target, panel::writePositions(m.group(), m.address(), *positions), out,
+            return verify(o, m, positions, out, err);
+        return sendOrPrint(o.target, panel::writePositions(m.group(), m.address(), positions), out,
                            err);
     } catch (const UsageError& e) {
         err << "zvrctl panel: " << e.message << Qt::endl;

@@ -91,14 +91,9 @@ TGPNSetting::TGPNSetting(modules::ModuleWindowContext& context, QWidget* parent)
 
 void TGPNSetting::buildLayout() {
     auto* area = static_cast<QVBoxLayout*>(pageArea()->layout());
-    auto* top = new QHBoxLayout;
-    top->addWidget(buildScreenPanel());
-    top->addWidget(buildActivationBox(), 1);
-    area->addLayout(top);
-
-    QList<Page> pages;
     buildStartBox();
     buildSensorBox();
+    QList<Page> pages;
     pages.append({QStringLiteral("Start"), {m_startBox}, {}, NoControls, startView(), 0});
     for (int s = 1; s <= kSensors; ++s)
         pages.append(
@@ -107,11 +102,19 @@ void TGPNSetting::buildLayout() {
     tabs->setExpanding(false);
     tabs->hide();
 
+    // The screen on the left; the activation, the tab's box and its buttons beside it.
+    auto* top = new QHBoxLayout;
+    top->addWidget(buildScreenPanel(), 0, Qt::AlignTop);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildActivationBox());
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(m_startBox);
     boxes->addWidget(m_sensorBox);
+    boxes->addStretch(1);
+    right->addLayout(boxes);
     m_buttons = new QWidget(pageArea());
-    auto* b = new QVBoxLayout(m_buttons);
+    auto* b = new QHBoxLayout(m_buttons);
+    b->setContentsMargins(0, 0, 0, 0);
     QPushButton* save =
         makeButton(m_buttons, QStringLiteral("btnBewaren"), QStringLiteral("Bewaren"));
     save->setToolTip(QStringLiteral("Bewaar de instellingen en de sensoren"));
@@ -122,9 +125,10 @@ void TGPNSetting::buildLayout() {
     b->addWidget(save);
     b->addWidget(insert);
     b->addStretch(1);
-    boxes->addWidget(m_buttons);
-    boxes->addStretch(1);
-    area->addLayout(boxes);
+    right->addWidget(m_buttons);
+    right->addStretch(1);
+    top->addLayout(right, 1);
+    area->addLayout(top);
     m_startBox->hide();
     m_sensorBox->hide();
 }
@@ -181,8 +185,9 @@ QGroupBox* TGPNSetting::buildScreenPanel() {
     m_progress = new QProgressBar(box);
     m_progress->setObjectName(QStringLiteral("pbTransfer"));
     m_progress->setRange(0, kPictureWords);
+    m_progress->setMaximumWidth(110);
     m_progress->hide();
-    grid->addWidget(m_progress, 4, 0, 1, 8);
+    grid->addWidget(m_progress, 1, 7);
 
     connect(m_view, &PanelScreenView::pictureHovered, this,
             [this](int x, int y, const QString& colour) {
@@ -204,15 +209,14 @@ QGroupBox* TGPNSetting::buildActivationBox() {
         QPushButton* b =
             makeButton(box, QStringLiteral("btnTxt%1").arg(t), QStringLiteral("Txt %1").arg(t));
         connect(b, &QPushButton::clicked, this, [this, t] { ActivateText(t); });
-        grid->addWidget(b, (t - 1) / 4, (t - 1) % 4);
+        grid->addWidget(b, 0, t - 1);
     }
     for (int g = 1; g <= 16; ++g) {
         QPushButton* b =
             makeButton(box, QStringLiteral("btnGraf%1").arg(g), QStringLiteral("Graf %1").arg(g));
         connect(b, &QPushButton::clicked, this, [this, g] { ActivateGraphic(g); });
-        grid->addWidget(b, 2 + (g - 1) / 4, (g - 1) % 4);
+        grid->addWidget(b, 1 + (g - 1) / 8, (g - 1) % 8);
     }
-    grid->setRowStretch(6, 1);
     return box;
 }
 
@@ -271,7 +275,7 @@ void TGPNSetting::buildSensorBox() {
     QPushButton* couple =
         makeButton(m_sensorBox, QStringLiteral("btnKoppelDisp1"), QStringLiteral("Koppel disp1"));
     connect(couple, &QPushButton::clicked, this, &TGPNSetting::KoppelDisp1);
-    grid->addWidget(couple, 5, 0, 1, 2);
+    grid->addWidget(couple, 4, 6);
 }
 
 // --- Tables ------------------------------------------------------------------------------
@@ -308,8 +312,13 @@ void TGPNSetting::showEvent(QShowEvent* event) {
 
 void TGPNSetting::changeEvent(QEvent* event) {
     TModuleWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+    // Back from the target lookup: the sensor box shows the member picked. (Other activations,
+    // a list's popup closing among them, leave what is being typed alone.)
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() &&
+        m_awaitingPick) {
+        m_awaitingPick = false;
         refreshTab();
+    }
 }
 
 void TGPNSetting::closeEvent(QCloseEvent* event) {
@@ -357,8 +366,10 @@ void TGPNSetting::afterMemberChosen(int) {
 }
 
 void TGPNSetting::refreshTab() {
-    if (!member() || currentPage() < 0 || !actions() || !actions()->isOpen())
+    if (!member() || currentPage() < 0 || !actions() || !actions()->isOpen()) {
+        showScreen();
         return;
+    }
     showPage(currentPage());
 }
 
@@ -599,6 +610,7 @@ void TGPNSetting::DataInvoegen() {
         showWarning(s.errorText());
         return;
     }
+    m_awaitingPick = true;
     showLookup(members::kLookupModePlainTarget,
                members::lookupCategory(members::LookupCategory::ThermostatSensors).filter);
 }

@@ -76,6 +76,8 @@ private:
     int m_sens = 0;
     int m_screen = 1;
     bool m_transferring = false;
+    bool m_awaitingPick = false; // the target lookup was opened by "Data invoegen..."
+
     int m_transferTotal = 0;
     PanelScreenView* m_view = nullptr;
     QLineEdit* m_x = nullptr;
