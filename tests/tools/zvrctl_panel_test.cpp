@@ -71,6 +71,10 @@ TEST(ZvrctlPanel, CreateStartPictureAndVerifyAgainstTheVirtualPanel) {
     const CliRun pictureOk = house.verify({"--picture", "1", "--bmp", picture});
     EXPECT_EQ(pictureOk.exitCode, 0) << pictureOk.err.constData();
     EXPECT_EQ(lines(pictureOk.out).size(), 1921);
+    // Several parts at once, as after a session in the window.
+    const CliRun both = house.verify({"--start", "--picture", "1", "--bmp", picture});
+    EXPECT_EQ(both.exitCode, 0) << both.err.constData();
+    EXPECT_EQ(lines(both.out).last(), QStringLiteral("Ok: 1922 positions"));
     // The same picture checked as screen 2: not on the panel.
     const CliRun elsewhere = house.verify({"--picture", "2", "--bmp", picture});
     EXPECT_EQ(elsewhere.exitCode, 1);
