@@ -15,6 +15,7 @@
 #include "modules/ui/light_window.h"
 #include "modules/ui/old_logic_window.h"
 #include "modules/ui/sensor_windows.h"
+#include "panel/ui/gpn_setting_window.h"
 
 namespace zvr::app {
 
@@ -97,6 +98,12 @@ void addClockWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::AGD, new modules::TAGD(*context.modules));
+}
+
+void addPanelSettingWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::GPNSetting, new panel::TGPNSetting(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -31,6 +31,9 @@ void addClockWindow(AppContext& context);
 
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).
+// The graphic panel's "Touchscreen" (3.6 Touchscreen Layout).
+void addPanelSettingWindow(AppContext& context);
+
 void linkSearchToModuleWindows(AppContext& context);
 
 } // namespace zvr::app

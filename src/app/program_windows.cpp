@@ -73,7 +73,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TGPNText, TOldDisplay, TOldDisplayM, TNYF,
     addWindSensorWindow(context);
     // TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
-    // TGPNSetting,
+    addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     // TGPNKnop, TGPNDisp,
     addClockWindow(context); // TAGD

@@ -249,6 +249,26 @@ QList<ModuleTypeRow> makeCatalogue() {
     removed(oldKlok, R::Clear, 14);
     all << oldKlok;
 
+    // The graphic panel: five windows over its five tables, opened from the main menu.
+    const auto panelWindow = [&all](const char* name, WindowId window, const char* table,
+                                    const char* file, RemovalRule rule) {
+        ModuleTypeRow row;
+        row.name = QString::fromLatin1(name);
+        row.window = window;
+        row.memberPatterns = {QStringLiteral("gp_1*")};
+        row.actionTable = QString::fromLatin1(table);
+        row.file = QString::fromLatin1(file);
+        row.removal = rule;
+        row.menuOnly = true;
+        all << row;
+    };
+    panelWindow("GPNSetting", WindowId::GPNSetting, "cdsGPNSettings", "GPNSettings.xml",
+                R::Untouched);
+    panelWindow("GPNText", WindowId::GPNText, "cdsGPNText", "GPNText.xml", R::Untouched);
+    panelWindow("GPNDisp", WindowId::GPNDisp, "cdsGPNDisp", "GPNDisp.xml", R::Untouched);
+    panelWindow("GPNKlok", WindowId::GPNKlok, "cdsGPNKlok", "GPNKlok.xml", R::Clear);
+    panelWindow("GPNKnop", WindowId::GPNKnop, "cdsGPNBut", "GPNBut.xml", R::Clear);
+
     // Types without a configuration window.
     all << withoutWindow(entry("VirtX", 4, "VIRTX.BMP", 6));
     all << withoutWindow(entry("NYF", 6, "NYF.BMP", 9));

@@ -64,6 +64,10 @@ struct ModuleTypeRow {
     bool removalRestartsWindow = false;
     int fileRank = 0;    // the project store's table files
     int saveRank = 0;    // the order "O&pslaan Project" writes the action tables in
+    // The graphic panel's windows: opened from the main menu only (no double click, no creation
+    // entry of their own: the members are "gp_" members), their rows made by the windows
+    // (`CreateGPNModule`), their tables bound and saved in the panel's own block of the store.
+    bool menuOnly = false;
 
     // "TKXW"; empty without a window.
     QString windowClass() const;

@@ -1,5 +1,7 @@
 #include "members/default_rows.h"
 
+#include "members/panel_rows.h"
+
 #include "data/module_catalogue.h"
 #include "data/table.h"
 #include "project/project_store.h"
@@ -127,6 +129,7 @@ QList<DefaultRows> buildTable() {
     all << rc5;
 
     all << bySlot(WindowId::OldKlok, "cdsOldKlokIndexAction", 1, 32);
+    all += panelDefaultRows();
     return all;
 }
 
@@ -183,6 +186,10 @@ QList<PresetRow> DefaultRows::rows() const {
         }
         plainSlots.insert(slot);
         for (int line = 0; line < qMax(1, rowsPerSlot); ++line, ++j, ++inSegment) {
+            if (!slotColumns) {
+                result << PresetRow{slot, {{keyColumns.value(0), slot}}};
+                continue;
+            }
             PresetRow row{slot, {{kActionNr, slot}, {kFunction, 0}, {kOnOff, false}}};
             for (const ColumnValue& v : plainValues)
                 setValue(row.values, v.first, v.second);

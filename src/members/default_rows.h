@@ -70,6 +70,9 @@ struct DefaultRows {
     // The index that finds a member's row by MemberID followed by keyColumns.
     QString keyIndex;
     QStringList keyColumns; // {"ActionNr"} or {"Switch", "Register"}
+    // Plain rows carry ActionNr, Function and On_Off; false: only the first key column (the
+    // graphic panel's text screens: ScreenNr alone).
+    bool slotColumns = true;
 
     // Every default row in creation order, each with all the values it sets (ActionNr,
     // Function and On_Off included).

@@ -447,6 +447,23 @@ QList<ModuleType> makeTypes() {
     oldKlok.payload = PayloadKind::WindowOwn;
     t << oldKlok;
 
+    // The graphic panel's windows: every one shows all of the panel's rows of its table and
+    // programs them into the panel's pages itself.
+    for (const WindowId panel : {WindowId::GPNSetting, WindowId::GPNText, WindowId::GPNDisp,
+                                 WindowId::GPNKlok, WindowId::GPNKnop}) {
+        ModuleType type = moduleType(panel);
+        type.viewOff = true;
+        type.payload = PayloadKind::WindowOwn;
+        type.moduleTests = {
+            {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+            {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
+        if (panel == WindowId::GPNSetting) {
+            for (const int n : {1, 3, 4, 5, 6, 7, 13, 14, 15})
+                type.parameterCaptions.append({n, QStringLiteral("Param%1").arg(n), {}});
+        }
+        t << type;
+    }
+
     for (ModuleType& type : t)
         type.legacy = type.window == WindowId::InOld || type.window == WindowId::OldLogic ||
                       type.window == WindowId::OldDisplay || type.window == WindowId::OldDisplayM ||

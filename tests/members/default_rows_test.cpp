@@ -1,9 +1,9 @@
+#include "creation_fixture.h"
 #include "data/datapacket/datapacket.h"
 #include "data/project_tables.h"
 #include "members/default_rows.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
-#include "creation_fixture.h"
 
 #include <QDir>
 
@@ -60,6 +60,11 @@ TEST(DefaultRows, EveryModuleTypeHasItsRangeAndPresets) {
         {"TOldHVQ", "cdsOldHVQ", 39, 2, 40},
         {"TOldRC5", "cdsOldRC5", 122, 3, 127},
         {"TOldKlok", "cdsOldKlok", 32, 1, 32},
+        {"TGPNSetting", "cdsGPNSettings", 98, 2, 99},
+        {"TGPNText", "cdsGPNText", 16, 1, 16},
+        {"TGPNKlok", "cdsGPNKlok", 83, 1, 83},
+        {"TGPNDisp", "cdsGPNDisp", 128, 128, 255},
+        {"TGPNKnop", "cdsGPNBut", 4800, 1, 4800},
     };
     EXPECT_EQ(defaultRowTable().size(), int(std::size(cases)));
     for (const auto& c : cases) {
@@ -78,7 +83,8 @@ TEST(DefaultRows, EveryModuleTypeHasItsRangeAndPresets) {
         EXPECT_TRUE(table->indexNames().contains(d->keyIndex)) << d->keyIndex.toStdString();
         QSet<QString> keys;
         for (const PresetRow& row : rows) {
-            EXPECT_EQ(valueOf(row, "ActionNr").toInt(), row.slot);
+            // The panel's text screens are numbered by ScreenNr alone.
+            EXPECT_EQ(valueOf(row, d->slotColumns ? "ActionNr" : "ScreenNr").toInt(), row.slot);
             for (const ColumnValue& v : row.values)
                 EXPECT_GE(table->columnIndex(v.first), 0) << v.first.toStdString();
             QString key;

@@ -96,7 +96,9 @@ TEST(ModuleCatalogue, EveryRowAgreesWithTheTablesTheSearchTheRemovalAndTheDefaul
     QSet<int> listRanks;
     for (const ModuleTypeRow& row : data::moduleCatalogue()) {
         const std::string name = row.name.toStdString();
-        ASSERT_FALSE(row.creation.isEmpty()) << name;
+        // The panel's windows serve the members of the "gp_" entry.
+        ASSERT_TRUE(row.menuOnly || !row.creation.isEmpty()) << name;
+        EXPECT_TRUE(!row.menuOnly || row.creation.isEmpty()) << name;
         for (const data::CreationEntry& e : row.creation) {
             EXPECT_FALSE(codes.contains(e.code)) << e.code.toStdString();
             EXPECT_FALSE(listRanks.contains(e.listRank)) << e.code.toStdString();
@@ -107,7 +109,7 @@ TEST(ModuleCatalogue, EveryRowAgreesWithTheTablesTheSearchTheRemovalAndTheDefaul
                     << e.code.toStdString();
             }
         }
-        EXPECT_EQ(row.window.has_value(), !row.dispatchPrefixes.isEmpty()) << name;
+        EXPECT_EQ(row.window.has_value() && !row.menuOnly, !row.dispatchPrefixes.isEmpty()) << name;
         EXPECT_EQ(row.window.has_value(), !row.memberPatterns.isEmpty()) << name;
         if (!row.hasActionTable()) {
             EXPECT_TRUE(row.searchKey.isEmpty() && !row.removal && row.fileRank == 0) << name;
@@ -120,7 +122,8 @@ TEST(ModuleCatalogue, EveryRowAgreesWithTheTablesTheSearchTheRemovalAndTheDefaul
         EXPECT_EQ(info->kind, data::TableKind::Action) << name;
         EXPECT_EQ(info->fileName, row.file) << name;
         ASSERT_NE(boundFile(row.actionTable), nullptr) << name;
-        EXPECT_GT(row.saveRank, 0) << name;
+        // The panel's tables are saved in a block of their own, after the others.
+        EXPECT_TRUE(row.menuOnly || row.saveRank > 0) << name;
         ASSERT_TRUE(row.removal.has_value()) << name;
         const QStringList& removal = *row.removal == data::RemovalRule::Clear
                                          ? members::removalTables()

@@ -1,5 +1,7 @@
 #include "demo_project.h"
 
+#include "demo_picture.h"
+
 #include "common/ini_file.h"
 #include "data/module_catalogue.h"
 #include "data/project_tables.h"
@@ -467,6 +469,19 @@ Result<DemoSummary> DemoBuilder::write(const QString& dir) {
                     ++summary.actionRowsInUse;
             }
         }
+    }
+
+    // A graphic panel's picture beside its tables, named after it.
+    const int version = m_members->columnIndex(QStringLiteral("Version"));
+    const int name = m_members->columnIndex(QStringLiteral("Name"));
+    const QList<int>& stored = m_members->storedColumns();
+    for (const QList<QVariant>& row : m_members->storedRows()) {
+        if (!row.value(stored.indexOf(version)).toString().startsWith(QLatin1String("gp_")))
+            continue;
+        const QString file = row.value(stored.indexOf(name)).toString() + QStringLiteral(".bmp");
+        if (!demoPanelPicture().save(QDir(dir).filePath(file), "BMP"))
+            return makeError(QStringLiteral("cannot write %1").arg(file));
+        summary.files << file;
     }
 
     // The project's settings: the comfort names, and no LAN or WAN endpoint of its own, so

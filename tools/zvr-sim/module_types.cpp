@@ -5,6 +5,7 @@
 #include "clock_modules.h"
 #include "data/module_catalogue.h"
 #include "light_modules.h"
+#include "panel/panel_memory.h"
 #include "sim_control.h"
 
 #include <algorithm>
@@ -334,6 +335,15 @@ Sequence actPushButton(VirtualModule& m, const Request& request) {
     return {};
 }
 
+// A panel shows the screen an activation code names.
+Sequence actPanel(VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::DataSelect)
+        return {};
+    if (const QString screen = panel::screenOfCode(request.code); !screen.isEmpty())
+        m.screen = screen;
+    return {};
+}
+
 constexpr int kRelayLiveCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 constexpr int kPushButtonLiveCodes[] = {kBlockingCode};
 constexpr int kSensorAndLiveCodes[] = {kAndInputsCode, kAndStateCode};
@@ -399,6 +409,19 @@ constexpr ModuleType kTypes[] = {
      false,
      storedClock,
      tickClock},
+    {"gp_",
+     nullptr,
+     nullptr,
+     actPanel,
+     false,
+     {},
+     nullptr,
+     nullptr,
+     ModuleType::Light::None,
+     false,
+     nullptr,
+     nullptr,
+     true},
 };
 
 // The creation code of a version: the catalogue's entry, or, for a version no entry names (an

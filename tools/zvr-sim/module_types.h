@@ -72,6 +72,9 @@ namespace zvr::sim {
 // light_modules.h; the controller answers the colour request (code 3).
 //
 // Clock modules (AGD): their time, answers and timers are described in clock_modules.h.
+// The graphic panel (gp_): its paged memory is described in virtual_module.h; the activation
+// codes (data-select 3..10 for text screens 1..8, 11..14 and 18..29 for graphic screens 1..16)
+// set the screen it shows.
 //
 // Traffic (`zvr-sim --traffic`): push-button input modules (BTQ, BT6W6R, kb_) press a button:
 // Set (A, 0x30 + G) then Reset (A, 0x10 + G). Sensors report a Value telegram (function 7) and
@@ -112,6 +115,10 @@ struct ModuleType {
     // What the module sends by itself by the simulator's clock (a clock module's timers); the
     // state file shows its "time". nullptr: nothing.
     bus::Sequence (*tick)(VirtualModule& module, qint64 nowMs) = nullptr;
+    // The module has paged memory (the graphic panel): it takes (position, page) sequences at
+    // its address (bank 0) and at the next one (bank 1), and the state file shows its
+    // "pages" and "screen".
+    bool paged = false;
 };
 
 // The slot records of slots first..last: four Readout telegrams a slot (see above).

@@ -17,6 +17,30 @@ QByteArray jsonString(const QString& text) {
     return array.mid(1, array.size() - 2); // ["..."] without the brackets
 }
 
+// ,"pages":[{"bank":B,"page":P,"written":[[position,b0,b1],...]},...]: every position a
+// sequence wrote, by bank and page.
+QByteArray pagesJson(const VirtualModule& m) {
+    QByteArray out = ",\"pages\":[";
+    int open = -1; // bank * 128 + page of the page being written
+    for (const auto& [key, value] : m.pages) {
+        const int page = key / 256;
+        if (page != open) {
+            if (open >= 0)
+                out += "]},";
+            out += "{\"bank\":" + QByteArray::number(page / 128) +
+                   ",\"page\":" + QByteArray::number(page % 128) + ",\"written\":[";
+            open = page;
+        } else {
+            out += ',';
+        }
+        out += '[' + QByteArray::number(key % 256) + ',' + QByteArray::number(value.byte0) + ',' +
+               QByteArray::number(value.byte1) + ']';
+    }
+    if (open >= 0)
+        out += "]}";
+    return out + ']';
+}
+
 } // namespace
 
 QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
@@ -53,6 +77,8 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
         }
         if (!live.isEmpty())
             out += ",\"state\":{" + live + '}';
+        if (type && type->paged)
+            out += ",\"screen\":" + jsonString(m->screen) + pagesJson(*m);
         out += ",\"slots\":[";
         for (std::size_t i = 0; i < m->memory.size(); ++i) {
             if (i > 0)

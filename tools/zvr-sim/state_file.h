@@ -30,6 +30,11 @@ namespace zvr::sim {
 //   {"group":3,"address":10,"version":"KXW_3","name":"Keuken","output":false,
 //    "state":{"2":33,"7":12},"slots":[...]}
 //
+// A graphic panel adds the screen it shows and the positions of its paged memory that program
+// sequences wrote (slots included), by bank and page:
+//
+//   "screen":"Graf 1","pages":[{"bank":0,"page":0,"written":[[2,2,144],[3,3,2]]},...]
+//
 // With a pace the file ends with the telegrams waiting for their turn on the bus,
 // `],"queue":12}`.
 //

@@ -2,6 +2,7 @@
 
 #include "light_modules.h"
 #include "module_types.h"
+#include "panel/panel_memory.h"
 #include "sim_control.h"
 
 #include <QElapsedTimer>
@@ -25,25 +26,42 @@ ModuleAddress addressOf(Telegram t) {
 
 } // namespace
 
-QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram) {
+QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram, PagedTest paged, const void* context) {
     m_lastWasPayload = false;
     if (m_armed.isEmpty() && !isProgram(telegram))
         return {}; // the common case: nothing armed, nothing to arm
     QList<SlotWrite> done;
     QList<Armed> still;
+    bool data = false; // taken whole by a paged sequence: it arms nothing
     for (const Armed& armed : m_armed) {
+        if (armed.paged && !armed.payload) {
+            still.append({armed.module, telegram, true});
+            data = true;
+            continue;
+        }
+        if (armed.paged) {
+            if (telegram.byte1 < 128) {
+                done.append({armed.module, telegram.byte0, *armed.payload, telegram.byte1});
+                data = true;
+            }
+            continue;
+        }
         if (isProgram(telegram) && addressOf(telegram) == armed.module)
             continue; // armed again below: a new sequence for this module starts
         if (!armed.payload) {
-            still.append({armed.module, telegram});
+            still.append({armed.module, telegram, false});
             m_lastWasPayload = true;
         } else if (telegram.byte1 == 0 && telegram.byte0 < kSlotCount) {
             done.append({armed.module, telegram.byte0, *armed.payload});
         }
         // Otherwise the third telegram is no slot number: the sequence is dropped.
     }
-    if (isProgram(telegram))
-        still.append({addressOf(telegram), std::nullopt});
+    if (data)
+        m_lastWasPayload = true;
+    if (isProgram(telegram) && !data) {
+        const ModuleAddress at = addressOf(telegram);
+        still.append({at, std::nullopt, paged && paged(context, at)});
+    }
     m_armed = std::move(still);
     return done;
 }
@@ -78,7 +96,34 @@ VirtualModule& VirtualModules::findOrCreate(ModuleAddress at) {
     return it->second;
 }
 
+std::pair<VirtualModule*, int> VirtualModules::pagedAt(ModuleAddress at) {
+    const auto paged = [](const VirtualModule* m) {
+        const ModuleType* type = m ? moduleTypeOf(m->version) : nullptr;
+        return type && type->paged;
+    };
+    VirtualModule* own = findModule(at);
+    if (paged(own))
+        return {own, 0};
+    if (own || at.address == 0)
+        return {nullptr, 0};
+    VirtualModule* before = findModule({at.group, at.address - 1});
+    return paged(before) ? std::pair{before, 1} : std::pair{nullptr, 0};
+}
+
+bool VirtualModules::isPaged(const void* modules, ModuleAddress at) {
+    auto* self = const_cast<VirtualModules*>(static_cast<const VirtualModules*>(modules));
+    return self->pagedAt(at).first != nullptr;
+}
+
 bool VirtualModules::apply(const SlotWrite& write) {
+    if (const auto [owner, bank] = pagedAt(write.module); owner) {
+        owner->pages[panel::pageKey(bank, write.page, write.slot)] = write.payload;
+        if (bank != 0 || write.page != 0 || write.slot >= kSlotCount)
+            return true;
+        // Page 0 of bank 0 holds the panel's slots.
+    } else if (write.page != 0 || write.slot >= kSlotCount) {
+        return false; // a module without pages takes no such sequence
+    }
     VirtualModule& module = findOrCreate(write.module);
     module.memory[static_cast<std::size_t>(write.slot)] = write.payload;
     if (const ModuleType* type = moduleTypeOf(module.version); type && type->stored)
@@ -192,7 +237,7 @@ bool VirtualModules::takeStateControl(SenderState& sender, Telegram telegram,
 VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
     SenderState& state = m_senders[sender];
     Heard heard;
-    heard.writes = state.programs.feed(telegram);
+    heard.writes = state.programs.feed(telegram, &VirtualModules::isPaged, this);
     for (const SlotWrite& write : heard.writes)
         apply(write);
 
@@ -221,9 +266,11 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
             const bool before = module->output;
             const LightState lightBefore = module->light;
             const ZoneState zoneBefore = module->zone;
+            const QString screenBefore = module->screen;
             const Sequence sent = type->act(*module, *request);
             heard.outputsChanged = module->output != before;
-            if (!(module->light == lightBefore) || !(module->zone == zoneBefore))
+            if (!(module->light == lightBefore) || !(module->zone == zoneBefore) ||
+                module->screen != screenBefore)
                 heard.stateChanged = true;
             for (const Telegram t : sent) {
                 heard.replies.append(t);

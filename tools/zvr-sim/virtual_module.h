@@ -77,13 +77,20 @@ struct VirtualModule {
     ZoneState zone;
     // A clock module's time.
     ClockState clock;
+    // A graphic panel's paged memory (module_types.h): every position a program sequence
+    // wrote, by panel::pageKey(bank, page, position); and the screen it shows ("Graf 1", "Txt 3";
+    // empty until one is activated).
+    std::map<int, bus::Telegram> pages;
+    QString screen;
 };
 
-// A completed program sequence: store `payload` in `slot` of the module at `module`.
+// A completed program sequence: store `payload` in `slot` of the module at `module`; for a
+// module with paged memory `slot` is the position (0..255) on `page` (0..127).
 struct SlotWrite {
     ModuleAddress module;
     int slot = 0;
     bus::Telegram payload;
+    int page = 0;
 
     friend bool operator==(const SlotWrite&, const SlotWrite&) = default;
 };
@@ -98,6 +105,12 @@ struct SlotWrite {
 // telegram to a module that is already in the middle of a sequence starts that module's
 // sequence again, so a sequence cut short (a lost telegram) never swallows the next one.
 //
+// A module with paged memory (the graphic panel, at its own address and, for its bank 1, the
+// next one) takes its sequences whole: the payload is the next telegram whatever it is (a
+// picture's word may equal its own Program telegram; it arms nothing), and the third is
+// (position 0..255, page 0..127). Neither is a command: the third of a sequence to page 16 or
+// further reads as one ((5, 54) would be "Set 6 5").
+//
 // One recogniser follows one sender (a client of the virtual bus). Telegrams of other senders
 // never step into its sequences: a module on a real wire would take whatever comes next, but
 // the simulator can tell its clients apart, so two tools programming at once, or the simulated
@@ -105,17 +118,22 @@ struct SlotWrite {
 class ProgramRecogniser {
 public:
     // Steps every armed module on and returns the writes this telegram completes (at most one
-    // in practice: only a module armed two telegrams ago can complete now).
-    QList<SlotWrite> feed(bus::Telegram telegram);
+    // in practice: only a module armed two telegrams ago can complete now). `paged` tells the
+    // modules with paged memory (none when not given).
+    using PagedTest = bool (*)(const void* context, ModuleAddress at);
+    QList<SlotWrite> feed(bus::Telegram telegram, PagedTest paged = nullptr,
+                          const void* context = nullptr);
     // The modules currently in the middle of a sequence (at most three).
     int armedCount() const { return static_cast<int>(m_armed.size()); }
-    // The telegram last fed is the stored telegram of a sequence: a payload, not a command.
+    // The telegram last fed is the stored telegram of a sequence, or the place of a paged
+    // one: data, not a command.
     bool lastWasPayload() const { return m_lastWasPayload; }
 
 private:
     struct Armed {
         ModuleAddress module;
         std::optional<bus::Telegram> payload;
+        bool paged = false;
     };
     QList<Armed> m_armed;
     bool m_lastWasPayload = false;
@@ -203,6 +221,10 @@ private:
     };
     VirtualModule& findOrCreate(ModuleAddress at);
     VirtualModule* findModule(ModuleAddress at);
+    // The panel whose memory an address reaches, and the bank: its own address (bank 0), or
+    // the next one where no module of its own is (bank 1). Null for another module.
+    std::pair<VirtualModule*, int> pagedAt(ModuleAddress at);
+    static bool isPaged(const void* modules, ModuleAddress at);
     // A command telegram a module sent (a press) reaching the output module it names; true
     // when the contact moved. What that module would send in turn is dropped: no chains.
     bool obey(bus::Telegram telegram);

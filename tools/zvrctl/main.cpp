@@ -8,6 +8,7 @@
 #include "member_command.h"
 #include "module_command.h"
 #include "monitor_command.h"
+#include "panel_command.h"
 #include "pctouch_command.h"
 #include "phone_command.h"
 #include "print_command.h"
@@ -47,6 +48,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printAskUsage(out);
     zvrctl::printSimUsage(out);
     zvrctl::printClockUsage(out);
+    zvrctl::printPanelUsage(out);
 }
 
 } // namespace
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
         return zvrctl::runSim(args, out, err);
     if (command == QLatin1String("clock"))
         return zvrctl::runClock(args, out, err);
+    if (command == QLatin1String("panel"))
+        return zvrctl::runPanel(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;

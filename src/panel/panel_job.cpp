@@ -1,0 +1,91 @@
+#include "panel/panel_job.h"
+
+#include "data/table.h"
+#include "members/table_files.h"
+#include "panel/panel_settings.h"
+#include "project/project_store.h"
+
+namespace zvr::panel {
+
+namespace {
+
+int storedPosition(const data::Table& table, const QString& column) {
+    return table.storedColumns().indexOf(table.columnIndex(column));
+}
+
+Result<data::Table*> openTable(const PanelPlace& place, const QString& name) {
+    data::Table* table = place.tables.projectTable(name);
+    if (!table)
+        return makeError(QStringLiteral("%1: no such table").arg(name));
+    if (const Status s = place.files.openTable(*table); !s)
+        return s.error();
+    return table;
+}
+
+} // namespace
+
+BankOneUser memberAtNextAddress(const data::Table& members, int group, int address) {
+    const int g = storedPosition(members, QStringLiteral("Group"));
+    const int a = storedPosition(members, QStringLiteral("Address"));
+    const int n = storedPosition(members, QStringLiteral("Name"));
+    if (g < 0 || a < 0)
+        return {};
+    for (const QList<QVariant>& row : members.storedRows()) {
+        if (row.value(g).toInt() == group && row.value(a).toInt() == address + 1)
+            return {row.value(n).toString().isEmpty() ? QStringLiteral("?")
+                                                      : row.value(n).toString()};
+    }
+    return {};
+}
+
+Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString& memberId,
+                                          int group, int address, const PanelJob& job) {
+    if (job.kind == PanelJob::Kind::Picture) {
+        const Result<data::Table*> members = openTable(place, QStringLiteral("cdsMembers"));
+        const BankOneUser next =
+            members ? memberAtNextAddress(**members, group, address) : BankOneUser{};
+        if (const Status s = checkPictureTarget(address, job.number, next); !s)
+            return s.error();
+        QString file = job.pictureFile;
+        if (file.isEmpty()) {
+            const Result<data::Table*> texts = openTable(place, QStringLiteral("cdsGPNText"));
+            if (!texts)
+                return texts.error();
+            const data::RowId row =
+                (*texts)->findKey(QStringLiteral("cdsGPNTextIndex1"), {memberId, job.number});
+            const QString own =
+                row ? (*texts)->rowValue(row, QStringLiteral("Picture")).toString() : QString();
+            const Result<QString> chosen =
+                pictureFileToSend(own, place.projectDir, place.programDir);
+            if (!chosen)
+                return chosen.error();
+            file = *chosen;
+        }
+        const Result<PanelPicture> picture = PanelPicture::load(file);
+        if (!picture)
+            return picture.error();
+        return picturePositions(job.number, *picture);
+    }
+
+    const Result<data::Table*> settings = openTable(place, QStringLiteral("cdsGPNSettings"));
+    if (!settings)
+        return settings.error();
+    int first = kStartRow;
+    int last = kFixedStartRow;
+    if (job.kind == PanelJob::Kind::Sensor) {
+        if (job.number < 1 || job.number > kSensors)
+            return makeError(QStringLiteral("Sensor %1 bestaat niet (1 tot 16).").arg(job.number));
+        first = sensorFirstRow(job.number);
+        last = first + 3;
+    }
+    const QList<SettingsRow> rows = settingsRows(**settings, memberId, first, last);
+    if (rows.size() != last - first + 1)
+        return makeError(QStringLiteral("Het touchscreen heeft nog geen instellingen: maak eerst "
+                                        "zijn gegevens aan."));
+    QList<modules::ActionRow> actionRows;
+    for (const SettingsRow& r : rows)
+        actionRows << r.row;
+    return settingsPositions(actionRows);
+}
+
+} // namespace zvr::panel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/result.h"
+#include "panel/panel_memory.h"
+#include "panel/panel_picture.h"
+
+#include <QString>
+
+namespace zvr::data {
+class Table;
+}
+namespace zvr::members {
+class TableFiles;
+}
+namespace zvr::project {
+class ProjectTableSet;
+}
+
+namespace zvr::panel {
+
+// One part of a panel that is programmed and checked as a whole: the start rows (2 and 3),
+// a sensor's rows (1..4 of its block), or a screen picture (from the screen's row, the
+// default picture, or a file given instead).
+struct PanelJob {
+    enum class Kind { Start, Sensor, Picture };
+    Kind kind = Kind::Start;
+    int number = 0;      // the sensor or screen, 1..16
+    QString pictureFile; // a picture to send instead of the screen's own
+};
+
+// Where the panel's records and pictures are found.
+struct PanelPlace {
+    project::ProjectTableSet& tables;
+    members::TableFiles& files;
+    QString projectDir;
+    QString programDir;
+};
+
+// The member at A + 1 in the panel's group (its name), or none: what a transfer to bank 1
+// would overwrite.
+BankOneUser memberAtNextAddress(const data::Table& members, int group, int address);
+
+// What the job writes into the panel of the member (its group and address), position by
+// position, from the member's records as they stand in the tables; refused as the transfer
+// refuses (a screen outside 1..16, bank 1 unusable, no picture file) and when the member has
+// no records (`CreateGPNModule` first).
+Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString& memberId,
+                                          int group, int address, const PanelJob& job);
+
+} // namespace zvr::panel
