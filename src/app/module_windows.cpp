@@ -3,10 +3,8 @@
 #include "app/window_registry.h"
 #include "members/ui/search_member_window.h"
 #include "modules/module_types.h"
-#include "modules/ui/audio_windows.h"
-}
-
 #include "modules/ui/agd_window.h"
+#include "modules/ui/audio_windows.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/compare_window.h"
 #include "modules/ui/cqw_window.h"

@@ -43,6 +43,8 @@ struct ZoneState {
     int volume = 0;
     bool mute = false;
     friend bool operator==(const ZoneState&, const ZoneState&) = default;
+};
+
 // A clock module's time (clock_modules.h): the seconds, minutes, hours, day of week, day and
 // month last set, the simulator's clock (ms) then, and the module's minute whose timers were
 // looked at last.
