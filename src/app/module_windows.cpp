@@ -4,6 +4,7 @@
 #include "members/ui/search_member_window.h"
 #include "modules/module_types.h"
 #include "modules/ui/btq_window.h"
+#include "modules/ui/climate_windows.h"
 #include "modules/ui/cqw_window.h"
 #include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
@@ -53,6 +54,18 @@ void addWindSensorWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::AYR, new modules::TAYR(*context.modules));
+}
+
+void addTemperatureSensorWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::HVQ, new modules::THVQ(*context.modules));
+}
+
+void addThermostatDisplayWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::HVW, new modules::THVW(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -18,6 +18,10 @@ void addLightSensorWindow(AppContext& context);
 // The wind sensor.
 void addWindSensorWindow(AppContext& context);
 
+// The temperature sensor (thermostat) and the thermostat display.
+void addTemperatureSensorWindow(AppContext& context);
+void addThermostatDisplayWindow(AppContext& context);
+
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).
 void linkSearchToModuleWindows(AppContext& context);

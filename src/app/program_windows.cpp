@@ -77,7 +77,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     // TGPNKnop, TGPNDisp, TAGD,
     addSearchMember(context);
-    // THVQ,
+    addTemperatureSensorWindow(context);
     addPCTouchIndexer(context);
     addPCTouchReact(context);
     addTestStrings(context);
@@ -87,7 +87,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
     windows.add(WindowId::Updater, new TUpdater(context));
     windows.add(WindowId::BackUp, new TBackUp(context));
-    // TGWX, TInsertOldGPNBut, TAVQ, THVW,
+    // TGWX, TInsertOldGPNBut, TAVQ,
+    addThermostatDisplayWindow(context);
     addIPhoneIndexer(context);
     addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
     addColourWindow(context);

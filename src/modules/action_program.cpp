@@ -84,6 +84,7 @@ ActionRow actionRowAt(const data::Table& t, int position) {
     r.pushButton = intOf(t, position, QStringLiteral("Switch"));
     r.reg = intOf(t, position, QStringLiteral("Register"));
     r.flank = intOf(t, position, QStringLiteral("Flank"));
+    r.dataName = valueOf(t, position, QStringLiteral("DataName")).toString();
     return r;
 }
 

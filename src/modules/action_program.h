@@ -49,6 +49,7 @@ struct ActionRow {
     int pushButton = 0; // Switch, where the table has it
     int reg = 0;        // Register
     int flank = 0;
+    QString dataName; // a display's text, kept whole in the first row of its slots
 };
 // The row at a position of the table's view, read without moving the cursor.
 ActionRow actionRowAt(const data::Table& actions, int position);

@@ -5,6 +5,7 @@
 #include "modules/module_types.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <utility>
@@ -48,6 +49,9 @@ public:
     // Stores fields of the member selected last (a sensor's settings: "ModInfo1" ...) and
     // saves the members table to its file; the member as it now stands.
     Result<ModuleMember> storeMemberFields(const QList<std::pair<QString, int>>& fields);
+    // Stores fields of the selected member's action row on a slot (a display's text) and
+    // saves the action table to its file; a member without rows gets its default rows first.
+    Status storeRowFields(int actionNr, const QList<std::pair<QString, QVariant>>& fields);
 
 private:
     struct Impl;

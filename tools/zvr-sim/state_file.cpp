@@ -38,6 +38,9 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
                    ',' + QByteArray::number(c[2]) + ',' + QByteArray::number(c[3]) +
                    "],\"loop\":" + QByteArray::number(m->light.loop);
         }
+        if (type && type->climate)
+            out += ",\"temperature\":" + QByteArray::number(m->climate.temperature) +
+                   ",\"comfort\":" + QByteArray::number(climateComfort(*m));
         QByteArray live;
         for (const auto& [code, value] : m->state) {
             if (type && isLiveCode(*type, code))

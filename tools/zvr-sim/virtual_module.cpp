@@ -207,9 +207,10 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
         if (type && type->act) {
             const bool before = module->output;
             const LightState lightBefore = module->light;
+            const ClimateState climateBefore = module->climate;
             const Sequence sent = type->act(*module, *request);
             heard.outputsChanged = module->output != before;
-            if (!(module->light == lightBefore))
+            if (!(module->light == lightBefore) || !(module->climate == climateBefore))
                 heard.stateChanged = true;
             for (const Telegram t : sent) {
                 heard.replies.append(t);

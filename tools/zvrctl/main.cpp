@@ -1,5 +1,7 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
+#include "climate_command.h"
+#include "display_command.h"
 #include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
@@ -38,6 +40,8 @@ void printUsage(QTextStream& out) {
     zvrctl::printActionUsage(out);
     zvrctl::printMemberUsage(out);
     zvrctl::printSensorUsage(out);
+    zvrctl::printClimateUsage(out);
+    zvrctl::printDisplayUsage(out);
     zvrctl::printSimUsage(out);
 }
 
@@ -92,6 +96,10 @@ int main(int argc, char** argv) {
         return zvrctl::runMember(args, out, err);
     if (command == QLatin1String("sensor"))
         return zvrctl::runSensor(args, out, err);
+    if (command == QLatin1String("climate"))
+        return zvrctl::runClimate(args, out, err);
+    if (command == QLatin1String("display"))
+        return zvrctl::runDisplay(args, out, err);
     if (command == QLatin1String("sim"))
         return zvrctl::runSim(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";

@@ -1,0 +1,113 @@
+#include "display_command.h"
+
+#include "cli_args.h"
+#include "cli_link.h"
+
+#include "modules/climate_module.h"
+#include "modules/member_module.h"
+
+#include <optional>
+
+using namespace zvr;
+using namespace zvr::modules;
+
+namespace zvrctl {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailed = 1;
+
+// zvrctl display text: the text checked (at most eight characters), programmed into the
+// display's four slots of the choice as "Prog tekst" does, then stored in the choice's first
+// row ("DATAW", the text with its blanks). --dry-run stores nothing.
+int runText(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl display text");
+    MemberOptions o;
+    std::optional<int> choice;
+    std::optional<QString> typed;
+    try {
+        const auto choose = [&choice](int text) {
+            if (choice)
+                throw UsageError(QStringLiteral("give one of --comfort N, --man-temp and --save"));
+            choice = text;
+        };
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString& a = args[i];
+            if (o.take(args, i))
+                continue;
+            if (a == QLatin1String("--comfort"))
+                choose(parseNumber(takeValue(args, i), 1, 4, QStringLiteral("comfort")) - 1);
+            else if (a == QLatin1String("--man-temp"))
+                choose(4);
+            else if (a == QLatin1String("--save"))
+                choose(5);
+            else if (a == QLatin1String("--text"))
+                typed = takeValue(args, i);
+            else
+                throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
+        }
+        if (!choice)
+            throw UsageError(QStringLiteral("'display text' needs --comfort N, --man-temp or "
+                                            "--save"));
+        if (!typed)
+            throw UsageError(QStringLiteral("'display text' needs --text T"));
+        o.require(QStringLiteral("display text"));
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    const auto padded = displayText(*typed);
+    if (!padded) {
+        err << who << ": " << padded.errorText() << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    if (const Status s = project.open(o.project); !s) {
+        err << who << ": " << s.errorText() << Qt::endl;
+        return kFailed;
+    }
+    const auto member = project.selectMember(o.member);
+    if (!member) {
+        err << who << ": " << member.errorText() << Qt::endl;
+        return kFailed;
+    }
+    if (member->type->window != WindowId::HVW) {
+        err << who << ": " << member->member.member.name << " is a " << member->type->windowClass()
+            << ", no thermostat display" << Qt::endl;
+        return kFailed;
+    }
+    const int loc = displayTextLoc(*choice);
+    if (!o.target.dryRun) {
+        // Stored first: a text the project cannot keep is not sent either.
+        const Status stored =
+            project.storeRowFields(loc + 1, {{QStringLiteral("ActionID"), QStringLiteral("DATAW")},
+                                             {QStringLiteral("DataName"), *padded}});
+        if (!stored) {
+            err << who << ": " << stored.errorText() << Qt::endl;
+            return kFailed;
+        }
+    }
+    return sendOrPrint(o.target, displayTextProgram(member->member, loc, *padded), out, err);
+}
+
+} // namespace
+
+void printDisplayUsage(QTextStream& out) {
+    out << "  zvrctl display text --project DIR --member NAME|MEMBERID\n"
+           "         (--comfort N | --man-temp | --save) --text T\n"
+           "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
+           "      programs a thermostat display's text (at most 8 characters, blanks added) for\n"
+           "      comfort N (1..4), the manual temperature or the save message, and stores it\n";
+}
+
+int runDisplay(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString sub = args.value(0);
+    if (sub == QLatin1String("text"))
+        return runText(args.mid(1), out, err);
+    err << "zvrctl display: text" << Qt::endl;
+    printDisplayUsage(err);
+    return kUsageError;
+}
+
+} // namespace zvrctl
