@@ -22,6 +22,13 @@ SlotValue slot(int number, int byte0, int byte1) {
     return {number, Telegram::raw(byte0 & 0xFF, byte1 & 0xFF)};
 }
 
+// An alarm in whole degrees as the module takes it, in half degrees; an alarm above 127 °C
+// (a new member's maximum alarm is 200: none) is the highest the byte holds, never wrapped
+// round to a low one.
+int doubled(int degrees) {
+    return std::clamp(degrees * 2, 0, 255);
+}
+
 // The program sequences of the slots, in the order given, then those of the rows.
 bus::Sequence withRows(const ModuleMember& member, QList<SlotValue> written, QList<ActionRow> rows,
                        RowSlotsRule rule) {
@@ -51,7 +58,7 @@ QList<SlotValue> thermostatFieldSlots(const ModuleMember& m) {
     return {slot(2, 0, m.modInfo(5)),
             slot(3, 0, m.modInfo(10)),
             slot(4, m.modInfo(9), m.modInfo(6)),
-            slot(5, m.modInfo(7) * 2, m.modInfo(8) * 2),
+            slot(5, doubled(m.modInfo(7)), doubled(m.modInfo(8))),
             slot(6, m.modInfo(1), m.modInfo(2)),
             slot(7, m.modInfo(3), m.modInfo(4))};
 }

@@ -110,6 +110,9 @@ TEST(ClimateModule, TheSensorsImageHoldsSlotsTwoToSevenFromTheMemberAndItsRowsTo
     EXPECT_EQ(storedIn(*image, 4), Telegram::raw(3, 240));
     EXPECT_EQ(storedIn(*image, 5), Telegram::raw(10, 60));
     EXPECT_EQ(storedIn(*image, 12), bus::seq::actionPayload(true, 12, 2, 48));
+    // A new member's maximum alarm (200 degrees: none) stays the highest, never wraps round.
+    ModuleMember fresh = member("HVQ_2", {34, 44, 20, 10, 20, 240, 0, 200, 0, 0});
+    EXPECT_EQ(storedIn(*slotImage(type, fresh, rows), 5), Telegram::raw(0, 255));
 }
 
 TEST(ClimateModule, SettingsAreEveryOneCheckedAndTheRefusalNamesTheField) {

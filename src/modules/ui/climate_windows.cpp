@@ -143,13 +143,38 @@ QGroupBox* THVQ::buildComfort(int n) {
     return group;
 }
 
+QGroupBox* THVQ::buildSettings() {
+    auto* settings = new QGroupBox(QStringLiteral("Instellingen"), pageArea());
+    settings->setObjectName(QStringLiteral("gbSettings"));
+    auto* s = new QGridLayout(settings);
+    const struct {
+        const char* caption;
+        const char* name;
+        int field;
+        const char* unitText;
+    } fields[] = {{"Meetvertraging", "edDelay", 5, "Sec"},
+                  {"Afwijking negatief", "edNegDev", 9, "0,5°C"},
+                  {"Afwijking positief", "edPosDev", 10, "0,5°C"}};
+    int row = 0;
+    for (const auto& f : fields) {
+        s->addWidget(new QLabel(QString::fromUtf8(f.caption), settings), row, 0);
+        s->addWidget(fieldEdit(settings, QString::fromLatin1(f.name), f.field), row, 1);
+        s->addWidget(unit(settings, QString::fromUtf8(f.unitText)), row++, 2);
+    }
+    QPushButton* progSettings = makeButton(settings, QStringLiteral("btnProgSettings"),
+                                           QStringLiteral("Prog instellingen"));
+    connect(progSettings, &QPushButton::clicked, this, &THVQ::ProgSettings);
+    s->addWidget(progSettings, 0, 3);
+    return settings;
+}
+
 void THVQ::buildLayout() {
     auto* area = static_cast<QVBoxLayout*>(pageArea()->layout());
     auto* top = new QHBoxLayout;
 
     auto* choose = new QGroupBox(QStringLiteral("Functie"), pageArea());
     choose->setObjectName(QStringLiteral("gbFunction"));
-    auto* c = new QVBoxLayout(choose);
+    auto* c = new QGridLayout(choose);
     const QStringList captions = {QStringLiteral("Comforts"), QStringLiteral("Extra vermogen"),
                                   QStringLiteral("Minimum Alarm"), QStringLiteral("Maximum Alarm")};
     const QStringList names = {QStringLiteral("rbComforts"), QStringLiteral("rbExtra"),
@@ -159,7 +184,7 @@ void THVQ::buildLayout() {
         radio->setObjectName(names[i]);
         connect(radio, &QRadioButton::clicked, this,
                 [this, i] { choosePage(static_cast<ClimatePage>(i)); });
-        c->addWidget(radio);
+        c->addWidget(radio, i / 2, i % 2);
         m_pageRadios << radio;
     }
     top->addWidget(choose);
@@ -189,15 +214,11 @@ void THVQ::buildLayout() {
     functions->addWidget(m_extra);
     functions->addWidget(m_minAlarm);
     functions->addWidget(m_maxAlarm);
-    auto* functionColumn = new QVBoxLayout;
-    functionColumn->addLayout(functions);
-    QPushButton* prog = makeButton(pageArea(), QStringLiteral("btnProg"), QStringLiteral("Prog"));
+    QPushButton* prog = makeButton(choose, QStringLiteral("btnProg"), QStringLiteral("Prog"));
     connect(prog, &QPushButton::clicked, this, &THVQ::Prog);
-    auto* progRow = new QHBoxLayout;
-    progRow->addWidget(prog);
-    progRow->addStretch(1);
-    functionColumn->addLayout(progRow);
-    top->addLayout(functionColumn, 1);
+    c->addWidget(prog, 2, 0, 1, 2);
+    top->addLayout(functions, 1);
+    top->addWidget(buildSettings());
 
     m_actual = new QGroupBox(QStringLiteral("Actuele waarde"), pageArea());
     m_actual->setObjectName(QStringLiteral("gbActual"));
@@ -220,27 +241,6 @@ void THVQ::buildLayout() {
     area->addLayout(top);
 
     auto* bottom = new QHBoxLayout;
-    auto* settings = new QGroupBox(QStringLiteral("Instellingen"), pageArea());
-    settings->setObjectName(QStringLiteral("gbSettings"));
-    auto* s = new QHBoxLayout(settings);
-    const struct {
-        const char* caption;
-        const char* name;
-        int field;
-        const char* unitText;
-    } fields[] = {{"Meetvertraging", "edDelay", 5, "Sec"},
-                  {"Afwijking negatief", "edNegDev", 9, "0,5°C"},
-                  {"Afwijking positief", "edPosDev", 10, "0,5°C"}};
-    for (const auto& f : fields) {
-        s->addWidget(new QLabel(QString::fromUtf8(f.caption), settings));
-        s->addWidget(fieldEdit(settings, QString::fromLatin1(f.name), f.field));
-        s->addWidget(unit(settings, QString::fromUtf8(f.unitText)));
-    }
-    QPushButton* progSettings = makeButton(settings, QStringLiteral("btnProgSettings"),
-                                           QStringLiteral("Prog instellingen"));
-    connect(progSettings, &QPushButton::clicked, this, &THVQ::ProgSettings);
-    s->addWidget(progSettings);
-    bottom->addWidget(settings);
 
     m_touch = new QGroupBox(QStringLiteral("In PCTouchscreen?"), pageArea());
     m_touch->setObjectName(QStringLiteral("gbTouch"));

@@ -56,6 +56,7 @@ protected:
 private:
     void buildLayout();
     QGroupBox* buildComfort(int n);
+    QGroupBox* buildSettings();
     QLineEdit* fieldEdit(QWidget* parent, const QString& name, int modInfo);
     void applyComfortNames();
     void showHeatingState(const QString& askVW);
