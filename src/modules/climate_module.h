@@ -28,8 +28,8 @@ inline constexpr SlotRange kThermostatRows{8, 39};
 
 // Slots 2 to 7 from the member's fields: 2 (0, measuring delay ModInfo5), 3 (0, positive
 // deviation ModInfo10), 4 (negative deviation ModInfo9, extra power time ModInfo6), 5 (minimum
-// alarm × 2, maximum alarm × 2: ModInfo7, ModInfo8, at most 255), 6 (comfort 1, comfort 2), 7 (comfort 3,
-// comfort 4): ModInfo1 to ModInfo4 in half degrees.
+// alarm × 2, maximum alarm × 2: ModInfo7, ModInfo8, at most 255), 6 (comfort 1, comfort 2), 7
+// (comfort 3, comfort 4): ModInfo1 to ModInfo4 in half degrees.
 QList<SlotValue> thermostatFieldSlots(const ModuleMember& member);
 // The action rows 8 to 39; row 40 and the others write nothing.
 QList<SlotValue> thermostatRowSlots(const ModuleMember& member, const ActionRow& row);

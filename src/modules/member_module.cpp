@@ -83,7 +83,7 @@ HeadlessProject::storeMemberFields(const QList<std::pair<QString, int>>& fields)
 }
 
 Status HeadlessProject::storeRowFields(int actionNr,
-                                      const QList<std::pair<QString, QVariant>>& fields) {
+                                       const QList<std::pair<QString, QVariant>>& fields) {
     data::Table* members = m->data->project().cdsMembers();
     if (!members->hasCurrentRow())
         return makeError(QStringLiteral("no member selected"));
@@ -100,9 +100,7 @@ Status HeadlessProject::storeRowFields(int actionNr,
             return s;
     }
     if (!actions->locate(QStringLiteral("ActionNr"), actionNr))
-        return makeError(QStringLiteral("%1 has no row %2")
-                             .arg(member->member.name)
-                             .arg(actionNr));
+        return makeError(QStringLiteral("%1 has no row %2").arg(member->member.name).arg(actionNr));
     for (const auto& [field, value] : fields) {
         if (!actions->setValue(field, value))
             return makeError(actions->errorString());

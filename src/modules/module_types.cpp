@@ -1,8 +1,8 @@
 #include "modules/module_types.h"
 
+#include "bus/climate_display.h"
 #include "data/filter.h"
 #include "data/module_catalogue.h"
-#include "bus/climate_display.h"
 #include "modules/climate_module.h"
 #include "modules/light_module.h"
 #include "modules/relay_module.h"
@@ -333,7 +333,8 @@ QList<ModuleType> makeTypes() {
         {1, QStringLiteral("Alarmen gebruiken"),
          QStringLiteral("Gebruik het signaleren van minimum en maximumalarmen.")},
         {2, QStringLiteral("Extra vermogen gebruiken"),
-         QStringLiteral("Gebruik extra vermogen dat na een bepaalde tijd kan ingeschakeld worden.")},
+         QStringLiteral(
+             "Gebruik extra vermogen dat na een bepaalde tijd kan ingeschakeld worden.")},
         {3, QStringLiteral("Timer extra vermogen in min"),
          QStringLiteral("Gebruik de timer van het extra vermogen in minuten")},
         {4, QStringLiteral("Altijd zenden"),

@@ -556,7 +556,8 @@ TEST(SimClimate, ATemperatureSensorReportsChoosesItsComfortAndAnswersItsHeatingS
     hearAll(modules, 1, seq::programSlot(4, 5, Telegram::raw(34, 44), 6));
     hearAll(modules, 1, seq::programSlot(4, 5, Telegram::raw(20, 10), 7));
     // At rest 20,5 degrees in comfort 1: Value, Pager, System.
-    EXPECT_EQ(repliesTo(modules, seq::status(4, 5)), (Sequence{t(41, 0x70), t(34, 0xC1), t(4, 0xB5)}));
+    EXPECT_EQ(repliesTo(modules, seq::status(4, 5)),
+              (Sequence{t(41, 0x70), t(34, 0xC1), t(4, 0xB5)}));
     // "Go" of comfort 2: it keeps comfort 2 and reports.
     VirtualModules::Heard heard;
     for (const Telegram telegram : seq::dataSelect(12, 4, 5))
@@ -566,7 +567,8 @@ TEST(SimClimate, ATemperatureSensorReportsChoosesItsComfortAndAnswersItsHeatingS
     EXPECT_EQ(repliesTo(modules, seq::dataSelect(26, 4, 5)), (Sequence{t(16, 0xBF)}));
     hearAll(modules, 1, stateTelegrams(26, 48, 4, 5));
     EXPECT_EQ(repliesTo(modules, seq::dataSelect(26, 4, 5)), (Sequence{t(48, 0xBF)}));
-    EXPECT_TRUE(stateJson(modules).contains("\"temperature\":41,\"comfort\":2,\"state\":{\"26\":48}"))
+    EXPECT_TRUE(
+        stateJson(modules).contains("\"temperature\":41,\"comfort\":2,\"state\":{\"26\":48}"))
         << stateJson(modules).constData();
 
     // Below zero the Value telegram is in group 12.
