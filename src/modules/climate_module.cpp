@@ -94,27 +94,68 @@ Result<QList<int>> comfortHalfDegrees(const QStringList& typed, const QLocale& l
     return values;
 }
 
-Result<ThermostatSettings> thermostatSettings(const ThermostatTyped& t) {
-    const auto values = byteSettings({{QStringLiteral("Meetvertraging"), t.delay},
-                                      {QStringLiteral("Extra vermogen"), t.extraTime},
-                                      {QStringLiteral("Minimum Alarm"), t.minAlarm},
-                                      {QStringLiteral("Maximum Alarm"), t.maxAlarm},
-                                      {QStringLiteral("Afwijking negatief"), t.negative},
-                                      {QStringLiteral("Afwijking positief"), t.positive}});
+QString thermostatFieldCaption(int n) {
+    switch (n) {
+    case 5:
+        return QStringLiteral("Meetvertraging");
+    case 6:
+        return QStringLiteral("Extra vermogen");
+    case 7:
+        return QStringLiteral("Minimum Alarm");
+    case 8:
+        return QStringLiteral("Maximum Alarm");
+    case 9:
+        return QStringLiteral("Afwijking negatief");
+    case 10:
+        return QStringLiteral("Afwijking positief");
+    default:
+        return modInfo(n);
+    }
+}
+
+Result<QList<int>> thermostatFields(const QList<std::pair<int, QString>>& typed) {
+    QList<TypedSetting> settings;
+    for (const auto& [field, text] : typed)
+        settings << TypedSetting{thermostatFieldCaption(field), text};
+    const auto values = byteSettings(settings);
     if (!values)
         return values.error();
-    const ThermostatSettings s{(*values)[0], (*values)[1], (*values)[2],
-                               (*values)[3], (*values)[4], (*values)[5]};
     // The alarms travel doubled in one byte.
-    for (const auto& [caption, value] : {std::pair{QStringLiteral("Minimum Alarm"), s.minAlarm},
-                                         std::pair{QStringLiteral("Maximum Alarm"), s.maxAlarm}}) {
-        if (value > 127)
+    for (int i = 0; i < typed.size(); ++i) {
+        const int field = typed[i].first;
+        if ((field == 7 || field == 8) && (*values)[i] > 127)
             return makeError(QStringLiteral("%1: '%2' is geen temperatuur van 0 tot 127 °C; er "
                                             "is niets verzonden")
-                                 .arg(caption)
-                                 .arg(value));
+                                 .arg(thermostatFieldCaption(field))
+                                 .arg((*values)[i]));
     }
-    return s;
+    return values;
+}
+
+Result<ThermostatSettings> thermostatSettings(const ThermostatTyped& t) {
+    const auto values = thermostatFields({{5, t.delay},
+                                          {6, t.extraTime},
+                                          {7, t.minAlarm},
+                                          {8, t.maxAlarm},
+                                          {9, t.negative},
+                                          {10, t.positive}});
+    if (!values)
+        return values.error();
+    return ThermostatSettings{(*values)[0], (*values)[1], (*values)[2],
+                              (*values)[3], (*values)[4], (*values)[5]};
+}
+
+QList<int> pageFields(ClimatePage page) {
+    switch (page) {
+    case ClimatePage::Comforts:
+        return {};
+    case ClimatePage::ExtraPower:
+        return {9, 6};
+    case ClimatePage::MinimumAlarm:
+    case ClimatePage::MaximumAlarm:
+        return {7, 8};
+    }
+    return {};
 }
 
 QList<std::pair<QString, int>> settingsFields(const ThermostatSettings& s) {

@@ -53,9 +53,18 @@ struct ThermostatSettings {
 struct ThermostatTyped {
     QString delay, extraTime, minAlarm, maxAlarm, negative, positive;
 };
-// Every setting a whole number 0 to 255, the alarms 0 to 127 (they travel doubled); all
-// checked before anything is stored or sent, the refusal names the field.
+// The caption that names a setting's field (ModInfo5 .. ModInfo10) in a refusal.
+QString thermostatFieldCaption(int modInfo);
+// Settings typed into the edits of these fields (ModInfo number, text): every one a whole
+// number 0 to 255, the alarms (ModInfo7, ModInfo8) 0 to 127 as they travel doubled; all
+// checked before anything is stored or sent, the refusal names the first field that is not.
+Result<QList<int>> thermostatFields(const QList<std::pair<int, QString>>& typed);
+// The six of them at once.
 Result<ThermostatSettings> thermostatSettings(const ThermostatTyped& typed);
+// The fields "Prog" reads besides the comforts on a page (extra power: ModInfo9 and ModInfo6,
+// the alarm pages ModInfo7 and ModInfo8), and those "Prog instellingen" reads.
+QList<int> pageFields(ClimatePage page);
+inline const QList<int> kSettingsFields = {5, 10, 9, 6};
 // The fields of the settings ("ModInfo5", value), ..., as the member stores them.
 QList<std::pair<QString, int>> settingsFields(const ThermostatSettings& settings);
 QList<std::pair<QString, int>> comfortFields(const QList<int>& halfDegrees);

@@ -2,6 +2,7 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "cli_member.h"
 
 #include "bus/climate_display.h"
 #include "bus/interpreter.h"
@@ -62,25 +63,6 @@ struct ClimateOptions : MemberOptions {
     std::optional<int> comfort;
 };
 
-std::optional<HeadlessProject::Member> thermostat(HeadlessProject& project, const MemberOptions& o,
-                                                  const QString& who, QTextStream& err) {
-    if (const Status s = project.open(o.project); !s) {
-        err << who << ": " << s.errorText() << Qt::endl;
-        return std::nullopt;
-    }
-    auto member = project.selectMember(o.member);
-    if (!member) {
-        err << who << ": " << member.errorText() << Qt::endl;
-        return std::nullopt;
-    }
-    if (member->type->window != WindowId::HVQ) {
-        err << who << ": " << member->member.member.name << " is a " << member->type->windowClass()
-            << ", no temperature sensor" << Qt::endl;
-        return std::nullopt;
-    }
-    return *member;
-}
-
 int printTelegrams(const bus::Sequence& sequence, QTextStream& out) {
     for (const bus::Telegram& t : sequence)
         out << t.toHex() << '\n';
@@ -104,7 +86,7 @@ int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    const auto member = thermostat(project, o, who, err);
+    const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
     if (!member)
         return kFailed;
     const project::CurrentMember& m = member->member.member;
@@ -190,7 +172,7 @@ int runComfort(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    const auto member = thermostat(project, o, who, err);
+    const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
     if (!member)
         return kFailed;
     return sendOrPrint(o.target, comfortCommand(member->member, n), out, err);

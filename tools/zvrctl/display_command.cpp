@@ -2,6 +2,7 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "cli_member.h"
 
 #include "modules/climate_module.h"
 #include "modules/member_module.h"
@@ -63,20 +64,9 @@ int runText(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    if (const Status s = project.open(o.project); !s) {
-        err << who << ": " << s.errorText() << Qt::endl;
+    const auto member = openMember(project, o, {WindowId::HVW}, who, err);
+    if (!member)
         return kFailed;
-    }
-    const auto member = project.selectMember(o.member);
-    if (!member) {
-        err << who << ": " << member.errorText() << Qt::endl;
-        return kFailed;
-    }
-    if (member->type->window != WindowId::HVW) {
-        err << who << ": " << member->member.member.name << " is a " << member->type->windowClass()
-            << ", no thermostat display" << Qt::endl;
-        return kFailed;
-    }
     const int loc = displayTextLoc(*choice);
     if (!o.target.dryRun) {
         // Stored first: a text the project cannot keep is not sent either.

@@ -35,39 +35,6 @@ QString modInfo(int n) {
     return QStringLiteral("ModInfo%1").arg(n);
 }
 
-// The caption a refusal names a member field by.
-QString fieldCaption(int n) {
-    switch (n) {
-    case 5:
-        return QStringLiteral("Meetvertraging");
-    case 6:
-        return QStringLiteral("Extra vermogen");
-    case 7:
-        return QStringLiteral("Minimum Alarm");
-    case 8:
-        return QStringLiteral("Maximum Alarm");
-    case 9:
-        return QStringLiteral("Afwijking negatief");
-    case 10:
-        return QStringLiteral("Afwijking positief");
-    default:
-        return modInfo(n);
-    }
-}
-
-// The fields "Prog" reads besides the comforts, by page.
-QList<int> pageFields(int page) {
-    switch (page) {
-    case 1:
-        return {9, 6};
-    case 2:
-    case 3:
-        return {7, 8};
-    default:
-        return {};
-    }
-}
-
 QLineEdit* hiddenField(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -400,23 +367,13 @@ void THVQ::showHeatingState(const QString& askVW) {
 }
 
 bool THVQ::storeChecked(const QList<int>& fields, const QList<int>& comforts) {
-    QList<TypedSetting> typed;
+    QList<std::pair<int, QString>> typed;
     for (int n : fields)
-        typed << TypedSetting{fieldCaption(n), m_fieldEdits.value(n)->text()};
-    const auto values = byteSettings(typed);
+        typed.append({n, m_fieldEdits.value(n)->text()});
+    const auto values = thermostatFields(typed);
     if (!values) {
         showWarning(values.errorText());
         return false;
-    }
-    // The alarms travel doubled in one byte.
-    for (int i = 0; i < fields.size(); ++i) {
-        if ((fields[i] == 7 || fields[i] == 8) && (*values)[i] > 127) {
-            showWarning(QStringLiteral("%1: '%2' is geen temperatuur van 0 tot 127 °C; er is "
-                                       "niets verzonden")
-                            .arg(fieldCaption(fields[i]))
-                            .arg((*values)[i]));
-            return false;
-        }
     }
     for (int i = 0; i < fields.size(); ++i)
         members()->setValue(modInfo(fields[i]), (*values)[i]);
@@ -436,7 +393,9 @@ void THVQ::Prog() {
         showWarning(comforts.errorText());
         return;
     }
-    if (!storeChecked(pageFields(m_pageShown), *comforts))
+    const QList<int> read =
+        m_pageShown < 0 ? QList<int>{} : pageFields(static_cast<ClimatePage>(m_pageShown));
+    if (!storeChecked(read, *comforts))
         return;
     const auto m = member();
     if (!m || !actions() || !actions()->isOpen())
@@ -453,7 +412,7 @@ void THVQ::Prog() {
 }
 
 void THVQ::ProgSettings() {
-    if (!member() || !storeChecked({5, 10, 9, 6}))
+    if (!member() || !storeChecked(kSettingsFields))
         return;
     if (const auto m = member())
         commander().sendSequence(thermostatSettingsProgram(*m));
