@@ -7,6 +7,7 @@
 #include "modules/ui/audio_windows.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/compare_window.h"
+#include "modules/ui/climate_windows.h"
 #include "modules/ui/cqw_window.h"
 #include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
@@ -102,6 +103,18 @@ void addPanelSettingWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::GPNSetting, new panel::TGPNSetting(*context.modules));
+}
+
+void addTemperatureSensorWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::HVQ, new modules::THVQ(*context.modules));
+}
+
+void addThermostatDisplayWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::HVW, new modules::THVW(*context.modules));
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

@@ -29,6 +29,10 @@ void addOldLogicWindow(AppContext& context);
 // The real-time clock module.
 void addClockWindow(AppContext& context);
 
+// The temperature sensor (thermostat) and the thermostat display.
+void addTemperatureSensorWindow(AppContext& context);
+void addThermostatDisplayWindow(AppContext& context);
+
 // Lets the member search open every registered module window on a found row (its member,
 // and the page or switch that shows the row).
 // The graphic panel's "Touchscreen" (3.6 Touchscreen Layout).

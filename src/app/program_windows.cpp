@@ -78,7 +78,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TGPNKnop, TGPNDisp,
     addClockWindow(context); // TAGD
     addSearchMember(context);
-    // THVQ,
+    addTemperatureSensorWindow(context);
     addPCTouchIndexer(context);
     addPCTouchReact(context);
     addTestStrings(context);
@@ -91,7 +91,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     addAudacWindow(context); // TGWX
     // TInsertOldGPNBut,
     addMusicDisplayWindow(context); // TAVQ
-    // THVW,
+    addThermostatDisplayWindow(context);
     addIPhoneIndexer(context);
     addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
     addColourWindow(context);

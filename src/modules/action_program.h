@@ -56,6 +56,7 @@ struct ActionRow {
     int dayOfWeek = 0;
     int day = 0;
     int month = 0;
+    QString dataName; // a display's text, kept whole in the first row of its slots
 };
 // The row at a position of the table's view, read without moving the cursor.
 ActionRow actionRowAt(const data::Table& actions, int position);

@@ -1,6 +1,7 @@
 #include "modules/member_module.h"
 
 #include "data/table.h"
+#include "modules/module_tables.h"
 #include "platform/core_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -83,6 +84,34 @@ HeadlessProject::storeMemberFields(const QList<std::pair<QString, int>>& fields)
 
 Status HeadlessProject::saveTable(data::Table& table) {
     return m->store->saveTable(&table);
+}
+
+Status HeadlessProject::storeRowFields(int actionNr,
+                                       const QList<std::pair<QString, QVariant>>& fields) {
+    data::Table* members = m->data->project().cdsMembers();
+    if (!members->hasCurrentRow())
+        return makeError(QStringLiteral("no member selected"));
+    const auto member = currentModuleMember(*members);
+    const ModuleType* type = member ? moduleTypeOfVersion(member->version()) : nullptr;
+    data::Table* actions = type ? m->data->project().table(type->actionTable) : nullptr;
+    if (!actions || !actions->isOpen())
+        return makeError(QStringLiteral("the member has no action table"));
+    // The member's rows only: the table follows the member as a detail. A member that has
+    // none yet gets its default rows, as its window makes them.
+    actions->setFiltered(false);
+    if (!memberHasRows(*actions)) {
+        if (const Status s = createMemberDefaultRows(*type, *actions, member->member.memberId); !s)
+            return s;
+    }
+    if (!actions->locate(QStringLiteral("ActionNr"), actionNr))
+        return makeError(QStringLiteral("%1 has no row %2").arg(member->member.name).arg(actionNr));
+    for (const auto& [field, value] : fields) {
+        if (!actions->setValue(field, value))
+            return makeError(actions->errorString());
+    }
+    if (const Status s = actions->post(); !s)
+        return s;
+    return m->store->saveTable(actions);
 }
 
 QList<ActionRow> rowsWithin(const QList<ActionRow>& rows, const SlotRange& within) {

@@ -5,6 +5,7 @@
 #include "modules/module_types.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <utility>
@@ -51,6 +52,9 @@ public:
     // Writes an action table of the project to its file (rows a command stored: a display's
     // texts, a clock timer).
     Status saveTable(data::Table& table);
+    // Stores fields of the selected member's action row on a slot (a display's text) and
+    // saves the action table to its file; a member without rows gets its default rows first.
+    Status storeRowFields(int actionNr, const QList<std::pair<QString, QVariant>>& fields);
 
 private:
     struct Impl;

@@ -1,8 +1,10 @@
 #include "modules/module_types.h"
 
+#include "bus/climate_display.h"
 #include "data/filter.h"
 #include "data/module_catalogue.h"
 #include "modules/audio_module.h"
+#include "modules/climate_module.h"
 #include "modules/clock_module.h"
 #include "modules/light_module.h"
 #include "modules/old_logic_module.h"
@@ -292,6 +294,12 @@ QList<ModuleType> makeTypes() {
 
     ModuleType hvw = moduleType(WindowId::HVW);
     hvw.viewOff = true;
+    hvw.rowSlots = thermostatDisplayRowSlots;
+    hvw.fieldSlots = thermostatDisplayFieldSlots;
+    hvw.parameterCaptions = {{1, QStringLiteral("Backlight continu"), {}}};
+    hvw.moduleTests = {
+        {QStringLiteral("btnTestComf1"), QStringLiteral("Test Comfort 1"), ModuleTest::Reset},
+        {QStringLiteral("btnTestComf2"), QStringLiteral("Test Comfort 2"), ModuleTest::Set}};
     t << hvw;
 
     ModuleType cqw = moduleType(WindowId::CQW);
@@ -328,6 +336,30 @@ QList<ModuleType> makeTypes() {
     hvq.chooserRules = {slotsAre({11, 15, 19, 23, 27, 31, 35, 39}, M::SelectOneLine)};
     hvq.colours = {paint(12, 15, C::SkyBlue), paint(20, 23, C::SkyBlue), paint(28, 31, C::SkyBlue),
                    paint(36, 39, C::SkyBlue)};
+    hvq.rowSlots = thermostatRowSlots;
+    hvq.fieldSlots = thermostatFieldSlots;
+    // The heating state, asked after every report shown; the live values come unasked.
+    hvq.readBacks = {ask("askVW", bus::kHeatingStateCode, {"edAskVW"})};
+    hvq.moduleTests = {
+        {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+        {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot},
+        {QStringLiteral("btnStatus"), QStringLiteral("Status"), ModuleTest::Status},
+        {QStringLiteral("btnReset"), QStringLiteral("Reset"), ModuleTest::Reset}};
+    hvq.parameterCaptions = {
+        {1, QStringLiteral("Alarmen gebruiken"),
+         QStringLiteral("Gebruik het signaleren van minimum en maximumalarmen.")},
+        {2, QStringLiteral("Extra vermogen gebruiken"),
+         QStringLiteral(
+             "Gebruik extra vermogen dat na een bepaalde tijd kan ingeschakeld worden.")},
+        {3, QStringLiteral("Timer extra vermogen in min"),
+         QStringLiteral("Gebruik de timer van het extra vermogen in minuten")},
+        {4, QStringLiteral("Altijd zenden"),
+         QStringLiteral("Zend na iedere meetperiode de waarde. Standaard worden alleen wijzigingen "
+                        "verstuurd.")}};
+    for (int n = 9; n <= 12; ++n)
+        hvq.parameterCaptions.append({n, QStringLiteral("Comfort %1 bij opstart").arg(n - 8),
+                                      QStringLiteral("Gebruik deze comfort wanneer de module "
+                                                     "opstart")});
     t << hvq;
 
     ModuleType phq = moduleType(WindowId::PHQ);

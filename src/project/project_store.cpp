@@ -190,6 +190,19 @@ QString ProjectStore::projSettPath() const {
     return joinPath(m_projDir, QStringLiteral("ProjSett.ini"));
 }
 
+Status ProjectStore::saveComfortTexts(const QStringList& names) {
+    if (m_projDir.isEmpty())
+        return makeError(QStringLiteral("Er is geen project open: de comfortnamen zijn niet "
+                                        "bewaard."));
+    ProjectSettings settings;
+    for (int i = 0; i < settings.comforts.size(); ++i)
+        settings.comforts[i] = names.value(i);
+    if (const Status s = settings.writeComforts(projSettPath()); !s)
+        return s;
+    m_comfortTexts = settings.comforts;
+    return {};
+}
+
 QString ProjectStore::exampleProjectDir() const {
     return cleanFolder(joinPath(m_dataDir, QStringLiteral("Files/VoorbeeldProject")));
 }

@@ -95,6 +95,10 @@ public:
 
     // Comfort names and backup folders read when the project is bound.
     const QStringList& comfortTexts() const { return m_comfortTexts; }
+    // "Bewaar de comfort omschrijvingen": the four names written to ProjSett.ini [Comforts]
+    // (Comfort1 .. Comfort4) and kept as the project's names; on a failure the names stay
+    // as they were.
+    Status saveComfortTexts(const QStringList& names);
     const QString& BUOrigin() const { return m_buOrigin; }
     const QString& BUTarget() const { return m_buTarget; }
     // The backup window's "OK": BUOrigin and BUTarget, written to ProjSett.ini [Backup].

@@ -73,11 +73,11 @@ TEST(SlotImage, APushButtonModuleWritesRegistersEdgesBlockingAndBothTimerSlots) 
 
 TEST(SlotImage, ATypeWhoseImageIsNotBuiltIsRefusedByName) {
     const auto image =
-        slotImage(*moduleTypeFor(WindowId::HVQ), moduleMember("HVQ_2"), rowsOn(4, 40));
+        slotImage(*moduleTypeFor(WindowId::OldHVQ), moduleMember("cs_4"), rowsOn(4, 40));
     ASSERT_FALSE(image.ok());
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("THVQ")))
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("TOldHVQ")))
         << image.errorText().toStdString();
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("HVQ_2")));
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("cs_4")));
 }
 
 TEST(SlotImage, ASlotRangeKeepsOnlyItsSlots) {

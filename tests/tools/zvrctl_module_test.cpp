@@ -123,11 +123,11 @@ TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
     // A module type whose slot image is not built yet sends nothing and says which type.
     const CliRun notBuilt =
         zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
-                QStringLiteral("--member"), QStringLiteral("Temperatuur living"),
+                QStringLiteral("--member"), QStringLiteral("Oude thermometer kelder"),
                 QStringLiteral("--dry-run")});
     EXPECT_EQ(notBuilt.exitCode, 1);
     EXPECT_TRUE(notBuilt.out.isEmpty());
-    EXPECT_TRUE(notBuilt.err.contains("THVQ")) << notBuilt.err.constData();
+    EXPECT_TRUE(notBuilt.err.contains("TOldHVQ")) << notBuilt.err.constData();
 
     // A motion detector: its timer into slot 2 and the rows of slots 4 to 15, nothing else.
     const CliRun detector = zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,

@@ -9,6 +9,7 @@
 #include "sim_control.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -262,6 +263,51 @@ Sequence answerLight(const VirtualModule& m, const Request& request) {
     return {Telegram::make(Function::Value, high, low)};
 }
 
+// --- Temperature sensor --------------------------------------------------------------------
+
+constexpr int kHeatingStateCode = 26;
+constexpr int kHeatingOff = 16;
+
+int comfortOf(const VirtualModule& m) {
+    if (m.climate.comfort >= 1 && m.climate.comfort <= 4)
+        return m.climate.comfort;
+    // "Comfort n bij opstart": parameters 9 to 12, the second byte of the parameter slot.
+    const int startUp = m.memory[0].byte1;
+    for (int n = 1; n <= 4; ++n) {
+        if ((startUp & (1 << (n - 1))) != 0)
+            return n;
+    }
+    return 1;
+}
+
+Sequence reportClimate(const VirtualModule& m) {
+    const int comfort = comfortOf(m);
+    const Telegram setPoints = m.memory[comfort <= 2 ? 6 : 7];
+    const int setPoint = comfort % 2 == 1 ? setPoints.byte0 : setPoints.byte1;
+    const int t = m.climate.temperature;
+    return {Telegram::make(Function::Value, t < 0 ? 12 : 0, std::min(std::abs(t), 255)),
+            Telegram::make(Function::Pager, comfort, setPoint), identify(m)};
+}
+
+Sequence climateTraffic(const VirtualModule& m, QRandomGenerator&) {
+    return reportClimate(m);
+}
+
+Sequence answerClimate(const VirtualModule& m, const Request& request) {
+    if (request.kind == Request::Kind::Command && request.function == Function::Status)
+        return reportClimate(m);
+    if (request.kind == Request::Kind::DataSelect && request.code == kHeatingStateCode)
+        return {systemValue(liveOr(m, kHeatingStateCode, kHeatingOff), 15)};
+    return {};
+}
+
+Sequence actClimate(VirtualModule& m, const Request& request) {
+    if (request.kind != Request::Kind::DataSelect || request.code < 11 || request.code > 14)
+        return {};
+    m.climate.comfort = request.code - 10;
+    return reportClimate(m);
+}
+
 // --- Acting -------------------------------------------------------------------------------
 
 Sequence actRelay(VirtualModule& m, const Request& request) {
@@ -349,6 +395,7 @@ constexpr int kPushButtonLiveCodes[] = {kBlockingCode};
 constexpr int kSensorAndLiveCodes[] = {kAndInputsCode, kAndStateCode};
 constexpr int kLightLiveCodes[] = {kLightLevelCode, kLightHighCode};
 constexpr int kOldLogicLiveCodes[] = {kOldAndInputsCode, kOldOrInputsCode};
+constexpr int kClimateLiveCodes[] = {kHeatingStateCode};
 
 // One row per module type that does something of its own, by its creation code in the
 // module catalogue; types without a row are silent.
@@ -378,7 +425,20 @@ constexpr ModuleType kTypes[] = {
      nullptr,
      moodController,
      ModuleType::Light::Controller},
-    {"HVQ", reportTemperature, nullptr},
+    {"HVQ",
+     climateTraffic,
+     answerClimate,
+     actClimate,
+     false,
+     kClimateLiveCodes,
+     nullptr,
+     nullptr,
+     ModuleType::Light::None,
+     false,
+     nullptr,
+     nullptr,
+     false,
+     true},
     {"cs_", reportTemperature, nullptr},
     {"PHQ", reportLight, answerLight, nullptr, false, kLightLiveCodes},
     {"AYR", reportWind, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
@@ -440,6 +500,10 @@ const data::CreationEntry* entryOf(const QString& version) {
 }
 
 } // namespace
+
+int climateComfort(const VirtualModule& module) {
+    return comfortOf(module);
+}
 
 bool isLiveCode(const ModuleType& type, int code) {
     return std::ranges::find(type.liveCodes, code) != type.liveCodes.end();

@@ -75,11 +75,19 @@ namespace zvr::sim {
 // The graphic panel (gp_): its paged memory is described in virtual_module.h; the activation
 // codes (data-select 3..10 for text screens 1..8, 11..14 and 18..29 for graphic screens 1..16)
 // set the screen it shows.
+// Temperature sensor (HVQ): its room has a temperature (half degrees, 41 at start: 20,5 °C)
+// and the comfort it keeps (the first "Comfort n bij opstart" of its parameters, else 1). It
+// reports as a sensor does, on Status (A, 0x50 + G) and in its traffic: the Value telegram
+// (half degrees, 0x70; 0x7C below zero), the Pager telegram (its set point, 0xC0 + comfort,
+// the set point being comfort n's byte of slots 6 and 7) and the System telegram that names it
+// (A, 0xB0 + G). The data-selects 11 to 14 choose comfort 1 to 4, and it reports. Code 26 asks
+// its heating state, live state 26: (48 heating or 16, 0xBF), at rest 16.
 //
 // Traffic (`zvr-sim --traffic`): push-button input modules (BTQ, BT6W6R, kb_) press a button:
 // Set (A, 0x30 + G) then Reset (A, 0x10 + G). Sensors report a Value telegram (function 7) and
 // then name themselves with a System telegram (A, 0xB0 + G), as sensors do when they report:
-//   HVQ, cs_   temperature in half degrees, 36..48 (18 to 24 degrees), group 0;
+//   HVQ        its report, as above;
+//   cs_        temperature in half degrees, 36..48 (18 to 24 degrees), group 0;
 //   PHQ        light level 0..1023 as (low byte, 0x70 + high part);
 //   AYR        anemometer pulses 0..40, group 0;
 //   PXR, VDT   detection 0 or 1, group 0.
@@ -119,6 +127,8 @@ struct ModuleType {
     // its address (bank 0) and at the next one (bank 1), and the state file shows its
     // "pages" and "screen".
     bool paged = false;
+    // A temperature sensor: the state file shows its "temperature" and "comfort".
+    bool climate = false;
 };
 
 // The slot records of slots first..last: four Readout telegrams a slot (see above).
@@ -126,6 +136,9 @@ bus::Sequence slotRecords(const VirtualModule& module, int first, int last);
 
 // The type reads `code` from the module's live state.
 bool isLiveCode(const ModuleType& type, int code);
+
+// The comfort a temperature sensor keeps now (1..4), as its state file shows it.
+int climateComfort(const VirtualModule& module);
 
 // The type of a version, or nullptr when no type is known for it.
 const ModuleType* moduleTypeOf(const QString& version);

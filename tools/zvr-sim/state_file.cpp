@@ -69,6 +69,9 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
                    (m->zone.mute ? ",\"mute\":true}" : ",\"mute\":false}");
         if (type && type->tick)
             out += ",\"time\":" + jsonString(clockTimeText(*m, modules.now()));
+        if (type && type->climate)
+            out += ",\"temperature\":" + QByteArray::number(m->climate.temperature) +
+                   ",\"comfort\":" + QByteArray::number(climateComfort(*m));
         QByteArray live;
         for (const auto& [code, value] : m->state) {
             if (type && isLiveCode(*type, code))

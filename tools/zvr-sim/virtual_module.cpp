@@ -267,10 +267,11 @@ VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
             const LightState lightBefore = module->light;
             const ZoneState zoneBefore = module->zone;
             const QString screenBefore = module->screen;
+            const ClimateState climateBefore = module->climate;
             const Sequence sent = type->act(*module, *request);
             heard.outputsChanged = module->output != before;
             if (!(module->light == lightBefore) || !(module->zone == zoneBefore) ||
-                module->screen != screenBefore)
+                module->screen != screenBefore || !(module->climate == climateBefore))
                 heard.stateChanged = true;
             for (const Telegram t : sent) {
                 heard.replies.append(t);

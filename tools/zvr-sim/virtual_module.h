@@ -54,6 +54,14 @@ struct ClockState {
     qint64 checkedMinute = 0;
 };
 
+// A temperature sensor's room: its temperature in half degrees (below zero negative) and the
+// comfort it keeps (1..4; 0: the one its parameters choose at start-up, else comfort 1).
+struct ClimateState {
+    int temperature = 41;
+    int comfort = 0;
+    friend bool operator==(const ClimateState&, const ClimateState&) = default;
+};
+
 // One virtual module: its place on the bus, what the project calls it, and its 128 slots of
 // two bytes. A module created on demand (programmed at an address the project does not list)
 // has an empty name and version. Slots start as (0, 0).
@@ -84,6 +92,8 @@ struct VirtualModule {
     // empty until one is activated).
     std::map<int, bus::Telegram> pages;
     QString screen;
+    // A temperature sensor's (module_types.h).
+    ClimateState climate;
 };
 
 // A completed program sequence: store `payload` in `slot` of the module at `module`; for a

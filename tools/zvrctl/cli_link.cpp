@@ -10,6 +10,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace zvr::bus;
 
 namespace zvrctl {
@@ -55,8 +57,15 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     // Wakes the loop at the deadline. Each pass handles what has come and returns (a pass with a
     // time limit keeps waiting for more until the limit, late for the condition).
+    // A timer may fire a little early (a coarse timer by up to 5 %): it is wound again until
+    // the deadline has passed, or the last pass would wait for an event that never comes.
     QTimer wake;
     wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, [&wake, &deadline] {
+        if (!deadline.hasExpired())
+            wake.start(std::max<qint64>(1, deadline.remainingTime()));
+    });
     wake.start(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired())

@@ -4,6 +4,7 @@
 #include "display_command.h"
 #include "ask_command.h"
 #include "clock_command.h"
+#include "climate_command.h"
 #include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
@@ -46,6 +47,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printAudioUsage(out);
     zvrctl::printDisplayUsage(out);
     zvrctl::printAskUsage(out);
+    zvrctl::printClimateUsage(out);
     zvrctl::printSimUsage(out);
     zvrctl::printClockUsage(out);
     zvrctl::printPanelUsage(out);
@@ -108,6 +110,8 @@ int main(int argc, char** argv) {
         return zvrctl::runDisplay(args, out, err);
     if (command == QLatin1String("ask"))
         return zvrctl::runAsk(args, out, err);
+    if (command == QLatin1String("climate"))
+        return zvrctl::runClimate(args, out, err);
     if (command == QLatin1String("sim"))
         return zvrctl::runSim(args, out, err);
     if (command == QLatin1String("clock"))

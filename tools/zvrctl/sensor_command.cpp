@@ -3,6 +3,7 @@
 #include "cli_args.h"
 #include "cli_link.h"
 #include "readback_ask.h"
+#include "cli_member.h"
 
 #include "modules/member_module.h"
 #include "modules/sensor_module.h"
@@ -105,28 +106,6 @@ int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-// The member of the project, of one of the types given; an error said on err otherwise.
-std::optional<HeadlessProject::Member> sensorMember(HeadlessProject& project,
-                                                    const SensorOptions& o,
-                                                    const QList<WindowId>& types,
-                                                    const QString& who, QTextStream& err) {
-    if (const Status s = project.open(o.project); !s) {
-        err << who << ": " << s.errorText() << Qt::endl;
-        return std::nullopt;
-    }
-    auto member = project.selectMember(o.member);
-    if (!member) {
-        err << who << ": " << member.errorText() << Qt::endl;
-        return std::nullopt;
-    }
-    if (!types.contains(member->type->window)) {
-        err << who << ": " << member->member.member.name << " is a " << member->type->windowClass()
-            << Qt::endl;
-        return std::nullopt;
-    }
-    return *member;
-}
-
 int printOrSend(const SensorOptions& o, const bus::Sequence& sequence, QTextStream& out,
                 QTextStream& err) {
     if (o.target.dryRun) {
@@ -162,7 +141,7 @@ int runWind(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    auto member = sensorMember(project, o, {WindowId::AYR}, who, err);
+    auto member = openMember(project, o, {WindowId::AYR}, who, err);
     if (!member)
         return kFailed;
     ModuleMember stored = member->member;
@@ -211,7 +190,7 @@ int runSetPoint(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    auto member = sensorMember(project, o, {WindowId::PHQ}, who, err);
+    auto member = openMember(project, o, {WindowId::PHQ}, who, err);
     if (!member)
         return kFailed;
     const Level level = levelOf(levelValue);

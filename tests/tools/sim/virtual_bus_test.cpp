@@ -228,7 +228,7 @@ TEST(TrafficGenerator, MembersSendPlausibleTelegramsNowAndThen) {
     button.version = QStringLiteral("BTQ_23");
     VirtualModule thermostat;
     thermostat.at = {2, 30};
-    thermostat.version = QStringLiteral("HVQ_2");
+    thermostat.version = QStringLiteral("cs_4"); // the old thermostat reports only its value
     VirtualModule relay;
     relay.at = {3, 10};
     relay.version = QStringLiteral("KXW_3");

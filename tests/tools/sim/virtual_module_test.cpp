@@ -571,3 +571,32 @@ TEST(SimState, TheOlderLogicModuleAnswersItsParametersAndInputsAndSwitchesItsCon
     EXPECT_FALSE(modules.find({7, 2})->output);
     EXPECT_TRUE(stateJson(modules).contains("\"output\":false"));
 }
+
+TEST(SimClimate, ATemperatureSensorReportsChoosesItsComfortAndAnswersItsHeatingState) {
+    VirtualModules modules;
+    modules.add(member(5, 4, QStringLiteral("HVQ_2"), QStringLiteral("Temperatuur living")));
+    // Comforts 17, 22, 10, 5 degrees in slots 6 and 7.
+    hearAll(modules, 1, seq::programSlot(4, 5, Telegram::raw(34, 44), 6));
+    hearAll(modules, 1, seq::programSlot(4, 5, Telegram::raw(20, 10), 7));
+    // At rest 20,5 degrees in comfort 1: Value, Pager, System.
+    EXPECT_EQ(repliesTo(modules, seq::status(4, 5)),
+              (Sequence{t(41, 0x70), t(34, 0xC1), t(4, 0xB5)}));
+    // "Go" of comfort 2: it keeps comfort 2 and reports.
+    VirtualModules::Heard heard;
+    for (const Telegram telegram : seq::dataSelect(12, 4, 5))
+        heard = modules.hear(1, telegram);
+    EXPECT_TRUE(heard.stateChanged);
+    EXPECT_EQ(heard.replies, (Sequence{t(41, 0x70), t(44, 0xC2), t(4, 0xB5)}));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(26, 4, 5)), (Sequence{t(16, 0xBF)}));
+    hearAll(modules, 1, stateTelegrams(26, 48, 4, 5));
+    EXPECT_EQ(repliesTo(modules, seq::dataSelect(26, 4, 5)), (Sequence{t(48, 0xBF)}));
+    EXPECT_TRUE(
+        stateJson(modules).contains("\"temperature\":41,\"comfort\":2,\"state\":{\"26\":48}"))
+        << stateJson(modules).constData();
+
+    // Below zero the Value telegram is in group 12.
+    VirtualModule cold = member(5, 5, QStringLiteral("HVQ_2"), QStringLiteral("Buiten"));
+    cold.climate.temperature = -7;
+    modules.add(cold);
+    EXPECT_EQ(repliesTo(modules, seq::status(5, 5)).first(), t(7, 0x7C));
+}

@@ -1,0 +1,204 @@
+#include "climate_command.h"
+
+#include "cli_args.h"
+#include "cli_link.h"
+#include "cli_member.h"
+
+#include "bus/climate_display.h"
+#include "bus/interpreter.h"
+#include "bus/readback.h"
+#include "bus/sender.h"
+#include "bus/sequences.h"
+#include "common/app_dir.h"
+#include "modules/climate_module.h"
+#include "modules/member_module.h"
+#include "project/project_settings.h"
+
+#include <memory>
+#include <optional>
+
+using namespace zvr;
+using namespace zvr::modules;
+
+namespace zvrctl {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailed = 1;
+
+// The program's texts are Dutch, and so are its numbers on the command line: "20,5".
+QLocale displayLocale() {
+    return QLocale(QLocale::Dutch, QLocale::Belgium);
+}
+
+// The live display fed as the window's is: the interpreter writes the fields, a System
+// telegram asks for the reading.
+class DisplayCatcher : public bus::ReadBackTarget {
+public:
+    void writeField(const QString& field, int value) override {
+        display.writeField(field, value);
+        if (field == QLatin1String("edAskVW"))
+            stateAnswered = true;
+    }
+    void runOperation(const QString& operation) override {
+        if (operation != QLatin1String("ShowTemp"))
+            return;
+        if (auto r = display.showTemp(displayLocale()); r && !reading) {
+            reading = r;
+            if (onReading)
+                onReading();
+        }
+    }
+    void readBackExpired(const QString&) override { expired = true; }
+
+    bus::ClimateLiveDisplay display;
+    std::optional<bus::ClimateReading> reading;
+    std::function<void()> onReading;
+    bool stateAnswered = false;
+    bool expired = false;
+};
+
+struct ClimateOptions : MemberOptions {
+    std::optional<int> comfort;
+};
+
+int printTelegrams(const bus::Sequence& sequence, QTextStream& out) {
+    for (const bus::Telegram& t : sequence)
+        out << t.toHex() << '\n';
+    out.flush();
+    return 0;
+}
+
+// zvrctl climate show: Status to the sensor, its report shown as the window shows it, then
+// its heating state asked.
+int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl climate show");
+    MemberOptions o;
+    try {
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            if (!o.take(args, i))
+                throw UsageError(QStringLiteral("unknown argument '%1'").arg(args[i]));
+        }
+        o.require(QStringLiteral("climate show"));
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
+    if (!member)
+        return kFailed;
+    const project::CurrentMember& m = member->member.member;
+    const bus::Sequence status = bus::seq::status(m.address, m.group);
+    const bus::Sequence askState = readRequest(member->member, bus::kHeatingStateCode);
+    if (o.target.dryRun)
+        return printTelegrams(status + askState, out);
+
+    DisplayCatcher catcher;
+    catcher.display.chooseSensor(m.group, m.address);
+    catcher.display.setComfortNames(
+        project::ProjectSettings::read(joinPath(o.project, QStringLiteral("ProjSett.ini")), {},
+                                       o.project)
+            .comforts);
+    bus::TelegramInterpreter interpreter;
+    bus::ReadBackRouter& router = interpreter.router();
+    bus::ReadBackWait* live = router.registerWait(QStringLiteral("THVQ.CheckVal"), &catcher);
+    bus::ReadBackWait* state = router.registerWait(QStringLiteral("THVQ.askVW"), &catcher);
+    if (!live || !state) {
+        err << who << ": THVQ.CheckVal or THVQ.askVW is not routed" << Qt::endl;
+        return kFailed;
+    }
+    const std::unique_ptr<bus::Link> link =
+        openLink(o.target.link, who, err, [&interpreter](bus::Link& l) {
+            QObject::connect(&l, &bus::Link::telegramReceived, &interpreter,
+                             [&interpreter](bus::Telegram t) { interpreter.receiveTelegram(t); });
+        });
+    if (!link) {
+        router.unregisterOwner(&catcher);
+        return kFailed;
+    }
+    bus::Sender sender;
+    sender.addLink(link.get());
+    catcher.onReading = [&] {
+        catcher.display.stateAsked();
+        state->arm();
+        sender.send(askState);
+    };
+    live->arm();
+    sender.send(status);
+    waitFor([&] { return catcher.reading.has_value() || !link->isUp(); }, bus::kReadBackTimeoutMs);
+    if (catcher.reading)
+        waitFor([&] { return catcher.stateAnswered || catcher.expired || !link->isUp(); },
+                2 * bus::kReadBackTimeoutMs);
+    router.unregisterOwner(&catcher);
+    const bool linkUp = link->isUp();
+    closeLink(*link);
+    if (!catcher.reading) {
+        err << who << ": " << m.name << ": geen antwoord van de module"
+            << (linkUp ? QString() : QStringLiteral(" (de verbinding is weggevallen)")) << Qt::endl;
+        return kFailed;
+    }
+    const bus::ClimateReading& r = *catcher.reading;
+    out << "Temp.: " << r.temperature << "  Instelling: " << r.setPoint
+        << "  Comfort: " << r.comfort << "  Toestand: "
+        << (catcher.stateAnswered ? bus::heatingState(catcher.display.askVW()).text
+                                  : QStringLiteral("geen antwoord"))
+        << '\n';
+    out.flush();
+    return catcher.stateAnswered ? 0 : kFailed;
+}
+
+// zvrctl climate comfort N: the sensor keeps comfort N (1..4), as "Go" does.
+int runComfort(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl climate comfort");
+    MemberOptions o;
+    int n = 0;
+    try {
+        std::optional<QString> number;
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            if (o.take(args, i))
+                continue;
+            if (args[i].startsWith(QLatin1String("--")) || number)
+                throw UsageError(QStringLiteral("unknown argument '%1'").arg(args[i]));
+            number = args[i];
+        }
+        if (!number)
+            throw UsageError(QStringLiteral("'climate comfort' needs the comfort, 1 to 4"));
+        n = parseNumber(*number, 1, 4, QStringLiteral("comfort"));
+        o.require(QStringLiteral("climate comfort"));
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
+    if (!member)
+        return kFailed;
+    return sendOrPrint(o.target, comfortCommand(member->member, n), out, err);
+}
+
+} // namespace
+
+void printClimateUsage(QTextStream& out) {
+    out << "  zvrctl climate show --project DIR --member NAME|MEMBERID\n"
+           "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
+           "      asks a temperature sensor for its values and prints its temperature, set\n"
+           "      point, comfort and heating state\n"
+           "  zvrctl climate comfort N --project DIR --member NAME\n"
+           "         (--tcp HOST:PORT | --serial DEVICE | --dry-run)\n"
+           "      makes the sensor keep comfort N (1..4)\n";
+}
+
+int runClimate(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString sub = args.value(0);
+    if (sub == QLatin1String("show"))
+        return runShow(args.mid(1), out, err);
+    if (sub == QLatin1String("comfort"))
+        return runComfort(args.mid(1), out, err);
+    err << "zvrctl climate: show or comfort" << Qt::endl;
+    printClimateUsage(err);
+    return kUsageError;
+}
+
+} // namespace zvrctl
