@@ -90,7 +90,6 @@ ActionRow actionRowAt(const data::Table& t, int position) {
     r.dayOfWeek = intOf(t, position, QStringLiteral("Dow"));
     r.day = intOf(t, position, QStringLiteral("Day"));
     r.month = intOf(t, position, QStringLiteral("Mon"));
-    r.dataName = valueOf(t, position, QStringLiteral("DataName")).toString();
     return r;
 }
 

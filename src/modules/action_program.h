@@ -46,7 +46,7 @@ struct ActionRow {
     int agr = 0;
     int dataAd = 0;
     int dataGr = 0;
-    QString dataName;   // a display text ("DATAW" rows)
+    QString dataName;   // a display's text ("DATAW" rows), whole in the first row of its slots
     int pushButton = 0; // Switch, where the table has it
     int reg = 0;        // Register
     int flank = 0;
@@ -56,7 +56,6 @@ struct ActionRow {
     int dayOfWeek = 0;
     int day = 0;
     int month = 0;
-    QString dataName; // a display's text, kept whole in the first row of its slots
 };
 // The row at a position of the table's view, read without moving the cursor.
 ActionRow actionRowAt(const data::Table& actions, int position);
