@@ -350,9 +350,10 @@ TEST(ZvrctlCommissioning, ProgramAllThenReadoutAllIsOkAndNamesAChangedSlot) {
     ASSERT_GT(expected, 0);
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + all);
     ASSERT_EQ(program.exitCode, 0) << program.err.constData();
-    EXPECT_TRUE(program.out.contains("skipped Temperatuur living: THVQ"))
+    EXPECT_TRUE(program.out.contains("skipped Oude thermometer kelder: TOldHVQ"))
         << program.out.constData();
     EXPECT_FALSE(program.out.contains("skipped Klokmodule")) << program.out.constData();
+    EXPECT_FALSE(program.out.contains("skipped Temperatuur living")) << program.out.constData();
     EXPECT_FALSE(program.out.contains("skipped Hal")) << program.out.constData();
     EXPECT_EQ(house.heard, expected) << "every telegram of the dry run went out";
 
