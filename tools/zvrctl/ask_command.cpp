@@ -2,6 +2,7 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "cli_member.h"
 #include "readback_ask.h"
 
 #include "modules/member_module.h"
@@ -64,15 +65,9 @@ int runAsk(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    if (const Status s = project.open(o.project); !s) {
-        err << who << ": " << s.errorText() << Qt::endl;
+    const auto member = openMember(project, o, {}, who, err);
+    if (!member)
         return kFailed;
-    }
-    const auto member = project.selectMember(o.member);
-    if (!member) {
-        err << who << ": " << member.errorText() << Qt::endl;
-        return kFailed;
-    }
     const ModuleType& type = *member->type;
     const ReadBack* asked = nullptr;
     QStringList codes;

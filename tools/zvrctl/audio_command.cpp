@@ -2,6 +2,7 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "cli_member.h"
 
 #include "modules/audio_module.h"
 #include "modules/member_module.h"
@@ -64,15 +65,9 @@ std::optional<std::pair<HeadlessProject::Member, WindowId>> gatewayMember(Headle
                                                                           const MemberOptions& o,
                                                                           const QString& who,
                                                                           QTextStream& err) {
-    if (const Status s = project.open(o.project); !s) {
-        err << who << ": " << s.errorText() << Qt::endl;
+    const auto member = openMember(project, o, {}, who, err);
+    if (!member)
         return std::nullopt;
-    }
-    const auto member = project.selectMember(o.member);
-    if (!member) {
-        err << who << ": " << member.errorText() << Qt::endl;
-        return std::nullopt;
-    }
     const auto gateway = gatewayOfVersion(member->member.version());
     if (!gateway) {
         err << who << ": " << member->member.member.name << " (" << member->member.version()

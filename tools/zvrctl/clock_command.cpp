@@ -2,6 +2,7 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "cli_member.h"
 #include "field_catcher.h"
 
 #include "bus/interpreter.h"
@@ -55,21 +56,7 @@ ClockOptions parseOptions(const QString& command, const QStringList& args,
 
 std::optional<HeadlessProject::Member> clockMember(HeadlessProject& project, const ClockOptions& o,
                                                    const QString& who, QTextStream& err) {
-    if (const Status s = project.open(o.project); !s) {
-        err << who << ": " << s.errorText() << Qt::endl;
-        return std::nullopt;
-    }
-    auto member = project.selectMember(o.member);
-    if (!member) {
-        err << who << ": " << member.errorText() << Qt::endl;
-        return std::nullopt;
-    }
-    if (member->type->window != WindowId::AGD) {
-        err << who << ": " << member->member.member.name << " is a " << member->type->windowClass()
-            << ", no clock module" << Qt::endl;
-        return std::nullopt;
-    }
-    return *member;
+    return openMember(project, o, {WindowId::AGD}, who, err, QStringLiteral("clock module"));
 }
 
 // zvrctl clock set: one reading of the given time, or of the computer's clock, as the three

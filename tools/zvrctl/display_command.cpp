@@ -63,20 +63,10 @@ int runMusicText(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    if (const Status s = project.open(o.project); !s) {
-        err << who << ": " << s.errorText() << Qt::endl;
+    const auto member =
+        openMember(project, o, {WindowId::AVQ}, who, err, QStringLiteral("music display"));
+    if (!member)
         return kFailed;
-    }
-    const auto member = project.selectMember(o.member);
-    if (!member) {
-        err << who << ": " << member.errorText() << Qt::endl;
-        return kFailed;
-    }
-    if (member->type->window != WindowId::AVQ || !member->actions) {
-        err << who << ": " << member->member.member.name << " (" << member->member.version()
-            << ") is no music display" << Qt::endl;
-        return kFailed;
-    }
     if (!o.target.dryRun) {
         // Kept in the rows first: what is sent is what the project holds.
         if (const Status s =

@@ -61,15 +61,9 @@ int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    if (const Status s = project.open(o.project); !s) {
-        err << who << ": " << s.errorText() << Qt::endl;
+    const auto member = openMember(project, o, {}, who, err);
+    if (!member)
         return kFailed;
-    }
-    const auto member = project.selectMember(o.member);
-    if (!member) {
-        err << who << ": " << member.errorText() << Qt::endl;
-        return kFailed;
-    }
     const ModuleType& type = *member->type;
     if (!isAndSensor(type.window) && type.window != WindowId::PHQ) {
         err << who << ": " << member->member.member.name << " (" << type.windowClass()

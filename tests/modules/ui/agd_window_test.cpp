@@ -45,26 +45,8 @@ struct ClockFixture : test::ModuleWindowBench {
         addModule(6, 1, QStringLiteral("AGD_82"));
         addModule(2, 10, QStringLiteral("KXW_3"));
         const QString dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        const struct {
-            const QString& id;
-            const char* name;
-            int group;
-            int address;
-            const char* version;
-        } members[] = {{kClock, "Klokmodule", 6, 1, "AGD_82"},
-                       {kRelay, "Rolluik bureau Op", 2, 10, "KXW_3"}};
-        for (const auto& r : members) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), r.id);
-            m->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
-            m->setValue(QStringLiteral("Group"), r.group);
-            m->setValue(QStringLiteral("Address"), r.address);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
-            EXPECT_TRUE(m->post().ok());
-        }
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        writeMembers({{kClock, "Klokmodule", 6, 1, "AGD_82"},
+                       {kRelay, "Rolluik bureau Op", 2, 10, "KXW_3"}});
         const ModuleType& type = *moduleTypeFor(WindowId::AGD);
         auto t = data::createProjectTableDefinition(type.actionTable);
         EXPECT_TRUE(t->open().ok());

@@ -43,28 +43,8 @@ struct BtqFixture : test::ModuleWindowBench {
             EXPECT_TRUE(definition.open(QIODevice::WriteOnly));
         }
         const QString dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        const struct {
-            const QString& id;
-            const char* name;
-            int group;
-            int address;
-            const char* version;
-            int pins;
-        } rows[] = {{kKnop, "Drukknop keuken", 0, 5, version, 4},
-                    {kKeuken, "Keuken", 1, 1, "KXW_3", 0}};
-        for (const auto& r : rows) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), r.id);
-            m->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
-            m->setValue(QStringLiteral("Group"), r.group);
-            m->setValue(QStringLiteral("Address"), r.address);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
-            m->setValue(QStringLiteral("Pins"), r.pins);
-            EXPECT_TRUE(m->post().ok());
-        }
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        writeMembers({{kKnop, "Drukknop keuken", 0, 5, version, 4},
+                    {kKeuken, "Keuken", 1, 1, "KXW_3", 0}});
         auto b = data::createProjectTableDefinition(QStringLiteral("cdsBtq"));
         EXPECT_TRUE(b->open().ok());
         EXPECT_TRUE(createMemberDefaultRows(*moduleTypeFor(WindowId::BTQ), *b, kKnop).ok());

@@ -29,26 +29,8 @@ struct Glo2PFixture : test::ModuleWindowBench {
     Glo2PFixture() {
         addModule(2, 9, QStringLiteral("GLO2P_12"));
         const QString dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        const struct {
-            const QString& id;
-            const char* name;
-            int group;
-            int address;
-            const char* version;
-        } rows[] = {{kDimmer, "Sfeerlicht eetkamer", 2, 9, "GLO2P_12"},
-                    {kKeuken, "Keuken", 1, 1, "KXW_3"}};
-        for (const auto& r : rows) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), r.id);
-            m->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
-            m->setValue(QStringLiteral("Group"), r.group);
-            m->setValue(QStringLiteral("Address"), r.address);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
-            EXPECT_TRUE(m->post().ok());
-        }
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        writeMembers({{kDimmer, "Sfeerlicht eetkamer", 2, 9, "GLO2P_12"},
+                    {kKeuken, "Keuken", 1, 1, "KXW_3"}});
         auto g = data::createProjectTableDefinition(QStringLiteral("cdsGlo2P"));
         EXPECT_TRUE(g->open().ok());
         EXPECT_TRUE(createMemberDefaultRows(*moduleTypeFor(WindowId::Glo2P), *g, kDimmer).ok());

@@ -85,6 +85,31 @@ struct ModuleWindowBench {
         EXPECT_TRUE(QDir().mkpath(dir));
         return dir;
     }
+    // The project's members, written to its Members.xml.
+    struct BenchMember {
+        QString id;
+        const char* name;
+        int group;
+        int address;
+        const char* version;
+        int pins = 0;
+    };
+    void writeMembers(std::initializer_list<BenchMember> rows) {
+        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+        EXPECT_TRUE(m->open().ok());
+        for (const BenchMember& r : rows) {
+            EXPECT_TRUE(m->append());
+            m->setValue(QStringLiteral("MemberID"), r.id);
+            m->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
+            m->setValue(QStringLiteral("Group"), r.group);
+            m->setValue(QStringLiteral("Address"), r.address);
+            m->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
+            if (r.pins)
+                m->setValue(QStringLiteral("Pins"), r.pins);
+            EXPECT_TRUE(m->post().ok());
+        }
+        EXPECT_TRUE(m->saveToFile(projectFolder() + QStringLiteral("/Members.xml")).ok());
+    }
 };
 
 } // namespace zvr::test

@@ -32,26 +32,8 @@ struct OldLogicFixture : test::ModuleWindowBench {
     // `withRows`: the logic member has its 46 rows; otherwise the window offers them.
     explicit OldLogicFixture(bool withRows = true) {
         const QString dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        const struct {
-            const QString& id;
-            const char* name;
-            int group;
-            int address;
-            const char* version;
-        } members[] = {{kLogic, "Oude relais tuinhuis", 7, 2, "Q_1_5"},
-                       {kKeuken, "Keuken", 1, 1, "KXW_3"}};
-        for (const auto& r : members) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), r.id);
-            m->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
-            m->setValue(QStringLiteral("Group"), r.group);
-            m->setValue(QStringLiteral("Address"), r.address);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
-            EXPECT_TRUE(m->post().ok());
-        }
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        writeMembers({{kLogic, "Oude relais tuinhuis", 7, 2, "Q_1_5"},
+                       {kKeuken, "Keuken", 1, 1, "KXW_3"}});
         auto rows = data::createProjectTableDefinition(QStringLiteral("cdsOldLogic"));
         EXPECT_TRUE(rows->open().ok());
         for (int slot = 8; withRows && slot <= 96; ++slot) {
