@@ -152,12 +152,16 @@ QList<SlotValue> controllerSetSlots(const ModuleMember& member) {
             {kControllerSetBlueWhiteSlot, Telegram::raw(member.modInfo4, member.modInfo5)}};
 }
 
+SlotValue controllerLinkSlot(int address, int group) {
+    return {kControllerLinkSlot, Telegram::raw(address, group)};
+}
+
 QList<SlotValue> controllerRowSlots(const ModuleMember& member, const ActionRow& row) {
     switch (row.actionNr) {
     case kControllerSetSlot:
-        return {controllerSetSlots(member).at(0),
-                {kControllerLinkSlot,
-                 row.actionId.isEmpty() ? Telegram::raw(0, 0) : Telegram::raw(row.aad, row.agr)}};
+        return {controllerSetSlots(member).at(0), row.actionId.isEmpty()
+                                                      ? controllerLinkSlot(0, 0)
+                                                      : controllerLinkSlot(row.aad, row.agr)};
     case kControllerSetBlueWhiteSlot:
         return {controllerSetSlots(member).at(1)};
     case kControllerFadeTimeSlot:

@@ -92,6 +92,8 @@ constexpr int kControllerSetBlueWhiteSlot = 3;
 constexpr int kControllerFadeTimeSlot = 4;
 constexpr int kControllerLinkSlot = 5;
 constexpr int kControllerFirstMoodSlot = 16;
+// Slot 5: the external control address (0, 0: none).
+SlotValue controllerLinkSlot(int address, int group);
 constexpr int kControllerFirstLoopSlot = 32;
 constexpr int kLoopCount = 4;
 constexpr int kLoopSteps = 8;

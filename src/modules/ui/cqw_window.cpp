@@ -778,7 +778,7 @@ void TCQW::progRelay() {
             return;
         }
     }
-    programWritten({{kControllerLinkSlot, bus::Telegram::raw(*address, *group)}});
+    programWritten({controllerLinkSlot(*address, *group)});
 }
 
 } // namespace zvr::modules

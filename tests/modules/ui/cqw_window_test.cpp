@@ -7,9 +7,11 @@
 #include "modules/ui/cqw_window.h"
 #include "support/widget_support.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 
@@ -107,4 +109,40 @@ TEST(CqwWindow, ASliderSendsOnReleaseOnlyAndTheReadBackMovesTheSliders) {
     f.child<QPushButton>(QStringLiteral("btnUseColour"))->click();
     EXPECT_EQ(f.window->sliderColour(), (Colour{16, 32, 48, 0}));
     EXPECT_TRUE(f.link.written.isEmpty());
+}
+
+// The one colour buffer: a mood copied is pasted into "Waardes voor Set" (kept in ModInfo2..5)
+// and into a loop step, and a step's colour copied back into a mood. "Extern Stuuradres":
+// "Wis actie" shows "0"/"0" and "Prog instellingen" then clears slot 5 in the module.
+TEST(CqwWindow, TheColourBufferPastesIntoSetValuesAndLoopStepsAndTheControlAddressClears) {
+    CqwFixture f;
+    const char* letters[] = {"R", "G", "B", "W"};
+    for (int c = 0; c < 4; ++c)
+        f.child<QLineEdit>(QStringLiteral("edMood2%1").arg(QLatin1String(letters[c])))
+            ->setText(QString::number(10 * (c + 1)));
+    f.child<QPushButton>(QStringLiteral("btnMoodCopy2"))->click();
+
+    f.window->findChild<QAction*>(QStringLiteral("mSetValues"))->trigger();
+    f.child<QPushButton>(QStringLiteral("btnPasteSet"))->click();
+    data::Table& members = *f.data.project().cdsMembers();
+    for (int n = 2; n <= 5; ++n)
+        EXPECT_EQ(members.value(QStringLiteral("ModInfo%1").arg(n)).toInt(), 10 * (n - 1)) << n;
+
+    f.child<QRadioButton>(QStringLiteral("rbLoop1"))->click();
+    f.child<QPushButton>(QStringLiteral("btnStepPaste3"))->click();
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edStep3Rood"))->text(), QStringLiteral("10"));
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edStep3Wit"))->text(), QStringLiteral("40"));
+    f.child<QLineEdit>(QStringLiteral("edStep3Wit"))->setText(QStringLiteral("41"));
+    f.child<QPushButton>(QStringLiteral("btnStepCopy3"))->click();
+    f.child<QRadioButton>(QStringLiteral("rbMoods"))->click();
+    f.child<QPushButton>(QStringLiteral("btnMoodPaste5"))->click();
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edMood5W"))->text(), QStringLiteral("41"));
+    EXPECT_TRUE(f.link.written.isEmpty()) << "copy and paste send nothing";
+
+    f.child<QRadioButton>(QStringLiteral("rbRelay"))->click();
+    f.child<QPushButton>(QStringLiteral("btnRelErase"))->click();
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edRelAd"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edRelGr"))->text(), QStringLiteral("0"));
+    f.child<QPushButton>(QStringLiteral("btnRelProg"))->click();
+    EXPECT_EQ(f.sent(), QByteArray("02 f3 00 00 05 00"));
 }
