@@ -18,7 +18,7 @@ BUILD_ASAN := build-asan
 BUILD_FUZZ := build-fuzz
 FUZZ_SECONDS ?= 60
 # The fuzz build holds only what the targets need.
-FUZZ_DOMAINS := common;data;bus;pctouch;tools
+FUZZ_DOMAINS := common;platform;data;bus;members;modules;panel;pctouch;phone;project;tools
 
 .PHONY: all deps fuzz-deps install-missing build build-asan run test package bench fuzz format clean
 
