@@ -132,8 +132,12 @@ void TelegramInterpreter::interpret() {
             {t.time.date(), t.time.time(), t.byte0, t.group, t.senderName, t.functionName});
     // 7. Read-back replies.
     m_router.route(t.function, t.group, t.byte0, m_registers);
-    // 8. The PC touch panel hears Set and Reset.
-    if ((t.function == 1 || t.function == 3) && m_touchPanel) {
+    // 8. The PC touch panel hears Set and Reset, but not a Set or Reset that is the payload of a
+    // program sequence (a module being programmed with it): the PC reacts to commands, and a
+    // reaction may be opening a page or shutting the PC down.
+    const bool payload = m_payloadNext;
+    m_payloadNext = t.function == static_cast<int>(Function::Program) && !payload;
+    if ((t.function == 1 || t.function == 3) && m_touchPanel && !payload) {
         m_touchPanel->Incoming(t);
         m_touchPanel->setComingIn();
     }

@@ -153,6 +153,9 @@ private:
     int m_msb = 0;
     Interpretation m_last;
     bool m_busy = false;
+    // The telegram after a Program telegram is the slot's payload, data for the module being
+    // programmed, not a command on the bus.
+    bool m_payloadNext = false;
     QList<Telegram> m_waiting;
     // Column numbers of the members view.
     int m_memberName = -1;

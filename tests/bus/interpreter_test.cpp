@@ -141,6 +141,21 @@ TEST(TranslateData, SetAndResetKeepTheTouchStateWhileTheButtonTableIsOpen) {
     EXPECT_EQ(f.panel.comingIn, 5);
 }
 
+// A module being programmed with a Set or Reset in a slot: the bus carries it as the program
+// sequence's payload, which is data, and the PC does not react to it. The monitor shows it.
+TEST(TranslateData, APayloadOfAProgramSequenceIsNoCommandForTheTouchPanel) {
+    ReceiveFixture f;
+    f.receive(Function::Program, 1, 7);  // the module 1/7 is programmed
+    f.receive(Function::Set, 3, 25);     // its slot holds "Set 3/25"
+    f.receive(Function::Null, 0, 42);    // into slot 42
+    f.receive(Function::Program, 1, 7);
+    f.receive(Function::Program, 3, 25); // a payload that looks like Program is data too
+    f.receive(Function::Null, 0, 43);
+    f.receive(Function::Reset, 3, 25);   // and then a real command
+    EXPECT_EQ(f.panel.told, (QStringList{"Reset 3025Ke"}));
+    EXPECT_EQ(f.lines.count(), 7);
+}
+
 TEST(TranslateData, TelegramsHandedOverDuringInterpretationWaitTheirTurn) {
     ReceiveFixture f;
     test::WindowStandIn window;
