@@ -212,6 +212,7 @@ QList<ModuleTypeRow> makeCatalogue() {
     all << inOld;
 
     ModuleTypeRow oldLogic = windowed("OldLogic", WindowId::OldLogic, "Q_1");
+    oldLogic.familyPattern = QStringLiteral("Q_*");
     oldLogic.creation = {deprecated("Q_1", 228, 32, params({1, 4, 15}))};
     actionTable(oldLogic, "cdsOldLogic", "OldLogic.xml", 14, 15);
     searched(oldLogic, "OldLogic", "cdsLOOldLogic", 4);
@@ -316,6 +317,11 @@ const ModuleTypeRow* catalogueRowOfWindow(WindowId window) {
 QString memberPattern(WindowId window) {
     const ModuleTypeRow* row = catalogueRowOfWindow(window);
     return row && !row->memberPatterns.isEmpty() ? row->memberPatterns.first() : QString();
+}
+
+QString familyPattern(WindowId window) {
+    const ModuleTypeRow* row = catalogueRowOfWindow(window);
+    return row && !row->familyPattern.isEmpty() ? row->familyPattern : memberPattern(window);
 }
 
 namespace {

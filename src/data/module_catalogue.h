@@ -49,6 +49,9 @@ struct ModuleTypeRow {
     // The module window's member filter: "BTQ*" and "BT6*" give
     // "version = 'BTQ*'or version = 'BT6*'".
     QStringList memberPatterns;
+    // The pattern of the window's function filters where they take the type's whole family
+    // (the older logic outputs, whatever their generation); empty: the member filter's.
+    QString familyPattern;
     std::optional<WindowId> window; // none for types without a configuration window
     QString actionTable;            // "cdsKXW"; empty for types without action rows
     QString file;                   // "KXW.xml", the action table's file
@@ -62,8 +65,8 @@ struct ModuleTypeRow {
     // A removal makes the type's window start afresh at its next show (its first page,
     // first switch or first set point), since the rows it showed may be gone.
     bool removalRestartsWindow = false;
-    int fileRank = 0;    // the project store's table files
-    int saveRank = 0;    // the order "O&pslaan Project" writes the action tables in
+    int fileRank = 0; // the project store's table files
+    int saveRank = 0; // the order "O&pslaan Project" writes the action tables in
     // The graphic panel's windows: opened from the main menu only (no double click, no creation
     // entry of their own: the members are "gp_" members), their rows made by the windows
     // (`CreateGPNModule`), their tables bound and saved in the panel's own block of the store.
@@ -83,6 +86,8 @@ const ModuleTypeRow* catalogueRowOfWindow(WindowId window);
 // The first member filter pattern of the window's row ("KXW*", "BTQ*"): what the other places
 // that filter a type's members name it by. Empty for a window without a row.
 QString memberPattern(WindowId window);
+// The row's family pattern, else its member pattern.
+QString familyPattern(WindowId window);
 // The row of the longest creation code the version begins with ("BT6W6R_1" is the BTQ
 // row); null when no code matches. "Roll" is an entry, never a version.
 const ModuleTypeRow* catalogueRowOfVersion(const QString& version);

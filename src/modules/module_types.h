@@ -142,7 +142,7 @@ struct ChooserContext {
 // everything common to a type is here.
 struct ModuleType {
     WindowId window = WindowId::MainForm;
-    QStringList versionPatterns; // "KXW*"; two for the windows that serve two codes
+    QStringList versionPatterns; // the catalogue row's member patterns
     QString actionTable;         // "cdsKXW"; empty for windows without one
     QString defaultView;         // the action view on show; empty: the window chooses
     bool viewOff = false;        // the window shows every row (view filter off)

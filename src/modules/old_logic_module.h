@@ -28,8 +28,8 @@ constexpr int kOldCycleStart = 65;
 // Its pauses are "PAUZE8" + seconds and "PAUZE9" + minutes with function Data (224), so a
 // pause line stores (count, 0xE8) or (count, 0xE9); its cycle's start line takes no inserted
 // line; And, Or and the cycle are switched on by Param9, Param10 and Param12; its member
-// filters cover both families of older outputs ('Q_*'); "Module leegmaken" keeps
-// "RELTIM60" on its first row.
+// filters cover the whole family of older outputs (the catalogue's family pattern); "Module
+// leegmaken" keeps "RELTIM60" on its first row.
 inline const LogicModuleRules kOldLogic{.loopStart = kOldCycleStart,
                                         .loopActions = {kOldCycleStart + 1, kOldCycleRows.last},
                                         .pausePrefix = QStringLiteral("PAUZE"),
@@ -41,7 +41,6 @@ inline const LogicModuleRules kOldLogic{.loopStart = kOldCycleStart,
                                         .andParameter = 9,
                                         .orParameter = 10,
                                         .loopParameter = 12,
-                                        .familyPattern = QStringLiteral("Q_*"),
                                         .timerSlot = kOldAndRows.first};
 
 // The logic function a tab shows (And, Or, Loop), None for "Rol" and no tab; and back.

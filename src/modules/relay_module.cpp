@@ -103,9 +103,8 @@ QString oldDataTypeOf(RelayPage function) {
 std::optional<RelayMemberFilterChoice>
 relayMemberFilter(RelayMemberFilter filter, const QString& typed, const LogicModuleRules& rules) {
     using F = RelayMemberFilter;
-    const QString pattern =
-        rules.familyPattern.isEmpty() ? data::memberPattern(rules.window) : rules.familyPattern;
-    const QString version = QStringLiteral("Version=") + data::quoteFilterValue(pattern);
+    const QString version =
+        QStringLiteral("Version=") + data::quoteFilterValue(data::familyPattern(rules.window));
     const auto flag = [&version](int parameter, bool on) {
         return QStringLiteral("Param%1=%2 and ").arg(parameter).arg(on ? "True" : "False") +
                version;

@@ -73,8 +73,6 @@ struct LogicModuleRules {
     int andParameter = 9;
     int orParameter = 10;
     int loopParameter = 11;
-    // The version pattern of the member filters; empty: the window's catalogue pattern.
-    QString familyPattern = QString();
     int timerSlot = kRelayTimerSlot;
 };
 inline const LogicModuleRules kRelayLogic{kRelayLoopStartSlot, kRelayLoopActions,

@@ -80,6 +80,8 @@ TEST(ConnectionSettings, MissingFilesGiveTheDefaultsAndNoTransport) {
     EXPECT_FALSE(failed);
 }
 
+// The hosts are only classified here; nothing connects to them (the next test shows the guard
+// stops a link to such a host before any attempt).
 TEST(ConnectionSettings, TheGuardAllowsOnlyThisMachine) {
     struct Case {
         const char* host;

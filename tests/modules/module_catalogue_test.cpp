@@ -150,7 +150,13 @@ TEST(ModuleCatalogue, EveryModuleWindowTypeTakesItsPatternsAndTableFromItsRow) {
         ASSERT_NE(row, nullptr) << name;
         EXPECT_EQ(type.versionPatterns, row->memberPatterns) << name;
         EXPECT_EQ(type.actionTable, row->actionTable) << name;
+        // The function filters take the family only where the row names one.
+        EXPECT_EQ(data::familyPattern(type.window),
+                  row->familyPattern.isEmpty() ? row->memberPatterns.value(0) : row->familyPattern)
+            << name;
     }
+    EXPECT_EQ(data::familyPattern(WindowId::OldLogic), QStringLiteral("Q_*"));
+    EXPECT_EQ(data::familyPattern(WindowId::KXW), QStringLiteral("KXW*"));
     int windows = 0;
     for (const ModuleTypeRow& row : data::moduleCatalogue()) {
         if (row.window) {

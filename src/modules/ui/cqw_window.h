@@ -17,11 +17,11 @@ class QSlider;
 
 namespace zvr::modules {
 
-// "CQW": the RGBW light controller (versions "CQW*"). No action grid: the selector
-// "Selecteer" shows the eight moods, one of the four loops or the external control address,
-// each page filled from the rows of its view; beside them the four channel sliders that send
-// live, the colour panels, the read-back of the module's colour and the general fade time.
-// The telegrams, slots and checks are in light_module.h.
+// "CQW": the RGBW light controller (the versions of its catalogue row). No action grid: the
+// selector "Selecteer" shows the eight moods, one of the four loops or the external control
+// address, each page filled from the rows of its view; beside them the four channel sliders that
+// send live, the colour panels, the read-back of the module's colour and the general fade time. The
+// telegrams, slots and checks are in light_module.h.
 class TCQW : public TModuleWindow {
     Q_OBJECT
     Q_PROPERTY(int AskRed READ askRed WRITE setAskRed)

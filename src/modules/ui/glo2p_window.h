@@ -11,9 +11,9 @@ class QSpinBox;
 
 namespace zvr::modules {
 
-// "Dimmodule GLO2P": the dimmer (versions "GLO2*"). Its action grid `dbgStuur` shows slots 8
-// to 10, the two mood action addresses and the control address; beside it the timers, the
-// mood tests, "Record", the "Dimmer" button and the direct level "Stuur". The rules and the
+// "Dimmodule GLO2P": the dimmer (the versions of its catalogue row). Its action grid `dbgStuur`
+// shows slots 8 to 10, the two mood action addresses and the control address; beside it the timers,
+// the mood tests, "Record", the "Dimmer" button and the direct level "Stuur". The rules and the
 // telegrams are in light_module.h.
 class TGlo2P : public TModuleWindow {
     Q_OBJECT
