@@ -159,19 +159,8 @@ void printAudioUsage(QTextStream& out) {
 }
 
 int runAudio(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.isEmpty()) {
-        err << "zvrctl audio: zone or table" << Qt::endl;
-        printAudioUsage(err);
-        return kUsageError;
-    }
-    const QString sub = args.first();
-    if (sub == QLatin1String("zone"))
-        return runZone(args.mid(1), out, err);
-    if (sub == QLatin1String("table"))
-        return runTable(args.mid(1), out, err);
-    err << "zvrctl audio: unknown command '" << sub << "'" << Qt::endl;
-    printAudioUsage(err);
-    return kUsageError;
+    return runSubcommand(QStringLiteral("audio"), args, {{"zone", runZone}, {"table", runTable}},
+                         printAudioUsage, out, err);
 }
 
 } // namespace zvrctl

@@ -41,4 +41,23 @@ std::pair<QString, quint16> parseEndpoint(const QString& text) {
     return {text.left(colon), quint16(port)};
 }
 
+int runSubcommand(const QString& command, const QStringList& args,
+                  std::initializer_list<Subcommand> subcommands, void (*usage)(QTextStream&),
+                  QTextStream& out, QTextStream& err) {
+    const QString name = args.value(0);
+    QStringList names;
+    for (const Subcommand& s : subcommands) {
+        if (name == QLatin1String(s.name))
+            return s.run(args.mid(1), out, err);
+        names << QString::fromLatin1(s.name);
+    }
+    err << "zvrctl " << command << ": ";
+    if (!name.isEmpty())
+        err << "unknown command '" << name << "'; ";
+    const QString last = names.takeLast();
+    err << (names.isEmpty() ? last : names.join(QStringLiteral(", ")) + " or " + last) << Qt::endl;
+    usage(err);
+    return 2;
+}
+
 } // namespace zvrctl

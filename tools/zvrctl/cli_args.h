@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 
+#include <initializer_list>
 #include <utility>
 
 namespace zvrctl {
@@ -23,5 +25,17 @@ int parseNumber(const QString& text, int min, int max, const QString& what);
 QString csvField(const QString& text);
 // "HOST:PORT" of --tcp.
 std::pair<QString, quint16> parseEndpoint(const QString& text);
+
+// One subcommand of a command ("set" of "zvrctl clock").
+struct Subcommand {
+    const char* name;
+    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+};
+// Runs the subcommand args[0] names on the rest of args; without one, or with one it does not
+// know, says which there are ("zvrctl clock: set, read or timer"), prints the usage and gives
+// status 2.
+int runSubcommand(const QString& command, const QStringList& args,
+                  std::initializer_list<Subcommand> subcommands, void (*usage)(QTextStream&),
+                  QTextStream& out, QTextStream& err);
 
 } // namespace zvrctl

@@ -191,14 +191,8 @@ void printClimateUsage(QTextStream& out) {
 }
 
 int runClimate(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const QString sub = args.value(0);
-    if (sub == QLatin1String("show"))
-        return runShow(args.mid(1), out, err);
-    if (sub == QLatin1String("comfort"))
-        return runComfort(args.mid(1), out, err);
-    err << "zvrctl climate: show or comfort" << Qt::endl;
-    printClimateUsage(err);
-    return kUsageError;
+    return runSubcommand(QStringLiteral("climate"), args,
+                         {{"show", runShow}, {"comfort", runComfort}}, printClimateUsage, out, err);
 }
 
 } // namespace zvrctl

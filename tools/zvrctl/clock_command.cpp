@@ -276,17 +276,9 @@ void printClockUsage(QTextStream& out) {
 }
 
 int runClock(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const QString sub = args.value(0);
-    const QStringList rest = args.mid(1);
-    if (sub == QLatin1String("set"))
-        return runSet(rest, out, err);
-    if (sub == QLatin1String("read"))
-        return runRead(rest, out, err);
-    if (sub == QLatin1String("timer"))
-        return runTimer(rest, out, err);
-    err << "zvrctl clock: set, read or timer\n";
-    printClockUsage(err);
-    return kUsageError;
+    return runSubcommand(QStringLiteral("clock"), args,
+                         {{"set", runSet}, {"read", runRead}, {"timer", runTimer}}, printClockUsage,
+                         out, err);
 }
 
 } // namespace zvrctl

@@ -170,12 +170,8 @@ void printDisplayUsage(QTextStream& out) {
 }
 
 int runDisplay(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const QString sub = args.value(0);
-    if (sub == QLatin1String("text"))
-        return runText(args.mid(1), out, err);
-    err << "zvrctl display: text" << Qt::endl;
-    printDisplayUsage(err);
-    return kUsageError;
+    return runSubcommand(QStringLiteral("display"), args, {{"text", runText}}, printDisplayUsage,
+                         out, err);
 }
 
 } // namespace zvrctl

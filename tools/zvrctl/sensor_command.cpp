@@ -2,8 +2,8 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
-#include "readback_ask.h"
 #include "cli_member.h"
+#include "readback_ask.h"
 
 #include "modules/member_module.h"
 #include "modules/sensor_module.h"
@@ -226,21 +226,9 @@ void printSensorUsage(QTextStream& out) {
 }
 
 int runSensor(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.isEmpty()) {
-        err << "zvrctl sensor: read, wind or setpoint" << Qt::endl;
-        printSensorUsage(err);
-        return kUsageError;
-    }
-    const QString sub = args.first();
-    if (sub == QLatin1String("read"))
-        return runRead(args.mid(1), out, err);
-    if (sub == QLatin1String("wind"))
-        return runWind(args.mid(1), out, err);
-    if (sub == QLatin1String("setpoint"))
-        return runSetPoint(args.mid(1), out, err);
-    err << "zvrctl sensor: unknown command '" << sub << "'" << Qt::endl;
-    printSensorUsage(err);
-    return kUsageError;
+    return runSubcommand(QStringLiteral("sensor"), args,
+                         {{"read", runRead}, {"wind", runWind}, {"setpoint", runSetPoint}},
+                         printSensorUsage, out, err);
 }
 
 } // namespace zvrctl
