@@ -29,22 +29,9 @@ struct CqwFixture : test::ModuleWindowBench {
 
     CqwFixture() {
         addModule(3, 2, QStringLiteral("CQW_1"));
-        const QString dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        EXPECT_TRUE(m->append());
-        m->setValue(QStringLiteral("MemberID"), kColour);
-        m->setValue(QStringLiteral("Name"), QStringLiteral("Kleurlicht living"));
-        m->setValue(QStringLiteral("Group"), 3);
-        m->setValue(QStringLiteral("Address"), 2);
-        m->setValue(QStringLiteral("Version"), QStringLiteral("CQW_1"));
-        EXPECT_TRUE(m->post().ok());
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
-        auto c = data::createProjectTableDefinition(QStringLiteral("cdsCQW"));
-        EXPECT_TRUE(c->open().ok());
-        EXPECT_TRUE(createMemberDefaultRows(*moduleTypeFor(WindowId::CQW), *c, kColour).ok());
-        EXPECT_TRUE(c->saveToFile(dir + QStringLiteral("/CQW.xml")).ok());
-        EXPECT_TRUE(store.InitOpenProject(dir));
+        writeMembers({{kColour, "Kleurlicht living", 3, 2, "CQW_1"}});
+        writeDefaultRows(WindowId::CQW, kColour);
+        EXPECT_TRUE(store.InitOpenProject(projectFolder()));
         window = std::make_unique<TCQW>(context);
         window->setRememberID(kColour);
         window->show();
@@ -55,11 +42,6 @@ struct CqwFixture : test::ModuleWindowBench {
     data::Table& actions() { return *data.project().cdsCQW(); }
     template <class T> T* child(const QString& name) {
         return test::requireChild<T>(window.get(), name);
-    }
-    QByteArray sent() {
-        const QByteArray h = link.hex();
-        link.written.clear();
-        return h;
     }
 };
 

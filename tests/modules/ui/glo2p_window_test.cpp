@@ -28,14 +28,10 @@ struct Glo2PFixture : test::ModuleWindowBench {
 
     Glo2PFixture() {
         addModule(2, 9, QStringLiteral("GLO2P_12"));
-        const QString dir = projectFolder();
         writeMembers({{kDimmer, "Sfeerlicht eetkamer", 2, 9, "GLO2P_12"},
-                    {kKeuken, "Keuken", 1, 1, "KXW_3"}});
-        auto g = data::createProjectTableDefinition(QStringLiteral("cdsGlo2P"));
-        EXPECT_TRUE(g->open().ok());
-        EXPECT_TRUE(createMemberDefaultRows(*moduleTypeFor(WindowId::Glo2P), *g, kDimmer).ok());
-        EXPECT_TRUE(g->saveToFile(dir + QStringLiteral("/Glo2P.xml")).ok());
-        EXPECT_TRUE(store.InitOpenProject(dir));
+                      {kKeuken, "Keuken", 1, 1, "KXW_3"}});
+        writeDefaultRows(WindowId::Glo2P, kDimmer);
+        EXPECT_TRUE(store.InitOpenProject(projectFolder()));
         window = std::make_unique<TGlo2P>(context);
         window->setRememberID(kDimmer);
         window->show();
@@ -47,11 +43,6 @@ struct Glo2PFixture : test::ModuleWindowBench {
     data::Table& members() { return *data.project().cdsMembers(); }
     template <class T> T* child(const QString& name) {
         return test::requireChild<T>(window.get(), name);
-    }
-    QByteArray sent() {
-        const QByteArray h = link.hex();
-        link.written.clear();
-        return h;
     }
 };
 

@@ -6,7 +6,11 @@
 
 #include "bus/interpreter.h"
 #include "bus/sender.h"
+#include "data/module_catalogue.h"
+#include "data/project_tables.h"
+#include "data/table.h"
 #include "members/action_handover.h"
+#include "modules/module_tables.h"
 #include "modules/ui/module_window.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -109,6 +113,22 @@ struct ModuleWindowBench {
             EXPECT_TRUE(m->post().ok());
         }
         EXPECT_TRUE(m->saveToFile(projectFolder() + QStringLiteral("/Members.xml")).ok());
+    }
+    // The member's default rows in the file of its window's action table.
+    void writeDefaultRows(WindowId window, const QString& memberId) {
+        const modules::ModuleType& type = *modules::moduleTypeFor(window);
+        auto t = data::createProjectTableDefinition(type.actionTable);
+        EXPECT_TRUE(t->open().ok());
+        EXPECT_TRUE(modules::createMemberDefaultRows(type, *t, memberId).ok());
+        const data::ModuleTypeRow* row = data::catalogueRowOfWindow(window);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(t->saveToFile(projectFolder() + QLatin1Char('/') + row->file).ok());
+    }
+    // What went out on the link since the last look, in hex.
+    QByteArray sent() {
+        const QByteArray h = link.hex();
+        link.written.clear();
+        return h;
     }
 };
 
