@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace zvr::app {
 
 namespace {
@@ -93,6 +95,9 @@ void MembersWindow::buildGrid() {
                                           {QStringLiteral("Version"), QStringLiteral("Versie")},
                                           {QStringLiteral("Pins"), QString()},
                                           {QStringLiteral("On_Off"), QString()}});
+    // Several rows may be selected (Ctrl or Shift with a click) for the installation's
+    // comparison; the clicked row stays the current member.
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Read-only until "Editable DataGrid".
     m_model->setReadOnly(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -248,6 +253,17 @@ void MembersWindow::connectControls() {
     onAction("mPrintInputs", [this] { printList(reports::MemberList::Inputs); });
     onAction("mPrintLogic", [this] { printList(reports::MemberList::Logic); });
     onAction("mPrintComplete", [this] { printList(reports::MemberList::Complete); });
+}
+
+QStringList MembersWindow::selectedMemberIds() const {
+    QList<int> rows;
+    for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    QStringList ids;
+    for (const int row : rows)
+        ids << m_members->rowValue(m_members->rowIdAt(row), QStringLiteral("MemberID")).toString();
+    return ids;
 }
 
 // ---------------------------------------------------------------------------------------

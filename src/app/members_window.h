@@ -53,6 +53,8 @@ public:
 
     data::Table& members() const { return *m_members; }
     QTableView* grid() const { return m_grid; }
+    // The MemberIDs of the rows selected in the grid, in grid order.
+    QStringList selectedMemberIds() const;
 
     // The member windows, once they exist, take what the popup hands over before they are
     // shown: the change window, the removal window, and the search window (which starts

@@ -6,6 +6,7 @@
 #include "app/config_form.h"
 #include "app/dossier_window.h"
 #include "app/main_form.h"
+#include "app/members_window.h"
 #include "app/member_windows.h"
 #include "app/module_windows.h"
 #include "app/pctouch_windows.h"
@@ -45,6 +46,9 @@ TMainForm* createProgramWindows(AppContext& context) {
         context.modules->findWindow = [&windows](WindowId id) { return windows.window(id); };
         context.modules->showWindow = [&windows](WindowId id) { return windows.show(id); };
         context.modules->showHelp = [main] { main->ShowHelp(); };
+        context.modules->selectedMembers = [main] {
+            return main->members() ? main->members()->selectedMemberIds() : QStringList();
+        };
     }
     // Each window in its place; the ones not built yet are left out, which keeps their
     // menu items, start-menu entries and speed buttons disabled:

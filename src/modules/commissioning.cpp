@@ -337,4 +337,46 @@ QString comparisonReport(const QList<MemberComparison>& members, ReportFormat fo
     return out;
 }
 
+QStringList comparisonColumns() {
+    return {QStringLiteral("Member"),  QStringLiteral("Slot"), QStringLiteral("Module"),
+            QStringLiteral("Project"), QStringLiteral("Doel"), QStringLiteral("Functie")};
+}
+
+QList<int> comparisonColumnWidths() {
+    return {4, 1, 3, 3, 4, 2};
+}
+
+QList<ComparisonLine> comparisonLines(const QList<MemberComparison>& members, bool everyMember) {
+    QList<ComparisonLine> lines;
+    for (const MemberComparison& m : members) {
+        if (!m.skipped.isEmpty()) {
+            if (everyMember)
+                lines.append({m.who,
+                              0,
+                              {m.who.name, QString(), QStringLiteral("overgeslagen"), m.skipped,
+                               QString(), QString()}});
+            continue;
+        }
+        if (m.allOk()) {
+            if (everyMember)
+                lines.append({m.who,
+                              0,
+                              {m.who.name, QString(), QStringLiteral("Ok"),
+                               QStringLiteral("%1 slots").arg(m.slotsRead), QString(), QString()}});
+            continue;
+        }
+        for (const SlotDifference& d : m.differences)
+            lines.append({m.who,
+                          d.slot,
+                          {m.who.name, QString::number(d.slot), telegramsText(d.module),
+                           telegramsText(d.project), d.target, d.function}});
+        for (const QString& range : m.unansweredRanges)
+            lines.append({m.who,
+                          0,
+                          {m.who.name, QString(), QStringLiteral("geen antwoord"), range, QString(),
+                           QString()}});
+    }
+    return lines;
+}
+
 } // namespace zvr::modules

@@ -111,4 +111,19 @@ QString comparisonReport(const QList<MemberComparison>& members, ReportFormat fo
 // Telegrams as the reports write them: "05 f1 + 80 00", "-" for none.
 QString telegramsText(const QList<SlotValue>& values);
 
+// The comparison as lines of a grid or a printed list: one per differing slot and per range
+// the module did not answer; with `everyMember`, also one for each member that is Ok and for
+// each member skipped, so that a printed record names every module of the run.
+struct ComparisonLine {
+    ChosenMember who;
+    int slot = 0;      // 0: the line names no slot
+    QStringList cells; // under comparisonColumns()
+};
+QStringList comparisonColumns();
+QList<int> comparisonColumnWidths();
+QList<ComparisonLine> comparisonLines(const QList<MemberComparison>& members, bool everyMember);
+// The printed list's title and the file "Afdrukken" writes into the project folder.
+inline constexpr char kComparisonTitle[] = "Installatie vergelijken";
+inline constexpr char kComparisonPdf[] = "Vergelijking.PDF";
+
 } // namespace zvr::modules

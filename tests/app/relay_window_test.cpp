@@ -1,5 +1,6 @@
 // The relay window in the program: opened from the members grid, filled through the choosers
 // and the lookup, programmed into the virtual relay module, read back and printed.
+#include "app/members_window.h"
 #include "app/receive_path.h"
 #include "bus/interpreter.h"
 #include "bus/sender.h"
@@ -16,6 +17,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -326,5 +330,28 @@ TEST_F(RelayProgram, TheInstallationComparisonNamesTheOneSlotThatDiffersAndOpens
     EXPECT_EQ(kxw->RememberID(), keuken);
     EXPECT_EQ(kxw->page(), modules::RelayPage::Loop);
     kxw->close();
+
+    // "Afdrukken": the comparison as a PDF in the project folder, then shown.
+    f.platform.clearCalls();
+    test::requireChild<QAbstractButton>(compare, QStringLiteral("btnPrint"))->click();
+    const QString pdf = QDir(f.project.ProjDir()).filePath(QStringLiteral("Vergelijking.PDF"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto printed = test::readPdfText(file.readAll());
+    EXPECT_TRUE(printed.isPdf);
+    EXPECT_TRUE(printed.all().contains(QStringLiteral("Installatie vergelijken")));
+    EXPECT_TRUE(printed.all().contains(QStringLiteral("12 34")));
+    ASSERT_EQ(f.platform.count(test::PlatformCallKind::OpenDocument), 1);
+    EXPECT_EQ(f.platform.calls(test::PlatformCallKind::OpenDocument).front().arguments.value(0),
+              pdf);
+
+    // The members grid's selection: the one row selected is the one member compared.
+    QTableView* members = f.main->members()->grid();
+    members->selectionModel()->clearSelection();
+    f.select(QStringLiteral("Relais keuken"));
+    test::requireChild<QAbstractButton>(compare, QStringLiteral("rbSelection"))->click();
+    test::requireChild<QAbstractButton>(compare, QStringLiteral("btnCompare"))->click();
+    ASSERT_EQ(compare->comparisons().size(), 1);
+    EXPECT_EQ(compare->comparisons().front().who.memberId, keuken);
     compare->close();
 }

@@ -63,3 +63,51 @@ TEST(Commissioning, ChosenMembersComeInAddressOrderEachOnce) {
     unknown.names = {QStringLiteral("Geen")};
     EXPECT_FALSE(chooseMembers(project, unknown).ok());
 }
+
+// The comparison's lines: the grid shows only what differs (a slot, a range not answered);
+// the printed record names every member, Ok and skipped ones included.
+TEST(Commissioning, ComparisonLinesNameDifferencesAndThePrintedRecordEveryMember) {
+    MemberComparison ok;
+    ok.who = {QStringLiteral("M1"), QStringLiteral("Keuken"), 1, 1};
+    ok.slotsRead = 46;
+    ok.ok = 46;
+    MemberComparison skipped;
+    skipped.who = {QStringLiteral("M2"), QStringLiteral("Klok"), 1, 2};
+    skipped.skipped = QStringLiteral("geen slotbeeld");
+    MemberComparison differs;
+    differs.who = {QStringLiteral("M3"), QStringLiteral("Hal"), 1, 5};
+    differs.slotsRead = 12;
+    differs.ok = 5;
+    differs.notOk = 1;
+    differs.notAnswered = 6;
+    differs.unansweredRanges = {QStringLiteral("Uitlezen Or (slots 20-25)")};
+    differs.differences = {{43,
+                            {{43, bus::Telegram::raw(0x12, 0x34)}},
+                            {{43, bus::Telegram::raw(0x01, 0x31)}},
+                            QStringLiteral("Keuken"),
+                            QStringLiteral("Set")}};
+    const QList<MemberComparison> run{ok, skipped, differs};
+
+    const auto cells = [](const QList<ComparisonLine>& lines) {
+        QList<QStringList> out;
+        for (const ComparisonLine& l : lines)
+            out << l.cells;
+        return out;
+    };
+    const QList<ComparisonLine> grid = comparisonLines(run, false);
+    EXPECT_EQ(cells(grid), (QList<QStringList>{
+                               {"Hal", "43", "12 34", "01 31", "Keuken", "Set"},
+                               {"Hal", "", "geen antwoord", "Uitlezen Or (slots 20-25)", "", ""}}));
+    ASSERT_EQ(grid.size(), 2);
+    EXPECT_EQ(grid[0].slot, 43);
+    EXPECT_EQ(grid[0].who.memberId, QStringLiteral("M3"));
+    EXPECT_EQ(grid[1].slot, 0);
+
+    const QList<ComparisonLine> record = comparisonLines(run, true);
+    ASSERT_EQ(record.size(), 4);
+    EXPECT_EQ(record[0].cells, (QStringList{"Keuken", "", "Ok", "46 slots", "", ""}));
+    EXPECT_EQ(record[1].cells, (QStringList{"Klok", "", "overgeslagen", "geen slotbeeld", "", ""}));
+    for (const ComparisonLine& l : record)
+        EXPECT_EQ(l.cells.size(), comparisonColumns().size());
+    EXPECT_EQ(comparisonColumnWidths().size(), comparisonColumns().size());
+}

@@ -401,6 +401,18 @@ TEST(ZvrctlCommissioning, ProgramAllThenReadoutAllIsOkAndNamesAChangedSlot) {
         EXPECT_TRUE(run.out.contains("44")) << run.out.constData();
         EXPECT_TRUE(run.out.contains("09 31")) << run.out.constData();
     }
+
+    // --report prints the comparison, every member of it, through the report engine.
+    const QString pdf = house.dir.file(QStringLiteral("vergelijking.pdf"));
+    const CliRun printed =
+        zvrctl(QStringList{QStringLiteral("readout")} + house.on(QStringLiteral("Hal")) +
+               QStringList{QStringLiteral("--member"), QStringLiteral("Keuken"),
+                           QStringLiteral("--report"), pdf});
+    EXPECT_EQ(printed.exitCode, 1) << printed.err.constData();
+    const auto text = readPdfText(readFileBytes(pdf));
+    EXPECT_TRUE(text.isPdf);
+    EXPECT_TRUE(text.all().contains(QStringLiteral("Keuken"))) << "the Ok member is named too";
+    EXPECT_TRUE(text.all().contains(QStringLiteral("09 31")));
 }
 
 // A link that drops half-way keeps the point reached; --resume continues there and the modules

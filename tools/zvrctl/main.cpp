@@ -1,10 +1,10 @@
 // zvrctl: the command-line face of the configuration tool.
 #include "action_command.h"
-#include "audio_command.h"
-#include "display_command.h"
 #include "ask_command.h"
-#include "clock_command.h"
+#include "audio_command.h"
 #include "climate_command.h"
+#include "clock_command.h"
+#include "display_command.h"
 #include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
@@ -57,8 +57,10 @@ void printUsage(QTextStream& out) {
 
 int main(int argc, char** argv) {
     // Printing lays out text with the fonts of a GUI application; it never shows a window,
-    // so it needs no display.
-    const bool printing = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    // so it needs no display. A read-out prints with --report.
+    bool printing = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    for (int i = 2; argc > 1 && std::strcmp(argv[1], "readout") == 0 && i < argc; ++i)
+        printing = printing || std::strcmp(argv[i], "--report") == 0;
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =

@@ -12,10 +12,13 @@
 #include "modules/member_module.h"
 #include "modules/read_out.h"
 #include "modules/slot_image.h"
+#include "reports/table_report.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -47,6 +50,7 @@ struct ModuleOptions {
     bool dryRun = false;
     bool resume = false;
     std::optional<ReportFormat> format;
+    QString reportPdf; // readout --report: the comparison printed to this PDF as well
     // One member named and nothing else: the slot-by-slot output of a single module.
     bool single() const {
         return !selection.all && !selection.group && selection.names.size() == 1 && !format;
@@ -96,7 +100,9 @@ ModuleOptions parseOptions(const QString& command, const QStringList& args, bool
             if (!o.format)
                 throw UsageError(
                     QStringLiteral("--format takes text, csv or json, not '%1'").arg(name));
-        } else
+        } else if (a == QLatin1String("--report") && !programming)
+            o.reportPdf = value();
+        else
             throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
     }
     if (o.project.isEmpty() || o.selection.isEmpty())
@@ -184,11 +190,12 @@ void printModuleUsage(QTextStream& out) {
            "      a member whose type has no slot image is skipped; a dropped link keeps the\n"
            "      point reached in the project folder, --resume continues there\n"
            "  zvrctl readout --project DIR (--member NAME|MEMBERID ... | --group G | --all)\n"
-           "         [--slots A-B] [--format text|csv|json]\n"
+           "         [--slots A-B] [--format text|csv|json] [--report FILE.pdf]\n"
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface])\n"
            "      reads the modules' slot ranges back and compares them with the project: for\n"
            "      one member per slot the module's telegram, the project's and Ok or Niet Ok,\n"
-           "      otherwise a summary per member; exit status 0 only when every slot is Ok\n";
+           "      otherwise a summary per member; --report also prints the comparison, every\n"
+           "      member of it, to a PDF; exit status 0 only when every slot is Ok\n";
 }
 
 int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -413,6 +420,20 @@ int runReadout(const QStringList& args, QTextStream& out, QTextStream& err) {
     } else {
         out << comparisonReport(results, o.format.value_or(ReportFormat::Text));
         out.flush();
+    }
+    if (!o.reportPdf.isEmpty()) {
+        zvr::reports::TableReport report;
+        report.title = QString::fromLatin1(kComparisonTitle);
+        report.projectName = QFileInfo(o.project).fileName();
+        report.date = QDate::currentDate();
+        report.headers = comparisonColumns();
+        report.widths = comparisonColumnWidths();
+        for (const ComparisonLine& line : comparisonLines(results, true))
+            report.rows << line.cells;
+        if (const Status s = zvr::reports::writePdf(report, o.reportPdf); !s) {
+            err << "zvrctl readout: " << s.errorText() << Qt::endl;
+            return kFailed;
+        }
     }
     bool allOk = true;
     bool anyCompared = false;

@@ -8,8 +8,10 @@
 #include "modules/ui/module_window.h"
 #include "platform/platform.h"
 #include "project/project_store.h"
+#include "reports/table_report.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,10 +43,6 @@ bool waitWithEvents(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-const QStringList kColumns = {QStringLiteral("Member"),  QStringLiteral("Slot"),
-                              QStringLiteral("Module"),  QStringLiteral("Project"),
-                              QStringLiteral("Doel"),    QStringLiteral("Functie")};
-
 } // namespace
 
 TCompareInstallation::TCompareInstallation(ModuleWindowContext& context, QWidget* parent)
@@ -73,6 +71,11 @@ TCompareInstallation::TCompareInstallation(ModuleWindowContext& context, QWidget
     c->addWidget(m_groupNr, 1, 1);
     c->addWidget(m_member, 2, 0);
     c->addWidget(m_memberName, 2, 1, 1, 2);
+    // The rows selected in the members grid of the main window (Ctrl or Shift with a click).
+    m_selected = new QRadioButton(QStringLiteral("Selectie in de ledenlijst"), choose);
+    m_selected->setObjectName(QStringLiteral("rbSelection"));
+    m_selected->setVisible(static_cast<bool>(m_context.selectedMembers));
+    c->addWidget(m_selected, 3, 0);
     connect(m_groupNr, &QLineEdit::textEdited, m_group, [this] { m_group->setChecked(true); });
     connect(m_memberName, &QLineEdit::textEdited, m_member, [this] { m_member->setChecked(true); });
     layout->addWidget(choose);
@@ -86,14 +89,20 @@ TCompareInstallation::TCompareInstallation(ModuleWindowContext& context, QWidget
     connect(m_program, &QPushButton::clicked, this, &TCompareInstallation::Program);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("pbProgress"));
+    m_print = new QPushButton(QStringLiteral("Afdrukken"), this);
+    m_print->setObjectName(QStringLiteral("btnPrint"));
+    m_print->setEnabled(false);
+    connect(m_print, &QPushButton::clicked, this, &TCompareInstallation::Print);
     buttons->addWidget(m_compare);
     buttons->addWidget(m_program);
+    buttons->addWidget(m_print);
     buttons->addWidget(m_progress, 1);
     layout->addLayout(buttons);
 
-    m_grid = new QTableWidget(0, static_cast<int>(kColumns.size()), this);
+    const QStringList columns = comparisonColumns();
+    m_grid = new QTableWidget(0, static_cast<int>(columns.size()), this);
     m_grid->setObjectName(QStringLiteral("grdDifferences"));
-    m_grid->setHorizontalHeaderLabels(kColumns);
+    m_grid->setHorizontalHeaderLabels(columns);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();
@@ -126,6 +135,14 @@ std::optional<MemberSelection> TCompareInstallation::selection() {
         s.group = group;
     } else if (m_member->isChecked() && !m_memberName->text().trimmed().isEmpty()) {
         s.names << m_memberName->text().trimmed();
+    } else if (m_selected->isChecked()) {
+        s.names = m_context.selectedMembers ? m_context.selectedMembers() : QStringList();
+        if (s.names.isEmpty()) {
+            m_context.platform.showMessage(
+                MessageKind::Warning, QStringLiteral("Selecteer eerst members in de ledenlijst."),
+                MessageButtons::Ok);
+            return std::nullopt;
+        }
     } else {
         s.all = true;
     }
@@ -159,6 +176,7 @@ void TCompareInstallation::setRunning(bool running) {
     m_running = running;
     m_compare->setEnabled(!running);
     m_program->setEnabled(!running);
+    m_print->setEnabled(!running && !m_comparisons.isEmpty());
 }
 
 bool TCompareInstallation::Compare() {
@@ -233,37 +251,51 @@ bool TCompareInstallation::Program() {
 void TCompareInstallation::showComparisons() {
     m_grid->setRowCount(0);
     m_rows.clear();
+    for (const ComparisonLine& line : comparisonLines(m_comparisons, false)) {
+        const int row = m_grid->rowCount();
+        m_grid->insertRow(row);
+        for (int c = 0; c < line.cells.size(); ++c)
+            m_grid->setItem(row, c, new QTableWidgetItem(line.cells[c]));
+        m_rows.append({line.who.memberId, WindowId::MainForm, line.slot});
+    }
+    m_grid->resizeColumnsToContents();
     int ok = 0;
     int differing = 0;
     int unanswered = 0;
-    const auto addRow = [this](const ChosenMember& who, const QStringList& cells, int slot) {
-        const int row = m_grid->rowCount();
-        m_grid->insertRow(row);
-        m_grid->setItem(row, 0, new QTableWidgetItem(who.name));
-        for (int c = 0; c < cells.size(); ++c)
-            m_grid->setItem(row, c + 1, new QTableWidgetItem(cells[c]));
-        m_rows.append({who.memberId, WindowId::MainForm, slot});
-    };
     for (const MemberComparison& c : std::as_const(m_comparisons)) {
         if (!c.skipped.isEmpty())
             continue;
         ok += c.allOk() ? 1 : 0;
         differing += c.notOk > 0 ? 1 : 0;
         unanswered += c.notAnswered > 0 ? 1 : 0;
-        for (const SlotDifference& d : c.differences)
-            addRow(c.who,
-                   {QString::number(d.slot), telegramsText(d.module), telegramsText(d.project),
-                    d.target, d.function},
-                   d.slot);
-        for (const QString& range : c.unansweredRanges)
-            addRow(c.who, {QString(), QStringLiteral("geen antwoord"), range, QString(), QString()},
-                   0);
     }
-    m_grid->resizeColumnsToContents();
     m_summary->setText(QStringLiteral("%1 modules Ok, %2 met verschillen, %3 zonder antwoord.")
                            .arg(ok)
                            .arg(differing)
                            .arg(unanswered));
+}
+
+bool TCompareInstallation::Print() {
+    const QString projectDir = m_context.store.ProjDir();
+    if (m_running || m_comparisons.isEmpty() || projectDir.isEmpty())
+        return false;
+    reports::TableReport report;
+    report.title = QString::fromLatin1(kComparisonTitle);
+    report.projectName = m_context.store.ProjName();
+    report.date = m_context.platform.now().date();
+    report.headers = comparisonColumns();
+    report.widths = comparisonColumnWidths();
+    for (const ComparisonLine& line : comparisonLines(m_comparisons, true))
+        report.rows << line.cells;
+    const QString path = QDir(projectDir).filePath(QString::fromLatin1(kComparisonPdf));
+    Status s = reports::writePdf(report, path);
+    if (s)
+        s = m_context.platform.openDocument(path, ShowMode::Maximised);
+    if (!s) {
+        m_context.platform.showMessage(MessageKind::Warning, s.errorText(), MessageButtons::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool TCompareInstallation::openRow(int row) {

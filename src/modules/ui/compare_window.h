@@ -30,6 +30,9 @@ public:
     // group that is not a number).
     bool Compare();
     bool Program();
+    // "Afdrukken": the last comparison, every member of it, as a PDF in the project folder,
+    // then shown. False when there is nothing to print or it cannot be written.
+    bool Print();
     const QList<MemberComparison>& comparisons() const { return m_comparisons; }
     // Opens the window of the grid row's member (the double click).
     bool openRow(int row);
@@ -44,10 +47,12 @@ private:
     QRadioButton* m_all = nullptr;
     QRadioButton* m_group = nullptr;
     QRadioButton* m_member = nullptr;
+    QRadioButton* m_selected = nullptr;
     QLineEdit* m_groupNr = nullptr;
     QLineEdit* m_memberName = nullptr;
     QPushButton* m_compare = nullptr;
     QPushButton* m_program = nullptr;
+    QPushButton* m_print = nullptr;
     QProgressBar* m_progress = nullptr;
     QTableWidget* m_grid = nullptr;
     QLabel* m_summary = nullptr;

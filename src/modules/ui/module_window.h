@@ -79,6 +79,9 @@ struct ModuleWindowContext {
     std::function<bool(WindowId)> showWindow;
     // The manual (the main window's `ShowHelp`).
     std::function<void()> showHelp;
+    // The MemberIDs of the rows selected in the members grid, in grid order. Unset: no
+    // selection to offer.
+    std::function<QStringList()> selectedMembers;
 };
 
 // The base of every module window (`TKXW`, `TBTQ`, `TPXR`, ...): the members of the type in
