@@ -7,7 +7,7 @@
 #include "bus/interpreter.h"
 #include "bus/telegram.h"
 #include "common/result.h"
-#include "project/project_settings.h"
+#include "pctouch/touch_layout.h"
 
 #include <QHash>
 #include <QList>
@@ -26,8 +26,6 @@ class Table;
 }
 
 namespace zvr::pctouch {
-
-using TouchLayout = project::ProjectSettings::PCTouch;
 
 // --- Layout --------------------------------------------------------------------------------
 

@@ -14,7 +14,6 @@ const QString kComforts = QStringLiteral("Comforts");
 const QString kBackup = QStringLiteral("Backup");
 const QString kClient = QStringLiteral("Client");
 const QString kInst = QStringLiteral("Inst");
-const QString kPCTouch = QStringLiteral("PCTouch");
 
 // The text keys of a section, each bound to its field.
 template <class T> using TextKeys = std::vector<std::pair<const char*, QString T::*>>;
@@ -34,24 +33,6 @@ const TextKeys<ProjectSettings::Installer>& installerKeys() {
         {"inaam", &I::inaam}, {"istraat", &I::istraat},     {"inr", &I::inr},
         {"ipc", &I::ipc},     {"igemeente", &I::igemeente}, {"itel", &I::itel},
         {"ifax", &I::ifax},   {"iemail", &I::iemail}};
-    return keys;
-}
-
-using P = ProjectSettings::PCTouch;
-const std::vector<std::pair<const char*, int P::*>>& pctouchNumbers() {
-    static const std::vector<std::pair<const char*, int P::*>> keys = {
-        {"nw", &P::nw},
-        {"aw", &P::aw},
-        {"nh", &P::nh},
-        {"ah", &P::ah},
-        {"NavHOL", &P::NavHOL},
-        {"NavVOL", &P::NavVOL},
-        {"ButHOL", &P::ButHOL},
-        {"ButVOL", &P::ButVOL},
-        {"NavFontH", &P::NavFontH},
-        {"ButFontH", &P::ButFontH},
-        {"NavWidth", &P::NavWidth},
-        {"ScreenSaveT", &P::ScreenSaveT}};
     return keys;
 }
 
@@ -80,13 +61,7 @@ ProjectSettings ProjectSettings::read(const QString& projSettPath, const QString
         s.client.*field = ini.readString(kClient, QString::fromLatin1(key));
     for (const auto& [key, field] : installerKeys())
         s.installer.*field = ini.readString(kInst, QString::fromLatin1(key));
-    for (const auto& [key, field] : pctouchNumbers())
-        s.pctouch.*field = ini.readInteger(kPCTouch, QString::fromLatin1(key), s.pctouch.*field);
-    s.pctouch.ScreenSaver = ini.readBool(kPCTouch, QStringLiteral("ScreenSaver"), true);
-    s.pctouch.ButSound = ini.readBool(kPCTouch, QStringLiteral("ButSound"), false);
-    s.pctouch.TopImage =
-        ini.readString(kPCTouch, QStringLiteral("TopImage"),
-                       joinPath(appDir, QStringLiteral("Picture/Touch/Touch.gif")));
+    s.pctouch = PCTouch::read(projSettPath, appDir);
     return s;
 }
 
@@ -119,16 +94,7 @@ Status ProjectSettings::writeDossier(const QString& projSettPath) const {
 }
 
 Status ProjectSettings::writePCTouch(const QString& projSettPath) const {
-    IniFile ini(projSettPath);
-    std::vector<std::pair<QString, QString>> entries;
-    for (const auto& [key, field] : pctouchNumbers())
-        entries.emplace_back(QString::fromLatin1(key), QString::number(pctouch.*field));
-    entries.emplace_back(QStringLiteral("ScreenSaver"),
-                         pctouch.ScreenSaver ? QStringLiteral("1") : QStringLiteral("0"));
-    entries.emplace_back(QStringLiteral("ButSound"),
-                         pctouch.ButSound ? QStringLiteral("1") : QStringLiteral("0"));
-    entries.emplace_back(QStringLiteral("TopImage"), pctouch.TopImage);
-    return writeAll(ini, entries, kPCTouch);
+    return pctouch.write(projSettPath);
 }
 
 const QList<DossierField>& dossierFields() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "pctouch/touch_layout.h"
 
 #include <QList>
 #include <QString>
@@ -28,17 +29,10 @@ struct ProjectSettings {
         QString inaam, istraat, inr, ipc, igemeente, itel, ifax, iemail;
     } installer;
 
-    // [PCTouch]: the PC touch panel's layout and behaviour.
-    struct PCTouch {
-        int nw = 100, aw = 100, nh = 50, ah = 50;
-        int NavHOL = 10, NavVOL = 10, ButHOL = 10, ButVOL = 10;
-        int NavFontH = 15, ButFontH = 15;
-        int NavWidth = 220;
-        bool ScreenSaver = true;
-        int ScreenSaveT = 240;
-        bool ButSound = false;
-        QString TopImage; // default: AppDir + "Picture/Touch/Touch.gif"
-    } pctouch;
+    // [PCTouch]: the PC touch panel's layout and behaviour, read and written by the panel's
+    // own code.
+    using PCTouch = pctouch::TouchLayout;
+    PCTouch pctouch;
 
     // Reads the file; absent keys take their defaults. The backup defaults depend on the
     // program and project folders: Origin the project folder, Target AppDir + "backup/" +

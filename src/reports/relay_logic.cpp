@@ -1,7 +1,6 @@
 #include "reports/relay_logic.h"
 
 #include "data/table.h"
-#include "modules/relay_module.h"
 
 #include <QDir>
 
@@ -11,13 +10,13 @@ const QList<RelayLogicDefinition>& relayLogicDefinitions() {
     static const QList<RelayLogicDefinition> definitions = {
         {RelayLogic::And, QStringLiteral("kxw-and"), QStringLiteral("Print And"),
          QStringLiteral("PrintKXW_AND.rav"), QStringLiteral("KXW_AND.PDF"),
-         QStringLiteral("And functie"), modules::RelayPage::And},
+         QStringLiteral("And functie")},
         {RelayLogic::Or, QStringLiteral("kxw-or"), QStringLiteral("Print Or"),
          QStringLiteral("PrintKXW_OR.rav"), QStringLiteral("KXW_OR.PDF"),
-         QStringLiteral("Or functie"), modules::RelayPage::Or},
+         QStringLiteral("Or functie")},
         {RelayLogic::Loop, QStringLiteral("kxw-loop"), QStringLiteral("Print Loop"),
          QStringLiteral("PrintKXW_LOOP.rav"), QStringLiteral("KXW_LOOP.PDF"),
-         QStringLiteral("Loop functie"), modules::RelayPage::Loop},
+         QStringLiteral("Loop functie")},
     };
     return definitions;
 }
@@ -54,14 +53,12 @@ const QList<ReportColumn>& relayLogicColumns() {
     return columns;
 }
 
-Result<QList<QStringList>> relayLogicRows(data::Table& actions, RelayLogic logic,
+Result<QList<QStringList>> relayLogicRows(data::Table& actions, const QString& slotView,
                                           const QString& memberName) {
     const QString oldFilter = actions.filter();
     const bool wasFiltered = actions.isFiltered();
     const int oldPosition = actions.position();
-    if (const Status s =
-            actions.applyFilter(modules::relayPageView(relayLogicDefinition(logic).page));
-        !s)
+    if (const Status s = actions.applyFilter(slotView); !s)
         return s.error();
     // The member column is not a table column: it stays empty in the table's report.
     TableReport report = tableReport(actions, relayLogicColumns());

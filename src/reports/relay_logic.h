@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/result.h"
-#include "modules/relay_module.h"
 #include "reports/table_report.h"
 
 #include <QDate>
@@ -21,12 +20,11 @@ enum class RelayLogic { And, Or, Loop };
 
 struct RelayLogicDefinition {
     RelayLogic logic;
-    QString name;            // on the command line: "kxw-and", "kxw-or", "kxw-loop"
-    QString menuCaption;     // "Print And"
-    QString definitionFile;  // the report definition it stands for: "PrintKXW_AND.rav"
-    QString outputFile;      // in the project folder: "KXW_AND.PDF"
-    QString title;           // "And functie"
-    modules::RelayPage page; // the page whose slots it prints
+    QString name;           // on the command line: "kxw-and", "kxw-or", "kxw-loop"
+    QString menuCaption;    // "Print And"
+    QString definitionFile; // the report definition it stands for: "PrintKXW_AND.rav"
+    QString outputFile;     // in the project folder: "KXW_AND.PDF"
+    QString title;          // "And functie"
 };
 
 const QList<RelayLogicDefinition>& relayLogicDefinitions();
@@ -39,9 +37,10 @@ QString relayLogicPath(const QString& projectDir, RelayLogic logic);
 const QList<ReportColumn>& relayLogicColumns();
 
 // The rows of the logic of the member the action table holds (its current master row): the
-// table's view is set to the logic's slots for the reading and put back afterwards, with
-// the cursor where it was. Each row starts with memberName.
-Result<QList<QStringList>> relayLogicRows(data::Table& actions, RelayLogic logic,
+// table's view is set to the logic's slots (`slotView`, the relay page's view) for the
+// reading and put back afterwards, with the cursor where it was. Each row starts with
+// memberName.
+Result<QList<QStringList>> relayLogicRows(data::Table& actions, const QString& slotView,
                                           const QString& memberName);
 
 // The titled report of rows gathered with relayLogicRows, written to a PDF file.

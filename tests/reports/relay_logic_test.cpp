@@ -1,4 +1,5 @@
 #include "data/project_tables.h"
+#include "modules/relay_module.h"
 #include "reports/pdf_text.h"
 #include "reports/relay_logic.h"
 #include "support/test_support.h"
@@ -33,6 +34,7 @@ std::unique_ptr<data::Table> relayRows() {
 TEST(RelayLogicPrint, EachLogicPrintsItsSlotsOfTheMember) {
     const struct {
         RelayLogic logic;
+        modules::RelayPage page;
         const char* name;
         const char* file;
         int rows;
@@ -40,18 +42,21 @@ TEST(RelayLogicPrint, EachLogicPrintsItsSlotsOfTheMember) {
         QStringList out;
     } cases[] = {
         {RelayLogic::And,
+         modules::RelayPage::And,
          "kxw-and",
          "KXW_AND.PDF",
          14,
          {"Doel15", "Doel27", "And functie"},
          {"Doel21", "Doel60"}},
         {RelayLogic::Or,
+         modules::RelayPage::Or,
          "kxw-or",
          "KXW_OR.PDF",
          14,
          {"Doel21", "Or functie"},
          {"Doel15", "Doel27", "Doel60"}},
         {RelayLogic::Loop,
+         modules::RelayPage::Loop,
          "kxw-loop",
          "KXW_LOOP.PDF",
          81,
@@ -66,7 +71,8 @@ TEST(RelayLogicPrint, EachLogicPrintsItsSlotsOfTheMember) {
                   dir.path() + QLatin1Char('/') + QLatin1String(c.file));
         auto kxw = relayRows();
         ASSERT_TRUE(kxw->applyFilter(QStringLiteral("(ActionNr=3)")).ok());
-        const auto rows = relayLogicRows(*kxw, c.logic, QStringLiteral("Hal"));
+        const auto rows =
+            relayLogicRows(*kxw, modules::relayPageView(c.page), QStringLiteral("Hal"));
         ASSERT_TRUE(rows.ok());
         ASSERT_EQ(rows->size(), c.rows);
         EXPECT_EQ(rows->first().first(), QStringLiteral("Hal"));

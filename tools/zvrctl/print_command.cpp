@@ -3,6 +3,7 @@
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "modules/member_module.h"
+#include "modules/relay_module.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "reports/button_list.h"
@@ -86,7 +87,11 @@ int runRelayLogic(zvr::reports::RelayLogic logic, const QString& projectDir,
     const auto list = moduleListRows(
         project, WindowId::KXW, memberName, QStringLiteral("relay module"),
         [logic](data::Table& actions, const QString& name) {
-            return reports::relayLogicRows(actions, logic, name);
+            const modules::RelayPage page =
+                logic == reports::RelayLogic::And  ? modules::RelayPage::And
+                : logic == reports::RelayLogic::Or ? modules::RelayPage::Or
+                                                   : modules::RelayPage::Loop;
+            return reports::relayLogicRows(actions, modules::relayPageView(page), name);
         },
         err);
     if (!list)

@@ -641,8 +641,9 @@ void TKXW::printLogic(RelayPage page) {
     const reports::RelayLogic logic = page == RelayPage::And  ? reports::RelayLogic::And
                                       : page == RelayPage::Or ? reports::RelayLogic::Or
                                                               : reports::RelayLogic::Loop;
-    printList(m_reportsFound, kReportsMissing, [this, logic](const PrintJob& job) -> Status {
-        const auto rows = reports::relayLogicRows(*actions(), logic, job.member.member.name);
+    printList(m_reportsFound, kReportsMissing, [this, page, logic](const PrintJob& job) -> Status {
+        const auto rows =
+            reports::relayLogicRows(*actions(), relayPageView(page), job.member.member.name);
         if (!rows)
             return rows.error();
         return reports::printRelayLogic(logic, *rows, job.projectName, job.today,

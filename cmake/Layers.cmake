@@ -1,0 +1,33 @@
+# The layers of the code: for each source folder, the folders its files may include. A folder
+# may also include everything those folders may include (the rule is transitive), and always
+# itself. "*" allows every folder. CheckLayers.cmake holds every file of src/ and tools/ to
+# these rules on each build; docs/ARCHITECTURE.md draws them.
+set(ZVR_LAYER_FOLDERS
+  common platform data/datapacket data data/ui bus bus/ui pctouch pctouch/ui phone phone/ui
+  reports project members members/ui modules modules/ui panel panel/ui app
+  tools/zvrctl tools/zvr-sim tools/demo)
+
+set(ZVR_LAYER_common "")
+set(ZVR_LAYER_platform common)
+set(ZVR_LAYER_data/datapacket common)
+set(ZVR_LAYER_data common data/datapacket)
+set(ZVR_LAYER_data/ui data)
+set(ZVR_LAYER_bus data)
+set(ZVR_LAYER_bus/ui bus data/ui platform)
+set(ZVR_LAYER_pctouch bus platform)
+set(ZVR_LAYER_pctouch/ui pctouch data/ui)
+set(ZVR_LAYER_phone pctouch)
+set(ZVR_LAYER_phone/ui phone pctouch/ui)
+set(ZVR_LAYER_reports data)
+set(ZVR_LAYER_project bus platform pctouch phone)
+set(ZVR_LAYER_members project)
+set(ZVR_LAYER_members/ui members data/ui)
+set(ZVR_LAYER_modules members)
+set(ZVR_LAYER_modules/ui modules members/ui reports)
+set(ZVR_LAYER_panel modules)
+set(ZVR_LAYER_panel/ui panel modules/ui)
+set(ZVR_LAYER_app "*")
+# The command line and the virtual bus use the core libraries only, no window.
+set(ZVR_LAYER_tools/zvrctl panel reports)
+set(ZVR_LAYER_tools/zvr-sim panel)
+set(ZVR_LAYER_tools/demo app)
