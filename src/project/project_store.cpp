@@ -1,6 +1,8 @@
 #include "project/project_store.h"
 
+#include "project/failure_report.h"
 #include "project/project_settings.h"
+#include "project/recent_projects.h"
 
 #include "bus/connection.h"
 #include "common/app_dir.h"
@@ -15,21 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace zvr::project {
 
 namespace {
-
-const QString kRecent = QStringLiteral("Recent");
-constexpr int kRecentCount = 5;
-
-QString cleanFolder(const QString& dir) {
-    QString path = dir;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return path;
-}
 
 TableFile created(const char* file, const char* component, bool opened = false) {
     return {QString::fromLatin1(file), QString::fromLatin1(component), true, opened};
@@ -52,9 +43,6 @@ const QStringList kPhoneFailures = {
 };
 const QString kPCTouchNavFailure = QStringLiteral("cdsPCTouchNav: Field 'Indexer' not found");
 
-const QString kNoProjectToSave =
-    QStringLiteral("Er is geen project geopend: er kan niets opgeslagen worden.\r"
-                   "Maak een nieuw project of open een bestaand project.");
 const QString kUnsavedTitle = QStringLiteral("Niet alle gegevens konden opgeslagen worden:");
 const QString kEditRefused =
     QStringLiteral("%1: de wijziging die nog bewerkt werd, is geweigerd en niet opgeslagen: %2");
@@ -75,10 +63,6 @@ void moveAside(const QString& path, const QDateTime& now) {
         qCWarning(lcProject) << "cannot move" << path << "aside to" << target;
     else
         qCInfo(lcProject) << "outdated table file kept as" << target;
-}
-
-QString percent(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 } // namespace
@@ -204,7 +188,7 @@ Status ProjectStore::saveComfortTexts(const QStringList& names) {
 }
 
 QString ProjectStore::exampleProjectDir() const {
-    return cleanFolder(joinPath(m_dataDir, QStringLiteral("Files/VoorbeeldProject")));
+    return cleanProjectFolder(joinPath(m_dataDir, QStringLiteral("Files/VoorbeeldProject")));
 }
 
 QString ProjectStore::newProjectStartDir() const {
@@ -214,34 +198,15 @@ QString ProjectStore::newProjectStartDir() const {
 }
 
 QStringList ProjectStore::recentProjects() const {
-    const IniFile ini(zvrIniPath());
-    QStringList dirs;
-    for (int i = 1; i <= kRecentCount; ++i)
-        dirs << ini.readString(kRecent, QStringLiteral("Dir%1").arg(i));
-    return dirs;
+    return readRecentProjects(zvrIniPath());
 }
 
 void ProjectStore::SetLastProj(const QString& dir) {
-    IniFile ini(zvrIniPath());
-    if (const Status s = ini.writeString(QStringLiteral("path"), QStringLiteral("ProjDir"), dir);
-        !s)
-        qCWarning(lcProject) << s.errorText();
-    QStringList dirs = recentProjects();
-    if (dirs.first() != dir) {
-        dirs.prepend(dir);
-        dirs.removeLast();
-        for (int i = 0; i < kRecentCount; ++i) {
-            if (const Status s =
-                    ini.writeString(kRecent, QStringLiteral("Dir%1").arg(i + 1), dirs[i]);
-                !s)
-                qCWarning(lcProject) << s.errorText();
-        }
-    }
-    Q_EMIT recentProjectsChanged(dirs);
+    Q_EMIT recentProjectsChanged(rememberProject(zvrIniPath(), dir));
 }
 
 bool ProjectStore::InitOpenProject(const QString& dir) {
-    const QString folder = cleanFolder(dir);
+    const QString folder = cleanProjectFolder(dir);
     if (!m_unsaved.isEmpty() && folder != m_projDir) {
         // Their rows would be bound to the other project's files or lost.
         qCWarning(lcProject) << "not opening" << folder << ": tables of" << m_projDir
@@ -276,7 +241,7 @@ bool ProjectStore::NameDatasets() {
     // The origin is the open project: a project folder copied from another one still names
     // the other folder in its settings, and a restore would overwrite that project.
     m_buOrigin = m_projDir;
-    if (cleanFolder(settings.backupOrigin) != m_projDir)
+    if (cleanProjectFolder(settings.backupOrigin) != m_projDir)
         qCInfo(lcProject) << "backup origin" << settings.backupOrigin << "is not the project; using"
                           << m_projDir;
     settings.backupOrigin = m_buOrigin;
@@ -284,8 +249,8 @@ bool ProjectStore::NameDatasets() {
     // user's data folder's in an installed run); the shared folder itself would mix the
     // files of all projects, and a restore from it would copy the other projects' backups
     // into this one.
-    const QString ownBackup =
-        resolveFileIgnoringCase(cleanFolder(m_dataDir), QStringLiteral("backup/") + ProjName());
+    const QString ownBackup = resolveFileIgnoringCase(cleanProjectFolder(m_dataDir),
+                                                      QStringLiteral("backup/") + ProjName());
     if (!QFileInfo(ownBackup).isDir() && !QDir().mkpath(ownBackup))
         qCWarning(lcProject) << "cannot create the backup folder" << ownBackup;
     m_buTarget = ownBackup;
@@ -384,7 +349,7 @@ QString ProjectStore::tableFolder(const QString& component) const {
         zvrIni.readString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"));
     if (zvrIni.readBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false) &&
         !localPath.isEmpty())
-        return cleanFolder(localPath);
+        return cleanProjectFolder(localPath);
     return m_projDir;
 }
 
@@ -479,7 +444,7 @@ QList<ProjectStore::FileCheck> ProjectStore::checkProject(const QString& dir) {
     QList<FileCheck> lines;
     if (!m_tables)
         return lines;
-    const QString folder = cleanFolder(dir);
+    const QString folder = cleanProjectFolder(dir);
     QList<TableFile> files = {
         {QStringLiteral("Members.xml"), QStringLiteral("cdsMembers"), true, true}};
     files += projectTableFiles();
@@ -767,56 +732,10 @@ void ProjectStore::reportUnrecognisedFailure() {
                            MessageButtons::Ok);
     Q_EMIT dossierRequested();
 
-    // Every text is percent-encoded so that an '&', '?', '#' or '%' in a name, an address,
-    // a message or the project path cannot break the link; the line breaks are the
-    // design's %0D%0A.
-    const QString br = QStringLiteral("%0D%0A");
     const QString address = supportMail();
-    QString body;
-    const auto line = [&](const QString& text) { body += br + percent(text); };
-    line(QStringLiteral(" ErrorList - NAMEDATASETS!"));
-    line(QStringLiteral(" Deze lijst met foutmeldingen kan je doorsturen."));
-    line(QStringLiteral(" Vervolledig deze contactgegevens als dat niet automatisch gebeurd is."));
-    line(QStringLiteral(" Naam:"));
-    line(QStringLiteral(" Adres:"));
-    line(QStringLiteral(" Tel:"));
-    line(QStringLiteral(" Gelieve je projectmap te zippen en als bijlage toe te voegen."));
-    line(QStringLiteral(
-        " ------------------------------------------------------------------------"));
-    for (const QString& error : std::as_const(m_errorList))
-        line(error);
-    line(QString());
-    body += percent(m_projDir);
-
-    const ProjectSettings settings = ProjectSettings::read(projSettPath(), m_appDir, m_projDir);
-    const ProjectSettings::Client& c = settings.client;
-    const ProjectSettings::Installer& i = settings.installer;
-    body += br + percent(QStringLiteral(" ")) + br + percent(QStringLiteral(" Klantgegevens"));
-    line(QStringLiteral(" Naam: ") + c.naam);
-    line(QStringLiteral(" Straat: ") + c.straat);
-    body += percent(QStringLiteral(" Nr: ") + c.nr);
-    line(QStringLiteral(" Postnr: ") + c.pc);
-    body += percent(QStringLiteral(" Gemeente: ") + c.gemeente);
-    line(QStringLiteral(" Land: ") + c.land);
-    line(QStringLiteral(" Tel: ") + c.tel);
-    line(QStringLiteral(" Fax: ") + c.fax);
-    line(QStringLiteral(" Mobiel: ") + c.gsm);
-    line(QStringLiteral(" E-mail: ") + c.email);
-    line(QStringLiteral(" Installateurgegevens"));
-    line(QStringLiteral(" Naam: ") + i.inaam);
-    line(QStringLiteral(" Straat: ") + i.istraat);
-    body += percent(QStringLiteral(" Nr: ") + i.inr);
-    line(QStringLiteral(" Postnr: ") + i.ipc);
-    body += percent(QStringLiteral("Gemeente: ") + i.igemeente);
-    line(QStringLiteral(" Tel: ") + i.itel);
-    line(QStringLiteral(" Fax: ") + i.ifax);
-    line(QStringLiteral(" E-mail: ") + i.iemail);
-
-    const QString link = QStringLiteral("mailto:") +
-                         percent(address).replace(QStringLiteral("%40"), QStringLiteral("@")) +
-                         QStringLiteral("?Subject=") +
-                         percent(QStringLiteral("DataSet Exception 1.0.0.20")) +
-                         QStringLiteral("&body=") + body;
+    const QString link =
+        failureMailLink(address, m_errorList, m_projDir,
+                        ProjectSettings::read(projSettPath(), m_appDir, m_projDir));
     m_errorList.clear();
     if (const Status opened = m_platform.openMail(link); !opened) {
         qCWarning(lcProject) << "mail link:" << opened.errorText();
@@ -824,87 +743,6 @@ void ProjectStore::reportUnrecognisedFailure() {
                                QStringLiteral("We kunnen geen e-mail genereren. Stuur uw "
                                               "projectgegevensmet de foutboodschap naar ") +
                                    address,
-                               MessageButtons::Ok);
-    }
-}
-
-void ProjectStore::saveCommand() {
-    if (!hasProject()) {
-        m_platform.showMessage(MessageKind::Warning, kNoProjectToSave, MessageButtons::Ok);
-        return;
-    }
-    SaveProject();
-    NameDatasets();
-}
-
-void ProjectStore::newProjectCommand() {
-    if (m_bus)
-        m_bus->ResetConnection();
-    NewProject();
-}
-
-void ProjectStore::NewProject() {
-    if (!saveBeforeLeaving())
-        return;
-    const QString chosen =
-        m_platform.chooseSaveFile(QStringLiteral("Geef een naam op voor het nieuwe project"),
-                                  newProjectStartDir() + QStringLiteral("/NewProject"));
-    if (chosen.isEmpty())
-        return;
-    const QString folder = cleanFolder(chosen);
-    if (QFileInfo::exists(folder)) {
-        m_platform.showMessage(MessageKind::Warning,
-                               QStringLiteral("Het project dat je probeert aan te maken, bestaat "
-                                              "al\rFoutcode 003"),
-                               MessageButtons::Ok);
-        return;
-    }
-    if (!QDir().mkpath(folder)) {
-        m_platform.showMessage(MessageKind::Error,
-                               QStringLiteral("De map %1 kan niet gemaakt worden.").arg(folder),
-                               MessageButtons::Ok);
-        return;
-    }
-    InitOpenProject(folder);
-}
-
-void ProjectStore::openProjectCommand() {
-    if (m_bus)
-        m_bus->ResetConnection();
-    if (!saveBeforeLeaving())
-        return;
-    const QString chosen =
-        m_platform.chooseFolder(QStringLiteral("Selecteer een project"), m_projDir);
-    if (chosen.isEmpty())
-        return;
-    InitOpenProject(chosen);
-}
-
-void ProjectStore::openRecent(int n) {
-    if (n < 1 || n > kRecentCount)
-        return;
-    const QString dir = recentProjects().at(n - 1);
-    if (dir.isEmpty())
-        return;
-    StartLastProject(dir);
-}
-
-void ProjectStore::StartLastProject(const QString& dir) {
-    if (!QFileInfo(cleanFolder(dir)).isDir()) {
-        m_platform.showMessage(
-            MessageKind::Warning,
-            QStringLiteral("Het geselecteerde project wordt niet teruggevonden.\r"
-                           "Gebruik het Menu 'Bestand/Openen project.\r "
-                           "Foutcode 002"),
-            MessageButtons::Ok);
-        return;
-    }
-    if (!saveBeforeLeaving())
-        return;
-    if (!InitOpenProject(dir)) {
-        m_platform.showMessage(MessageKind::Error,
-                               QStringLiteral("Het geselecteerde project kan niet geopend worden\r "
-                                              "Foutcode 001"),
                                MessageButtons::Ok);
     }
 }
