@@ -4,6 +4,7 @@
 #include "app/arrange_speed_buttons.h"
 #include "app/config_form.h"
 #include "app/dossier_window.h"
+#include "app/main_menus.h"
 #include "app/members_window.h"
 #include "app/read_me.h"
 #include "app/start_menu.h"
@@ -161,6 +162,10 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent)
 
 TMainForm::~TMainForm() = default;
 
+project::ProjectStore& TMainForm::projectStore() const {
+    return m_context.project;
+}
+
 QString TMainForm::moduleVersion(const QString& typeCode) const {
     for (const auto& [code, version] : m_moduleVersions) {
         if (code == typeCode)
@@ -313,118 +318,50 @@ QAction* TMainForm::addItem(QMenu* menu, const QString& name, const QString& cap
 
 void TMainForm::buildMenus() {
     QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mFile"));
     project::ProjectStore& store = m_context.project;
-    connect(addItem(file, QStringLiteral("mNewProject"), QStringLiteral("&Nieuw Project"),
-                    QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, &store, &project::ProjectStore::newProjectCommand);
-    connect(addItem(file, QStringLiteral("mOpenProject"), QStringLiteral("&Open Project"),
-                    QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, &store, &project::ProjectStore::openProjectCommand);
-    QAction* save = addItem(file, QStringLiteral("mSaveProject"),
-                            QStringLiteral("O&pslaan Project"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(save, &QAction::triggered, &store, &project::ProjectStore::saveCommand);
-    // Nothing to save, and no folder to save into, until a project is open.
-    save->setEnabled(store.hasProject());
-    connect(&store, &project::ProjectStore::projectOpened, save,
-            [save] { save->setEnabled(true); });
-    // The hidden item: not in the menu, but its shortcut works on the window. The backup
-    // window connects its BackItup here.
-    QAction* backupRun = addItem(nullptr, QStringLiteral("mBackupRun"),
-                                 QStringLiteral("Backup uitvoeren"), QKeySequence(Qt::Key_F11));
-    addAction(backupRun);
-    requireWindow(backupRun, WindowId::BackUp);
-    bindToWindow(addItem(file, QStringLiteral("mBackupWindow"),
-                         QStringLiteral("Backup/Restore venster openen")),
-                 WindowId::BackUp);
-    file->addSeparator();
-    QAction* settings =
-        addItem(file, QStringLiteral("mSettings"), QStringLiteral("Software &Instellingen"));
-    connect(settings, &QAction::triggered, this, [this] { ShowConfig(true); });
-    requireWindow(settings, WindowId::Config);
-    QAction* dossier =
-        addItem(file, QStringLiteral("mProjectData"), QStringLiteral("Project &Gegevens"));
-    connect(dossier, &QAction::triggered, this, &TMainForm::ShowDosGeg);
-    requireWindow(dossier, WindowId::DosGeg);
-    file->addSeparator();
-    // The member reports belong to the members window, which enables them.
-    for (const auto& [name, caption] :
-         {QPair{QStringLiteral("mPrintInputs"), QStringLiteral("Print lijst ingangen")},
-          QPair{QStringLiteral("mPrintLogic"), QStringLiteral("Print lijst logische functies")},
-          QPair{QStringLiteral("mPrintComplete"), QStringLiteral("Print lijst compleet")}})
-        addItem(file, name, caption)->setEnabled(false);
-    file->addSeparator();
-    for (int i = 1; i <= kRecentCount; ++i) {
-        QAction* recent = addItem(file, QStringLiteral("mProject%1").arg(i), QString());
-        connect(recent, &QAction::triggered, &store, [&store, i] { store.openRecent(i); });
-        m_recentItems << recent;
+    using Kind = MainMenuItem::Kind;
+    for (const MainMenu& m : mainMenus()) {
+        QMenu* menu = bar->addMenu(m.caption);
+        menu->setObjectName(m.name);
+        for (const MainMenuItem& item : m.items) {
+            switch (item.kind) {
+            case Kind::Separator:
+                menu->addSeparator();
+                continue;
+            case Kind::Recent:
+                for (int i = 1; i <= kRecentCount; ++i) {
+                    QAction* recent = addItem(menu, QStringLiteral("mProject%1").arg(i), QString());
+                    connect(recent, &QAction::triggered, &store,
+                            [&store, i] { store.openRecent(i); });
+                    m_recentItems << recent;
+                }
+                continue;
+            case Kind::Window:
+                bindToWindow(addItem(menu, item.name, item.caption, item.shortcut), *item.window,
+                             item.modal);
+                continue;
+            case Kind::Delegated:
+                addItem(menu, item.name, item.caption, item.shortcut)->setEnabled(false);
+                continue;
+            case Kind::Hidden:
+            case Kind::Command:
+                break;
+            }
+            QAction* action = addItem(item.kind == Kind::Hidden ? nullptr : menu, item.name,
+                                      item.caption, item.shortcut);
+            if (item.kind == Kind::Hidden)
+                addAction(action);
+            if (item.run)
+                connect(action, &QAction::triggered, this, [this, run = item.run] { run(*this); });
+            if (item.window)
+                requireWindow(action, *item.window);
+            if (item.needsProject) {
+                action->setEnabled(store.hasProject());
+                connect(&store, &project::ProjectStore::projectOpened, action,
+                        [action] { action->setEnabled(true); });
+            }
+        }
     }
-    file->addSeparator();
-    connect(addItem(file, QStringLiteral("mExit"), QStringLiteral("&Afsluiten")),
-            &QAction::triggered, this, [this] { close(); });
-
-    QMenu* options = bar->addMenu(QStringLiteral("&Opties"));
-    options->setObjectName(QStringLiteral("mOptions"));
-    bindToWindow(addItem(options, QStringLiteral("mBusMonitor"), QStringLiteral("&BusMonitor")),
-                 WindowId::BusMonitor);
-    // Moving through the members and the commands to the current member belong to the
-    // members window, which enables them.
-    for (const auto& [name, caption, key] :
-         {std::tuple{QStringLiteral("mPreviousLine"), QStringLiteral("Ga naar vorige lijn"),
-                     Qt::Key_F4},
-          std::tuple{QStringLiteral("mNextLine"), QStringLiteral("Ga naar volgende lijn"),
-                     Qt::Key_F5},
-          std::tuple{QStringLiteral("mSendToggle"), QStringLiteral("Zend Toggle"), Qt::Key_F6},
-          std::tuple{QStringLiteral("mSendSet"), QStringLiteral("Zend Set"), Qt::Key_F7},
-          std::tuple{QStringLiteral("mSendReset"), QStringLiteral("Zend Reset"), Qt::Key_F8},
-          std::tuple{QStringLiteral("mAskStatus"), QStringLiteral("Vraag status op"), Qt::Key_F9}})
-        addItem(options, name, caption, QKeySequence(key))->setEnabled(false);
-    bindToWindow(addItem(options, QStringLiteral("mSpeedButtons"),
-                         QStringLiteral("Sneltoetsen Configureren")),
-                 WindowId::ArrangeSpeedButtons);
-
-    QMenu* extra = bar->addMenu(QStringLiteral("&Extra"));
-    extra->setObjectName(QStringLiteral("mExtra"));
-    bindToWindow(addItem(extra, QStringLiteral("mTestStrings"), QStringLiteral("&Test Strings"),
-                         QKeySequence(Qt::CTRL | Qt::Key_W)),
-                 WindowId::TestStrings);
-    bindToWindow(addItem(extra, QStringLiteral("mCompareInstallation"),
-                         QStringLiteral("Installatie vergelijken")),
-                 WindowId::CompareInstallation);
-    for (const auto& [name, caption] :
-         {QPair{QStringLiteral("mMemberTypes"), QStringLiteral("Member types aanvullen")},
-          QPair{QStringLiteral("mParametersOff"), QStringLiteral("Alle parameters uitschakelen")},
-          QPair{QStringLiteral("mEditableGrid"), QStringLiteral("Editable DataGrid")},
-          QPair{QStringLiteral("mEmptyModule"), QStringLiteral("Module leegmaken")}})
-        addItem(extra, name, caption)->setEnabled(false);
-
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mHelpMenu"));
-    connect(
-        addItem(help, QStringLiteral("mHelp"), QStringLiteral("&Help"), QKeySequence(Qt::Key_F1)),
-        &QAction::triggered, this, &TMainForm::ShowHelp);
-    connect(addItem(help, QStringLiteral("mSoftwareHistory"),
-                    QStringLiteral("Geschiedenis van &Software versies ")),
-            &QAction::triggered, this, &TMainForm::ShowSoftwareHistory);
-    connect(addItem(help, QStringLiteral("mModuleVersions"),
-                    QStringLiteral("Overzicht van de &Module versies")),
-            &QAction::triggered, this, &TMainForm::ShowModuleVersions);
-    connect(addItem(help, QStringLiteral("mReadMe"), QStringLiteral("ReadMe")), &QAction::triggered,
-            this, [this] { ShowReadMe(); });
-    addItem(help, QStringLiteral("mMigration"), QStringLiteral("Mi&gratie informatie"));
-    help->addSeparator();
-    connect(addItem(help, QStringLiteral("mContact"), QStringLiteral("&Contacteer ons")),
-            &QAction::triggered, this, &TMainForm::openContactMail);
-    connect(addItem(help, QStringLiteral("mWebsite"), QStringLiteral("Bezoek onze &website")),
-            &QAction::triggered, this, &TMainForm::openWebsite);
-    bindToWindow(
-        addItem(help, QStringLiteral("mUpdates"), QStringLiteral("Controleer op nieuwe updates")),
-        WindowId::Updater);
-    help->addSeparator();
-    connect(addItem(help, QStringLiteral("mAbout"),
-                    QStringLiteral("&Over Zelvaron Configuratie Software")),
-            &QAction::triggered, this, &TMainForm::ShowAbout);
 }
 
 void TMainForm::requireWindow(QObject* control, WindowId id) {

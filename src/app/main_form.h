@@ -67,6 +67,10 @@ public:
     bool ShowReadMe();
     void ShowDosGeg();
     void ShowAbout();
+    // "Contacteer ons" (a mail to the support address) and "Bezoek onze website".
+    void openContactMail();
+    void openWebsite();
+    project::ProjectStore& projectStore() const;
     // The settings window, modally (menu) or not (the picture in the left panel).
     void ShowConfig(bool modal);
     void HideLogicTexts();
@@ -119,8 +123,6 @@ private:
     void speedButtonClicked(int slot);
     void showConnectionNotice(bool visible);
     void onTcpConnected();
-    void openContactMail();
-    void openWebsite();
 
     AppContext& m_context;
     AppSettings m_settings;
