@@ -233,6 +233,7 @@ QList<ModuleType> makeTypes() {
     btq.parameterEnabled = pushButtonParameterEnabled;
     btq.rowSlots = pushButtonRowSlots;
     btq.readOutLookupMode = members::kLookupModePlainTarget;
+    btq.oldDataWindow = WindowId::InsertOldIn;
     btq.actionGridColumns = {{QStringLiteral("Switch"), QStringLiteral("S")},
                              {QStringLiteral("Register"), QStringLiteral("R")},
                              {QStringLiteral("Agr"), QStringLiteral("Gr")},
