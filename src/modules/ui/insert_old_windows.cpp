@@ -34,6 +34,9 @@ namespace zvr::modules {
 
 namespace {
 
+constexpr int kNumberWidth = 64;
+constexpr int kTextWidth = 130;
+
 const QString kSearchHint = QStringLiteral(
     "Geef een deel van de gewenste omschrijving. Het procentteken(%) geldt als wildcard");
 
@@ -112,6 +115,15 @@ QTableView* TInsertOldWindow::addGrid(data::Table* table, const QString& objectN
         shown.append({field, title});
     auto* binder = new data::TableBinder(table, this);
     binder->bindGrid(grid, shown)->setReadOnly(true);
+    // Numbers narrow, names and descriptions wide enough to read.
+    grid->horizontalHeader()->setDefaultSectionSize(kNumberWidth);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString& field = columns.at(i).first;
+        if (field.startsWith(QLatin1String("NAAM")) || field.startsWith(QLatin1String("RUBRIEK")) ||
+            field.contains(QLatin1String("UITGANG")) || field == QLatin1String("ACTIENAAM") ||
+            field == QLatin1String("FLANK") || field == QLatin1String("FUNCTIE"))
+            grid->setColumnWidth(i, kTextWidth);
+    }
     return grid;
 }
 

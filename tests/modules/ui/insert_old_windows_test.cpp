@@ -218,3 +218,56 @@ TEST(InsertOldWindow, ThePushButtonsInsertOpensItsModuleAndButton1StopsAtALookup
     test::requireChild<QPushButton>(f.insertOldIn.get(), QStringLiteral("Button2"))->click();
     EXPECT_EQ(f.legacy().cdsOutputsDbfXml()->recordCount(), 2);
 }
+
+TEST(InsertOldWindow, ThePanelButtonInsertTakesOneLineAndMovesOnOnlyWithCbNext) {
+    ImportFixture f;
+    const QString dir = f.store.ProjDir();
+    writeConversionTable(
+        dir + QStringLiteral("/ZVRConversionFiles"), "cdsKnopTouchDbFXml",
+        {{{"NAAMMODULE", "Touch hal"},
+          {"ADRES", 1},
+          {"GROEP", 1},
+          {"UITGANG", "Keuken"},
+          {"FLANK", "Indrukken"},
+          {"FCTTEXT", 3},
+          {"FLKTEXT", 1},
+          {"AAN_AF", 1},
+          {"I_OTEXT", 1},
+          {"PROGF1", 5}},
+         {{"NAAMMODULE", "Touch hal"}, {"ADRES", 1}, {"GROEP", 1}, {"AAN_AF", 0}}});
+    data::Table& buttons = *f.data.project().table(QStringLiteral("cdsGPNBut"));
+    ASSERT_TRUE(reloadActionTable(f.store, buttons).ok());
+    ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kLogic));
+    for (int slot = 1; slot <= 3; ++slot) {
+        ASSERT_TRUE(buttons.append());
+        buttons.setValue(QStringLiteral("MemberID"), kLogic);
+        buttons.setValue(QStringLiteral("Switch"), slot);
+        buttons.setValue(QStringLiteral("ProgF4"), 7);
+        ASSERT_TRUE(buttons.post().ok()) << buttons.errorString().toStdString();
+    }
+    buttons.setFiltered(false);
+    ASSERT_EQ(buttons.recordCount(), 3);
+    ASSERT_TRUE(buttons.locate(QStringLiteral("Switch"), 1));
+    f.handOver.setTable(&buttons);
+    TInsertOldGPNBut window(f.context);
+    window.show();
+    data::Table& lines = *f.legacy().cdsKnopTouchDbFXml();
+    ASSERT_EQ(lines.recordCount(), 2);
+    auto* next = test::requireChild<QCheckBox>(&window, QStringLiteral("cbNext"));
+    EXPECT_FALSE(next->isChecked());
+
+    test::requireChild<QPushButton>(&window, QStringLiteral("Button1"))->click();
+    EXPECT_EQ(buttons.value(QStringLiteral("Switch")).toInt(), 1);
+    EXPECT_EQ(buttons.value(QStringLiteral("ActionID")).toString(), kKeuken);
+    EXPECT_EQ(buttons.value(QStringLiteral("Function")).toInt(), 32);
+    EXPECT_EQ(buttons.value(QStringLiteral("ProgF1")).toInt(), 5);
+    EXPECT_EQ(lines.position(), 0);
+
+    next->setChecked(true);
+    lines.next();
+    test::requireChild<QPushButton>(&window, QStringLiteral("Button1"))->click();
+    EXPECT_EQ(buttons.value(QStringLiteral("Switch")).toInt(), 2);
+    ASSERT_TRUE(buttons.locate(QStringLiteral("Switch"), 1));
+    EXPECT_FALSE(buttons.value(QStringLiteral("On_Off")).toBool()); // the off line's clear
+    EXPECT_EQ(buttons.value(QStringLiteral("ProgF4")).toInt(), 0);
+}
