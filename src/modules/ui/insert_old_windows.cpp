@@ -327,7 +327,7 @@ void TInsertOld::PrintModule() {
     if (!QFileInfo(joinPath(context().store.AppDir(),
                             QStringLiteral("Reports/") + reports::kOldLogicListDefinition))
              .isFile()) {
-        showWarning(QStringLiteral("Report file not found"));
+        showWarning(QStringLiteral("Geen rapport gevonden: ") + reports::kOldLogicListDefinition);
         return;
     }
     const QString moduleName = lines->value(QStringLiteral("NAAMMODULE")).toString().trimmed();

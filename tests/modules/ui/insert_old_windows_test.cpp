@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -181,6 +183,20 @@ TEST(InsertOldWindow, TheAndTabOpensItsLegacyLinesAndTheInsertsMoveBothListsOn) 
     EXPECT_TRUE(test::requireChild<QLineEdit>(f.insertOld.get(), QStringLiteral("edZoekAnd"))
                     ->text()
                     .isEmpty());
+
+    // "Print Module": refused while its report definition is missing, then the module's PDF.
+    auto* print =
+        test::requireChild<QPushButton>(f.insertOld.get(), QStringLiteral("btnPrintModule"));
+    const QString pdf = f.store.ProjDir() + QStringLiteral("/Zelvaro_Oude relais tuinhuis.PDF");
+    print->click();
+    EXPECT_EQ(f.platform.messages().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    ASSERT_TRUE(QDir().mkpath(f.appDir.file(QStringLiteral("Reports"))));
+    QFile definition(f.appDir.file(QStringLiteral("Reports/PrintOldLogic.rav")));
+    ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
+    definition.close();
+    print->click();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
 
 TEST(InsertOldWindow, ThePushButtonsInsertOpensItsModuleAndButton1StopsAtALookupLine) {
