@@ -1,4 +1,5 @@
 #include "data/conversion_tables.h"
+#include "data/module_catalogue.h"
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "members/action_handover.h"
@@ -387,10 +388,12 @@ TEST(LegacyImport, FiltersQuoteWhatTheyAreGiven) {
     EXPECT_EQ(legacySearchFilter(edits.at(0), "keu'k"),
               QStringLiteral("(And=1) and (Rubriek2 Like '%keu''k%')"));
     EXPECT_EQ(legacySearchFilter(edits.at(3), "bad"),
-              QStringLiteral("(NaamModule like '%bad%') and (Versie  = 'cs*')"));
+              QStringLiteral("(NaamModule like '%bad%') and (Versie  = '%1')")
+                  .arg(data::legacyModuleSearches().at(0).versionPattern));
     EXPECT_EQ(legacyInputModuleFilter("'s Keuken"), QStringLiteral("NaamModule = '''s Keuken'"));
     EXPECT_EQ(legacyInputModuleSearch("ke"),
-              QStringLiteral("Versie = 'kb_*' and NaamModule Like '%ke%'"));
+              QStringLiteral("Versie = '%1' and NaamModule Like '%ke%'")
+                  .arg(data::memberPattern(WindowId::InOld)));
     EXPECT_EQ(legacyPrintFileName("Garage/Tuin: 1"), QStringLiteral("Zelvaro_Garage_Tuin_ 1.PDF"));
     EXPECT_EQ(legacyPrintFileName(".."), QStringLiteral("Zelvaro__.PDF"));
 
