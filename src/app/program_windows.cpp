@@ -14,6 +14,7 @@
 #include "app/updater_window.h"
 #include "app/window_registry.h"
 #include "members/ui/create_member.h"
+#include "modules/ui/insert_old_windows.h"
 #include "modules/ui/module_window.h"
 #include "project/project_store.h"
 
@@ -57,9 +58,12 @@ TMainForm* createProgramWindows(AppContext& context) {
     linkLookupToBusMonitor(context);
     addChoosers(context);
     addPCTouchscreen(context);
-    // TInsertOld,
+    if (context.modules) // TInsertOld
+        windows.add(WindowId::InsertOld, new modules::TInsertOld(*context.modules));
     addButtonWindow(context);
-    // TInOld, TInsertOldIn,
+    // TInOld,
+    if (context.modules) // TInsertOldIn
+        windows.add(WindowId::InsertOldIn, new modules::TInsertOldIn(*context.modules));
     addRelayWindow(context);
     addPCTouchConfig(context);
     addDimmerWindow(context);
@@ -93,7 +97,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     windows.add(WindowId::Updater, new TUpdater(context));
     windows.add(WindowId::BackUp, new TBackUp(context));
     addAudacWindow(context); // TGWX
-    // TInsertOldGPNBut,
+    if (context.modules) // TInsertOldGPNBut
+        windows.add(WindowId::InsertOldGPNBut, new modules::TInsertOldGPNBut(*context.modules));
     addMusicDisplayWindow(context); // TAVQ
     addThermostatDisplayWindow(context);
     addIPhoneIndexer(context);

@@ -373,4 +373,24 @@ QStringList catalogueTablesBy(int ModuleTypeRow::*rank) {
     return tables;
 }
 
+const QList<LegacyModuleSearch>& legacyModuleSearches() {
+    static const QList<LegacyModuleSearch> searches = {
+        {QStringLiteral("Zoek Tempsensor"), QStringLiteral("cs*")},
+        {QStringLiteral("Zoek MusicDisplay"), QStringLiteral("av*")},
+        {QStringLiteral("Zoek TempDisplay"), QStringLiteral("hv*")},
+        {QStringLiteral("Zoek  Dimmer"), QStringLiteral("Fdr*")},
+        {QStringLiteral("Zoek Lichtsensor"), QStringLiteral("ph*")},
+        {QStringLiteral("Zoek Touchscreen"), QStringLiteral("gp*")},
+        {QStringLiteral("Zoek PXR"), QStringLiteral("PXR*")},
+        {QStringLiteral("Zoek PHQ"), QStringLiteral("PHQ*")},
+        {QStringLiteral("Zoek AYR"), QStringLiteral("AYR*")},
+        {QStringLiteral("Zoek GLO2P"), QStringLiteral("GLO2P*")},
+        {QStringLiteral("Zoek VDT"), QStringLiteral("VDT*")},
+        {QStringLiteral("Zoek ArtSound"), QStringLiteral("GWR*")},
+        {QStringLiteral("Zoek Nuvo"), QStringLiteral("GWM*")},
+        {QStringLiteral("Zoek  Bewegingsmelder"), QStringLiteral("pq*")},
+    };
+    return searches;
+}
+
 } // namespace zvr::data

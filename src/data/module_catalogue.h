@@ -100,4 +100,12 @@ QList<const ModuleTypeRow*> catalogueRowsBy(int ModuleTypeRow::*rank);
 // The action tables of catalogueRowsBy(rank).
 QStringList catalogueTablesBy(int ModuleTypeRow::*rank);
 
+// The legacy module searches of the output and logic import: each search edit's caption and
+// the pattern of the legacy module type (the legacy tables' VERSIE) its filter names.
+struct LegacyModuleSearch {
+    QString caption;        // "Zoek Tempsensor"
+    QString versionPattern; // the legacy type, as a pattern
+};
+const QList<LegacyModuleSearch>& legacyModuleSearches();
+
 } // namespace zvr::data

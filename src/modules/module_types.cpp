@@ -233,6 +233,7 @@ QList<ModuleType> makeTypes() {
     btq.parameterEnabled = pushButtonParameterEnabled;
     btq.rowSlots = pushButtonRowSlots;
     btq.readOutLookupMode = members::kLookupModePlainTarget;
+    btq.oldDataWindow = WindowId::InsertOldIn;
     btq.actionGridColumns = {{QStringLiteral("Switch"), QStringLiteral("S")},
                              {QStringLiteral("Register"), QStringLiteral("R")},
                              {QStringLiteral("Agr"), QStringLiteral("Gr")},
@@ -428,6 +429,7 @@ QList<ModuleType> makeTypes() {
     inOld.defaultView = QStringLiteral("Switch=1");
     inOld.chooserFor = oldPushButtonChooser;
     inOld.payload = PayloadKind::LegacyInput;
+    inOld.oldDataWindow = WindowId::InsertOldIn;
     t << inOld;
 
     ModuleType oldLogic = moduleType(WindowId::OldLogic);
@@ -486,6 +488,8 @@ QList<ModuleType> makeTypes() {
         ModuleType type = moduleType(panel);
         type.viewOff = true;
         type.payload = PayloadKind::WindowOwn;
+        if (panel == WindowId::GPNKnop)
+            type.oldDataWindow = WindowId::InsertOldGPNBut;
         type.moduleTests = {
             {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
             {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};

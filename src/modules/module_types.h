@@ -171,6 +171,8 @@ struct ModuleType {
     int readOutLookupMode = members::kLookupModeTargetOnly;
     NullFunctionCopy nullFunctionCopy;
     bool legacy = false;
+    // The import window its old-data entry opens.
+    WindowId oldDataWindow = WindowId::InsertOld;
     // The slots "Prog module" and the window's buttons write for a row; null while the type's
     // slot image is not built (its window programs rows by their payload kind).
     RowSlotsRule rowSlots = nullptr;

@@ -289,6 +289,33 @@ void readTouch(LineReader& in, int lineNr, Description& d) {
     in.expectEnd();
 }
 
+// legacy KIND Column=value ...
+LegacyLine readLegacy(LineReader& in) {
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"module", "cdsOutputsDbfXml"},        {"logic", "cdsOutlogicDbfXml"},
+        {"input", "cdsInputsDbfXml"},          {"clock-display", "cdsKlokDispDBFXml"},
+        {"panel-clock", "cdsKlokDbfXml"},      {"rc5", "cdsRc5DbfXml"},
+        {"panel-button", "cdsKnopTouchDbFXml"}};
+    LegacyLine l;
+    const QString kind = in.word(QStringLiteral("the kind of legacy line"));
+    for (const auto& [name, table] : kinds) {
+        if (kind.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            l.table = QString::fromLatin1(table);
+    }
+    if (l.table.isEmpty())
+        throw ParseError{QStringLiteral("unknown legacy line '%1' (module, logic, input, "
+                                        "clock-display, panel-clock, rc5, panel-button)")
+                             .arg(kind)};
+    while (!in.atEnd()) {
+        const QString field = in.word(QStringLiteral("a field"));
+        const qsizetype equals = field.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            throw ParseError{QStringLiteral("'%1' is no field: write COLUMN=value").arg(field)};
+        l.fields.append({field.left(equals), field.mid(equals + 1)});
+    }
+    return l;
+}
+
 } // namespace
 
 Result<Description> parseDescription(const QString& text) {
@@ -316,9 +343,13 @@ Result<Description> parseDescription(const QString& text) {
                 d.actions.append(a);
             } else if (in.accept("touch")) {
                 readTouch(in, lineNr, d);
+            } else if (in.accept("legacy")) {
+                LegacyLine l = readLegacy(in);
+                l.line = lineNr;
+                d.legacyLines.append(l);
             } else {
                 throw ParseError{QStringLiteral("a line begins with 'created', 'member', "
-                                                "'action' or 'touch', not '%1'")
+                                                "'action', 'touch' or 'legacy', not '%1'")
                                      .arg(in.peek().text)};
             }
         } catch (const ParseError& e) {

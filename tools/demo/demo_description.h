@@ -97,6 +97,14 @@ struct TouchReactionLine {
     QString startIt;
 };
 
+// legacy KIND Column=value ...: one line of the older installation's conversion tables (KIND:
+// module, logic, input, clock-display, panel-clock, rc5, panel-button).
+struct LegacyLine {
+    int line = 0;
+    QString table; // the conversion table's component name
+    QList<std::pair<QString, QString>> fields;
+};
+
 struct Description {
     QTime createdAt;
     int stepMs = 0;
@@ -105,6 +113,7 @@ struct Description {
     QList<TouchScreenLine> touchScreens;
     QList<TouchButtonLine> touchButtons;
     QList<TouchReactionLine> touchReactions;
+    QList<LegacyLine> legacyLines;
 };
 
 // Reads a description; an error names the line ("line 12: ...").

@@ -3,6 +3,7 @@
 #include "demo_picture.h"
 
 #include "common/ini_file.h"
+#include "data/conversion_tables.h"
 #include "data/module_catalogue.h"
 #include "data/project_tables.h"
 #include "data/table.h"
@@ -20,6 +21,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace zvr::demo {
@@ -99,6 +102,7 @@ private:
     Status changeMember(const QString& memberId, const MemberLine& m);
     Status fillAction(const ActionLine& a);
     Status fillTouchPanel(const Description& d);
+    Status fillLegacy(const Description& d);
     Status selectMember(const QString& memberId);
     Result<Member> memberNamed(int line, const QString& name) const;
     Status setFields(Table& table, const Fields& fields, int line);
@@ -110,6 +114,8 @@ private:
     QSet<QString> m_namesGivenTwice;
     QHash<int, QString> m_nameAt; // group × 256 + address
     QSet<QString> m_ids;
+    // The older installation's conversion tables the description fills, by component name.
+    std::map<QString, std::unique_ptr<Table>> m_legacy;
 };
 
 Status DemoBuilder::setFields(Table& table, const Fields& fields, int line) {
@@ -388,7 +394,31 @@ Status DemoBuilder::build(const Description& d) {
         if (const Status s = fillAction(a); !s)
             return s;
     }
-    return fillTouchPanel(d);
+    if (const Status s = fillTouchPanel(d); !s)
+        return s;
+    return fillLegacy(d);
+}
+
+// The older installation's lines, each a row of its conversion table, in the order given.
+Status DemoBuilder::fillLegacy(const Description& d) {
+    for (const LegacyLine& l : d.legacyLines) {
+        std::unique_ptr<Table>& table = m_legacy[l.table];
+        if (!table) {
+            table = data::createConversionTableDefinition(l.table);
+            if (!table)
+                return makeError(lineError(l.line, QStringLiteral("no table %1").arg(l.table)));
+            if (const Status s = table->open(); !s)
+                return s;
+        }
+        if (!table->append())
+            return makeError(lineError(l.line, table->errorString()));
+        Fields fields;
+        for (const auto& [column, value] : l.fields)
+            fields.append({column, value});
+        if (const Status s = setFields(*table, fields, l.line); !s)
+            return s;
+    }
+    return {};
 }
 
 // The PC touch panel's screens, buttons and reactions, as the panel makes them: each new
@@ -471,6 +501,20 @@ Result<DemoSummary> DemoBuilder::write(const QString& dir) {
         }
     }
 
+    // The older installation's conversion files, in their folder.
+    for (const QString& component : data::conversionTableNames()) {
+        const auto found = m_legacy.find(component);
+        if (found == m_legacy.end())
+            continue;
+        const QString file =
+            data::conversionFolderName() + QLatin1Char('/') + data::conversionFileName(component);
+        if (!QDir(dir).mkpath(data::conversionFolderName()))
+            return makeError(QStringLiteral("cannot make the folder %1").arg(file));
+        if (const Status s = found->second->saveToFile(QDir(dir).filePath(file)); !s)
+            return s.error();
+        summary.files << file;
+    }
+
     // A graphic panel's picture beside its tables, named after it.
     const int version = m_members->columnIndex(QStringLiteral("Version"));
     const int name = m_members->columnIndex(QStringLiteral("Name"));
@@ -535,7 +579,11 @@ Result<QStringList> compareDemoProject(const Description& description, const QSt
     const QStringList present =
         QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : present) {
-        if (!summary->files.contains(entry))
+        const bool folderMade =
+            std::any_of(summary->files.cbegin(), summary->files.cend(), [&entry](const QString& f) {
+                return f.startsWith(entry + QLatin1Char('/'));
+            });
+        if (!summary->files.contains(entry) && !folderMade)
             differences << QStringLiteral("%1: not made by the description").arg(entry);
     }
     return differences;

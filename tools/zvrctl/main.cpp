@@ -5,6 +5,7 @@
 #include "climate_command.h"
 #include "clock_command.h"
 #include "display_command.h"
+#include "import_command.h"
 #include "light_command.h"
 #include "member_command.h"
 #include "module_command.h"
@@ -51,6 +52,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printSimUsage(out);
     zvrctl::printClockUsage(out);
     zvrctl::printPanelUsage(out);
+    zvrctl::printImportUsage(out);
 }
 
 } // namespace
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
         return zvrctl::runClock(args, out, err);
     if (command == QLatin1String("panel"))
         return zvrctl::runPanel(args, out, err);
+    if (command == QLatin1String("import"))
+        return zvrctl::runImport(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;

@@ -1,5 +1,7 @@
 #include "print_command.h"
 
+#include "import_command.h"
+
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "modules/member_module.h"
@@ -150,9 +152,12 @@ void printPrintUsage(QTextStream& out) {
            "                              writes the switches and registers of a push-button\n"
            "                              member (default: every one) as PDF (default: BTQ.PDF\n"
            "                              in DIR)\n";
+    printOldLogicPrintUsage(out);
 }
 
 int runPrint(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (!args.isEmpty() && args.first() == QLatin1String("old-logic"))
+        return runPrintOldLogic(args.mid(1), out, err);
     QString projectDir;
     QString outFile;
     QString member;

@@ -743,13 +743,17 @@ bool TBTQ::useOldLine() {
         showWarning(copied.errorText());
         return false;
     }
-    if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup)
+    // A line that needs the lookup keeps its register, so the pick lands on it; a run of
+    // lines stops there.
+    const bool needsLookup = copied->outcome == ReadOutCopy::Outcome::NeedsLookup;
+    if (needsLookup)
         showLookup(members::kLookupModeTargetOnly, copied->lookupFilter);
     if (nextLineBox()->isChecked()) {
         lines->next();
-        actions()->next();
+        if (!needsLookup)
+            actions()->next();
     }
-    return true;
+    return !needsLookup;
 }
 
 void TBTQ::useAllOldLines() {

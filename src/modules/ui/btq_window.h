@@ -60,7 +60,8 @@ public:
     // The search edit "Zoek BTQ".
     void searchOldModules(const QString& typed);
     // "<-- Gebruik deze data": the current old line into the current register; false when
-    // nothing was stored (told to the installer).
+    // nothing was stored (told to the installer) or the line waits for the lookup's pick
+    // (its register stays current).
     bool useOldLine();
     // "All": "<-- Gebruik deze data" 32 times.
     void useAllOldLines();

@@ -788,13 +788,14 @@ QString TModuleWindow::oldDataCaption() const {
 }
 
 void TModuleWindow::InsertOldData() {
+    const WindowId importWindow = m_type.oldDataWindow;
     if (!m_context.handOver || !m_actions || !m_context.findWindow ||
-        !m_context.findWindow(WindowId::InsertOld))
+        !m_context.findWindow(importWindow))
         return;
     m_context.handOver->setTable(m_actions);
     if (const QString oldType = oldDataType(); !oldType.isEmpty())
-        m_context.findWindow(WindowId::InsertOld)->setProperty("OldType", oldType);
-    m_context.showWindow(WindowId::InsertOld);
+        m_context.findWindow(importWindow)->setProperty("OldType", oldType);
+    m_context.showWindow(importWindow);
 }
 
 bool TModuleWindow::CompleteDataSets() {
@@ -822,7 +823,7 @@ bool TModuleWindow::CompleteDataSets() {
 
 void TModuleWindow::updateAvailability() {
     const bool legacyImport =
-        m_context.findWindow && m_context.findWindow(WindowId::InsertOld) && m_actions;
+        m_context.findWindow && m_context.findWindow(m_type.oldDataWindow) && m_actions;
     m_oldData->setEnabled(legacyImport);
 }
 

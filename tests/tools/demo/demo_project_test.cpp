@@ -14,7 +14,9 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +35,14 @@ const QString kSourceDir = QStringLiteral(ZVR_SOURCE_DIR);
 const QString kDemoDescription = kSourceDir + QStringLiteral("/tools/demo/demo_house.txt");
 const QString kCommittedDemo = kSourceDir + QStringLiteral("/examples/VoorbeeldProject");
 
+// The files under dir, subfolders included ("ZVRConversionFiles/Outputs.Dbf.xml"), by name.
 QStringList filesIn(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 // One table file read into its table's own definition.
@@ -70,8 +78,10 @@ TEST(DemoProject, CommittedFilesAreWhatTheDescriptionMakesByteForByte) {
 TEST(DemoProject, EveryCommittedFileFitsItsTableAndEveryMemberIsOneModule) {
     // A copy, so that the check can create nothing in the source tree.
     TempDir copy;
-    for (const QString& file : filesIn(kCommittedDemo))
+    for (const QString& file : filesIn(kCommittedDemo)) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy.file(file)).path()));
         ASSERT_TRUE(QFile::copy(kCommittedDemo + '/' + file, copy.file(file)));
+    }
     TempDir appDir;
     zvr::CorePlatform platform;
     zvr::project::ProjectData data(appDir.pathWithSeparator());
@@ -308,7 +318,11 @@ TEST(DemoDescription, MistakesAreRefusedNamingTheLine) {
         {"action \"Knop\" switch 1 register 1 edge \"Dubbel\": Set \"Keuken\"",
          "line 4: unknown edge 'Dubbel'"},
         {"action \"Keuken\" slot 43 Set \"Knop\"", "line 4: ':' expected"},
-        {"actie \"Keuken\"", "line 4: a line begins with 'created', 'member', 'action' or 'touch'"},
+        {"actie \"Keuken\"",
+         "line 4: a line begins with 'created', 'member', 'action', 'touch' or 'legacy'"},
+        {"legacy wires NAAMMODULE=x", "line 4: unknown legacy line 'wires'"},
+        {"legacy module NAAMMODULE", "line 4: 'NAAMMODULE' is no field"},
+        {"legacy module KLEUR=rood", "line 4: cdsOutputsDbfXml.KLEUR"},
         {"touch button \"Zolder\" \"Licht\": Toggle \"Keuken\"", "line 4: no screen 'Zolder'"},
         {"touch reaction \"Keuken\" Set: open \"x\"", "line 4: 'start' expected"},
     };
