@@ -25,11 +25,11 @@ struct House {
         return zvrctl(args);
     }
     // What zvrctl program would send for the member's slots, one telegram a line.
-    QStringList program(const QString& member, const QString& slots = {}) const {
+    QStringList program(const QString& member, const QString& range = {}) const {
         QStringList args = {QStringLiteral("program"), QStringLiteral("--member"), member,
                             QStringLiteral("--dry-run")};
-        if (!slots.isEmpty())
-            args << QStringLiteral("--slots") << slots;
+        if (!range.isEmpty())
+            args << QStringLiteral("--slots") << range;
         const CliRun r = run(args);
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         return lines(r.out);
