@@ -112,9 +112,13 @@ QList<RowWrite> oldTextRows(int firstRow, const QString& text) {
 QString oldTextOf(const QList<ActionRow>& rows, int firstRow) {
     QString text;
     for (int i = 0; i < kDisplayLineSlots; ++i) {
-        if (const ActionRow* row = rowOf(rows, firstRow + i)) {
-            text += QChar(row->dataAd & 0xFF);
-            text += QChar(row->dataGr & 0xFF);
+        const ActionRow* row = rowOf(rows, firstRow + i);
+        if (!row)
+            continue;
+        // A code 0 is no character: a row never stored holds (0, 0).
+        for (const int code : {row->dataAd & 0xFF, row->dataGr & 0xFF}) {
+            if (code != 0)
+                text += QChar(code);
         }
     }
     return text;
@@ -161,7 +165,8 @@ Regime regimeOf(const QList<ActionRow>& rows, int regime) {
     const int b = regimeBase(regime);
     Regime r;
     r.description = oldTextOf(rows, b);
-    if (const ActionRow* set = rowOf(rows, b + kSetValueOffset)) {
+    // A set value never stored keeps the window's default.
+    if (const ActionRow* set = rowOf(rows, b + kSetValueOffset); set && set->onOff) {
         r.setValue = set->dataAd / 2;
         r.cooling = set->dataGr != 0;
     }

@@ -41,7 +41,7 @@ constexpr int kOldDisplayLinkFunction = 176;
 // characters.
 QList<RowWrite> oldTextRows(int firstRow, const QString& text);
 // The text of four rows from firstRow on (the characters of DataAd, DataGr in turn); a missing
-// row gives nothing.
+// row and a code 0 (a row never stored) give nothing.
 QString oldTextOf(const QList<ActionRow>& rows, int firstRow);
 
 // --- Thermostat display ------------------------------------------------------------------

@@ -78,6 +78,9 @@ TEST(OldDisplayModule, TextsArePaddedToEightCharactersTwoARow) {
     EXPECT_EQ(rows[0].dataName, QStringLiteral("Wo"));
     EXPECT_EQ(rows[1].dataName, QStringLiteral("  "));
     EXPECT_EQ(oldTextOf(rows, 5), QStringLiteral("Wo      "));
+    // Rows never stored hold (0, 0): no text, written back as blanks.
+    EXPECT_EQ(oldTextOf(applied({}, emptyRows(5, 8)), 5), QString());
+    EXPECT_EQ(regimeOf(applied({}, emptyRows(5, 14)), 1).setValue, 16);
 }
 
 TEST(OldDisplayModule, ARegimeTakesTenRowsFromItsBase) {

@@ -150,7 +150,14 @@ void TOldDisplayBase::showDataBase(bool shown) {
         m_dataBase->setChecked(shown);
     }
     actionGroup()->setVisible(shown);
-    resize(width(), shown ? kHeightWithRows : kHeightWithoutRows);
+    fitHeight();
+}
+
+void TOldDisplayBase::fitHeight() {
+    // The design's height, or more where the content needs it (the grid shows its rows), within
+    // the screen.
+    resize(width(), actionGroup()->isVisible() ? kHeightWithRows : kHeightWithoutRows);
+    resize(width(), openingSize().height());
 }
 
 QList<ActionRow> TOldDisplayBase::memberRows() const {
@@ -357,6 +364,8 @@ void TOldDisplay::showTests(bool shown) {
         m_testItem->setChecked(shown);
     }
     m_tests->setVisible(shown);
+    if (isVisible())
+        fitHeight();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -40,6 +40,9 @@ protected:
                     const QString& linkButton, QWidget* parent);
     // The link box, for the window's layout.
     QGroupBox* linkBox() const { return m_linkBox; }
+    // The window's height for what it shows: 650 with the raw rows, 350 without, or more where
+    // its content needs it, within the screen.
+    void fitHeight();
     // The row of the link of the page shown.
     virtual int linkRow() const = 0;
     // The member's rows (the view is off: all of them).

@@ -4,6 +4,7 @@
 #include "data/table.h"
 #include "members/lookup_modes.h"
 #include "module_window_bench.h"
+#include "modules/module_tables.h"
 #include "modules/ui/old_display_windows.h"
 #include "modules/ui/old_hvq_window.h"
 #include "support/widget_support.h"
@@ -94,6 +95,41 @@ TEST(OldDisplayWindow, BewarenStoresAndProgramsTheRegimesTenRows) {
     EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edDescription"))->text(),
               QStringLiteral("Nacht   "));
     EXPECT_TRUE(f.child<QCheckBox>(QStringLiteral("cbCooling"))->isChecked());
+}
+
+TEST(OldDisplayWindow, TheShownPageIsTheRememberedMembers) {
+    OldDisplayFixture f;
+    // A second display, listed first, whose regime 1 says "Ander".
+    const QString other = QStringLiteral("1100AnHV");
+    auto* members = f.data.project().cdsMembers();
+    ASSERT_TRUE(members->append());
+    members->setValue(QStringLiteral("MemberID"), other);
+    members->setValue(QStringLiteral("Name"), QStringLiteral("Aaa display"));
+    members->setValue(QStringLiteral("Group"), 1);
+    members->setValue(QStringLiteral("Address"), 100);
+    members->setValue(QStringLiteral("Version"), QStringLiteral("hv_1.100"));
+    ASSERT_TRUE(members->post().ok());
+    ASSERT_TRUE(reloadActionTable(f.store, f.rows()).ok());
+    // The rows follow the current member.
+    ASSERT_TRUE(members->locate(QStringLiteral("MemberID"), other));
+    ASSERT_TRUE(
+        createMemberDefaultRows(*moduleTypeFor(WindowId::OldDisplay), f.rows(), other).ok());
+    ASSERT_TRUE(
+        storeRowWrites(f.rows(), other, regimeWrites(1, {QStringLiteral("Ander"), 30, false, {}}))
+            .ok());
+    ASSERT_TRUE(members->locate(QStringLiteral("MemberID"), kDisplay));
+    ASSERT_TRUE(
+        storeRowWrites(f.rows(), kDisplay, regimeWrites(1, {QStringLiteral("Mijn"), 19, false, {}}))
+            .ok());
+    // Shown on the remembered member, without a click in the member grid, while the other is
+    // the current one.
+    ASSERT_TRUE(members->locate(QStringLiteral("MemberID"), other));
+    f.window = std::make_unique<TOldDisplay>(f.context);
+    f.window->setRememberID(kDisplay);
+    f.window->show();
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edDescription"))->text(),
+              QStringLiteral("Mijn    "));
+    EXPECT_EQ(f.child<QSpinBox>(QStringLiteral("seSetValue"))->value(), 19);
 }
 
 TEST(OldDisplayWindow, TheDeviationAndTheTestsGoToTheDisplay) {
