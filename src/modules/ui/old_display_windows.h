@@ -67,7 +67,7 @@ private:
     QAction* m_dataBase = nullptr;
 };
 
-// "Thermostaat Display": the older thermostat display (hv_). A tab per regime shows its
+// "Thermostaat Display": the older thermostat display. A tab per regime shows its
 // description, set value, heating or cooling and sensor link; "Bewaren" stores and programs the
 // regime's ten rows. The deviation box stores and programs row 3; "Testknoppen" shows the test
 // box.
@@ -108,7 +108,7 @@ private:
     QAction* m_testItem = nullptr;
 };
 
-// "Muziek Display": the older music display (av_). The amplifier link and seven texts; "Bewaren"
+// "Muziek Display": the older music display. The amplifier link and seven texts; "Bewaren"
 // stores them and programs rows 2 to 38.
 class TOldDisplayM : public TOldDisplayBase {
     Q_OBJECT

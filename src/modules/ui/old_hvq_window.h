@@ -8,7 +8,7 @@ class QSpinBox;
 
 namespace zvr::modules {
 
-// "Thermostaat Sensor": the older temperature sensor (cs_). "Verwarmen" and "Koelen" choose the
+// "Thermostaat Sensor": the older temperature sensor. "Verwarmen" and "Koelen" choose the
 // heating or cooling rows ("Aan" and "Uit" legends), "Prog module" programs the rows shown
 // with an off row as (255, 255), "Prog instellingen" writes the repeat interval and delta into
 // slot 2, and "Test Streefwaarde" sends a set value.
