@@ -12,6 +12,8 @@
 #include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
 #include "modules/ui/light_window.h"
+#include "modules/ui/old_display_windows.h"
+#include "modules/ui/old_hvq_window.h"
 #include "modules/ui/old_logic_window.h"
 #include "modules/ui/sensor_windows.h"
 #include "panel/ui/gpn_setting_window.h"
@@ -91,6 +93,24 @@ void addOldLogicWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::OldLogic, new modules::TOldLogic(*context.modules));
+}
+
+void addOldThermostatDisplayWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::OldDisplay, new modules::TOldDisplay(*context.modules));
+}
+
+void addOldMusicDisplayWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::OldDisplayM, new modules::TOldDisplayM(*context.modules));
+}
+
+void addOldTemperatureSensorWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::OldHVQ, new modules::TOldHVQ(*context.modules));
 }
 
 void addClockWindow(AppContext& context) {

@@ -28,6 +28,10 @@ void addMusicDisplayWindow(AppContext& context);
 void addOldLogicWindow(AppContext& context);
 // The real-time clock module.
 void addClockWindow(AppContext& context);
+// The older thermostat display, music display and temperature sensor.
+void addOldThermostatDisplayWindow(AppContext& context);
+void addOldMusicDisplayWindow(AppContext& context);
+void addOldTemperatureSensorWindow(AppContext& context);
 
 // The temperature sensor (thermostat) and the thermostat display.
 void addTemperatureSensorWindow(AppContext& context);

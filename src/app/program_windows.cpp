@@ -78,9 +78,13 @@ TMainForm* createProgramWindows(AppContext& context) {
                     new members::TCreateMember(context.appDir, context.platform, *context.data,
                                                context.project));
     addRemoveMember(context);
-    // TGPNText, TOldDisplay, TOldDisplayM, TNYF,
+    // TGPNText,
+    addOldThermostatDisplayWindow(context);
+    addOldMusicDisplayWindow(context);
+    // TNYF,
     addWindSensorWindow(context);
-    // TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
+    addOldTemperatureSensorWindow(context);
+    // TGPNKlok, TOldKlok, TOldRC5,
     addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     // TGPNKnop, TGPNDisp,

@@ -3,6 +3,7 @@
 #include "bus/sequences.h"
 #include "data/table.h"
 #include "modules/display_text.h"
+#include "modules/module_tables.h"
 #include "modules/sensor_module.h"
 
 namespace zvr::modules {
@@ -28,37 +29,6 @@ Result<int> typedWithin(const QString& caption, const QString& text, int min, in
                              .arg(min)
                              .arg(max));
     return value;
-}
-
-// Writes fields into the member's row at the slot (added when missing) and posts it, with the
-// view filter off meanwhile.
-Status storeRowFields(data::Table& actions, const QString& memberId, int actionNr,
-                      const QList<std::pair<QString, QVariant>>& fields) {
-    const bool filtered = actions.isFiltered();
-    actions.setFiltered(false);
-    const auto restore = [&] { actions.setFiltered(filtered); };
-    if (!actions.locate({QStringLiteral("MemberID"), QStringLiteral("ActionNr")},
-                        {memberId, actionNr})) {
-        if (!actions.append()) {
-            restore();
-            return makeError(actions.errorString());
-        }
-        actions.setValue(QStringLiteral("MemberID"), memberId);
-        actions.setValue(QStringLiteral("ActionNr"), actionNr);
-    }
-    for (const auto& [field, value] : fields) {
-        if (!actions.setValue(field, value)) {
-            const QString why = actions.errorString();
-            actions.cancel();
-            restore();
-            return makeError(why);
-        }
-    }
-    const Status posted = actions.post();
-    if (!posted)
-        actions.cancel();
-    restore();
-    return posted;
 }
 
 } // namespace
@@ -130,7 +100,7 @@ QList<StoredText> musicTextRows(MusicChoice choice, const QString& line1, const 
 Status storeMusicTexts(data::Table& actions, const QString& memberId, MusicChoice choice,
                        const QString& line1, const QString& line2) {
     for (const StoredText& text : musicTextRows(choice, line1, line2)) {
-        if (const Status s = storeRowFields(actions, memberId, text.actionNr,
+        if (const Status s = storeMemberRow(actions, memberId, text.actionNr,
                                             {{QStringLiteral("ActionID"), QStringLiteral("DATAW")},
                                              {QStringLiteral("DataName"), text.dataName}});
             !s)
@@ -141,7 +111,7 @@ Status storeMusicTexts(data::Table& actions, const QString& memberId, MusicChoic
 
 Status storeAmplifierLink(data::Table& actions, const QString& memberId,
                           const QString& amplifierId) {
-    return storeRowFields(actions, memberId, kAmplifierSlot,
+    return storeMemberRow(actions, memberId, kAmplifierSlot,
                           {{QStringLiteral("ActionID"), amplifierId}});
 }
 

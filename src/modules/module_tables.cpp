@@ -16,6 +16,35 @@ Status postPending(data::Table& table) {
 
 } // namespace
 
+Status storeMemberRow(data::Table& actions, const QString& memberId, int actionNr,
+                      const QList<std::pair<QString, QVariant>>& fields) {
+    const bool filtered = actions.isFiltered();
+    actions.setFiltered(false);
+    const auto restore = [&] { actions.setFiltered(filtered); };
+    if (!actions.locate({QStringLiteral("MemberID"), QStringLiteral("ActionNr")},
+                        {memberId, actionNr})) {
+        if (!actions.append()) {
+            restore();
+            return makeError(actions.errorString());
+        }
+        actions.setValue(QStringLiteral("MemberID"), memberId);
+        actions.setValue(QStringLiteral("ActionNr"), actionNr);
+    }
+    for (const auto& [field, value] : fields) {
+        if (!actions.setValue(field, value)) {
+            const QString why = actions.errorString();
+            actions.cancel();
+            restore();
+            return makeError(why);
+        }
+    }
+    const Status posted = actions.post();
+    if (!posted)
+        actions.cancel();
+    restore();
+    return posted;
+}
+
 Status editActionRow(data::Table& actions, const QList<std::pair<QString, QVariant>>& values) {
     if (!actions.hasCurrentRow())
         return makeError(QStringLiteral("Er is geen actie geselecteerd."));

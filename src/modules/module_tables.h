@@ -44,6 +44,11 @@ inline const QString kCreateRowsQuestion =
     QStringLiteral("No correct data for the selected module is found.\rWe will create the data "
                    "for you");
 
+// Writes fields into the member's row at the slot (added when missing) and posts it, with the
+// view filter off meanwhile (as it was afterwards); on a refusal the edit is cancelled.
+Status storeMemberRow(data::Table& actions, const QString& memberId, int actionNr,
+                      const QList<std::pair<QString, QVariant>>& fields);
+
 // The current row given the values and posted; on a failure the edit is cancelled.
 Status editActionRow(data::Table& actions, const QList<std::pair<QString, QVariant>>& values);
 

@@ -7,6 +7,7 @@
 #include "modules/climate_module.h"
 #include "modules/clock_module.h"
 #include "modules/light_module.h"
+#include "modules/old_display_module.h"
 #include "modules/old_logic_module.h"
 #include "modules/relay_module.h"
 #include "modules/sensor_module.h"
@@ -459,15 +460,40 @@ QList<ModuleType> makeTypes() {
     oldLogic.rowSlots = oldLogicRowSlots;
     t << oldLogic;
 
-    ModuleType oldDisplay = moduleType(WindowId::OldDisplay);
-    t << oldDisplay;
-    ModuleType oldDisplayM = moduleType(WindowId::OldDisplayM);
-    t << oldDisplayM;
+    // The older displays: every row of the member shown as raw rows; pages of their own.
+    for (const WindowId display : {WindowId::OldDisplay, WindowId::OldDisplayM}) {
+        ModuleType type = moduleType(display);
+        type.viewOff = true;
+        type.actionGridColumns = {{QStringLiteral("ActionNr"), QStringLiteral("ActionNr")},
+                                  {QStringLiteral("Agr"), QStringLiteral("Gr")},
+                                  {QStringLiteral("Aad"), QStringLiteral("Adr")},
+                                  {QStringLiteral("AName"), QStringLiteral("Action")},
+                                  {QStringLiteral("Afct"), QStringLiteral("Function")},
+                                  {QStringLiteral("On_Off"), QStringLiteral("On_Off")}};
+        type.moduleTests = {
+            {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+            {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
+        type.rowSlots =
+            display == WindowId::OldDisplay ? oldDisplayRowSlots : oldMusicDisplayRowSlots;
+        t << type;
+    }
 
     ModuleType oldHvq = moduleType(WindowId::OldHVQ);
     oldHvq.defaultView = sensorView;
     oldHvq.chooserRules = {slotsAre({9, 15, 23, 29}, M::SelectOneLine)};
     oldHvq.colours = {paint(10, 15, C::MoneyGreen), paint(24, 29, C::MoneyGreen)};
+    oldHvq.moduleTests = {
+        {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+        {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot},
+        {QStringLiteral("btnStatus"), QStringLiteral("Status"), ModuleTest::Status}};
+    oldHvq.parameterCaptions = {
+        {1, QStringLiteral("Afwijnking +"), QStringLiteral("Sensor geeft meer weer dan hij meet")},
+        {2, QStringLiteral("Afwijking -"), QStringLiteral("Sensor geeft minder weer dan hij meet")},
+        {9, QStringLiteral("0.5"), QStringLiteral("Afwijking van halve graad")},
+        {10, QStringLiteral("1"), QStringLiteral("Afwijking van hele graad")},
+        {11, QStringLiteral("2"), QStringLiteral("Afwijking van twee graden")}};
+    oldHvq.rowSlots = oldSensorRowSlots;
+    oldHvq.fieldSlots = oldSensorFieldSlots;
     t << oldHvq;
 
     ModuleType oldRc5 = moduleType(WindowId::OldRC5);

@@ -73,11 +73,11 @@ TEST(SlotImage, APushButtonModuleWritesRegistersEdgesBlockingAndBothTimerSlots) 
 
 TEST(SlotImage, ATypeWhoseImageIsNotBuiltIsRefusedByName) {
     const auto image =
-        slotImage(*moduleTypeFor(WindowId::OldHVQ), moduleMember("cs_4"), rowsOn(4, 40));
+        slotImage(*moduleTypeFor(WindowId::InOld), moduleMember("kb_8"), rowsOn(2, 40));
     ASSERT_FALSE(image.ok());
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("TOldHVQ")))
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("TInOld")))
         << image.errorText().toStdString();
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("cs_4")));
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("kb_8")));
 }
 
 TEST(SlotImage, ASlotRangeKeepsOnlyItsSlots) {

@@ -10,6 +10,7 @@
 #include "member_command.h"
 #include "module_command.h"
 #include "monitor_command.h"
+#include "old_display_command.h"
 #include "panel_command.h"
 #include "pctouch_command.h"
 #include "phone_command.h"
@@ -47,6 +48,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printSensorUsage(out);
     zvrctl::printAudioUsage(out);
     zvrctl::printDisplayUsage(out);
+    zvrctl::printOldDisplayUsage(out);
     zvrctl::printAskUsage(out);
     zvrctl::printClimateUsage(out);
     zvrctl::printSimUsage(out);
@@ -112,6 +114,8 @@ int main(int argc, char** argv) {
         return zvrctl::runAudio(args, out, err);
     if (command == QLatin1String("display"))
         return zvrctl::runDisplay(args, out, err);
+    if (command == QLatin1String("old-display"))
+        return zvrctl::runOldDisplay(args, out, err);
     if (command == QLatin1String("ask"))
         return zvrctl::runAsk(args, out, err);
     if (command == QLatin1String("climate"))
