@@ -28,6 +28,8 @@ void addMusicDisplayWindow(AppContext& context);
 void addOldLogicWindow(AppContext& context);
 // The real-time clock module.
 void addClockWindow(AppContext& context);
+// The older clock display and the older infrared receiver.
+void addOldClockWindows(AppContext& context);
 
 // The temperature sensor (thermostat) and the thermostat display.
 void addTemperatureSensorWindow(AppContext& context);

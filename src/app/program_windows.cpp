@@ -72,7 +72,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     addRemoveMember(context);
     // TGPNText, TOldDisplay, TOldDisplayM, TNYF,
     addWindSensorWindow(context);
-    // TOldHVQ, TGPNKlok, TOldKlok, TOldRC5,
+    // TOldHVQ, TGPNKlok,
+    addOldClockWindows(context); // TOldKlok, TOldRC5
     addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     // TGPNKnop, TGPNDisp,
