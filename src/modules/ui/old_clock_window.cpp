@@ -53,6 +53,8 @@ private:
     data::TableModel* m_model;
 };
 
+constexpr int kTimeColumnWidth = 52;
+
 const char* const kClockFields[] = {"sec", "min", "uur", "dag", "dd", "mm", "jj"};
 
 } // namespace
@@ -84,6 +86,11 @@ TOldKlok::TOldKlok(ModuleWindowContext& context, const ClockWindowSetup& setup, 
             fields << f.field;
         model->setEditableFields(fields);
         actionGrid()->setItemDelegate(new TimeFieldDelegate(model, actionGrid()));
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const int column = model->tableColumn(c);
+            if (column >= 0 && oldClockTimeField(model->table()->column(column).name))
+                actionGrid()->setColumnWidth(c, kTimeColumnWidth);
+        }
         actionGrid()->setEditTriggers(QAbstractItemView::DoubleClicked |
                                       QAbstractItemView::EditKeyPressed |
                                       QAbstractItemView::AnyKeyPressed);
@@ -214,7 +221,7 @@ void TOldKlok::ShowOldData() {
     if (const Status s = m_oldLines->readLines(context().store.ProjDir()); !s)
         showWarning(s.errorText());
     m_oldLines->show();
-    resize(std::max(width(), kWidthWithOldData), height());
+    resize(OldLinesBox::windowWidth(*this, *bodyLayout(), kWidthWithOldData), height());
 }
 
 void TOldKlok::InsertOldLine() {

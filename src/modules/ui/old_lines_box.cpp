@@ -10,8 +10,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zvr::modules {
 
@@ -26,6 +29,8 @@ OldLinesBox::OldLinesBox(data::Table* lines, const QList<data::ModelColumn>& col
     binder->bindGrid(m_grid, columns)->setReadOnly(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
+    // The box takes the width the window has left beside the rows; the lines scroll in it.
+    m_grid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     layout->addWidget(m_grid, 1);
     auto* row = new QHBoxLayout;
     m_insert = new QPushButton(QStringLiteral("<---Data invoegen"), this);
@@ -59,6 +64,15 @@ Status OldLinesBox::readLines(const QString& projectDir) {
         projectDir, data::conversionFolderName() + QLatin1Char('/') +
                         data::conversionFileName(m_lines->componentName()));
     return m_lines->loadFromFile(file);
+}
+
+int OldLinesBox::windowWidth(const QWidget& window, const QLayout& body, int least) {
+    // The scroll area's frame and bar beside the rows.
+    constexpr int kChrome = 40;
+    int wanted = body.sizeHint().width() + kChrome;
+    if (const QScreen* s = window.screen())
+        wanted = std::min(wanted, s->availableGeometry().width());
+    return std::max({least, wanted, window.width()});
 }
 
 OldLinesBox::Outcome OldLinesBox::insert(const LegacyLineFill& fill, data::Table& actions,

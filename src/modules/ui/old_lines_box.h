@@ -11,6 +11,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -49,6 +50,10 @@ public:
         QString lookupFilter; // not empty: open the lookup with it
     };
     Outcome insert(const LegacyLineFill& fill, data::Table& actions, RowErase erase);
+
+    // The window's width with the box shown: at least `least`, wider where its rows want more
+    // and its screen has the room.
+    static int windowWidth(const QWidget& window, const QLayout& body, int least);
 
 Q_SIGNALS:
     void insertClicked();

@@ -123,7 +123,7 @@ void TOldRC5::ShowOldData() {
         showWarning(s.errorText());
     m_oldLines->show();
     setOrder(Rc5Order::BySlot);
-    resize(std::max(width(), kWidthWithOldData), height());
+    resize(OldLinesBox::windowWidth(*this, *bodyLayout(), kWidthWithOldData), height());
 }
 
 void TOldRC5::InsertOldLine() {
