@@ -143,14 +143,7 @@ void TOldKlok::buildOldData() {
     m_oldLines = new OldLinesBox(lines, m_setup.legacyColumns, this);
     connect(m_oldLines, &OldLinesBox::insertClicked, this, &TOldKlok::InsertOldLine);
     // Beside the timers: the window widens for it.
-    QBoxLayout* body = bodyLayout();
-    const int at = body->indexOf(actionGroup());
-    body->removeWidget(actionGroup());
-    auto* row = new QHBoxLayout;
-    row->addWidget(actionGroup(), 1);
-    row->addWidget(m_oldLines, 1);
-    body->insertLayout(at, row, 1);
-    m_oldLines->hide();
+    m_oldLines->placeBeside(actionGroup(), *bodyLayout());
     QAction* item =
         addExtraItem(QStringLiteral("mOldClockData"), QStringLiteral("Oude data invoegen"));
     connect(item, &QAction::triggered, this, &TOldKlok::ShowOldData);

@@ -66,6 +66,16 @@ Status OldLinesBox::readLines(const QString& projectDir) {
     return m_lines->loadFromFile(file);
 }
 
+void OldLinesBox::placeBeside(QWidget* rows, QBoxLayout& body) {
+    const int at = body.indexOf(rows);
+    body.removeWidget(rows);
+    auto* row = new QHBoxLayout;
+    row->addWidget(rows, 1);
+    row->addWidget(this, 1);
+    body.insertLayout(at, row, 1);
+    hide();
+}
+
 int OldLinesBox::windowWidth(const QWidget& window, const QLayout& body, int least) {
     // The scroll area's frame and bar beside the rows.
     constexpr int kChrome = 40;

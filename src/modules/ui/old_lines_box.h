@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QCheckBox;
 class QLayout;
 class QLabel;
@@ -51,6 +52,8 @@ public:
     };
     Outcome insert(const LegacyLineFill& fill, data::Table& actions, RowErase erase);
 
+    // Puts the box, hidden, beside the window's rows in the body's layout.
+    void placeBeside(QWidget* rows, QBoxLayout& body);
     // The window's width with the box shown: at least `least`, wider where its rows want more
     // and its screen has the room.
     static int windowWidth(const QWidget& window, const QLayout& body, int least);

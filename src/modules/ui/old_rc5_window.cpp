@@ -77,14 +77,7 @@ void TOldRC5::buildOldData() {
     m_oldLines = new OldLinesBox(context().data.conversion().cdsRc5DbfXml(), columns, this);
     m_oldLines->setNote(oldRc5Instructions().join(QLatin1Char('\n')));
     connect(m_oldLines, &OldLinesBox::insertClicked, this, &TOldRC5::InsertOldLine);
-    QBoxLayout* body = bodyLayout();
-    const int at = body->indexOf(actionGroup());
-    body->removeWidget(actionGroup());
-    auto* row = new QHBoxLayout;
-    row->addWidget(actionGroup(), 1);
-    row->addWidget(m_oldLines, 1);
-    body->insertLayout(at, row, 1);
-    m_oldLines->hide();
+    m_oldLines->placeBeside(actionGroup(), *bodyLayout());
     QAction* item =
         addExtraItem(QStringLiteral("mOldRc5Data"), QStringLiteral("Oude RC5 data invoegen"));
     connect(item, &QAction::triggered, this, &TOldRC5::ShowOldData);

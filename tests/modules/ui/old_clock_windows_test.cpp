@@ -10,6 +10,7 @@
 #include "modules/ui/old_rc5_window.h"
 #include "support/widget_support.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -117,6 +118,30 @@ TEST(OldKlokWindow, ProgActieTheModuleClockAndSet) {
     EXPECT_EQ(f.sent(), QByteArray("11 e0 3f d5"));
     // The spin boxes keep every value in its range.
     EXPECT_EQ(f.child<QSpinBox>(QStringLiteral("edUur"))->maximum(), 23);
+    // The grid's time columns are typed in place, within their range; the others are shown.
+    QTableView* grid = f.window->actionGrid();
+    const auto columnOf = [&](const QString& title) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+                return c;
+        }
+        return -1;
+    };
+    const QModelIndex weekNr = grid->model()->index(0, columnOf(QStringLiteral("WeekNr")));
+    EXPECT_TRUE(grid->model()->flags(weekNr) & Qt::ItemIsEditable);
+    for (const char* shown : {"AName", "On_Off", "ActionNr"}) {
+        const QModelIndex i = grid->model()->index(0, columnOf(QString::fromLatin1(shown)));
+        EXPECT_FALSE(grid->model()->flags(i) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))
+            << shown;
+    }
+    grid->setCurrentIndex(weekNr);
+    grid->edit(weekNr);
+    auto* editor = f.child<QSpinBox>(QStringLiteral("edGridWeekNr"));
+    EXPECT_EQ(editor->maximum(), 7);
+    editor->setValue(3);
+    grid->itemDelegate()->setModelData(editor, grid->model(), weekNr);
+    ASSERT_TRUE(f.timers().locate(QStringLiteral("ActionNr"), 1));
+    EXPECT_EQ(f.timers().value(QStringLiteral("WeekNr")).toInt(), 3);
 
     // "Wis actie": the target and the time fields gone.
     ASSERT_TRUE(f.timers().locate(QStringLiteral("ActionNr"), 1));
