@@ -280,7 +280,7 @@ void printClockUsage(QTextStream& out) {
     out << "  zvrctl clock set --project DIR --member M [--time \"YYYY-MM-DD HH:MM:SS\"]\n"
            "                              sets the clock module's time (slots 3-5) from one\n"
            "                              reading of the given time or of the computer's clock;\n"
-           "                              an older clock display (cw_) takes --weekday N (0..7):\n"
+           "                              an older clock display takes --weekday N (0..7):\n"
            "                              slots 2-5 from the time, then the request to take it\n"
            "  zvrctl clock read --project DIR --member M\n"
            "                              prints the module's time (exit 1 when incomplete)\n"

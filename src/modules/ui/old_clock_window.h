@@ -25,7 +25,7 @@ struct ClockWindowSetup {
     LegacyWeekday weekday = LegacyWeekday::Number;
     TimerPacking packing = programOldClockTimer;
 };
-// The older clock display's ("cw_"): its table cdsOldKlok, the lines of KlokDisp.Dbf.xml.
+// The older clock display's: its table cdsOldKlok, the lines of KlokDisp.Dbf.xml.
 const ClockWindowSetup& oldKlokSetup();
 
 // "Klok Display" (`TOldKlok`): the 32 timers of an older clock display in one grid whose time
