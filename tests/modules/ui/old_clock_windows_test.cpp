@@ -159,20 +159,26 @@ TEST(OldKlokWindow, ProgActieTheModuleClockAndSet) {
 
 TEST(OldKlokWindow, AClockLineThroughTheOldDataBoxAndBothListsMoveOn) {
     ClockFixture f;
-    writeLegacyLines(
-        f.projectFolder(), QStringLiteral("cdsKlokDispDBFXml"),
-        {{{"DOMONAAM", "Klok"},
-          {"ACTIENR", 1},
-          {"SEC", 30},
-          {"MIN", 5},
-          {"UUR", 14},
-          {"WEEKDAG", 2},
-          {"DAG", 3},
-          {"MAAND", 7},
-          {"ACTIEADRES", 7},
-          {"ACTIEGROEP", 1},
-          {"ACTIEFCT", 4}},
-         {{"DOMONAAM", "Klok"}, {"ACTIENR", 2}, {"ACTIEADRES", 0}, {"ACTIEGROEP", 0}}});
+    writeLegacyLines(f.projectFolder(), QStringLiteral("cdsKlokDispDBFXml"),
+                     {{{"DOMONAAM", "Klok"},
+                       {"ACTIENR", 1},
+                       {"SEC", 30},
+                       {"MIN", 5},
+                       {"UUR", 14},
+                       {"WEEKDAG", 2},
+                       {"DAG", 3},
+                       {"MAAND", 7},
+                       {"ACTIEADRES", 7},
+                       {"ACTIEGROEP", 1},
+                       {"ACTIEFCT", 4}},
+                      {{"DOMONAAM", "Klok"}, {"ACTIENR", 2}, {"ACTIEADRES", 0}, {"ACTIEGROEP", 0}},
+                      {{"DOMONAAM", "Klok"},
+                       {"ACTIENR", 3},
+                       {"UUR", 6},
+                       {"ACTIEADRES", 99},
+                       {"ACTIEGROEP", 1},
+                       {"ACTIEFCT", 3}},
+                      {{"DOMONAAM", "Klok"}, {"ACTIENR", 4}}});
     f.open(kClock);
     f.setRow(f.timers(), 2, {{"Uur", 9}, {"ActionID", kKeuken}, {"On_Off", true}});
     OldLinesBox* box = f.window->oldLinesBox();
@@ -181,7 +187,7 @@ TEST(OldKlokWindow, AClockLineThroughTheOldDataBoxAndBothListsMoveOn) {
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(f.window->width(), TOldKlok::kWidthWithOldData);
     EXPECT_TRUE(f.platform.messages().isEmpty());
-    ASSERT_EQ(box->lines()->recordCount(), 2);
+    ASSERT_EQ(box->lines()->recordCount(), 4);
     ASSERT_TRUE(f.timers().locate(QStringLiteral("ActionNr"), 1));
     box->insertButton()->click();
     ASSERT_TRUE(f.timers().locate(QStringLiteral("ActionNr"), 1));
@@ -197,6 +203,19 @@ TEST(OldKlokWindow, AClockLineThroughTheOldDataBoxAndBothListsMoveOn) {
     EXPECT_TRUE(f.timers().value(QStringLiteral("ActionID")).toString().isEmpty());
     EXPECT_EQ(f.timers().value(QStringLiteral("Uur")).toInt(), 0);
     EXPECT_FALSE(f.timers().value(QStringLiteral("On_Off")).toBool());
+    // No member at 1/99: the lookup is to name the target of timer 3, which stays current
+    // while the lines move on.
+    ASSERT_TRUE(f.timers().locate(QStringLiteral("ActionNr"), 3));
+    box->insertButton()->click();
+    EXPECT_EQ(f.timers().value(QStringLiteral("ActionNr")).toInt(), 3);
+    EXPECT_EQ(f.timers().value(QStringLiteral("Uur")).toInt(), 6);
+    EXPECT_EQ(f.timers().value(QStringLiteral("Function")).toInt(), 32);
+    EXPECT_EQ(box->lines()->value(QStringLiteral("ACTIENR")).toInt(), 4);
+    // Without "Ga naar volgende lijn" neither list moves.
+    box->nextLineBox()->setChecked(false);
+    box->insertButton()->click();
+    EXPECT_EQ(f.timers().value(QStringLiteral("ActionNr")).toInt(), 3);
+    EXPECT_EQ(box->lines()->value(QStringLiteral("ACTIENR")).toInt(), 4);
 }
 
 TEST(OldKlokWindow, WithoutAConversionFileTheBoxSaysSoWhenOpened) {
