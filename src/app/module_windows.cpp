@@ -6,15 +6,17 @@
 #include "modules/ui/agd_window.h"
 #include "modules/ui/audio_windows.h"
 #include "modules/ui/btq_window.h"
-#include "modules/ui/compare_window.h"
 #include "modules/ui/climate_windows.h"
+#include "modules/ui/compare_window.h"
 #include "modules/ui/cqw_window.h"
 #include "modules/ui/glo2p_window.h"
 #include "modules/ui/kxw_window.h"
 #include "modules/ui/light_window.h"
+#include "modules/ui/old_clock_window.h"
 #include "modules/ui/old_display_windows.h"
 #include "modules/ui/old_hvq_window.h"
 #include "modules/ui/old_logic_window.h"
+#include "modules/ui/old_rc5_window.h"
 #include "modules/ui/sensor_windows.h"
 #include "panel/ui/gpn_setting_window.h"
 
@@ -111,6 +113,13 @@ void addOldTemperatureSensorWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::OldHVQ, new modules::TOldHVQ(*context.modules));
+}
+
+void addOldClockWindows(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::OldKlok, new modules::TOldKlok(*context.modules));
+    context.windows.add(WindowId::OldRC5, new modules::TOldRC5(*context.modules));
 }
 
 void addClockWindow(AppContext& context) {

@@ -32,6 +32,8 @@ void addClockWindow(AppContext& context);
 void addOldThermostatDisplayWindow(AppContext& context);
 void addOldMusicDisplayWindow(AppContext& context);
 void addOldTemperatureSensorWindow(AppContext& context);
+// The older clock display and the older infrared receiver.
+void addOldClockWindows(AppContext& context);
 
 // The temperature sensor (thermostat) and the thermostat display.
 void addTemperatureSensorWindow(AppContext& context);

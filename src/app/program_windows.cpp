@@ -84,7 +84,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TNYF,
     addWindSensorWindow(context);
     addOldTemperatureSensorWindow(context);
-    // TGPNKlok, TOldKlok, TOldRC5,
+    // TGPNKlok,
+    addOldClockWindows(context); // TOldKlok, TOldRC5
     addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     // TGPNKnop, TGPNDisp,

@@ -93,7 +93,8 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     const Column& def = m_table->column(column);
-    if (m_readOnly || def.isDerived)
+    const bool editable = !m_readOnly || m_editableFields.contains(def.name, Qt::CaseInsensitive);
+    if (!editable || def.isDerived)
         return flags;
     return flags | (def.type == ColumnType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }

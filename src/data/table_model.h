@@ -33,6 +33,8 @@ public:
     int tableColumn(int modelColumn) const;
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
+    // Fields a read-only model still lets the grid edit in place (a timer's time fields).
+    void setEditableFields(const QStringList& fields) { m_editableFields = fields; }
     int currentRow() const { return m_table ? m_table->position() : -1; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -50,6 +52,7 @@ private:
     QList<int> m_columns; // table column per grid column
     QStringList m_titles;
     bool m_readOnly = false;
+    QStringList m_editableFields;
 };
 
 } // namespace zvr::data

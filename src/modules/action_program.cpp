@@ -2,6 +2,7 @@
 
 #include "bus/sequences.h"
 #include "data/table.h"
+#include "modules/old_clock_module.h"
 
 #include <algorithm>
 
@@ -90,6 +91,11 @@ ActionRow actionRowAt(const data::Table& t, int position) {
     r.dayOfWeek = intOf(t, position, QStringLiteral("Dow"));
     r.day = intOf(t, position, QStringLiteral("Day"));
     r.month = intOf(t, position, QStringLiteral("Mon"));
+    r.sec = intOf(t, position, QStringLiteral("Sec"));
+    r.uur = intOf(t, position, QStringLiteral("Uur"));
+    r.dag = intOf(t, position, QStringLiteral("Dag"));
+    r.maand = intOf(t, position, QStringLiteral("Maand"));
+    r.weekNr = intOf(t, position, QStringLiteral("WeekNr"));
     return r;
 }
 
@@ -151,6 +157,8 @@ QList<SlotValue> slotsOfRow(PayloadKind kind, const ModuleMember& member, const 
     }
     case PayloadKind::WindowOwn:
         return {};
+    case PayloadKind::OldClockTimer:
+        return oldClockTimerSlots(row);
     }
     return {};
 }

@@ -56,6 +56,13 @@ struct ActionRow {
     int dayOfWeek = 0;
     int day = 0;
     int month = 0;
+    // The older clocks' timers (cdsOldKlok, cdsGPNKlok): Sec, Uur, Dag, Maand, WeekNr (their
+    // minute is Min above).
+    int sec = 0;
+    int uur = 0;
+    int dag = 0;
+    int maand = 0;
+    int weekNr = 0;
 };
 // The row at a position of the table's view, read without moving the cursor.
 ActionRow actionRowAt(const data::Table& actions, int position);

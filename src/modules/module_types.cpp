@@ -7,8 +7,10 @@
 #include "modules/climate_module.h"
 #include "modules/clock_module.h"
 #include "modules/light_module.h"
+#include "modules/old_clock_module.h"
 #include "modules/old_display_module.h"
 #include "modules/old_logic_module.h"
+#include "modules/old_rc5_module.h"
 #include "modules/relay_module.h"
 #include "modules/sensor_module.h"
 #include "modules/slot_image.h"
@@ -499,12 +501,20 @@ QList<ModuleType> makeTypes() {
     ModuleType oldRc5 = moduleType(WindowId::OldRC5);
     oldRc5.viewOff = true;
     oldRc5.chooserRules = {range(67, 127, M::SelectOneLine)};
+    oldRc5.actionGridColumns = oldRc5GridColumns();
+    oldRc5.parameterCaptions = oldRc5ParameterCaptions();
+    oldRc5.rowSlots = oldRc5RowSlots;
     t << oldRc5;
 
     ModuleType oldKlok = moduleType(WindowId::OldKlok);
     oldKlok.viewOff = true;
     oldKlok.chooserDefault = M::SelectOneLine;
-    oldKlok.payload = PayloadKind::WindowOwn;
+    oldKlok.payload = PayloadKind::OldClockTimer;
+    oldKlok.actionGridColumns = oldClockGridColumns();
+    oldKlok.parameterCaptions = {{1, QStringLiteral("Acties niet uitvoeren"),
+                                  QStringLiteral("Aanzetten als acties niet moeten uitgevoerd "
+                                                 "worden")}};
+    oldKlok.rowSlots = oldClockRowSlots;
     t << oldKlok;
 
     // The graphic panel's windows: every one shows all of the panel's rows of its table and

@@ -44,6 +44,7 @@ enum class PayloadKind {
     LegacyLogic, // conditions stored with Dimmer (0x80); the cycle start only keeps Reset
     LegacyInput, // old push-button input: the rule of its version (current or oldest)
     WindowOwn,   // the window packs its slotRange itself (clock timers); no row rule
+    OldClockTimer, // the older clock display's timer: three slots from its time fields
 };
 
 // A range of slotRange, both ends included.

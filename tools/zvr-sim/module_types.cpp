@@ -6,6 +6,7 @@
 #include "data/module_catalogue.h"
 #include "light_modules.h"
 #include "panel/panel_memory.h"
+#include "rc5_modules.h"
 #include "sim_control.h"
 
 #include <algorithm>
@@ -406,6 +407,7 @@ constexpr ModuleType kTypes[] = {
     {"BT6W6R", pressButton, answerPushButton, actPushButton, false, kPushButtonLiveCodes,
      watchBlocking},
     {"kb_", pressButton, nullptr},
+    {"hc_", nullptr, nullptr, actRc5Receiver},
     {"Q_1", nullptr, answerOldLogic, actRelay, true, kOldLogicLiveCodes},
     {"GLO2P",
      nullptr,

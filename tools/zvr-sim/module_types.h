@@ -72,6 +72,9 @@ namespace zvr::sim {
 // light_modules.h; the controller answers the colour request (code 3).
 //
 // Clock modules (AGD): their time, answers and timers are described in clock_modules.h.
+// The older infrared receiver: a remote's key, sent by the simulator's RC5 control, is
+// described in rc5_modules.h; the older clock display keeps its clock (slots 2 to 5) and
+// timers as any module keeps its slots.
 // The graphic panel (gp_): its paged memory is described in virtual_module.h; the activation
 // codes (data-select 3..10 for text screens 1..8, 11..14 and 18..29 for graphic screens 1..16)
 // set the screen it shows.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bus/sequences.h"
+#include "modules/old_rc5_module.h"
 
 namespace zvr::sim {
 
@@ -37,6 +38,17 @@ constexpr int kStateCodeBase = 0x80;
 inline bus::Sequence stateTelegrams(int code, int value, int address, int group) {
     return bus::seq::miscSelect(kStateCodeBase + code, address, group) +
            bus::seq::miscSelect(value, address, group);
+}
+
+// The simulator's hand on an infrared receiver's remote: a misc-select (channel, 0x40),
+// (A, 0xD0 + G) with the channel 1..61 is that channel's key received by the receiver at G/A
+// (rc5_modules.h). It lies below the press codes' use on other modules and the state codes.
+constexpr bool isRc5Code(int code) {
+    return code >= 1 && code <= modules::kRc5Channels;
+}
+
+inline bus::Sequence rc5Telegrams(int channel, int address, int group) {
+    return bus::seq::miscSelect(channel, address, group);
 }
 
 } // namespace zvr::sim

@@ -4,6 +4,7 @@
 #include "cli_link.h"
 #include "cli_member.h"
 #include "field_catcher.h"
+#include "old_clock_command.h"
 
 #include "bus/interpreter.h"
 #include "bus/readback.h"
@@ -66,7 +67,8 @@ int runSet(const QStringList& args, QTextStream& out, QTextStream& err) {
     ClockOptions o;
     QDateTime moment;
     try {
-        o = parseOptions(QStringLiteral("set"), args, {QStringLiteral("--time")});
+        o = parseOptions(QStringLiteral("set"), args,
+                         {QStringLiteral("--time"), QStringLiteral("--weekday")});
         if (o.values.contains(QStringLiteral("--time"))) {
             moment = QDateTime::fromString(o.values.value(QStringLiteral("--time")),
                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -78,11 +80,22 @@ int runSet(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    const auto member = clockMember(project, o, who, err);
+    const auto member = openMember(project, o, {WindowId::AGD, WindowId::OldKlok}, who, err,
+                                   QStringLiteral("clock module"));
     if (!member)
         return kFailed;
     if (!moment.isValid())
         moment = CorePlatform().now();
+    if (member->type->window == WindowId::OldKlok)
+        return setOldClock(o.target, member->member, moment,
+                           o.values.value(QStringLiteral("--weekday")), who, out, err);
+    if (o.values.contains(QStringLiteral("--weekday"))) {
+        err << who
+            << ": --weekday is for an older clock display (the clock module takes the "
+               "date's)"
+            << Qt::endl;
+        return kUsageError;
+    }
     const ClockTime time = clockTimeOf(moment);
     const auto sequence = setClockSequence(member->member, time);
     if (!sequence) {
@@ -266,7 +279,9 @@ int runTimer(const QStringList& args, QTextStream& out, QTextStream& err) {
 void printClockUsage(QTextStream& out) {
     out << "  zvrctl clock set --project DIR --member M [--time \"YYYY-MM-DD HH:MM:SS\"]\n"
            "                              sets the clock module's time (slots 3-5) from one\n"
-           "                              reading of the given time or of the computer's clock\n"
+           "                              reading of the given time or of the computer's clock;\n"
+           "                              an older clock display takes --weekday N (0..7):\n"
+           "                              slots 2-5 from the time, then the request to take it\n"
            "  zvrctl clock read --project DIR --member M\n"
            "                              prints the module's time (exit 1 when incomplete)\n"
            "  zvrctl clock timer --project DIR --member M --timer T [--at HH:MM] [--day TEXT]\n"
