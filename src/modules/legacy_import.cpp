@@ -353,6 +353,40 @@ Result<LegacyLineResult> insertButtonLine(const InputLine& line, LegacyTarget& t
     return result;
 }
 
+Result<LegacyLineResult> insertConvertedLine(const LegacyLineFill& fill, LegacyTarget& target) {
+    members::ActionHandOver& handOver = target.handOver;
+    LegacyLineResult result;
+    result.message = fill.message;
+    if (!handOver.hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen actielijn geselecteerd."));
+    switch (fill.outcome) {
+    case LegacyLineFill::Outcome::Refused:
+        result.rowKept = true;
+        return result;
+    case LegacyLineFill::Outcome::Erased:
+        if (Status s = eraseTarget(handOver, result); !s)
+            return s.error();
+        return result;
+    case LegacyLineFill::Outcome::NeedsLookup:
+    case LegacyLineFill::Outcome::Filled:
+        break;
+    }
+    members::FieldValues fields;
+    for (const auto& [column, value] : fill.values)
+        fields.append({column, value});
+    if (Status s = write(handOver, fields, result); !s)
+        return s.error();
+    if (fill.outcome == LegacyLineFill::Outcome::NeedsLookup) {
+        result.opensLookup = true;
+        result.lookupMode = members::kLookupModeTargetOnly;
+        result.lookupFilter = fill.lookupFilter;
+        result.rowKept = true;
+    } else {
+        result.membersFound = 1;
+    }
+    return result;
+}
+
 Result<LegacyLineResult> insertPanelButtonLine(const PanelButtonLine& line, LegacyTarget& target) {
     members::ActionHandOver& handOver = target.handOver;
     if (Status s = needsRow(handOver); !s)

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "members/lookup_modes.h"
+#include "modules/old_clock_module.h"
 
 #include <QList>
 #include <QString>
@@ -118,6 +119,10 @@ Result<LegacyLineResult> insertDisplayLine(const OutlogicLine& line, LegacyTarge
 Result<LegacyLineResult> insertButtonLine(const InputLine& line, LegacyTarget& target);
 // "Button1" of the panel button import: a panel button line.
 Result<LegacyLineResult> insertPanelButtonLine(const PanelButtonLine& line, LegacyTarget& target);
+// A line a window's own rule converted (the clock and infrared lines), written through the
+// hand-over as the other lines are: erased with the table's erase, filled, or filled with
+// the lookup to open on the row; a refused line writes nothing, keeps the row and says why.
+Result<LegacyLineResult> insertConvertedLine(const LegacyLineFill& fill, LegacyTarget& target);
 
 // The module settings of a push-button line, into the members table's current member:
 // "<-- Gebruik dit aantal aansluitingen" (`Pins`) and "<-- Gebruik deze info als kortdruktijd"

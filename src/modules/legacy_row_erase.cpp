@@ -5,6 +5,7 @@
 #include "data/table.h"
 #include "modules/button_module.h"
 #include "modules/module_tables.h"
+#include "modules/old_clock_module.h"
 
 #include <QList>
 
@@ -25,6 +26,7 @@ const QList<TableErase>& tableErases() {
         {WindowId::BTQ, &eraseButtonRow},
         {WindowId::InOld, &eraseInputRow},
         {WindowId::GPNKnop, &clearPanelButtonLine},
+        {WindowId::OldKlok, &eraseOldClockRow},
     };
     return erases;
 }

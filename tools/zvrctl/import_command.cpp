@@ -2,16 +2,21 @@
 
 #include "cli_args.h"
 
+#include "common/app_dir.h"
 #include "data/conversion_tables.h"
+#include "data/filter.h"
 #include "data/table.h"
+#include "data/text_tables.h"
 #include "members/action_handover.h"
 #include "modules/legacy_import.h"
 #include "modules/member_module.h"
 #include "modules/old_logic_module.h"
+#include "modules/old_rc5_module.h"
 #include "modules/relay_module.h"
 #include "project/project_data.h"
 #include "reports/old_logic_list.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +52,19 @@ struct ImportKind {
     Result<LegacyLineResult> (*insert)(const data::Table& lines, LegacyTarget& target);
     // The line's target as "a/g".
     QString (*targetOf)(const data::Table& lines);
+    // The lines' column that names their legacy module (--legacy-module).
+    const char* moduleColumn = "NaamModule";
 };
+
+// The old function names the infrared lines name their functions by (the program's text
+// tables).
+const QStringList& oldFunctionNames() {
+    static const QStringList names =
+        data::TextTables::load(
+            resolveAppDir(QCoreApplication::arguments(), QCoreApplication::applicationDirPath()))
+            .oldFunctionNames();
+    return names;
+}
 
 QString fieldPair(const data::Table& lines, const char* address, const char* group) {
     return lines.value(QString::fromLatin1(address)).toString() + QLatin1Char('/') +
@@ -75,6 +92,20 @@ const QList<ImportKind>& importKinds() {
         {"panel-buttons", "cdsKnopTouchDbFXml", ModuleChoice::AllLines, false, false,
          [](const data::Table& lines, LegacyTarget& t) {
              return insertPanelButtonLine(panelButtonLineAt(lines), t);
+         },
+         [](const data::Table& lines) { return fieldPair(lines, "ADRES", "GROEP"); }},
+        {"clock", "cdsKlokDispDBFXml", ModuleChoice::AllLines, false, false,
+         [](const data::Table& lines, LegacyTarget& t) {
+             return insertConvertedLine(convertLegacyClockLine(legacyClockLineOf(lines),
+                                                               LegacyWeekday::Number, t.memberView),
+                                        t);
+         },
+         [](const data::Table& lines) { return fieldPair(lines, "ACTIEADRES", "ACTIEGROEP"); },
+         "DOMONAAM"},
+        {"rc5", "cdsRc5DbfXml", ModuleChoice::AllLines, false, false,
+         [](const data::Table& lines, LegacyTarget& t) {
+             return insertConvertedLine(
+                 convertLegacyRc5Line(legacyRc5LineOf(lines), oldFunctionNames(), t.memberView), t);
          },
          [](const data::Table& lines) { return fieldPair(lines, "ADRES", "GROEP"); }},
     };
@@ -242,7 +273,10 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (modules->isEmpty())
             return fail(kLegacyModuleNotFound);
     } else if (!legacyModule.isEmpty()) {
-        if (const Status s = lines->applyFilter(legacyInputModuleFilter(legacyModule)); !s)
+        if (const Status s =
+                lines->applyFilter(QString::fromLatin1(kind->moduleColumn) + QStringLiteral(" = ") +
+                                   data::quoteFilterValue(legacyModule));
+            !s)
             return fail(s.errorText());
     }
     QString oldType;
