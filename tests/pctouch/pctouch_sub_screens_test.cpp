@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
@@ -291,6 +292,20 @@ TEST(PCTouchScreens, TheColourScreenSendsLiveColourMoodsLoopsAndAFadeWithoutWhit
     f.platform.queueAnswer(MessageAnswer::Yes);
     child<QPushButton>(&screen, "btnRecordMood")->click();
     EXPECT_EQ(f.sent(), QByteArray("e5 81"));
+}
+
+TEST(PCTouchScreens, EachScreensControlsFitALaptopScreenBesideTheColumn) {
+    SubScreenFixture f;
+    TPCTouchHVQ climate(f.context);
+    TPCTouchAGD clock(f.context);
+    TPCTouchRGB colour(f.context);
+    for (QWidget* screen : std::initializer_list<QWidget*>{&climate, &clock, &colour}) {
+        auto* body = child<QWidget>(screen, "pnlBody");
+        ASSERT_NE(body->layout(), nullptr);
+        const QSize least = body->layout()->minimumSize();
+        EXPECT_LE(least.width(), 1366 - 220 - 16) << screen->objectName().toStdString();
+        EXPECT_LE(least.height(), 768 - 40 - 145) << screen->objectName().toStdString();
+    }
 }
 
 TEST(PCTouchScreens, WithoutClocksTheClockScreenSaysSoAndCloses) {
