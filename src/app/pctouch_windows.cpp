@@ -191,6 +191,7 @@ std::optional<pctouch::SubScreenContext> subScreenContext(AppContext& context) {
             screen->resetLastPressed();
     };
     sub.makeKeyboards = touchHooks(context).makeKeyboards;
+    sub.panel = [&context]() -> QWidget* { return touchScreen(context); };
     return sub;
 }
 

@@ -119,6 +119,7 @@ TEST(PCTouchScreens, TheClimateScreenShowsItsThermostatAndStartsAComfortOrASetPo
     ASSERT_NE(screen.memberButton(kLiving), nullptr);
     EXPECT_TRUE(screen.memberButton(kLiving)->font().bold());
     EXPECT_TRUE(screen.memberButton(kLiving)->font().underline());
+    EXPECT_TRUE(screen.memberButton(kLiving)->findChild<QLabel*>()->font().bold());
     EXPECT_FALSE(screen.memberButton(kTwin)->font().bold());
     EXPECT_EQ(screen.memberButton(kTwin)->pos(), QPoint(5, 65));
     EXPECT_TRUE(f.sent().startsWith("0c 53 1a e0 0c d3")); // Status, then code 26

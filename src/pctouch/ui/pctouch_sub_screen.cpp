@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -107,13 +110,45 @@ void TouchSubScreen::markButton(const QString& memberId) {
         f.setBold(it.key() == memberId);
         f.setUnderline(it.key() == memberId);
         it.value()->setFont(f);
+        // The caption is the button's word-wrapped label.
+        for (QLabel* caption : it.value()->findChildren<QLabel*>())
+            caption->setFont(f);
     }
 }
 
 void TouchSubScreen::showEvent(QShowEvent* event) {
+    // It covers its screen, also where no window manager maximises it, above the panel.
+    if (!event->spontaneous()) {
+        if (QScreen* shownOn = screen())
+            setGeometry(shownOn->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+        QWidget* panel = m_context.panel ? m_context.panel() : nullptr;
+        if (panel && panel != this && windowHandle()) {
+            panel->winId();
+            windowHandle()->setTransientParent(panel->windowHandle());
+        }
+    }
     QWidget::showEvent(event);
     if (!event->spontaneous())
         buildColumn();
+}
+
+void TouchSubScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFrame();
+}
+
+void TouchSubScreen::placeFrame() {
+    if (!m_body)
+        return;
+    const int width = memberColumnWidth(m_kind);
+    if (m_column)
+        m_column->setGeometry(0, 0, width, height());
+    m_top->move(width + 8, 5);
+    m_body->setGeometry(width + 8, kTopHeight + 10, qMax(0, this->width() - width - 16),
+                        qMax(0, height() - kTopHeight - 20));
+    m_close->setGeometry(this->width() - 110, 5, 100, 50);
+    m_close->raise();
 }
 
 void TouchSubScreen::buildColumn() {
@@ -126,13 +161,7 @@ void TouchSubScreen::buildColumn() {
     m_buttons.clear();
     m_column = new QWidget(this);
     m_column->setObjectName(u"pnlMembers"_s);
-    const int width = memberColumnWidth(m_kind);
-    m_column->setGeometry(0, 0, width, height());
-    m_top->move(width + 8, 5);
-    m_body->setGeometry(width + 8, kTopHeight + 10, qMax(0, this->width() - width - 16),
-                        qMax(0, height() - kTopHeight - 20));
-    m_close->setGeometry(this->width() - 110, 5, 100, 50);
-    m_close->raise();
+    placeFrame();
     const QList<MemberButton> buttons =
         memberColumn(members(), m_kind, touchCodeOn(), m_column->height());
     QFont font = this->font();

@@ -55,6 +55,8 @@ struct SubScreenContext {
     std::function<void()> resetLastPressed;
     // The two on-screen keyboards for a parent (full, numeric), or none.
     std::function<QWidget*(QWidget*)> makeKeyboards;
+    // The panel the screens are shown above (null: above nothing).
+    std::function<QWidget*()> panel;
 };
 
 // The frame the three screens share: a maximised black window with the panel's top picture,
@@ -101,9 +103,12 @@ protected:
     virtual bool staysOpenWithoutMembers() const { return true; }
 
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildColumn();
+    // The column, the body and the close button over the window's size.
+    void placeFrame();
 
     SubScreenContext m_context; // a copy: the program's references and hooks
     SubScreen m_kind;
