@@ -48,7 +48,8 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text = {}) {
 } // namespace
 
 TPCTouchHVQ::TPCTouchHVQ(const SubScreenContext& context, QWidget* parent)
-    : TouchSubScreen(context, SubScreen::Climate, u"TPCTouchHVQ"_s, parent) {
+    : TouchSubScreen(context, SubScreen::Climate, u"TPCTouchHVQ"_s, parent),
+      m_interpreter(context.interpreter) {
     setWindowTitle(u"Thermostaat"_s);
     buildLayout();
     m_timer = new QTimer(this);
@@ -58,8 +59,8 @@ TPCTouchHVQ::TPCTouchHVQ(const SubScreenContext& context, QWidget* parent)
 }
 
 TPCTouchHVQ::~TPCTouchHVQ() {
-    if (context().interpreter)
-        context().interpreter->router().unregisterOwner(this);
+    if (m_interpreter)
+        m_interpreter->router().unregisterOwner(this);
 }
 
 void TPCTouchHVQ::buildLayout() {
@@ -191,9 +192,9 @@ void TPCTouchHVQ::fillComfortNames() {
 }
 
 bus::ReadBackWait* TPCTouchHVQ::wait(const QString& flag) {
-    if (!context().interpreter)
+    if (!m_interpreter)
         return nullptr;
-    bus::ReadBackRouter& router = context().interpreter->router();
+    bus::ReadBackRouter& router = m_interpreter->router();
     const QString name = objectName() + u'.' + flag;
     if (bus::ReadBackWait* w = router.wait(name); w && w->owner() == this)
         return w;

@@ -6,6 +6,7 @@
 #include "pctouch/ui/pctouch_sub_screen.h"
 
 #include <QList>
+#include <QPointer>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -55,6 +56,8 @@ private:
     bus::ReadBackWait* wait(const QString& flag);
     void setSignalColour(const QString& colour);
 
+    // The program may end the interpreter before its windows.
+    QPointer<bus::TelegramInterpreter> m_interpreter;
     bus::ClimateLiveDisplay m_display;
     modules::SetPointRefresh m_refresh;
     QTimer* m_timer = nullptr;
