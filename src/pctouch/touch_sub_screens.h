@@ -30,8 +30,9 @@ int memberColumnWidth(SubScreen screen);
 int memberColumnTop(SubScreen screen);
 QList<QPoint> memberButtonPositions(int count, int columnHeight, SubScreen screen);
 
-// "Version = 'HVQ*'": the screen's members; on the climate and colour screens with access
-// codes in use (`AppTouchCode`) without those marked 1 in ModInfo11.
+// "Version = " and the quoted member pattern of the screen's window (its catalogue row): the
+// screen's members; on the climate and colour screens with access codes in use
+// (`AppTouchCode`) without those marked 1 in ModInfo11.
 QString memberColumnFilter(SubScreen screen, bool appTouchCode);
 
 // A button of the column: the member it stands for (by MemberID, never by its name: two

@@ -1,4 +1,4 @@
-#include "pctouch/ui/pctouch_sub_screen.h"
+#include "pctouch/screens/pctouch_sub_screen.h"
 
 #include "data/module_catalogue.h"
 #include "data/table.h"

@@ -1,4 +1,4 @@
-#include "pctouch/ui/pctouch_climate.h"
+#include "pctouch/screens/pctouch_climate.h"
 
 #include "bus/interpreter.h"
 #include "data/table.h"

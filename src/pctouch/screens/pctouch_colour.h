@@ -1,7 +1,7 @@
 #pragma once
 
 #include "modules/light_module.h"
-#include "pctouch/ui/pctouch_sub_screen.h"
+#include "pctouch/screens/pctouch_sub_screen.h"
 
 #include <QList>
 

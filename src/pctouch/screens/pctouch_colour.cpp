@@ -1,4 +1,4 @@
-#include "pctouch/ui/pctouch_colour.h"
+#include "pctouch/screens/pctouch_colour.h"
 
 #include "data/table.h"
 #include "pctouch/ui/touch_ui_support.h"

@@ -1,4 +1,4 @@
-#include "pctouch/ui/pctouch_clock.h"
+#include "pctouch/screens/pctouch_clock.h"
 
 #include "bus/interpreter.h"
 #include "data/table.h"

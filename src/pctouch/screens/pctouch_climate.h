@@ -3,7 +3,7 @@
 #include "bus/climate_display.h"
 #include "bus/readback.h"
 #include "modules/climate_module.h"
-#include "pctouch/ui/pctouch_sub_screen.h"
+#include "pctouch/screens/pctouch_sub_screen.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pctouch/ui/pctouch_sub_screen.h"
+#include "pctouch/screens/pctouch_sub_screen.h"
 
 #include <memory>
 
