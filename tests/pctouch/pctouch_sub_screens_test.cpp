@@ -3,9 +3,9 @@
 #include "data/project_tables.h"
 #include "modules/clock_module.h"
 #include "modules/ui/module_window_bench.h"
-#include "pctouch/ui/pctouch_climate.h"
-#include "pctouch/ui/pctouch_clock.h"
-#include "pctouch/ui/pctouch_colour.h"
+#include "pctouch/screens/pctouch_climate.h"
+#include "pctouch/screens/pctouch_clock.h"
+#include "pctouch/screens/pctouch_colour.h"
 #include "support/widget_support.h"
 
 #include <QCheckBox>
