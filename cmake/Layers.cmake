@@ -3,7 +3,8 @@
 # itself. "*" allows every folder. CheckLayers.cmake holds every file of src/ and tools/ to
 # these rules on each build; docs/ARCHITECTURE.md draws them.
 set(ZVR_LAYER_FOLDERS
-  common platform data/datapacket data data/ui bus bus/ui pctouch pctouch/ui phone phone/ui
+  common platform data/datapacket data data/ui bus bus/ui pctouch pctouch/ui pctouch/screens
+  phone phone/ui
   reports project members members/ui modules modules/ui panel panel/ui app
   tools/zvrctl tools/zvr-sim tools/demo)
 
@@ -16,6 +17,8 @@ set(ZVR_LAYER_bus data)
 set(ZVR_LAYER_bus/ui bus data/ui platform)
 set(ZVR_LAYER_pctouch bus platform)
 set(ZVR_LAYER_pctouch/ui pctouch data/ui)
+# The panel's own climate, clock and colour screens run the module cores.
+set(ZVR_LAYER_pctouch/screens pctouch/ui modules)
 set(ZVR_LAYER_phone pctouch)
 set(ZVR_LAYER_phone/ui phone pctouch/ui)
 set(ZVR_LAYER_reports data)

@@ -8,6 +8,10 @@
 #include "bus/interpreter.h"
 #include "members/action_handover.h"
 #include "members/ui/auto_prog_window.h"
+#include "modules/ui/module_window.h"
+#include "pctouch/screens/pctouch_climate.h"
+#include "pctouch/screens/pctouch_clock.h"
+#include "pctouch/screens/pctouch_colour.h"
 #include "pctouch/ui/pctouch_config.h"
 #include "pctouch/ui/pctouch_indexer.h"
 #include "pctouch/ui/pctouch_react.h"
@@ -21,6 +25,8 @@
 #include "project/project_store.h"
 
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace zvr::app {
 
@@ -144,6 +150,14 @@ void addPCTouchscreen(AppContext& context) {
     hooks.showIndexer = [&context] { context.windows.show(WindowId::PCTouchIndexer); };
     hooks.showReactions = [&context] { context.windows.show(WindowId::PCTouchReact); };
     hooks.mainWindow = [&context] { return context.windows.get<TMainForm>(WindowId::MainForm); };
+    hooks.showClockScreen = [&context] { context.windows.show(WindowId::PCTouchAGD); };
+    hooks.showClimateScreen = [&context] { context.windows.show(WindowId::PCTouchHVQ); };
+    hooks.showColourScreen = [&context] { context.windows.show(WindowId::PCTouchRGB); };
+    hooks.closeSubScreensForSaver = [&context] {
+        for (const WindowId id : {WindowId::PCTouchAGD, WindowId::PCTouchHVQ})
+            if (QWidget* w = context.windows.window(id))
+                w->close();
+    };
     auto* screen =
         new pctouch::TPCTouchscreen(context.data->pctouch(), context.platform, std::move(hooks));
     context.windows.add(WindowId::PCTouchscreen, screen);
@@ -152,6 +166,50 @@ void addPCTouchscreen(AppContext& context) {
         QObject::connect(screen, &QObject::destroyed, interpreter,
                          [interpreter] { interpreter->setTouchPanel(nullptr); });
     }
+}
+
+namespace {
+
+// What the panel's own screens work with: the module context's sender and receive side,
+// the panel's settings, and its idle count.
+std::optional<pctouch::SubScreenContext> subScreenContext(AppContext& context) {
+    if (!context.data || !context.modules)
+        return std::nullopt;
+    pctouch::SubScreenContext sub(context.platform, context.project, *context.data,
+                                  context.modules->sender);
+    sub.monitor = context.monitor;
+    sub.interpreter = context.interpreter;
+    auto settings = [&context] { return readAppSettings(context.zvrIniPath(), {}); };
+    sub.appTouchCode = [settings] { return settings().AppTouchCode; };
+    sub.layout = [&context] {
+        return project::ProjectSettings::read(context.project.projSettPath(), context.appDir,
+                                              context.project.ProjDir())
+            .pctouch;
+    };
+    sub.resetLastPressed = [&context] {
+        if (auto* screen = touchScreen(context))
+            screen->resetLastPressed();
+    };
+    sub.makeKeyboards = touchHooks(context).makeKeyboards;
+    sub.panel = [&context]() -> QWidget* { return touchScreen(context); };
+    return sub;
+}
+
+} // namespace
+
+void addPCTouchAGD(AppContext& context) {
+    if (const auto sub = subScreenContext(context))
+        context.windows.add(WindowId::PCTouchAGD, new pctouch::TPCTouchAGD(*sub));
+}
+
+void addPCTouchHVQ(AppContext& context) {
+    if (const auto sub = subScreenContext(context))
+        context.windows.add(WindowId::PCTouchHVQ, new pctouch::TPCTouchHVQ(*sub));
+}
+
+void addPCTouchRGB(AppContext& context) {
+    if (const auto sub = subScreenContext(context))
+        context.windows.add(WindowId::PCTouchRGB, new pctouch::TPCTouchRGB(*sub));
 }
 
 void addPCTouchConfig(AppContext& context) {

@@ -13,6 +13,11 @@ void addPCTouchscreen(AppContext& context);
 void addPCTouchConfig(AppContext& context);
 void addPCTouchIndexer(AppContext& context);
 void addPCTouchReact(AppContext& context);
+// The panel's clock, thermostat and colour screens (`TPCTouchAGD`, `TPCTouchHVQ`,
+// `TPCTouchRGB`), shown from the panel's pictures; left out without the module context.
+void addPCTouchAGD(AppContext& context);
+void addPCTouchHVQ(AppContext& context);
+void addPCTouchRGB(AppContext& context);
 
 // The phone designer's ordering window (`TiPhoneIndexer`): the PC touch ordering window over
 // the phone's tables (its screens have no picture).

@@ -95,7 +95,9 @@ TMainForm* createProgramWindows(AppContext& context) {
     addPCTouchIndexer(context);
     addPCTouchReact(context);
     addTestStrings(context);
-    // TPCTouchAGD, TPCTouchHVQ, TComportForm, TIPhoneApp,
+    addPCTouchAGD(context);
+    addPCTouchHVQ(context);
+    // TComportForm, TIPhoneApp,
     // (the phone data module),
     addIPhoneConfig(context);
     windows.add(WindowId::ArrangeSpeedButtons, new TArrangeSpeedButtons(context));
@@ -109,7 +111,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     addIPhoneIndexer(context);
     addIPhoneApp(context); // TIPhoneApp, once its configurator and ordering window exist
     addColourWindow(context);
-    // TPCTouchRGB.
+    addPCTouchRGB(context);
     addCompareWindow(context);
     // The search opens the module windows on a found row once they are all there.
     linkSearchToModuleWindows(context);

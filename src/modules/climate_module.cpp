@@ -203,6 +203,23 @@ bus::Sequence comfortCommand(const ModuleMember& member, int n) {
     return readRequest(member, kComfortCodeBase + n);
 }
 
+int directSetPointByte(double degrees) {
+    return std::clamp(static_cast<int>(degrees * 2), 0, 255);
+}
+
+bus::Sequence directSetPoint(const ModuleMember& member, double degrees) {
+    const int v = directSetPointByte(degrees);
+    return {bus::Telegram::raw(v, 0x70), bus::Telegram::raw(v, 0xC0),
+            bus::Telegram::raw(member.address(), 0xB0 + member.group())};
+}
+
+bool SetPointRefresh::due(qint64 nowMs) {
+    if (!m_running || nowMs - m_startMs < kWaitMs)
+        return false;
+    m_running = false;
+    return true;
+}
+
 // --- Thermostat display ------------------------------------------------------------------
 
 int displayTextLoc(int text) {

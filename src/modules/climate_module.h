@@ -80,6 +80,29 @@ bus::Sequence thermostatPageProgram(const ModuleMember& member, ClimatePage page
 constexpr int kComfortCodeBase = 10;
 bus::Sequence comfortCommand(const ModuleMember& member, int n);
 
+// The thermostat's direct set point: v = degrees x 2, truncated (a spinner's 21,5 is 43);
+// (v, 0x70), (v, 0xC0), then (A, 0xB0 + G), the System telegram that names the thermostat.
+int directSetPointByte(double degrees);
+bus::Sequence directSetPoint(const ModuleMember& member, double degrees);
+
+// The wait after a direct set point before the thermostat is asked again: due once, at the
+// first look two or more seconds after the start (a late tick does not skip it).
+class SetPointRefresh {
+public:
+    static constexpr qint64 kWaitMs = 2000;
+    void start(qint64 nowMs) {
+        m_startMs = nowMs;
+        m_running = true;
+    }
+    bool isRunning() const { return m_running; }
+    // True once, when the wait is over; the wait then ends.
+    bool due(qint64 nowMs);
+
+private:
+    qint64 m_startMs = 0;
+    bool m_running = false;
+};
+
 // --- Thermostat display ------------------------------------------------------------------
 
 constexpr int kSensorLinkSlot = 2;

@@ -176,6 +176,60 @@ QString timerListLine(int timer, const TimerListEntry& e) {
         .arg(e.minutes);
 }
 
+// --- The PC touch panel's timer selector ------------------------------------------------
+
+QStringList timerSelectorHeading() {
+    return {QStringLiteral(" Selecteer hieronder een actie"), QString(30, QLatin1Char('-'))};
+}
+
+QString timerSelectorEntry(int timer, const TimerSelectorLine& line) {
+    if (line.info.isEmpty() && line.aName.isEmpty())
+        return QStringLiteral("%1 - Niet gebruikt").arg(timer);
+    const QString description = line.info.isEmpty() ? line.aName : line.info;
+    QString entry = QStringLiteral("%1 - %2 - %3 @ %4:%5 (%6)")
+                        .arg(timer)
+                        .arg(description, dayOfWeekText(line.dayOfWeek))
+                        .arg(line.hours)
+                        .arg(line.minutes)
+                        .arg(line.afct);
+    if (!line.on)
+        entry += QStringLiteral(" - (uitgeschakeld)");
+    return entry;
+}
+
+QStringList timerSelectorEntries(const data::Table& rows) {
+    const auto column = [&rows](const char* name) {
+        return rows.columnIndex(QString::fromLatin1(name));
+    };
+    const int info = column("ActionInfo"), aName = column("AName"), afct = column("Afct"),
+              dow = column("Dow"), hrs = column("Hrs"), min = column("Min"), on = column("On_Off");
+    const auto text = [&rows](int position, int c) {
+        return c < 0 ? QString() : rows.valueAt(position, c).toString();
+    };
+    const auto number = [&rows](int position, int c) {
+        return c < 0 ? 0 : rows.valueAt(position, c).toInt();
+    };
+    // Line 1 of each timer, wherever the view puts it.
+    const int timerColumn = column("Switch"), lineColumn = column("Register");
+    QList<TimerSelectorLine> lines(kClockTimers);
+    for (int p = 0; p < rows.recordCount(); ++p) {
+        const int timer = number(p, timerColumn);
+        if (number(p, lineColumn) != 1 || timer < 1 || timer > kClockTimers)
+            continue;
+        lines[timer - 1] = {text(p, info),
+                            text(p, aName),
+                            text(p, afct),
+                            number(p, dow),
+                            number(p, hrs),
+                            number(p, min),
+                            on >= 0 && rows.valueAt(p, on).toBool()};
+    }
+    QStringList entries;
+    for (int timer = 1; timer <= kClockTimers; ++timer)
+        entries << timerSelectorEntry(timer, lines[timer - 1]);
+    return entries;
+}
+
 // --- Line 1's time -----------------------------------------------------------------------------
 
 Status checkTimerSettings(const TimerSettings& s) {

@@ -106,6 +106,26 @@ struct TimerListEntry {
 // "3 - Niet gebruikt" or "3 - Rolluik op - Ma t/m vr @ 7:30".
 QString timerListLine(int timer, const TimerListEntry& entry);
 
+// --- The PC touch panel's timer selector ----------------------------------------------
+
+// The selector's first two entries: " Selecteer hieronder een actie" and thirty dashes.
+QStringList timerSelectorHeading();
+// A timer's entry from line 1: "7 - Rolluik op - Maandag @ 7:30 (Set)", with " -
+// (uitgeschakeld)" when it is off; "7 - Niet gebruikt" without a description nor a target.
+struct TimerSelectorLine {
+    QString info;  // ActionInfo
+    QString aName; // AName
+    QString afct;  // Afct
+    int dayOfWeek = 0;
+    int hours = 0;
+    int minutes = 0;
+    bool on = false;
+};
+QString timerSelectorEntry(int timer, const TimerSelectorLine& line);
+// The 24 entries from line 1 (Register 1) of each timer (Switch) among the clock's rows in view;
+// a timer without that row is "Niet gebruikt".
+QStringList timerSelectorEntries(const data::Table& clockRows);
+
 // --- Line 1's time, as the window's detail group or the command line give it -----------
 
 struct TimerSettings {

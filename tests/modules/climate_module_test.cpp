@@ -176,3 +176,40 @@ TEST(ClimateModule, TheDisplaysImageTakesItsLinksBacklightAndTextsNeverARowsPayl
     // A text row without a text is blanks.
     EXPECT_EQ(storedIn(*image, 16), Telegram::raw(32, 32));
 }
+
+TEST(ClimateModule, ADirectSetPointNamesTheThermostatAfterTheValueTwice) {
+    ModuleMember m = member("HVQ_2");
+    m.member.group = 3;
+    m.member.address = 12;
+    EXPECT_EQ(
+        directSetPoint(m, 21.5),
+        (bus::Sequence{Telegram::raw(43, 0x70), Telegram::raw(43, 0xC0), Telegram::raw(12, 0xB3)}));
+    // Truncated, never rounded up, and held to a byte.
+    for (const auto& [degrees, byte] :
+         QList<std::pair<double, int>>{{5.0, 10}, {17.25, 34}, {40.0, 80}, {200.0, 255}})
+        EXPECT_EQ(directSetPointByte(degrees), byte) << degrees;
+    // Comfort 0 ("Geen comfort geselecteerd.") is code 10.
+    EXPECT_EQ(comfortCommand(m, 0),
+              (bus::Sequence{Telegram::raw(10, 0xE0), Telegram::raw(12, 0xD3)}));
+}
+
+TEST(ClimateModule, TheRefreshAfterASetPointIsDueOnceAtTwoSecondsOrLater) {
+    SetPointRefresh refresh;
+    EXPECT_FALSE(refresh.due(5000));
+    refresh.start(1000);
+    EXPECT_FALSE(refresh.due(2999));
+    // A late tick (3.4 s) still refreshes, and only once.
+    EXPECT_TRUE(refresh.due(4400));
+    EXPECT_FALSE(refresh.due(5000));
+    EXPECT_FALSE(refresh.isRunning());
+}
+
+TEST(ClimateModule, StoredComfortsAreProgrammedIntoSlotsSixAndSeven) {
+    const QList<std::pair<QString, int>> fields = comfortFields({24, 44, 34, 34});
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields[0], (std::pair<QString, int>{QStringLiteral("ModInfo1"), 24}));
+    EXPECT_EQ(fields[3], (std::pair<QString, int>{QStringLiteral("ModInfo4"), 34}));
+    const ModuleMember m = member("HVQ_2", {24, 44, 34, 34});
+    EXPECT_EQ(thermostatPageProgram(m, ClimatePage::Comforts, {}),
+              program(6, 24, 44) + program(7, 34, 34));
+}

@@ -294,3 +294,50 @@ TEST(ClockModule, TakingAPulseTimerOfAPlainVersionKeepsLineOneOn) {
     EXPECT_FALSE(table->value(QStringLiteral("On_Off")).toBool());
     EXPECT_TRUE(table->value(QStringLiteral("ActionID")).toString().isEmpty());
 }
+
+TEST(ClockModule, TheTimerSelectorNamesEachTimersLineOne) {
+    EXPECT_EQ(timerSelectorHeading(),
+              (QStringList{QStringLiteral(" Selecteer hieronder een actie"), QString(30, u'-')}));
+    const TimerSelectorLine on{
+        QStringLiteral("Licht"), QStringLiteral("Keuken"), QStringLiteral("Set"), 8, 7, 30, true};
+    TimerSelectorLine off = on;
+    off.on = false;
+    TimerSelectorLine named = on;
+    named.info.clear();
+    const QList<std::pair<TimerSelectorLine, QString>> cases = {
+        {on, QStringLiteral("3 - Licht - Ma t/m vr @ 7:30 (Set)")},
+        {off, QStringLiteral("3 - Licht - Ma t/m vr @ 7:30 (Set) - (uitgeschakeld)")},
+        {named, QStringLiteral("3 - Keuken - Ma t/m vr @ 7:30 (Set)")},
+        {TimerSelectorLine{}, QStringLiteral("3 - Niet gebruikt")},
+    };
+    for (const auto& [line, entry] : cases)
+        EXPECT_EQ(timerSelectorEntry(3, line), entry);
+    // Timer 15 is checked with request code 32.
+    EXPECT_EQ(timerReadCode(15), 32);
+}
+
+TEST(ClockModule, TheSelectorTakesLineOneOfEachTimerFromTheClocksRows) {
+    auto t = data::createProjectTableDefinition(QStringLiteral("cdsAGD"));
+    ASSERT_TRUE(t->open().ok());
+    for (int timer = 1; timer <= 2; ++timer) {
+        for (int line = 1; line <= 2; ++line) {
+            ASSERT_TRUE(t->append());
+            t->setValue(QStringLiteral("MemberID"), QStringLiteral("0601KlAG"));
+            t->setValue(QStringLiteral("Switch"), timer);
+            t->setValue(QStringLiteral("Register"), line);
+            t->setValue(QStringLiteral("ActionInfo"),
+                        timer == 2 && line == 1 ? QStringLiteral("Wekker") : QString());
+            t->setValue(QStringLiteral("Hrs"), 6);
+            t->setValue(QStringLiteral("Min"), 45);
+            t->setValue(QStringLiteral("Dow"), 0);
+            t->setValue(QStringLiteral("On_Off"), true);
+            ASSERT_TRUE(t->post().ok());
+        }
+    }
+    const QStringList entries = timerSelectorEntries(*t);
+    ASSERT_EQ(entries.size(), kClockTimers);
+    EXPECT_EQ(entries[0], QStringLiteral("1 - Niet gebruikt"));
+    EXPECT_TRUE(entries[1].startsWith(QStringLiteral("2 - Wekker - Alle dagen @ 6:45 (")))
+        << entries[1].toStdString();
+    EXPECT_EQ(entries[23], QStringLiteral("24 - Niet gebruikt"));
+}

@@ -87,6 +87,10 @@ struct ScreenFixture {
             keyboards->setMinimumSize(200, 80);
             return keyboards;
         };
+        hooks.showClockScreen = [this] { log << "showClock"; };
+        hooks.showClimateScreen = [this] { log << "showClimate"; };
+        hooks.showColourScreen = [this] { log << "showColour"; };
+        hooks.closeSubScreensForSaver = [this] { log << "closeSubScreens"; };
         screen = std::make_unique<TPCTouchscreen>(t, platform, hooks);
         screen->resize(1024, 768);
         screen->show();
@@ -492,6 +496,26 @@ TEST(TPCTouchscreenTest, SaverAfter240TicksAndExitRules) {
     code->setText("1234");
     EXPECT_EQ(f.platform.count(PlatformCallKind::ShutDown), 1);
     EXPECT_EQ(f.log.last(), "writeTables");
+}
+
+TEST(TPCTouchscreenTest, TheClockThermostatAndColourPicturesOpenTheirScreensWhichTheSaverCloses) {
+    ScreenFixture f;
+    for (int i = 0; i < 100; ++i)
+        f.screen->tick();
+    for (const char* picture : {"imgClock", "imgThermo", "imgRGB"}) {
+        auto* button = requireChild<QPushButton>(f.screen.get(), QString::fromLatin1(picture));
+        EXPECT_TRUE(button->isEnabled());
+        button->click();
+    }
+    EXPECT_EQ(f.log, QStringList({"showClock", "showClimate", "showColour"}));
+    EXPECT_EQ(f.screen->lastPressed(), 0);
+    // A touch on one of the screens counts as well.
+    f.screen->tick();
+    f.screen->resetLastPressed();
+    EXPECT_EQ(f.screen->lastPressed(), 0);
+    for (int i = 0; i < 240; ++i)
+        f.screen->tick();
+    EXPECT_EQ(f.log.last(), "closeSubScreens");
 }
 
 TEST(TPCTouchscreenTest, WithoutTheSaverTheLinkIsMadeAgainAfter7200IdleSeconds) {

@@ -120,3 +120,45 @@ TEST(ZvrctlDisplay, TextIsProgrammedIntoTheDisplayAndStoredInItsRow) {
     ASSERT_EQ(dry.exitCode, 0) << dry.err.constData();
     EXPECT_EQ(lines(dry.out).mid(0, 3), (QStringList{"14 f5", "4d 61", "20 00"}));
 }
+
+TEST(ZvrctlClimate, SetPointComfortZeroAndStoredComfortsReachTheThermostat) {
+    ClimateOnBus house;
+    // A direct set point: the thermostat keeps it, without a comfort.
+    const CliRun set = zvrctl(house.command({"climate", "setpoint", "21,5"}, "Temperatuur living"));
+    ASSERT_EQ(set.exitCode, 0) << set.err.constData();
+    EXPECT_TRUE(waitUntil([&] { return house.bus.modules().find({5, 4})->climate.direct; }));
+    EXPECT_EQ(house.bus.modules().find({5, 4})->climate.setPoint, 43);
+    const CliRun shown = zvrctl(house.command({"climate", "show"}, "Temperatuur living"));
+    EXPECT_EQ(lines(shown.out),
+              (QStringList{"Temp.: 20,5  Instelling: 21,5  Comfort: 0  Toestand: Actief"}));
+
+    // The comforts stored in the member and the module, then "Dag" started: 22 degrees.
+    const CliRun stored = zvrctl(
+        house.command({"climate", "store", "12,22,17,17", "--start", "2"}, "Temperatuur living"));
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.constData();
+    EXPECT_TRUE(waitUntil([&] { return house.bus.modules().find({5, 4})->climate.comfort == 2; }));
+    const sim::VirtualModule* sensor = house.bus.modules().find({5, 4});
+    EXPECT_FALSE(sensor->climate.direct);
+    EXPECT_EQ(sensor->memory[6], bus::Telegram::raw(24, 44));
+    EXPECT_EQ(sensor->memory[7], bus::Telegram::raw(34, 34));
+    const auto members = sim::readProjectMembers(house.project);
+    ASSERT_TRUE(members.ok());
+    QFile file(house.project + QStringLiteral("/Members.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(xml.contains(QStringLiteral("ModInfo1=\"24\" ModInfo2=\"44\" ModInfo3=\"34\" "
+                                            "ModInfo4=\"34\"")))
+        << xml.toStdString();
+
+    // Comfort 0 and the dry runs.
+    const auto dry = [&house](QStringList args) {
+        args << QStringLiteral("--project") << house.project << QStringLiteral("--member")
+             << QStringLiteral("Temperatuur living") << QStringLiteral("--dry-run");
+        return zvrctl(args);
+    };
+    EXPECT_EQ(lines(dry({"climate", "comfort", "0"}).out), (QStringList{"0a e0", "04 d5"}));
+    EXPECT_EQ(lines(dry({"climate", "setpoint", "21.5"}).out),
+              (QStringList{"2b 70", "2b c0", "04 b5"}));
+    EXPECT_EQ(dry({"climate", "setpoint", "41"}).exitCode, 2);
+    EXPECT_EQ(dry({"climate", "store", "12,22,17"}).exitCode, 2);
+}

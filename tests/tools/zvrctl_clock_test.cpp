@@ -101,4 +101,14 @@ TEST(ZvrctlClock, TimerStoresLineOneAndProgramsItsFiveSlots) {
                 QStringLiteral("--target"), QStringLiteral("Rolluik bureau Op")});
     ASSERT_EQ(line2.exitCode, 0) << line2.err.constData();
     EXPECT_EQ(lines(line2.out), (QStringList{"slot 16: Reset Rolluik bureau Op"}));
+    // The timers as the PC touch panel's selector lists them.
+    const CliRun listed =
+        zvrctl({QStringLiteral("clock"), QStringLiteral("timers"), QStringLiteral("--project"),
+                house.project, QStringLiteral("--member"), QStringLiteral("Klokmodule"),
+                QStringLiteral("--dry-run")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.constData();
+    ASSERT_EQ(lines(listed.out).size(), 24);
+    EXPECT_TRUE(
+        lines(listed.out)[2].startsWith(QStringLiteral("3 - Vroeg neer - Ma t/m vr @ 7:30 (")))
+        << listed.out.constData();
 }

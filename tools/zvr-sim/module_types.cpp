@@ -281,10 +281,14 @@ int comfortOf(const VirtualModule& m) {
     return 1;
 }
 
-Sequence reportClimate(const VirtualModule& m) {
-    const int comfort = comfortOf(m);
+int comfortSetPoint(const VirtualModule& m, int comfort) {
     const Telegram setPoints = m.memory[comfort <= 2 ? 6 : 7];
-    const int setPoint = comfort % 2 == 1 ? setPoints.byte0 : setPoints.byte1;
+    return comfort % 2 == 1 ? setPoints.byte0 : setPoints.byte1;
+}
+
+Sequence reportClimate(const VirtualModule& m) {
+    const int comfort = m.climate.direct ? 0 : comfortOf(m);
+    const int setPoint = m.climate.direct ? m.climate.setPoint : comfortSetPoint(m, comfort);
     const int t = m.climate.temperature;
     return {Telegram::make(Function::Value, t < 0 ? 12 : 0, std::min(std::abs(t), 255)),
             Telegram::make(Function::Pager, comfort, setPoint), identify(m)};
@@ -303,9 +307,24 @@ Sequence answerClimate(const VirtualModule& m, const Request& request) {
 }
 
 Sequence actClimate(VirtualModule& m, const Request& request) {
-    if (request.kind != Request::Kind::DataSelect || request.code < 11 || request.code > 14)
+    // The direct set point: the System telegram naming the module after (v, 0xC0).
+    if (request.kind == Request::Kind::Command && request.function == Function::System &&
+        request.before && request.before->byte1 == 0xC0) {
+        m.climate.direct = true;
+        m.climate.setPoint = request.before->byte0;
+        return reportClimate(m);
+    }
+    if (request.kind != Request::Kind::DataSelect || request.code < 10 || request.code > 14)
         return {};
-    m.climate.comfort = request.code - 10;
+    if (request.code == 10) {
+        // Comfort 0: no comfort; the set point in force stays.
+        if (!m.climate.direct)
+            m.climate.setPoint = comfortSetPoint(m, comfortOf(m));
+        m.climate.direct = true;
+    } else {
+        m.climate.direct = false;
+        m.climate.comfort = request.code - 10;
+    }
     return reportClimate(m);
 }
 
@@ -427,20 +446,8 @@ constexpr ModuleType kTypes[] = {
      nullptr,
      moodController,
      ModuleType::Light::Controller},
-    {"HVQ",
-     climateTraffic,
-     answerClimate,
-     actClimate,
-     false,
-     kClimateLiveCodes,
-     nullptr,
-     nullptr,
-     ModuleType::Light::None,
-     false,
-     nullptr,
-     nullptr,
-     false,
-     true},
+    {"HVQ", climateTraffic, answerClimate, actClimate, false, kClimateLiveCodes, nullptr, nullptr,
+     ModuleType::Light::None, false, nullptr, nullptr, false, true},
     {"cs_", reportTemperature, nullptr},
     {"PHQ", reportLight, answerLight, nullptr, false, kLightLiveCodes},
     {"AYR", reportWind, answerSensorAnd, nullptr, false, kSensorAndLiveCodes},
@@ -504,7 +511,12 @@ const data::CreationEntry* entryOf(const QString& version) {
 } // namespace
 
 int climateComfort(const VirtualModule& module) {
-    return comfortOf(module);
+    return module.climate.direct ? 0 : comfortOf(module);
+}
+
+int climateSetPoint(const VirtualModule& module) {
+    return module.climate.direct ? module.climate.setPoint
+                                 : comfortSetPoint(module, comfortOf(module));
 }
 
 bool isLiveCode(const ModuleType& type, int code) {

@@ -140,8 +140,11 @@ bus::Sequence slotRecords(const VirtualModule& module, int first, int last);
 // The type reads `code` from the module's live state.
 bool isLiveCode(const ModuleType& type, int code);
 
-// The comfort a temperature sensor keeps now (1..4), as its state file shows it.
+// The comfort a temperature sensor keeps now (1..4; 0 on a direct set point), as its state
+// file shows it.
 int climateComfort(const VirtualModule& module);
+// The set point it keeps, in half degrees (its comfort's, or the direct one).
+int climateSetPoint(const VirtualModule& module);
 
 // The type of a version, or nullptr when no type is known for it.
 const ModuleType* moduleTypeOf(const QString& version);

@@ -71,7 +71,8 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
             out += ",\"time\":" + jsonString(clockTimeText(*m, modules.now()));
         if (type && type->climate)
             out += ",\"temperature\":" + QByteArray::number(m->climate.temperature) +
-                   ",\"comfort\":" + QByteArray::number(climateComfort(*m));
+                   ",\"comfort\":" + QByteArray::number(climateComfort(*m)) +
+                   ",\"setpoint\":" + QByteArray::number(climateSetPoint(*m));
         QByteArray live;
         for (const auto& [code, value] : m->state) {
             if (type && isLiveCode(*type, code))

@@ -162,6 +162,12 @@ std::optional<Request> VirtualModules::requestIn(const SenderState& sender,
     case Function::Timer:
     case Function::Dimmer:
         return Request{Request::Kind::Command, 0, telegram.function(), sender.previous};
+    case Function::System:
+        // A thermostat's direct set point: (v, 0x70), (v, 0xC0), then the System telegram that
+        // names it.
+        if (sender.previous && sender.previous->byte1 == 0xC0)
+            return Request{Request::Kind::Command, 0, telegram.function(), sender.previous};
+        return std::nullopt;
     default:
         return std::nullopt;
     }

@@ -59,6 +59,10 @@ struct ClockState {
 struct ClimateState {
     int temperature = 41;
     int comfort = 0;
+    // Comfort 0 (code 10) or a direct set point: the module keeps `setPoint` (half degrees)
+    // instead of a comfort's.
+    bool direct = false;
+    int setPoint = 0;
     friend bool operator==(const ClimateState&, const ClimateState&) = default;
 };
 

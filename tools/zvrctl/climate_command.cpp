@@ -149,7 +149,8 @@ int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
     return catcher.stateAnswered ? 0 : kFailed;
 }
 
-// zvrctl climate comfort N: the sensor keeps comfort N (1..4), as "Go" does.
+// zvrctl climate comfort N: the sensor keeps comfort N (1..4), as "Go" does; 0 is no comfort,
+// as the PC touch panel's "Geen comfort geselecteerd." starts it.
 int runComfort(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString who = QStringLiteral("zvrctl climate comfort");
     MemberOptions o;
@@ -164,8 +165,8 @@ int runComfort(const QStringList& args, QTextStream& out, QTextStream& err) {
             number = args[i];
         }
         if (!number)
-            throw UsageError(QStringLiteral("'climate comfort' needs the comfort, 1 to 4"));
-        n = parseNumber(*number, 1, 4, QStringLiteral("comfort"));
+            throw UsageError(QStringLiteral("'climate comfort' needs the comfort, 0 to 4"));
+        n = parseNumber(*number, 0, 4, QStringLiteral("comfort"));
         o.require(QStringLiteral("climate comfort"));
     } catch (const UsageError& e) {
         err << who << ": " << e.message << Qt::endl;
@@ -178,6 +179,98 @@ int runComfort(const QStringList& args, QTextStream& out, QTextStream& err) {
     return sendOrPrint(o.target, comfortCommand(member->member, n), out, err);
 }
 
+// The one value of a command (a set point, the comforts), after the member options.
+QString commandValue(const QStringList& args, MemberOptions& o, const QString& command,
+                     const QString& what, std::optional<int>* start = nullptr) {
+    std::optional<QString> value;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (o.take(args, i))
+            continue;
+        if (start && args[i] == QLatin1String("--start") && i + 1 < args.size()) {
+            *start = parseNumber(args[++i], 0, 4, QStringLiteral("--start"));
+            continue;
+        }
+        if (args[i].startsWith(QLatin1String("--")) || value)
+            throw UsageError(QStringLiteral("unknown argument '%1'").arg(args[i]));
+        value = args[i];
+    }
+    if (!value)
+        throw UsageError(QStringLiteral("'climate %1' needs %2").arg(command, what));
+    o.require(QStringLiteral("climate ") + command);
+    return *value;
+}
+
+// zvrctl climate setpoint V: the thermostat's direct set point (degrees, "21,5" or "21.5"),
+// as the PC touch panel's "Start" sends it.
+int runSetPoint(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl climate setpoint");
+    MemberOptions o;
+    int half = 0;
+    try {
+        const QString typed =
+            commandValue(args, o, QStringLiteral("setpoint"), QStringLiteral("the set point"));
+        bool ok = false;
+        double degrees = displayLocale().toDouble(typed, &ok);
+        if (!ok)
+            degrees = QLocale::c().toDouble(typed, &ok);
+        if (!ok || !(degrees >= 5.0 && degrees <= 40.0))
+            throw UsageError(QStringLiteral("'%1' is geen temperatuur van 5 tot 40 °C").arg(typed));
+        half = directSetPointByte(degrees);
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
+    if (!member)
+        return kFailed;
+    return sendOrPrint(o.target, directSetPoint(member->member, half / 2.0), out, err);
+}
+
+// zvrctl climate store C1,C2,C3,C4 [--start N]: the four comfort temperatures stored in the
+// member (ModInfo1..4, half degrees) and programmed into slots 6 and 7, then comfort N started,
+// as "Sla de comforts op" does.
+int runStore(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl climate store");
+    MemberOptions o;
+    std::optional<int> start;
+    QList<int> half;
+    try {
+        const QStringList typed = commandValue(args, o, QStringLiteral("store"),
+                                               QStringLiteral("four comforts, C1,C2,C3,C4"), &start)
+                                      .split(QLatin1Char(','));
+        if (typed.size() != 4)
+            throw UsageError(QStringLiteral("'climate store' needs four comforts, C1,C2,C3,C4"));
+        const auto degrees = comfortHalfDegrees(typed, QLocale::c());
+        if (!degrees)
+            throw UsageError(degrees.errorText());
+        half = *degrees;
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
+    if (!member)
+        return kFailed;
+    ModuleMember stored = member->member;
+    if (o.target.dryRun) {
+        for (int i = 0; i < 4; ++i)
+            stored.modInfos[i] = half[i];
+    } else {
+        const auto saved = project.storeMemberFields(comfortFields(half));
+        if (!saved) {
+            err << who << ": " << saved.errorText() << Qt::endl;
+            return kFailed;
+        }
+        stored = *saved;
+    }
+    bus::Sequence sequence = thermostatPageProgram(stored, ClimatePage::Comforts, {});
+    if (start)
+        sequence += comfortCommand(stored, *start);
+    return sendOrPrint(o.target, sequence, out, err);
+}
+
 } // namespace
 
 void printClimateUsage(QTextStream& out) {
@@ -187,12 +280,23 @@ void printClimateUsage(QTextStream& out) {
            "      point, comfort and heating state\n"
            "  zvrctl climate comfort N --project DIR --member NAME\n"
            "         (--tcp HOST:PORT | --serial DEVICE | --dry-run)\n"
-           "      makes the sensor keep comfort N (1..4)\n";
+           "      makes the sensor keep comfort N (1..4; 0: no comfort)\n"
+           "  zvrctl climate setpoint V --project DIR --member NAME\n"
+           "         (--tcp HOST:PORT | --serial DEVICE | --dry-run)\n"
+           "      gives the thermostat the direct set point V degrees (5 to 40, \"21,5\")\n"
+           "  zvrctl climate store C1,C2,C3,C4 [--start N] --project DIR --member NAME\n"
+           "         (--tcp HOST:PORT | --serial DEVICE | --dry-run)\n"
+           "      stores the four comfort temperatures (degrees, \"21.5\") in the member,\n"
+           "      programs them into slots 6 and 7 and starts comfort N (0..4)\n";
 }
 
 int runClimate(const QStringList& args, QTextStream& out, QTextStream& err) {
     return runSubcommand(QStringLiteral("climate"), args,
-                         {{"show", runShow}, {"comfort", runComfort}}, printClimateUsage, out, err);
+                         {{"show", runShow},
+                          {"comfort", runComfort},
+                          {"setpoint", runSetPoint},
+                          {"store", runStore}},
+                         printClimateUsage, out, err);
 }
 
 } // namespace zvrctl

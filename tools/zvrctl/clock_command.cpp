@@ -274,6 +274,27 @@ int runTimer(const QStringList& args, QTextStream& out, QTextStream& err) {
     return sent;
 }
 
+// zvrctl clock timers: the clock's 24 timers as the PC touch panel's timer selector lists
+// them. It reads the project only.
+int runTimers(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl clock timers");
+    ClockOptions o;
+    try {
+        o = parseOptions(QStringLiteral("timers"), args, {});
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kUsageError;
+    }
+    HeadlessProject project;
+    const auto member = clockMember(project, o, who, err);
+    if (!member)
+        return kFailed;
+    for (const QString& line : timerSelectorEntries(*member->actions))
+        out << line << '\n';
+    out.flush();
+    return 0;
+}
+
 } // namespace
 
 void printClockUsage(QTextStream& out) {
@@ -287,13 +308,16 @@ void printClockUsage(QTextStream& out) {
            "  zvrctl clock timer --project DIR --member M --timer T [--at HH:MM] [--day TEXT]\n"
            "               [--date D/M] [--pulse|--no-pulse] [--on|--off] [--info TEXT]\n"
            "                              stores timer T's line 1 and programs its five slots\n"
-           "                              (each with --tcp/--serial or --dry-run)\n";
+           "                              (each with --tcp/--serial or --dry-run)\n"
+           "  zvrctl clock timers --project DIR --member M (--tcp/--serial or --dry-run)\n"
+           "                              lists the 24 timers as the PC touch panel does\n";
 }
 
 int runClock(const QStringList& args, QTextStream& out, QTextStream& err) {
-    return runSubcommand(QStringLiteral("clock"), args,
-                         {{"set", runSet}, {"read", runRead}, {"timer", runTimer}}, printClockUsage,
-                         out, err);
+    return runSubcommand(
+        QStringLiteral("clock"), args,
+        {{"set", runSet}, {"read", runRead}, {"timer", runTimer}, {"timers", runTimers}},
+        printClockUsage, out, err);
 }
 
 } // namespace zvrctl

@@ -310,10 +310,20 @@ void TPCTouchscreen::buildFixedPictures() {
     connect(exit, &QPushButton::clicked, this, &TPCTouchscreen::exitPressed);
     auto* settings = picture(m_nav, u"imgSettings"_s, u"Touchscreen stellingen"_s, {l + 55, 1});
     connect(settings, &QPushButton::clicked, this, &TPCTouchscreen::settingsPressed);
-    // The clock, thermostat and colour screens are not part of the program yet.
-    picture(m_nav, u"imgClock"_s, u"Scherm voor klokinstellingen"_s, {l, 56})->setEnabled(false);
-    picture(m_nav, u"imgThermo"_s, u"Thermostaat instellingen"_s, {l + 55, 56})->setEnabled(false);
-    picture(m_nav, u"imgRGB"_s, u"RGB Sturingen"_s, {l + 30, 103})->setEnabled(false);
+    // The clock, thermostat and colour screens: shown beside the panel, the idle count reset.
+    const auto subScreen = [this](QPushButton* button, const std::function<void()>& show) {
+        button->setEnabled(bool(show));
+        connect(button, &QPushButton::clicked, this, [this, show] {
+            m_counter.pressed();
+            show();
+        });
+    };
+    subScreen(picture(m_nav, u"imgClock"_s, u"Scherm voor klokinstellingen"_s, {l, 56}),
+              m_hooks.showClockScreen);
+    subScreen(picture(m_nav, u"imgThermo"_s, u"Thermostaat instellingen"_s, {l + 55, 56}),
+              m_hooks.showClimateScreen);
+    subScreen(picture(m_nav, u"imgRGB"_s, u"RGB Sturingen"_s, {l + 30, 103}),
+              m_hooks.showColourScreen);
 }
 
 void TPCTouchscreen::SetNavigation() {
@@ -452,6 +462,7 @@ void TPCTouchscreen::tick() {
     m_counterLabel->setText(QString::number(m_counter.lastPressed()));
     switch (effect) {
     case PressCounter::Effect::ShowSaver:
+        call(m_hooks.closeSubScreensForSaver);
         if (!m_saver) {
             m_saver = new QWidget(this);
             m_saver->setObjectName(u"pnlSaver"_s);

@@ -59,6 +59,12 @@ struct TouchScreenHooks {
     std::function<QWidget*(QWidget*)> makeKeyboards;
     // The program's main window: the panel is shown above it (null: above nothing).
     std::function<QWidget*()> mainWindow;
+    // The clock, thermostat and colour screens (the pictures stay disabled without them),
+    // and closing the clock and thermostat screens when the screen saver starts.
+    std::function<void()> showClockScreen;
+    std::function<void()> showClimateScreen;
+    std::function<void()> showColourScreen;
+    std::function<void()> closeSubScreensForSaver;
 };
 
 // `TPCTouchscreen`: the PC as a wall panel. A borderless, maximised black window of its own,
@@ -96,6 +102,8 @@ public:
     void setMode(Mode mode) { m_mode = mode; }
     Mode mode() const { return m_mode; }
     int lastPressed() const { return m_counter.lastPressed(); }
+    // A touch on one of the panel's own screens: the idle count starts again.
+    void resetLastPressed() { m_counter.pressed(); }
     // The press timer's second.
     void tick();
 

@@ -590,8 +590,8 @@ TEST(SimClimate, ATemperatureSensorReportsChoosesItsComfortAndAnswersItsHeatingS
     EXPECT_EQ(repliesTo(modules, seq::dataSelect(26, 4, 5)), (Sequence{t(16, 0xBF)}));
     hearAll(modules, 1, stateTelegrams(26, 48, 4, 5));
     EXPECT_EQ(repliesTo(modules, seq::dataSelect(26, 4, 5)), (Sequence{t(48, 0xBF)}));
-    EXPECT_TRUE(
-        stateJson(modules).contains("\"temperature\":41,\"comfort\":2,\"state\":{\"26\":48}"))
+    EXPECT_TRUE(stateJson(modules).contains(
+        "\"temperature\":41,\"comfort\":2,\"setpoint\":44,\"state\":{\"26\":48}"))
         << stateJson(modules).constData();
 
     // Below zero the Value telegram is in group 12.
@@ -599,4 +599,26 @@ TEST(SimClimate, ATemperatureSensorReportsChoosesItsComfortAndAnswersItsHeatingS
     cold.climate.temperature = -7;
     modules.add(cold);
     EXPECT_EQ(repliesTo(modules, seq::status(5, 5)).first(), t(7, 0x7C));
+}
+
+TEST(SimClimate, AThermostatTakesADirectSetPointAndComfortZero) {
+    VirtualModules modules;
+    modules.add(member(5, 4, QStringLiteral("HVQ_2"), QStringLiteral("Temperatuur living")));
+    hearAll(modules, 1, seq::programSlot(4, 5, Telegram::raw(34, 44), 6));
+    // (v, 0x70), (v, 0xC0), then the System telegram naming it: set point v, no comfort.
+    VirtualModules::Heard heard;
+    for (const Telegram telegram : {t(43, 0x70), t(43, 0xC0), t(4, 0xB5)})
+        heard = modules.hear(1, telegram);
+    EXPECT_EQ(heard.replies, (Sequence{t(41, 0x70), t(43, 0xC0), t(4, 0xB5)}));
+    EXPECT_TRUE(stateJson(modules).contains("\"comfort\":0,\"setpoint\":43"))
+        << stateJson(modules).constData();
+    // A System telegram after anything else is no set point.
+    hearAll(modules, 1, {t(50, 0x70), t(4, 0xB5)});
+    EXPECT_EQ(modules.find({5, 4})->climate.setPoint, 43);
+    // A comfort, then code 10: no comfort, the comfort's set point kept.
+    hearAll(modules, 1, seq::dataSelect(12, 4, 5));
+    EXPECT_FALSE(modules.find({5, 4})->climate.direct);
+    for (const Telegram telegram : seq::dataSelect(10, 4, 5))
+        heard = modules.hear(1, telegram);
+    EXPECT_EQ(heard.replies, (Sequence{t(41, 0x70), t(44, 0xC0), t(4, 0xB5)}));
 }

@@ -1,0 +1,72 @@
+// The member column of the panel's climate, clock and colour screens.
+#include "data/project_tables.h"
+#include "data/table.h"
+#include "pctouch/touch_sub_screens.h"
+
+#include <gtest/gtest.h>
+
+using namespace zvr;
+using namespace zvr::pctouch;
+
+TEST(TouchSubScreens, TheColumnFillsTwoColumnsAndNoThird) {
+    struct Case {
+        SubScreen screen;
+        int index; // 0-based
+        QPoint at;
+    };
+    // 768 high: the 13th button starts the second column, on the colour screen the 12th.
+    const QList<QPoint> climate = memberButtonPositions(30, 768, SubScreen::Climate);
+    const QList<QPoint> colour = memberButtonPositions(30, 768, SubScreen::Colour);
+    for (const Case& c :
+         {Case{SubScreen::Climate, 0, {5, 5}}, Case{SubScreen::Climate, 11, {5, 665}},
+          Case{SubScreen::Climate, 12, {115, 5}}, Case{SubScreen::Climate, 13, {115, 65}},
+          Case{SubScreen::Colour, 0, {5, 56}}, Case{SubScreen::Colour, 10, {5, 656}},
+          Case{SubScreen::Colour, 11, {115, 56}}}) {
+        const QList<QPoint>& list = c.screen == SubScreen::Colour ? colour : climate;
+        ASSERT_GT(list.size(), c.index);
+        EXPECT_EQ(list[c.index], c.at) << c.index;
+    }
+    // Two columns of twelve (eleven on the colour screen); the rest gets no button.
+    EXPECT_EQ(climate.size(), 24);
+    EXPECT_EQ(colour.size(), 22);
+    EXPECT_EQ(memberColumnWidth(SubScreen::Clock), 110);
+    EXPECT_EQ(memberColumnWidth(SubScreen::Colour), 220);
+}
+
+TEST(TouchSubScreens, TheFilterHidesMarkedMembersOnlyWithAccessCodesAndNeverClocks) {
+    EXPECT_EQ(memberColumnFilter(SubScreen::Climate, false), QStringLiteral("Version = 'HVQ*'"));
+    EXPECT_EQ(memberColumnFilter(SubScreen::Climate, true),
+              QStringLiteral("Version = 'HVQ*' and Modinfo11 <> 1"));
+    EXPECT_EQ(memberColumnFilter(SubScreen::Colour, true),
+              QStringLiteral("Version = 'CQW*' and Modinfo11 <> 1"));
+    EXPECT_EQ(memberColumnFilter(SubScreen::Clock, true), QStringLiteral("Version = 'AGD*'"));
+}
+
+TEST(TouchSubScreens, MembersOfOneNameAreToldApartByTheirMemberId) {
+    auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    ASSERT_TRUE(m->open().ok());
+    const auto add = [&m](const char* id, const char* name, int address, const char* version,
+                          int modInfo11) {
+        ASSERT_TRUE(m->append());
+        m->setValue(QStringLiteral("MemberID"), QString::fromLatin1(id));
+        m->setValue(QStringLiteral("Name"), QString::fromLatin1(name));
+        m->setValue(QStringLiteral("Group"), 5);
+        m->setValue(QStringLiteral("Address"), address);
+        m->setValue(QStringLiteral("Version"), QString::fromLatin1(version));
+        m->setValue(QStringLiteral("ModInfo11"), modInfo11);
+        ASSERT_TRUE(m->post().ok());
+    };
+    add("0504Th", "Thermostaat", 4, "HVQ_2", 0);
+    add("0506Th", "Thermostaat", 6, "HVQ_2", 0);
+    add("0508Ve", "Verborgen", 8, "HVQ_2", 1);
+    add("0510Re", "Relais", 10, "KXW_3", 0);
+    const QList<MemberButton> all = memberColumn(*m, SubScreen::Climate, false, 768);
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(memberColumn(*m, SubScreen::Climate, true, 768).size(), 2);
+    // The second "Thermostaat" is its own member.
+    ASSERT_TRUE(chooseMember(*m, SubScreen::Climate, QStringLiteral("0506Th")));
+    EXPECT_EQ(m->value(QStringLiteral("Address")).toInt(), 6);
+    // A member hidden from the column is still found; another type's never.
+    EXPECT_TRUE(chooseMember(*m, SubScreen::Climate, QStringLiteral("0508Ve")));
+    EXPECT_FALSE(chooseMember(*m, SubScreen::Climate, QStringLiteral("0510Re")));
+}
