@@ -3,6 +3,7 @@
 #include "cli_link.h"
 
 #include "sim_control.h"
+#include "touch_command.h"
 
 #include <optional>
 
@@ -140,6 +141,7 @@ void printSimUsage(QTextStream& out) {
            "      9 min), relay timer (10 s, 11 min); a push-button module's blocking state\n"
            "      (2: 16 free, any other value blocked). The state file shows it; other\n"
            "      codes, and an address without a module, change nothing.\n";
+    printTouchUsage(out);
 }
 
 int runSim(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -147,7 +149,9 @@ int runSim(const QStringList& args, QTextStream& out, QTextStream& err) {
         return runPress(args.mid(1), out, err);
     if (!args.isEmpty() && args.first() == QLatin1String("state"))
         return runState(args.mid(1), out, err);
-    err << "zvrctl sim: the commands are 'press' and 'state'\n";
+    if (!args.isEmpty() && args.first() == QLatin1String("touch"))
+        return runTouch(args.mid(1), out, err);
+    err << "zvrctl sim: the commands are 'press', 'state' and 'touch'\n";
     printSimUsage(err);
     return kUsageError;
 }
