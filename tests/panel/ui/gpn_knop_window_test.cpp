@@ -71,7 +71,10 @@ TEST(GPNKnopWindow, AClickOnSwitchSixtyOfScreenTwoAndSchakelaarSendItsThirtySixT
               QByteArray("01 f8 0c 87 ec 0b 01 f8 02 fb ed 0b"));
     EXPECT_EQ(f.link.written.last(), bus::Telegram::raw(247, 11));
 
-    // "Schakelaar 31-60" asks first and then sends the thirty switches of the screen.
+    // "Schakelaar 31-60", enabled from switch 30, asks first and then sends switches 31 to 60
+    // of the screen.
+    f.window->picture()->clickAt(230, 50);
+    EXPECT_EQ(f.current("Switch"), 30);
     f.link.written.clear();
     f.platform.queueAnswer(MessageAnswer::No);
     f.click("btnSchakelaar3160");
@@ -80,6 +83,7 @@ TEST(GPNKnopWindow, AClickOnSwitchSixtyOfScreenTwoAndSchakelaarSendItsThirtySixT
     f.click("btnSchakelaar3160");
     ASSERT_EQ(f.link.written.size(), 1080);
     EXPECT_EQ(f.link.written[2], bus::Telegram::raw(128, 9)); // switch 31 of screen 2
+    EXPECT_EQ(f.link.written.last(), bus::Telegram::raw(247, 11)); // switch 60's register 5
 }
 
 TEST(GPNKnopWindow, NavigationAndClearingAskWhatTheyNeed) {
