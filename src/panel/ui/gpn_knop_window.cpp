@@ -128,31 +128,58 @@ TGPNKnop::TGPNKnop(modules::ModuleWindowContext& context, QWidget* parent)
 }
 
 void TGPNKnop::buildLayout() {
+    // The panel and its screen on the left; the module's tests, the switch's editing box and
+    // its rows on the right, so that the rows stand beside the picture they belong to.
+    for (int i = 0; i < bodyLayout()->count(); ++i) {
+        if (auto* row = qobject_cast<QBoxLayout*>(bodyLayout()->itemAt(i)->layout())) {
+            row->removeWidget(memberGroup());
+            row->removeWidget(testGroup());
+        }
+    }
+    bodyLayout()->removeWidget(actionGroup());
     auto* area = static_cast<QVBoxLayout*>(pageArea()->layout());
     auto* row = new QHBoxLayout;
-    row->addWidget(buildScreenBox(), 0, Qt::AlignTop);
+    auto* left = new QVBoxLayout;
+    left->addWidget(memberGroup());
+    left->addWidget(buildScreenBox());
+    left->addStretch(1);
+    row->addLayout(left, 0);
     auto* right = new QVBoxLayout;
+    auto* tests = new QHBoxLayout;
+    tests->addWidget(testGroup());
+    tests->addWidget(buildActivationBox(), 1);
+    right->addLayout(tests);
     m_editBox = buildEditBox();
     right->addWidget(m_editBox);
-    auto* lower = new QHBoxLayout;
     m_programBox = buildProgramBox();
-    lower->addWidget(m_programBox);
-    lower->addWidget(buildActivationBox());
-    right->addLayout(lower);
-    right->addStretch(1);
+    right->addWidget(m_programBox);
+    right->addWidget(actionGroup(), 1);
     row->addLayout(right, 1);
-    area->addLayout(row);
-    m_editBox->hide();
+    area->addLayout(row, 1);
+    testGroup()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // The editing box and the rows show once a switch is clicked; the window keeps their room
+    // from the start, so that nothing jumps and it opens at the size it works at.
+    for (QWidget* w : {static_cast<QWidget*>(m_editBox), actionGroup()}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
     m_programBox->hide();
 
-    // The base's "Data invoegen..." belongs to the editing box here.
+    // The base's "Data invoegen..." belongs to the editing box here; the base's programming of
+    // rows as slots does not apply to switches.
     if (QPushButton* insert = insertButton()) {
         auto* edit = static_cast<QGridLayout*>(m_editBox->layout());
         edit->addWidget(insert, 0, 0);
         insert->show();
     }
-    if (QPushButton* erase = eraseButton())
-        erase->hide();
+    for (QWidget* w :
+         {static_cast<QWidget*>(eraseButton()), static_cast<QWidget*>(progActionButton()),
+          static_cast<QWidget*>(progModuleButton()), rowTestGroup()}) {
+        if (w)
+            w->hide();
+    }
 }
 
 QGroupBox* TGPNKnop::buildScreenBox() {
@@ -231,9 +258,9 @@ QGroupBox* TGPNKnop::buildEditBox() {
         makeButton(box, QStringLiteral("btnWisSchakelaar"), QStringLiteral("WisSchakelaar"));
     connect(eraseSwitch, &QPushButton::clicked, this, &TGPNKnop::WisSchakelaar);
     grid->addWidget(nav, 0, 2);
-    grid->addWidget(feedback, 2, 0);
-    grid->addWidget(eraseReg, 2, 1);
-    grid->addWidget(eraseSwitch, 2, 2);
+    grid->addWidget(feedback, 0, 3);
+    grid->addWidget(eraseReg, 0, 4);
+    grid->addWidget(eraseSwitch, 0, 5);
 
     // "Schermkeuze": the screens a navigation switch opens.
     m_screenChoice = new QGroupBox(QStringLiteral("Schermkeuze"), box);
@@ -262,7 +289,7 @@ QGroupBox* TGPNKnop::buildEditBox() {
     connect(put, &QPushButton::clicked, this, &TGPNKnop::SelectieInDatabase);
     sc->addWidget(put, 2, 1);
     m_screenChoice->hide();
-    grid->addWidget(m_screenChoice, 3, 0, 1, 3);
+    grid->addWidget(m_screenChoice, 3, 0, 1, 6);
 
     // "Typeknoppen" (expert mode): keys for the panel itself.
     m_typeBox = new QGroupBox(QStringLiteral("Typeknoppen"), box);
@@ -293,15 +320,15 @@ QGroupBox* TGPNKnop::buildEditBox() {
     t->addWidget(intTd, 0, 2);
     connect(m_moduleKey, &QRadioButton::clicked, this, [this] { m_keyList->show(); });
     m_typeBox->hide();
-    grid->addWidget(m_typeBox, 4, 0, 1, 3);
-    grid->addWidget(buildTestRegisterBox(), 5, 0, 1, 3);
+    grid->addWidget(m_typeBox, 4, 0, 1, 6);
+    grid->addWidget(buildTestRegisterBox(), 1, 3, 1, 3);
     return box;
 }
 
 QGroupBox* TGPNKnop::buildProgramBox() {
     auto* box = new QGroupBox(QStringLiteral("Programmeren"), pageArea());
     box->setObjectName(QStringLiteral("gbProgrammeren"));
-    auto* v = new QVBoxLayout(box);
+    auto* v = new QHBoxLayout(box);
     QPushButton* first =
         makeButton(box, QStringLiteral("btnSchakelaar130"), QStringLiteral("Schakelaar 1-30"));
     connect(first, &QPushButton::clicked, this, [this] { SchakelaarRange(1, 30); });
