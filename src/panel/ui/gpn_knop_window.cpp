@@ -8,6 +8,7 @@
 #include "modules/module_tables.h"
 #include "panel/panel_picture.h"
 #include "panel/panel_records.h"
+#include "panel/ui/panel_records_offer.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -468,22 +469,7 @@ void TGPNKnop::showEvent(QShowEvent* event) {
 
 bool TGPNKnop::offerDefaultRows() {
     const auto m = member();
-    if (!m)
-        return false;
-    if (context().platform.showMessage(MessageKind::Warning, modules::kCreateRowsQuestion,
-                                       MessageButtons::YesNo) != MessageAnswer::Yes)
-        return false;
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    members::StoreTableFiles files(context().store);
-    const Result<CreatedRecords> made = CreateGPNModule(context().data, files, m->member.memberId);
-    QApplication::restoreOverrideCursor();
-    setEnabled(true);
-    if (!made) {
-        showWarning(made.errorText());
-        return false;
-    }
-    return true;
+    return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
 void TGPNKnop::afterMemberChosen(int) {
