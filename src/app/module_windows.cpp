@@ -18,6 +18,7 @@
 #include "modules/ui/old_logic_window.h"
 #include "modules/ui/old_rc5_window.h"
 #include "modules/ui/sensor_windows.h"
+#include "panel/ui/gpn_knop_window.h"
 #include "panel/ui/gpn_setting_window.h"
 
 namespace zvr::app {
@@ -132,6 +133,12 @@ void addPanelSettingWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::GPNSetting, new panel::TGPNSetting(*context.modules));
+}
+
+void addPanelButtonWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::GPNKnop, new panel::TGPNKnop(*context.modules));
 }
 
 void addTemperatureSensorWindow(AppContext& context) {

@@ -43,6 +43,8 @@ void addThermostatDisplayWindow(AppContext& context);
 // and the page or switch that shows the row).
 // The graphic panel's "Touchscreen" (3.6 Touchscreen Layout).
 void addPanelSettingWindow(AppContext& context);
+// The graphic panel's "Touchscreen Knoppen" (3.9 Touchscreen Knoppen).
+void addPanelButtonWindow(AppContext& context);
 
 void linkSearchToModuleWindows(AppContext& context);
 

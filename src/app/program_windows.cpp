@@ -88,7 +88,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     addOldClockWindows(context); // TOldKlok, TOldRC5
     addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));
-    // TGPNKnop, TGPNDisp,
+    addPanelButtonWindow(context); // TGPNKnop
+    // TGPNDisp,
     addClockWindow(context); // TAGD
     addSearchMember(context);
     addTemperatureSensorWindow(context);

@@ -90,7 +90,10 @@ Status ActionHandOver::writeWithPanelDefaults(const FieldValues& fields) {
         return written;
     if (!is(kPanelButtons))
         return {};
-    FieldValues defaults{{QStringLiteral("ProgF0"), 1}, {QStringLiteral("In_Out"), 1}};
+    // A button with feedback (In_Out 2) keeps it: its feedback bit goes out with the options.
+    FieldValues defaults{{QStringLiteral("ProgF0"), 1}};
+    if (m_table->value(QStringLiteral("In_Out")).toInt() != 2)
+        defaults.append({QStringLiteral("In_Out"), 1});
     for (int n = 1; n <= 4; ++n)
         defaults.append({QStringLiteral("ProgF%1").arg(n), 0});
     return write(defaults);

@@ -78,7 +78,8 @@ public:
     // and returns the reason. `Flank` is left out on tables without edges.
     Status write(const FieldValues& fields);
     // write(), then, when the table is the panel button table, the button's register options
-    // are put to their defaults and the row is stored again (`ZetDrukknop`).
+    // are put to their defaults and the row is stored again (`ZetDrukknop`; In_Out 2, a
+    // button with feedback, stays).
     Status writeWithPanelDefaults(const FieldValues& fields);
 
     // --- What other windows lend ---------------------------------------------------------

@@ -46,9 +46,7 @@ Status eraseRowOf(data::Table& actions) {
     return rowEraseOf(actions.componentName())(actions);
 }
 
-Status clearPanelButtonLine(data::Table& actions) {
-    if (!actions.hasCurrentRow())
-        return makeError(QStringLiteral("Er is geen actie geselecteerd."));
+QList<std::pair<QString, QVariant>> panelButtonLineClearFields() {
     QList<std::pair<QString, QVariant>> values = {{QStringLiteral("In_Out"), 0},
                                                   {QStringLiteral("Function"), 0},
                                                   {QStringLiteral("Flank"), 0}};
@@ -56,7 +54,13 @@ Status clearPanelButtonLine(data::Table& actions) {
         values.append({QStringLiteral("ProgF%1").arg(n), 0});
     values.append({QStringLiteral("On_Off"), false});
     values.append({QStringLiteral("ActionID"), QString()});
-    return editActionRow(actions, values);
+    return values;
+}
+
+Status clearPanelButtonLine(data::Table& actions) {
+    if (!actions.hasCurrentRow())
+        return makeError(QStringLiteral("Er is geen actie geselecteerd."));
+    return editActionRow(actions, panelButtonLineClearFields());
 }
 
 Status eraseInputRow(data::Table& actions) {

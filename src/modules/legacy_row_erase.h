@@ -2,7 +2,11 @@
 
 #include "common/result.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <utility>
 
 namespace zvr::data {
 class Table;
@@ -24,6 +28,8 @@ Status eraseRowOf(data::Table& actions);
 // The panel button window's line clear: In_Out, Function, Flank and ProgF0 to ProgF4 0, off,
 // no target; posted.
 Status clearPanelButtonLine(data::Table& actions);
+// Its fields, for the panel window's own row operations.
+QList<std::pair<QString, QVariant>> panelButtonLineClearFields();
 // The older input module's erase: the framework's, and Flank 0.
 Status eraseInputRow(data::Table& actions);
 

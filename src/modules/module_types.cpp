@@ -533,6 +533,19 @@ QList<ModuleType> makeTypes() {
             for (const int n : {1, 3, 4, 5, 6, 7, 13, 14, 15})
                 type.parameterCaptions.append({n, QStringLiteral("Param%1").arg(n), {}});
         }
+        if (panel == WindowId::GPNKnop) {
+            // The switch rows' grid: where a row lies, its target, then every field.
+            QStringList fields = QStringLiteral("ScreenNr Switch Register Agr Aad AName Afct "
+                                                "Aflank In_Out On_Off ActionNr")
+                                     .split(QLatin1Char(' '));
+            for (int n = 1; n <= 9; ++n)
+                fields << QStringLiteral("ProgF%1").arg(n);
+            fields += QStringLiteral("ProgF0 BlokW BlokX BlokY BlokZ Flank Function DataAd DataGr "
+                                     "DataName ActionID")
+                          .split(QLatin1Char(' '));
+            for (const QString& f : fields)
+                type.actionGridColumns.append({f, f});
+        }
         t << type;
     }
 

@@ -2,6 +2,7 @@
 
 #include "data/table.h"
 #include "members/table_files.h"
+#include "panel/panel_buttons.h"
 #include "panel/panel_settings.h"
 #include "project/project_store.h"
 
@@ -67,6 +68,12 @@ Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString
         return picturePositions(job.number, *picture);
     }
 
+    if (job.kind == PanelJob::Kind::Switches) {
+        const Result<data::Table*> buttons = openTable(place, QStringLiteral("cdsGPNBut"));
+        if (!buttons)
+            return buttons.error();
+        return switchesPositions(**buttons, memberId, job.number, job.firstSwitch, job.lastSwitch);
+    }
     const Result<data::Table*> settings = openTable(place, QStringLiteral("cdsGPNSettings"));
     if (!settings)
         return settings.error();

@@ -6,6 +6,7 @@
 #include "data/module_catalogue.h"
 #include "light_modules.h"
 #include "panel/panel_memory.h"
+#include "panel_touch.h"
 #include "rc5_modules.h"
 #include "sim_control.h"
 
@@ -401,8 +402,11 @@ Sequence actPushButton(VirtualModule& m, const Request& request) {
     return {};
 }
 
-// A panel shows the screen an activation code names.
+// A panel shows the screen an activation code names; the touch control touches its switches.
 Sequence actPanel(VirtualModule& m, const Request& request) {
+    if (request.kind == Request::Kind::MiscSelect)
+        return touchPanel(m, request.code);
+    m.touchArmed = 0;
     if (request.kind != Request::Kind::DataSelect)
         return {};
     if (const QString screen = panel::screenOfCode(request.code); !screen.isEmpty())

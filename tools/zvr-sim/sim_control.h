@@ -51,4 +51,25 @@ inline bus::Sequence rc5Telegrams(int channel, int address, int group) {
     return bus::seq::miscSelect(channel, address, group);
 }
 
+// The simulator's hand on a virtual graphic panel's touch screen (panel_touch.h): two
+// misc-selects to the panel, one right after the other,
+//   (0x40 + 16 (event - 1) + (S - 1), 0x40), (A, 0xD0 + G)   the event on screen S (1..16),
+//   (k, 0x40), (A, 0xD0 + G)                                   switch k (1..60) of that screen.
+// Any other request to the panel in between drops the first.
+enum class TouchEvent {
+    Touch = 1,   // the switch is touched
+    Release = 2, // the finger leaves it
+};
+constexpr int kTouchCodeBase = 0x40;
+
+constexpr int touchCode(TouchEvent event, int screen) {
+    return kTouchCodeBase + 16 * (static_cast<int>(event) - 1) + (screen - 1);
+}
+
+inline bus::Sequence touchTelegrams(TouchEvent event, int screen, int switchNr, int address,
+                                    int group) {
+    return bus::seq::miscSelect(touchCode(event, screen), address, group) +
+           bus::seq::miscSelect(switchNr, address, group);
+}
+
 } // namespace zvr::sim

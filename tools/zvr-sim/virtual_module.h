@@ -96,6 +96,8 @@ struct VirtualModule {
     // empty until one is activated).
     std::map<int, bus::Telegram> pages;
     QString screen;
+    // The touch control's first code, waiting for its switch (sim_control.h); 0: none.
+    int touchArmed = 0;
     // A temperature sensor's (module_types.h).
     ClimateState climate;
 };

@@ -5,9 +5,10 @@
 #include "members/action_handover.h"
 #include "members/default_rows.h"
 #include "members/member_by_name.h"
-#include "modules/old_logic_module.h"
 #include "modules/clock_module.h"
 #include "modules/module_tables.h"
+#include "modules/old_logic_module.h"
+#include "panel/panel_buttons.h"
 #include "platform/core_platform.h"
 #include "project/member_dispatch.h"
 #include "project/project_data.h"
@@ -123,14 +124,19 @@ void printActionUsage(QTextStream& out) {
            "                              makes loop line N of a relay or older logic module a\n"
            "                              pause of 1..255 seconds or minutes, as the window's\n"
            "                              \"Pauze (s)\" and \"Pauze (m)\" do, and saves the "
-           "table\n";
+           "table\n"
+           "  zvrctl action --project DIR --member M --screen S --switch K --register R\n"
+           "               --function F [--target T] ...\n"
+           "                              fills a register of a graphic panel's touch switch\n"
+           "                              as its window's \"Data invoegen...\" does (--slot N\n"
+           "                              --table cdsGPNBut: the register of ActionNr N)\n";
 }
 
 int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     QMap<QString, QString> options;
-    const QStringList known = {"--project", "--member",   "--slot",  "--function",
-                               "--target",  "--follower", "--value", "--timer",
-                               "--percent", "--table",    "--pause",    "--line"};
+    const QStringList known = {"--project",  "--member", "--slot",   "--function", "--target",
+                               "--follower", "--value",  "--timer",  "--percent",  "--table",
+                               "--pause",    "--line",   "--screen", "--switch",   "--register"};
     for (int i = 0; i < args.size(); ++i) {
         if (!known.contains(args[i]) || i + 1 >= args.size()) {
             err << "zvrctl action: unexpected '" << args[i] << "'\n";
@@ -146,6 +152,30 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     const int timerNr = options.value("--timer").toInt(&clockTimer);
     if (clockTimer)
         options.insert("--slot", QString::number(zvr::modules::timerFirstSlot(timerNr)));
+    // A register of a graphic panel's touch switch: --screen S --switch K --register R, or
+    // --slot with its ActionNr in the switch table.
+    const bool panelButton =
+        options.contains("--screen") || options.value("--table") == QLatin1String("cdsGPNBut");
+    if (panelButton) {
+        options.insert("--table", QStringLiteral("cdsGPNBut"));
+        if (options.contains("--screen")) {
+            try {
+                const int screen =
+                    parseNumber(options.value("--screen"), 1, zvr::panel::kButtonScreens,
+                                QStringLiteral("screen"));
+                const int sw = parseNumber(options.value("--switch"), 1,
+                                           zvr::panel::kScreenSwitches, QStringLiteral("switch"));
+                const int reg =
+                    parseNumber(options.value("--register"), 1, zvr::panel::kSwitchRegisters,
+                                QStringLiteral("register"));
+                options.insert("--slot",
+                               QString::number(zvr::members::panelButtonActionNr(screen, sw, reg)));
+            } catch (const UsageError& e) {
+                err << "zvrctl action: " << e.message << " (--screen S --switch K --register R)\n";
+                return kUsageError;
+            }
+        }
+    }
     for (const char* required : {"--project", "--member", "--slot", "--function"}) {
         if (pause && QLatin1String(required) == QLatin1String("--function"))
             continue; // a pause line has its own function
@@ -164,7 +194,9 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
                         QStringLiteral("timer"));
             line = parseNumber(options.value("--line", "1"), 1, 2, QStringLiteral("line"));
         }
-        slot = parseNumber(options.value("--slot"), 0, 127, QStringLiteral("slot"));
+        slot = parseNumber(options.value("--slot"), 0,
+                           panelButton ? zvr::members::panelButtonActionNr(16, 60, 5) : 127,
+                           QStringLiteral("slot"));
         if (options.contains("--percent"))
             fill.percent =
                 parseNumber(options.value("--percent"), 0, 100, QStringLiteral("percent"));
@@ -264,6 +296,15 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (clockTimer) {
             if (const zvr::Status on = zvr::modules::switchOnActionRow(*table); !on) {
                 err << "zvrctl action: " << on.errorText() << '\n';
+                return kActionError;
+            }
+        }
+        // A panel register is made ready as the window's "Data invoegen..." does.
+        if (panelButton) {
+            if (const zvr::Status ready =
+                    zvr::panel::prepareDataInsert(*table, table->currentRowId());
+                !ready) {
+                err << "zvrctl action: " << ready.errorText() << '\n';
                 return kActionError;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "cli_args.h"
 #include "cli_link.h"
+#include "panel_keys_command.h"
 
 #include "common/app_dir.h"
 #include "data/table.h"
@@ -38,6 +39,7 @@ struct PanelOptions : MemberOptions {
     QList<panel::PanelJob> jobs; // in the order given
     QString bmp;
     QString state;
+    PanelKeyOptions keys; // panel keys
 };
 
 void chooseJob(PanelOptions& o, panel::PanelJob::Kind kind, int number) {
@@ -66,6 +68,10 @@ PanelOptions parsePanel(const QStringList& args) {
         else if (a == QLatin1String("--picture"))
             chooseJob(o, panel::PanelJob::Kind::Picture,
                       parseNumber(takeValue(args, i), 1, 16, QStringLiteral("picture")));
+        else if (a == QLatin1String("--switch") || a == QLatin1String("--switches"))
+            o.jobs.append(parseSwitches(takeValue(args, i), a == QLatin1String("--switches")));
+        else if (o.keys.take(args, i))
+            continue;
         else if (a == QLatin1String("--bmp"))
             o.bmp = takeValue(args, i);
         else if (a == QLatin1String("--state"))
@@ -81,7 +87,8 @@ PanelOptions parsePanel(const QStringList& args) {
         }
     }
     const QString command = QStringLiteral("panel ") + o.action;
-    if (o.action == QLatin1String("create") || o.action == QLatin1String("verify")) {
+    if (o.action == QLatin1String("create") || o.action == QLatin1String("verify") ||
+        o.action == QLatin1String("keys")) {
         if (o.project.isEmpty() || o.member.isEmpty())
             throw UsageError(
                 QStringLiteral("'%1' needs --project DIR and --member M").arg(command));
@@ -92,7 +99,11 @@ PanelOptions parsePanel(const QStringList& args) {
         o.action == QLatin1String("program") || o.action == QLatin1String("verify");
     if (needsJob && o.jobs.isEmpty())
         throw UsageError(
-            QStringLiteral("'%1' needs --start, --sensor S or --picture S").arg(command));
+            QStringLiteral("'%1' needs --start, --sensor S, --picture S, --switch S:K or "
+                           "--switches S:A-B")
+                .arg(command));
+    if (o.action == QLatin1String("keys"))
+        o.keys.check();
     if (!o.bmp.isEmpty() && !picture)
         throw UsageError(QStringLiteral("--bmp goes with --picture S"));
     if (o.action == QLatin1String("verify") && o.state.isEmpty())
@@ -189,6 +200,12 @@ void printPanelUsage(QTextStream& out) {
            "  zvrctl panel activate (--text T | --graphic G) --project DIR --member M (link | "
            "--dry-run)\n"
            "      shows a text screen (1-8) or graphic screen (1-16) on the panel\n"
+           "      --switch S:K programs switch K (1-60) of screen S (36 telegrams),\n"
+           "      --switches S:1-30 or S:31-60 thirty switches of screen S\n"
+           "  zvrctl panel keys (--clock S | --display N --location LB|RB|LO|RO --screen S)\n"
+           "         --project DIR --member M\n"
+           "      lays out the standard clock keys of screen S, or the keys of display N (1-8)\n"
+           "      at a corner of screen S, in the switch rows only (nothing is sent)\n"
            "  zvrctl panel verify (--start | --sensor S | --picture S [--bmp FILE]) ...\n"
            "         --project DIR --member M --state FILE\n"
            "      per position the panel's bytes in zvr-sim's state file against the project's;\n"
@@ -229,6 +246,8 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
             return sendOrPrint(o.target, panel::activateScreen(m.group(), m.address(), code), out,
                                err);
         }
+        if (o.action == QLatin1String("keys"))
+            return placePanelKeys(o.keys, project.data(), files, memberId, out, err);
         QList<panel::PanelJob> jobs = o.jobs;
         if (o.action == QLatin1String("start")) {
             data::Table* settings = project.data().projectTable(QStringLiteral("cdsGPNSettings"));

@@ -4,6 +4,7 @@
 #include "rc5_command.h"
 
 #include "sim_control.h"
+#include "touch_command.h"
 
 #include <optional>
 
@@ -142,6 +143,7 @@ void printSimUsage(QTextStream& out) {
            "      (2: 16 free, any other value blocked). The state file shows it; other\n"
            "      codes, and an address without a module, change nothing.\n";
     printSimRc5Usage(out);
+    printTouchUsage(out);
 }
 
 int runSim(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -151,7 +153,9 @@ int runSim(const QStringList& args, QTextStream& out, QTextStream& err) {
         return runState(args.mid(1), out, err);
     if (!args.isEmpty() && args.first() == QLatin1String("rc5"))
         return runSimRc5(args.mid(1), out, err);
-    err << "zvrctl sim: the commands are 'press', 'state' and 'rc5'\n";
+    if (!args.isEmpty() && args.first() == QLatin1String("touch"))
+        return runTouch(args.mid(1), out, err);
+    err << "zvrctl sim: the commands are 'press', 'state', 'rc5' and 'touch'\n";
     printSimUsage(err);
     return kUsageError;
 }

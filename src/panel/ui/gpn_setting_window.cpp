@@ -10,6 +10,7 @@
 #include "panel/panel_memory.h"
 #include "panel/panel_picture.h"
 #include "panel/panel_records.h"
+#include "panel/ui/panel_records_offer.h"
 #include "panel/ui/panel_screen_view.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
@@ -339,23 +340,7 @@ void TGPNSetting::closeEvent(QCloseEvent* event) {
 
 bool TGPNSetting::offerDefaultRows() {
     const auto m = member();
-    if (!m)
-        return false;
-    if (context().platform.showMessage(MessageKind::Warning, kCreateRecordsQuestion,
-                                       MessageButtons::YesNo) != MessageAnswer::Yes)
-        return false;
-    // One call without the event loop: a second click cannot start it again.
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    members::StoreTableFiles files(context().store);
-    const Result<CreatedRecords> made = CreateGPNModule(context().data, files, m->member.memberId);
-    QApplication::restoreOverrideCursor();
-    setEnabled(true);
-    if (!made) {
-        showWarning(made.errorText());
-        return false;
-    }
-    return true;
+    return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
 void TGPNSetting::afterMemberChosen(int) {
