@@ -123,6 +123,45 @@ TEST(ZvrctlImport, InputsTakeThePinsAndShortPressAndTheirEdges) {
     EXPECT_TRUE(none.err.contains("Geen module gevonden")) << none.err.toStdString();
 }
 
+// The older clock display's and infrared receiver's lines go through the same hand-over: a
+// clock line fills a timer's target and function, an infrared line the channel's register 1.
+TEST(ZvrctlImport, ClockAndInfraredLinesFillTheirRows) {
+    TempDir dir;
+    const QString project = copyDemoWithLegacy(dir);
+    for (const QStringList& add : {QStringList{"--name", "Klokdisplay", "--version", "cw_63",
+                                               "--group", "7", "--address", "9"},
+                                   QStringList{"--name", "Afstandsbediening", "--version", "hc_1.2",
+                                               "--group", "7", "--address", "12"}}) {
+        const CliRun made = zvrctl(QStringList{QStringLiteral("member"), QStringLiteral("add"),
+                                               QStringLiteral("--project"), project} +
+                                   add);
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    }
+    const QString buiten = memberId(project, QStringLiteral("Buitenverlichting"));
+    const CliRun clock = zvrctl(importArgs("clock", project, "Klokdisplay") +
+                                QStringList{QStringLiteral("--from-slot"), QStringLiteral("1")});
+    ASSERT_EQ(clock.exitCode, 0) << clock.err.toStdString();
+    const QString klok = memberId(project, QStringLiteral("Klokdisplay"));
+    const QJsonObject on = dumpedRow(project + QStringLiteral("/OldKlok.xml"), klok, 1);
+    EXPECT_EQ(on.value(QStringLiteral("ActionID")).toString(), buiten);
+    EXPECT_EQ(on.value(QStringLiteral("Function")).toInt(), 48); // Set
+    EXPECT_EQ(dumpedRow(project + QStringLiteral("/OldKlok.xml"), klok, 2)
+                  .value(QStringLiteral("Function"))
+                  .toInt(),
+              16); // Reset
+
+    const CliRun rc5 =
+        zvrctl(importArgs("rc5", project, "Afstandsbediening") +
+               QStringList{QStringLiteral("--legacy-module"), QStringLiteral("Oude IR ontvanger")});
+    ASSERT_EQ(rc5.exitCode, 0) << rc5.err.toStdString();
+    const QJsonObject channel1 =
+        dumpedRow(project + QStringLiteral("/OldRC5.xml"),
+                  memberId(project, QStringLiteral("Afstandsbediening")), 3);
+    EXPECT_EQ(channel1.value(QStringLiteral("ActionID")).toString(),
+              memberId(project, QStringLiteral("Keuken")));
+    EXPECT_EQ(channel1.value(QStringLiteral("Function")).toInt(), 32); // Toggle
+}
+
 TEST(ZvrctlImport, PrintOldLogicWritesTheModulesLinesUnderASafeName) {
     TempDir dir;
     const QString project = copyDemoWithLegacy(dir);
