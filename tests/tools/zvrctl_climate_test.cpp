@@ -1,4 +1,5 @@
 // zvrctl climate and zvrctl display on the demo house against the virtual bus.
+#include "demo_on_bus.h"
 #include "virtual_bus.h"
 #include "zvrctl_runner.h"
 
@@ -15,28 +16,16 @@ namespace {
 
 // The demo house on a virtual bus on loopback; "Temperatuur living" (5/4) keeps comfort 2
 // (22 degrees) at 20,5 degrees, its heating on.
-struct ClimateOnBus {
-    TempDir dir;
-    QString project = copyDemoHouse(dir);
-    sim::VirtualBus bus;
-    QString tcp;
-
-    ClimateOnBus() {
-        const auto members = sim::readProjectMembers(project);
-        EXPECT_TRUE(members.ok());
-        if (members.ok()) {
-            for (sim::VirtualModule m : members->modules) {
-                if (m.at.group == 5 && m.at.address == 4) {
-                    m.memory[6] = bus::Telegram::raw(34, 44);
-                    m.climate.comfort = 2;
-                    m.state = {{26, 48}};
-                }
-                bus.modules().add(m);
-            }
-        }
-        EXPECT_TRUE(bus.listen(0).ok());
-        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
-    }
+struct ClimateOnBus : DemoHouseOnBus {
+    ClimateOnBus()
+        : DemoHouseOnBus({{}, {}, [](sim::VirtualModule& m) {
+                              if (m.at.group == 5 && m.at.address == 4) {
+                                  m.memory[6] = bus::Telegram::raw(34, 44);
+                                  m.climate.comfort = 2;
+                                  m.state = {{26, 48}};
+                              }
+                              return true;
+                          }}) {}
     QStringList command(QStringList args, const char* member) const {
         args << QStringLiteral("--project") << project << QStringLiteral("--member")
              << QString::fromLatin1(member) << QStringLiteral("--tcp") << tcp;

@@ -1,4 +1,5 @@
 // zvrctl clock on the demo house's clock module ("Klokmodule", 6/1) against the virtual bus.
+#include "demo_on_bus.h"
 #include "virtual_bus.h"
 #include "zvrctl_runner.h"
 
@@ -13,25 +14,14 @@ namespace {
 
 // The demo house on a virtual bus whose clock stands still; `withClock` false leaves the clock
 // module off the bus.
-struct ClockOnBus {
-    TempDir dir;
-    QString project = copyDemoHouse(dir);
-    sim::VirtualBus bus;
-    QString tcp;
-
-    explicit ClockOnBus(bool withClock = true) {
-        bus.modules().setClock([] { return qint64(1000); });
-        const auto members = sim::readProjectMembers(project);
-        EXPECT_TRUE(members.ok());
-        if (members.ok()) {
-            for (const sim::VirtualModule& m : members->modules) {
-                if (withClock || m.version != QLatin1String("AGD_82"))
-                    bus.modules().add(m);
-            }
-        }
-        EXPECT_TRUE(bus.listen(0).ok());
-        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
-    }
+struct ClockOnBus : DemoHouseOnBus {
+    explicit ClockOnBus(bool withClock = true)
+        : DemoHouseOnBus(
+              {{},
+               [](sim::VirtualModules& modules) { modules.setClock([] { return qint64(1000); }); },
+               [withClock](sim::VirtualModule& m) {
+                   return withClock || m.version != QLatin1String("AGD_82");
+               }}) {}
     QStringList clock(const char* command, const QStringList& more = {}) const {
         return QStringList{QStringLiteral("clock"),     QString::fromLatin1(command),
                            QStringLiteral("--project"), project,

@@ -1,4 +1,5 @@
 // zvrctl program and readout on a relay member of the demo house against the virtual bus.
+#include "demo_on_bus.h"
 #include "virtual_bus.h"
 #include "zvrctl_runner.h"
 
@@ -23,29 +24,13 @@ namespace {
 
 // The demo house in a temporary folder, its members' modules on a virtual bus that listens on
 // loopback; `heard` counts the telegrams tools put on the bus.
-struct DemoHouseOnBus {
-    TempDir dir;
-    QString project = copyDemoHouse(dir);
-    sim::VirtualBus bus;
-    QString tcp;
+// The demo house on the bus, counting what the tool puts on it.
+struct HouseOnBus : DemoHouseOnBus {
     int heard = 0;
 
-    explicit DemoHouseOnBus(sim::BusOptions options = {}) : bus(options) {
-        const auto members = sim::readProjectMembers(project);
-        EXPECT_TRUE(members.ok());
-        if (members.ok()) {
-            for (const sim::VirtualModule& m : members->modules)
-                bus.modules().add(m);
-        }
-        EXPECT_TRUE(bus.listen(0).ok());
-        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
+    explicit HouseOnBus(sim::BusOptions options = {}) : DemoHouseOnBus({options, {}, {}}) {
         QObject::connect(&bus, &sim::VirtualBus::telegramOnBus,
                          [this](int sender, bus::Telegram) { heard += sender != 0 ? 1 : 0; });
-    }
-    // --project, --member and --tcp for a command on that member.
-    QStringList on(const QString& member) const {
-        return {QStringLiteral("--project"), project, QStringLiteral("--member"), member,
-                QStringLiteral("--tcp"),     tcp};
     }
 };
 
@@ -153,7 +138,7 @@ TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
 }
 
 TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
-    DemoHouseOnBus house;
+    HouseOnBus house;
     auto& bus = house.bus;
     const QStringList target = house.on(QStringLiteral("Hal"));
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + target);
@@ -187,7 +172,7 @@ TEST(ZvrctlReadout, AProgrammedRelayReadsOkEverySlotAndAChangedSlotNietOk) {
 TEST(ZvrctlReadout, AWholeRelayReadsOkAtTheBussOwnPace) {
     sim::BusOptions paced;
     paced.paceTelegramsPerSecond = sim::kBusTelegramsPerSecond;
-    DemoHouseOnBus house(paced);
+    HouseOnBus house(paced);
     const QStringList target = house.on(QStringLiteral("Hal"));
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + target);
     ASSERT_EQ(program.exitCode, 0) << program.err.constData();
@@ -203,7 +188,7 @@ TEST(ZvrctlReadout, AWholeRelayReadsOkAtTheBussOwnPace) {
 }
 
 TEST(ZvrctlMemberMove, TheProgrammedModuleMovesOnTheBusAndReadsOkAtItsNewPlace) {
-    DemoHouseOnBus house;
+    HouseOnBus house;
     auto& bus = house.bus;
     const QString& project = house.project;
     const QString& tcp = house.tcp;
@@ -335,7 +320,7 @@ TEST(ZvrctlPrintButtons, WritesTheRegistersOfOnePushButtonMemberOrOfEvery) {
 // The whole demo house: every member with a slot image programmed in address order, the others
 // listed as skipped; read back all Ok; a slot changed in one module is named, and only that.
 TEST(ZvrctlCommissioning, ProgramAllThenReadoutAllIsOkAndNamesAChangedSlot) {
-    DemoHouseOnBus house;
+    HouseOnBus house;
     const QStringList all = {QStringLiteral("--project"), house.project, QStringLiteral("--all"),
                              QStringLiteral("--tcp"), house.tcp};
     // The telegrams a dry run of the same selection prints, one a line.

@@ -1,5 +1,6 @@
 // zvrctl ask and the loop pauses of zvrctl action on the demo house's older logic module
 // ("Oude relais tuinhuis", 7/2) against the virtual bus.
+#include "demo_on_bus.h"
 #include "virtual_bus.h"
 #include "zvrctl_runner.h"
 
@@ -18,28 +19,14 @@ const QString kLogic = QStringLiteral("Oude relais tuinhuis");
 
 // The demo house's modules on a virtual bus on loopback; the older logic module's And inputs
 // 1 and 3 are on. Without `withLogic` that module is not on the bus.
-struct LogicOnBus {
-    TempDir dir;
-    QString project = copyDemoHouse(dir);
-    sim::VirtualBus bus;
-    QString tcp;
-
-    explicit LogicOnBus(bool withLogic = true) {
-        const auto members = sim::readProjectMembers(project);
-        EXPECT_TRUE(members.ok());
-        if (members.ok()) {
-            for (sim::VirtualModule m : members->modules) {
-                const bool logic = m.at.group == 7 && m.at.address == 2;
-                if (logic && !withLogic)
-                    continue;
-                if (logic)
-                    m.state = {{3, 5}};
-                bus.modules().add(m);
-            }
-        }
-        EXPECT_TRUE(bus.listen(0).ok());
-        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
-    }
+struct LogicOnBus : DemoHouseOnBus {
+    explicit LogicOnBus(bool withLogic = true)
+        : DemoHouseOnBus({{}, {}, [withLogic](sim::VirtualModule& m) {
+                              const bool logic = m.at.group == 7 && m.at.address == 2;
+                              if (logic)
+                                  m.state = {{3, 5}};
+                              return !logic || withLogic;
+                          }}) {}
     QStringList ask(int code) const {
         return {QStringLiteral("ask"),
                 QStringLiteral("--project"),

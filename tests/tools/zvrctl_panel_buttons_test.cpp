@@ -1,5 +1,6 @@
 // A touch switch of the demo house's panel through zvrctl: filled as "Data invoegen..." fills
 // it, programmed, verified against the virtual panel and touched there.
+#include "demo_on_bus.h"
 #include "virtual_bus.h"
 #include "zvrctl_runner.h"
 
@@ -13,23 +14,7 @@ using namespace zvr::test;
 
 namespace {
 
-struct SwitchOnBus {
-    TempDir dir;
-    QString project = copyDemoHouse(dir);
-    sim::VirtualBus bus;
-    QString tcp;
-    QString state = dir.file(QStringLiteral("state.json"));
-
-    SwitchOnBus() {
-        const auto members = sim::readProjectMembers(project);
-        EXPECT_TRUE(members.ok());
-        if (members.ok()) {
-            for (const sim::VirtualModule& m : members->modules)
-                bus.modules().add(m);
-        }
-        EXPECT_TRUE(bus.listen(0).ok());
-        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
-    }
+struct SwitchOnBus : DemoHouseOnBus {
     QStringList withProject(QStringList args) const {
         args << QStringLiteral("--project") << project << QStringLiteral("--member")
              << QStringLiteral("Touchscreen hal");

@@ -1,4 +1,5 @@
 // zvrctl panel on the demo house's touch panel against the virtual bus.
+#include "demo_on_bus.h"
 #include "virtual_bus.h"
 #include "zvrctl_runner.h"
 
@@ -13,23 +14,7 @@ using namespace zvr::test;
 namespace {
 
 // The demo house's modules on a virtual bus on loopback; "Touchscreen hal" is at 8/1.
-struct PanelOnBus {
-    TempDir dir;
-    QString project = copyDemoHouse(dir);
-    sim::VirtualBus bus;
-    QString tcp;
-    QString state = dir.file(QStringLiteral("state.json"));
-
-    PanelOnBus() {
-        const auto members = sim::readProjectMembers(project);
-        EXPECT_TRUE(members.ok());
-        if (members.ok()) {
-            for (const sim::VirtualModule& m : members->modules)
-                bus.modules().add(m);
-        }
-        EXPECT_TRUE(bus.listen(0).ok());
-        tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
-    }
+struct PanelOnBus : DemoHouseOnBus {
     const sim::VirtualModule& panel() { return *bus.modules().find({8, 1}); }
     QStringList panelArgs(QStringList args, bool link = true) const {
         args.prepend(QStringLiteral("panel"));
