@@ -439,9 +439,7 @@ void TGPNKnop::buildMenus() {
     extraMenu()->setTitle(QStringLiteral("&Opties"));
     QAction* all = addExtraItem(QStringLiteral("mAlleLijnen"), QStringLiteral("Alle Lijnen Tonen"));
     connect(all, &QAction::triggered, this, &TGPNKnop::AlleLijnenTonen);
-    // The legacy panel-button import is not part of the program yet.
-    QAction* old = addExtraItem(QStringLiteral("mOudeData"), QStringLiteral("Oude Data Invoegen"));
-    old->setEnabled(false);
+    // "Oude Data Invoegen" is the base's old-data item: it opens the panel-button import.
 
     if (auto* helpItem = findChild<QAction*>(QStringLiteral("Help2"))) {
         if (auto* help = qobject_cast<QMenu*>(helpItem->parent())) {
@@ -757,6 +755,10 @@ void TGPNKnop::setExpertMode(bool on) {
         m_programBox->show();
     if (m_expert && m_expert->isChecked() != on)
         m_expert->setChecked(on);
+}
+
+QString TGPNKnop::oldDataCaption() const {
+    return QStringLiteral("Oude Data Invoegen");
 }
 
 } // namespace zvr::panel

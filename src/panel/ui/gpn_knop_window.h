@@ -92,6 +92,7 @@ protected:
     void afterMemberChosen(int column) override;
     void showJumpTarget(std::optional<int> page, std::optional<int> switchNr) override;
     bool offerDefaultRows() override;
+    QString oldDataCaption() const override;
     Status prepareInsert() override;
     modules::ChooserMode insertChooserMode() const override;
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include "panel/ui/gpn_knop_window.h"
 #include "support/widget_support.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -82,12 +83,14 @@ TEST(GPNKnopWindow, AClickOnSwitchSixtyOfScreenTwoAndSchakelaarSendItsThirtySixT
     f.platform.queueAnswer(MessageAnswer::Yes);
     f.click("btnSchakelaar3160");
     ASSERT_EQ(f.link.written.size(), 1080);
-    EXPECT_EQ(f.link.written[2], bus::Telegram::raw(128, 9)); // switch 31 of screen 2
+    EXPECT_EQ(f.link.written[2], bus::Telegram::raw(128, 9));      // switch 31 of screen 2
     EXPECT_EQ(f.link.written.last(), bus::Telegram::raw(247, 11)); // switch 60's register 5
 }
 
 TEST(GPNKnopWindow, NavigationAndClearingAskWhatTheyNeed) {
     KnopWindow f;
+    // The legacy panel-button import is the base's old-data item.
+    EXPECT_EQ(f.child<QAction>("mOldData")->text(), QStringLiteral("Oude Data Invoegen"));
     f.window->picture()->clickAt(30, 30); // switch 12 of screen 1
     EXPECT_EQ(f.current("Switch"), 12);
     f.click("btnNavigatie");
