@@ -1,5 +1,5 @@
-// A large house: 4,096 members (relays and push-button modules on every address of the 16
-// groups), each with all its action rows, made by zvr-demo-gen from a generated description as
+// A large house: 4,095 members (relays and push-button modules on every address of the 16
+// groups but 10/253, which the bus keeps for itself), each with all its action rows, made by zvr-demo-gen from a generated description as
 // the demo house is made. Measured: opening the project without windows, `zvrctl program --all
 // --dry-run` (every slot image worked out, nothing sent), and the peak memory of both. Prints
 // the figures and the aims.
@@ -28,6 +28,11 @@ namespace {
 constexpr int kGroups = 16;
 constexpr int kAddresses = 256;
 
+// The one place member creation refuses.
+bool blocked(int g, int a) {
+    return g == 10 && a == 253;
+}
+
 // Relays and push-button modules by turns; every relay's And lines and every button's
 // first register address its neighbour, so the tables hold targets, not only empty rows.
 bool writeDescription(const QString& path) {
@@ -39,6 +44,8 @@ bool writeDescription(const QString& path) {
     const auto name = [](int g, int a) { return QStringLiteral("\"Module %1/%2\"").arg(g).arg(a); };
     for (int g = 0; g < kGroups; ++g) {
         for (int a = 0; a < kAddresses; ++a) {
+            if (blocked(g, a))
+                continue;
             const bool relay = a % 2 == 0;
             out << "member " << name(g, a) << (relay ? " KXW_3 " : " BTQ_23 ") << g << ' ' << a
                 << (relay ? "\n" : " Pins=4\n");
@@ -46,7 +53,10 @@ bool writeDescription(const QString& path) {
     }
     for (int g = 0; g < kGroups; ++g) {
         for (int a = 0; a < kAddresses; ++a) {
-            const QString target = name(g, a % 2 == 0 ? a + 1 : a - 1);
+            const int neighbour = a % 2 == 0 ? a + 1 : a - 1;
+            if (blocked(g, a) || blocked(g, neighbour))
+                continue;
+            const QString target = name(g, neighbour);
             if (a % 2 == 0) {
                 for (int slot = 14; slot <= 19; ++slot)
                     out << "action " << name(g, a) << " slot " << slot << ": Set " << target
@@ -86,7 +96,7 @@ int main(int argc, char** argv) {
                      gen.readAllStandardError().constData());
         return 1;
     }
-    std::printf("A house of %d members made in %.1f s\n", kGroups * kAddresses,
+    std::printf("A house of %d members made in %.1f s\n", kGroups * kAddresses - 1,
                 double(made.elapsed()) / 1000.0);
 
     QElapsedTimer timer;

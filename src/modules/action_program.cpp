@@ -5,22 +5,13 @@
 #include "modules/old_clock_module.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zvr::modules {
 
 namespace {
 
 using bus::Telegram;
-
-int intOf(const data::Table& t, int position, const QString& column) {
-    const int c = t.columnIndex(column);
-    return c < 0 ? 0 : t.valueAt(position, c).toInt();
-}
-
-QVariant valueOf(const data::Table& t, int position, const QString& column) {
-    const int c = t.columnIndex(column);
-    return c < 0 ? QVariant() : t.valueAt(position, c);
-}
 
 Telegram standardPayload(const ActionRow& row, int function) {
     return bus::seq::actionPayload(row.onOff, row.aad, row.agr, function);
@@ -72,31 +63,90 @@ std::optional<ModuleMember> currentModuleMember(const data::Table& members) {
     return m;
 }
 
-ActionRow actionRowAt(const data::Table& t, int position) {
+namespace {
+
+// The columns an action row is read from, in the order of RowColumn; looked up once per
+// table and read, for every row, by number (a house of thousands of modules reads hundreds
+// of thousands of rows).
+enum RowColumn {
+    cActionNr,
+    cOnOff,
+    cActionId,
+    cFunction,
+    cAad,
+    cAgr,
+    cDataAd,
+    cDataGr,
+    cDataName,
+    cSwitch,
+    cRegister,
+    cFlank,
+    cMin,
+    cHrs,
+    cDow,
+    cDay,
+    cMon,
+    cSec,
+    cUur,
+    cDag,
+    cMaand,
+    cWeekNr,
+    cRowColumns
+};
+
+std::array<int, cRowColumns> rowColumnsOf(const data::Table& t) {
+    static const std::array<QString, cRowColumns> names = {
+        QStringLiteral("ActionNr"), QStringLiteral("On_Off"),   QStringLiteral("ActionID"),
+        QStringLiteral("Function"), QStringLiteral("Aad"),      QStringLiteral("Agr"),
+        QStringLiteral("DataAd"),   QStringLiteral("DataGr"),   QStringLiteral("DataName"),
+        QStringLiteral("Switch"),   QStringLiteral("Register"), QStringLiteral("Flank"),
+        QStringLiteral("Min"),      QStringLiteral("Hrs"),      QStringLiteral("Dow"),
+        QStringLiteral("Day"),      QStringLiteral("Mon"),      QStringLiteral("Sec"),
+        QStringLiteral("Uur"),      QStringLiteral("Dag"),      QStringLiteral("Maand"),
+        QStringLiteral("WeekNr")};
+    std::array<int, cRowColumns> columns{};
+    for (int i = 0; i < cRowColumns; ++i)
+        columns[size_t(i)] = t.columnIndex(names[size_t(i)]);
+    return columns;
+}
+
+ActionRow readActionRow(const data::Table& t, int position,
+                        const std::array<int, cRowColumns>& columns) {
+    const auto value = [&](RowColumn c) {
+        const int column = columns[size_t(c)];
+        return column < 0 ? QVariant() : t.valueAt(position, column);
+    };
+    const auto number = [&](RowColumn c) { return value(c).toInt(); };
     ActionRow r;
-    r.actionNr = intOf(t, position, QStringLiteral("ActionNr"));
-    r.onOff = valueOf(t, position, QStringLiteral("On_Off")).toBool();
-    r.actionId = valueOf(t, position, QStringLiteral("ActionID")).toString();
-    r.function = intOf(t, position, QStringLiteral("Function"));
-    r.aad = intOf(t, position, QStringLiteral("Aad"));
-    r.agr = intOf(t, position, QStringLiteral("Agr"));
-    r.dataAd = intOf(t, position, QStringLiteral("DataAd"));
-    r.dataGr = intOf(t, position, QStringLiteral("DataGr"));
-    r.dataName = valueOf(t, position, QStringLiteral("DataName")).toString();
-    r.pushButton = intOf(t, position, QStringLiteral("Switch"));
-    r.reg = intOf(t, position, QStringLiteral("Register"));
-    r.flank = intOf(t, position, QStringLiteral("Flank"));
-    r.minutes = intOf(t, position, QStringLiteral("Min"));
-    r.hours = intOf(t, position, QStringLiteral("Hrs"));
-    r.dayOfWeek = intOf(t, position, QStringLiteral("Dow"));
-    r.day = intOf(t, position, QStringLiteral("Day"));
-    r.month = intOf(t, position, QStringLiteral("Mon"));
-    r.sec = intOf(t, position, QStringLiteral("Sec"));
-    r.uur = intOf(t, position, QStringLiteral("Uur"));
-    r.dag = intOf(t, position, QStringLiteral("Dag"));
-    r.maand = intOf(t, position, QStringLiteral("Maand"));
-    r.weekNr = intOf(t, position, QStringLiteral("WeekNr"));
+    r.actionNr = number(cActionNr);
+    r.onOff = value(cOnOff).toBool();
+    r.actionId = value(cActionId).toString();
+    r.function = number(cFunction);
+    r.aad = number(cAad);
+    r.agr = number(cAgr);
+    r.dataAd = number(cDataAd);
+    r.dataGr = number(cDataGr);
+    r.dataName = value(cDataName).toString();
+    r.pushButton = number(cSwitch);
+    r.reg = number(cRegister);
+    r.flank = number(cFlank);
+    r.minutes = number(cMin);
+    r.hours = number(cHrs);
+    r.dayOfWeek = number(cDow);
+    r.day = number(cDay);
+    r.month = number(cMon);
+    r.sec = number(cSec);
+    r.uur = number(cUur);
+    r.dag = number(cDag);
+    r.maand = number(cMaand);
+    r.weekNr = number(cWeekNr);
     return r;
+}
+
+} // namespace
+
+ActionRow actionRowAt(const data::Table& t, int position) {
+    return readActionRow(t, position, rowColumnsOf(t));
 }
 
 std::optional<ActionRow> currentActionRow(const data::Table& actions) {
@@ -109,8 +159,9 @@ QList<ActionRow> rowsInView(const data::Table& actions) {
     QList<ActionRow> rows;
     const int count = actions.recordCount();
     rows.reserve(count);
+    const auto columns = rowColumnsOf(actions);
     for (int i = 0; i < count; ++i)
-        rows << actionRowAt(actions, i);
+        rows << readActionRow(actions, i, columns);
     std::stable_sort(rows.begin(), rows.end(), [](const ActionRow& a, const ActionRow& b) {
         return a.actionNr < b.actionNr;
     });

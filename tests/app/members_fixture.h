@@ -13,6 +13,7 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
+#include "support/recording_link.h"
 #include "support/test_support.h"
 #include "support/widget_support.h"
 
@@ -21,16 +22,6 @@
 #include <QTableView>
 
 namespace zvr::test {
-
-// A link that is always up and keeps every telegram handed to it, in order.
-class RecordingLink : public bus::Link {
-public:
-    bool isUp() const override { return true; }
-    void write(const bus::Sequence& telegrams) override { written += telegrams; }
-    qint64 pendingBytes() const override { return 0; }
-    QByteArray bytes() const { return bus::toBytes(written); }
-    bus::Sequence written;
-};
 
 struct FixtureMember {
     int group;

@@ -9,6 +9,7 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
+#include "support/recording_link.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -17,15 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace zvr::test {
-
-// A link that is always up and keeps every telegram handed to it, in order.
-class RecordingLink : public bus::Link {
-public:
-    bool isUp() const override { return true; }
-    void write(const bus::Sequence& telegrams) override { written += telegrams; }
-    qint64 pendingBytes() const override { return 0; }
-    bus::Sequence written;
-};
 
 struct FixtureMember {
     int group;

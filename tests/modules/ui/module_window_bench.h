@@ -15,6 +15,7 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
+#include "support/recording_link.h"
 #include "support/test_support.h"
 #include "virtual_module.h"
 
@@ -23,15 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace zvr::test {
-
-class RecordingLink : public bus::Link {
-public:
-    bool isUp() const override { return true; }
-    void write(const bus::Sequence& telegrams) override { written += telegrams; }
-    qint64 pendingBytes() const override { return 0; }
-    QByteArray hex() const { return bus::toBytes(written).toHex(' '); }
-    bus::Sequence written;
-};
 
 struct ModuleWindowBench {
     TempDir appDir;
