@@ -1,6 +1,7 @@
 #include "data/module_catalogue.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zvr::data {
 
@@ -374,22 +375,49 @@ QStringList catalogueTablesBy(int ModuleTypeRow::*rank) {
 }
 
 const QList<LegacyModuleSearch>& legacyModuleSearches() {
-    static const QList<LegacyModuleSearch> searches = {
-        {QStringLiteral("Zoek Tempsensor"), QStringLiteral("cs*")},
-        {QStringLiteral("Zoek MusicDisplay"), QStringLiteral("av*")},
-        {QStringLiteral("Zoek TempDisplay"), QStringLiteral("hv*")},
-        {QStringLiteral("Zoek  Dimmer"), QStringLiteral("Fdr*")},
-        {QStringLiteral("Zoek Lichtsensor"), QStringLiteral("ph*")},
-        {QStringLiteral("Zoek Touchscreen"), QStringLiteral("gp*")},
-        {QStringLiteral("Zoek PXR"), QStringLiteral("PXR*")},
-        {QStringLiteral("Zoek PHQ"), QStringLiteral("PHQ*")},
-        {QStringLiteral("Zoek AYR"), QStringLiteral("AYR*")},
-        {QStringLiteral("Zoek GLO2P"), QStringLiteral("GLO2P*")},
-        {QStringLiteral("Zoek VDT"), QStringLiteral("VDT*")},
-        {QStringLiteral("Zoek ArtSound"), QStringLiteral("GWR*")},
-        {QStringLiteral("Zoek Nuvo"), QStringLiteral("GWM*")},
-        {QStringLiteral("Zoek  Bewegingsmelder"), QStringLiteral("pq*")},
+    // The legacy tables name a type by the leading letters of the row's code, before its
+    // underscore ("cs_" gives "cs*", "PXR" gives "PXR*"); the three legacy types without a row of
+    // their own (the older dimmer, light sensor and motion detector) name theirs here.
+    struct Search {
+        const char* caption;
+        std::optional<WindowId> row;
+        const char* legacyOnly = nullptr;
     };
+    static const QList<LegacyModuleSearch> searches = [] {
+        const Search order[] = {
+            {"Zoek Tempsensor", WindowId::OldHVQ},
+            {"Zoek MusicDisplay", WindowId::OldDisplayM},
+            {"Zoek TempDisplay", WindowId::OldDisplay},
+            {"Zoek  Dimmer", std::nullopt, "Fdr"},
+            {"Zoek Lichtsensor", std::nullopt, "ph"},
+            {"Zoek Touchscreen", WindowId::GPNSetting},
+            {"Zoek PXR", WindowId::PXR},
+            {"Zoek PHQ", WindowId::PHQ},
+            {"Zoek AYR", WindowId::AYR},
+            {"Zoek GLO2P", WindowId::Glo2P},
+            {"Zoek VDT", WindowId::VDT},
+            {"Zoek ArtSound", WindowId::GWR},
+            {"Zoek Nuvo", WindowId::GWM},
+            {"Zoek  Bewegingsmelder", std::nullopt, "pq"},
+        };
+        QList<LegacyModuleSearch> list;
+        for (const Search& s : order) {
+            QString code = QString::fromLatin1(s.legacyOnly);
+            if (s.row) {
+                const ModuleTypeRow* row = catalogueRowOfWindow(*s.row);
+                // The double-click prefix where the row has one ("GLO2P"; its member filter
+                // is the wider "GLO2*"), else the member pattern (the panel's "gp_1*").
+                const QString pattern =
+                    !row                               ? QString()
+                    : !row->dispatchPrefixes.isEmpty() ? row->dispatchPrefixes.first()
+                    : !row->memberPatterns.isEmpty()   ? row->memberPatterns.first()
+                                                       : QString();
+                code = pattern.section(QLatin1Char('_'), 0, 0).remove(QLatin1Char('*'));
+            }
+            list.append({QString::fromLatin1(s.caption), code + QLatin1Char('*')});
+        }
+        return list;
+    }();
     return searches;
 }
 

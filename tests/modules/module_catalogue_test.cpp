@@ -168,3 +168,17 @@ TEST(ModuleCatalogue, EveryModuleWindowTypeTakesItsPatternsAndTableFromItsRow) {
 }
 
 } // namespace
+
+// The legacy module searches take their types from the catalogue's rows, in the import
+// window's order; three legacy types have no row of their own.
+TEST(ModuleCatalogue, TheLegacyModuleSearchesNameTheLegacyTypesOfTheRows) {
+    QStringList patterns;
+    for (const data::LegacyModuleSearch& s : data::legacyModuleSearches())
+        patterns << s.caption + QLatin1Char(':') + s.versionPattern;
+    EXPECT_EQ(patterns,
+              (QStringList{"Zoek Tempsensor:cs*", "Zoek MusicDisplay:av*", "Zoek TempDisplay:hv*",
+                           "Zoek  Dimmer:Fdr*", "Zoek Lichtsensor:ph*", "Zoek Touchscreen:gp*",
+                           "Zoek PXR:PXR*", "Zoek PHQ:PHQ*", "Zoek AYR:AYR*", "Zoek GLO2P:GLO2P*",
+                           "Zoek VDT:VDT*", "Zoek ArtSound:GWR*", "Zoek Nuvo:GWM*",
+                           "Zoek  Bewegingsmelder:pq*"}));
+}
