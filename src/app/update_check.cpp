@@ -62,19 +62,16 @@ Status writeAutoUpdate(const QString& zvrIniPath, bool autoUpdate) {
     return ini.writeBool(QStringLiteral("Path"), QStringLiteral("AutoUpdate"), autoUpdate);
 }
 
-UpdateCheck::UpdateCheck(Platform& platform, QString appDir, QObject* parent)
-    : QObject(parent), m_platform(platform), m_appDir(std::move(appDir)) {}
+UpdateCheck::UpdateCheck(Platform& platform, QString workDir, QString zvrIniPath, QObject* parent)
+    : QObject(parent), m_platform(platform), m_workDir(std::move(workDir)),
+      m_zvrIniPath(std::move(zvrIniPath)) {}
 
 QString UpdateCheck::oldVersion() const {
     return kProgramVersion;
 }
 
 QString UpdateCheck::setupPath() const {
-    return joinPath(m_appDir, kSetupFile);
-}
-
-QString UpdateCheck::zvrIniPath() const {
-    return joinPath(m_appDir, QStringLiteral("zvr.ini"));
+    return joinPath(m_workDir, kSetupFile);
 }
 
 void UpdateCheck::setStatus(const QString& status, int progress) {
@@ -99,14 +96,14 @@ void UpdateCheck::CheckForNewUpdate() {
     m_offered = {};
     setStatus(m_status, 0);
     setStatus(kConnecting, 20);
-    const QUrl url = updateFileUrl(readUpdateUrl(zvrIniPath()), kServerVersionFile);
+    const QUrl url = updateFileUrl(readUpdateUrl(m_zvrIniPath), kServerVersionFile);
     if (!url.isValid()) {
         qCInfo(lcApp) << "no update address in zvr.ini [Support] UpdateUrl";
         checkDone(makeError(QStringLiteral("no update address")));
         return;
     }
     m_busy = true;
-    m_platform.download(url, joinPath(m_appDir, kLocalVersionFile), this,
+    m_platform.download(url, joinPath(m_workDir, kLocalVersionFile), this,
                         [this](const Status& result) { checkDone(result); });
 }
 
@@ -119,7 +116,7 @@ void UpdateCheck::checkDone(const Status& result) {
         return;
     }
     setStatus(kSearching, m_progress);
-    m_offered = readVersionFile(joinPath(m_appDir, kLocalVersionFile));
+    m_offered = readVersionFile(joinPath(m_workDir, kLocalVersionFile));
     if (m_offered.version == oldVersion()) {
         setStatus(kUpToDate, 100);
     } else if (m_offered.sha256.isEmpty()) {
@@ -135,7 +132,7 @@ void UpdateCheck::checkDone(const Status& result) {
 void UpdateCheck::Download() {
     if (!canDownload())
         return;
-    const QUrl url = updateFileUrl(readUpdateUrl(zvrIniPath()), kSetupFile);
+    const QUrl url = updateFileUrl(readUpdateUrl(m_zvrIniPath), kSetupFile);
     m_canInstall = false;
     setStatus(kDownloading, m_progress);
     if (!url.isValid()) {
@@ -163,7 +160,7 @@ void UpdateCheck::downloadDone(const Status& result) {
     }
     m_canInstall = true;
     setStatus(m_status, 75);
-    IniFile ini(zvrIniPath());
+    IniFile ini(m_zvrIniPath);
     if (const Status s =
             ini.writeString(QStringLiteral("Tips"), QStringLiteral("Updated"), m_offered.version);
         !s)

@@ -64,9 +64,10 @@ public:
         QStringLiteral("De download is beschadigd en werd verwijderd.");
     static inline const QString kReadyToInstall = QStringLiteral("Klaar om te installeren.");
 
-    // appDir: the program folder, where the version file and the setup program are kept
-    // and zvr.ini is.
-    UpdateCheck(Platform& platform, QString appDir, QObject* parent = nullptr);
+    // workDir: where the version file and the setup program are kept (the program folder of
+    // a portable run, the user's data folder of an installed one, whose program folder is
+    // read-only); zvrIniPath: the settings with the update address.
+    UpdateCheck(Platform& platform, QString workDir, QString zvrIniPath, QObject* parent = nullptr);
 
     const QString& status() const { return m_status; }
     int progress() const { return m_progress; }
@@ -98,10 +99,10 @@ private:
     void setStatus(const QString& status, int progress);
     void checkDone(const Status& result);
     void downloadDone(const Status& result);
-    QString zvrIniPath() const;
 
     Platform& m_platform;
-    QString m_appDir;
+    QString m_workDir;
+    QString m_zvrIniPath;
     QString m_status = kIdle;
     int m_progress = 0;
     bool m_canDownload = false;

@@ -7,6 +7,7 @@
 #include "bus/connection.h"
 #include "common/log.h"
 #include "platform/platform.h"
+#include "project/project_store.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -31,7 +32,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
 } // namespace
 
 TUpdater::TUpdater(AppContext& context, QWidget* parent)
-    : QDialog(parent), m_context(context), m_check(context.platform, context.appDir) {
+    : QDialog(parent), m_context(context),
+      m_check(context.platform, context.project.userDataDir(), context.zvrIniPath()) {
     setObjectName(QStringLiteral("TUpdater"));
     setWindowTitle(QStringLiteral("Zelvaron Updater"));
     auto* layout = new QVBoxLayout(this);

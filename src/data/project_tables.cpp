@@ -1,6 +1,7 @@
 #include "data/project_tables.h"
 
 #include "common/log.h"
+#include "data/column_names.h"
 
 #include <vector>
 
@@ -37,17 +38,7 @@ struct SearchViewDef {
     QString source;
 };
 
-const QString kMemberId = QStringLiteral("MemberID");
-const QString kActionId = QStringLiteral("ActionID");
-const QString kFunction = QStringLiteral("Function");
-const QString kActionNr = QStringLiteral("ActionNr");
-const QString kSwitch = QStringLiteral("Switch");
-const QString kRegister = QStringLiteral("Register");
 const QString kScreenNr = QStringLiteral("ScreenNr");
-const QString kFlank = QStringLiteral("Flank");
-const QString kGroup = QStringLiteral("Group");
-const QString kAddress = QStringLiteral("Address");
-const QString kName = QStringLiteral("Name");
 
 const QString kMembersIndexMemberId = QStringLiteral("cdsMembersIndexMemberID");
 const QString kLookup1IndexMemberId = QStringLiteral("cdsLookup1IndexMemberID");
@@ -80,10 +71,10 @@ IndexDef index(const QString& name, const QStringList& fields, IndexOptions opti
 const std::vector<ActionTableDef>& actionTableDefs() {
     static const std::vector<ActionTableDef> defs = [] {
         using F = RowNumberFormula;
-        const QStringList byAction = {kMemberId, kActionNr};
-        const QStringList bySwitchRegister = {kMemberId, kSwitch, kRegister};
+        const QStringList byAction = {column::MemberID, column::ActionNr};
+        const QStringList bySwitchRegister = {column::MemberID, column::Switch, column::Register};
         const QList<Column> inputs =
-            integers({kSwitch, kRegister, QStringLiteral("In_Out"), kFlank});
+            integers({column::Switch, column::Register, QStringLiteral("In_Out"), column::Flank});
         const QList<Column> clock =
             integers({QStringLiteral("Sec"), QStringLiteral("Min"), QStringLiteral("Uur"),
                       QStringLiteral("Dag"), QStringLiteral("Maand"), QStringLiteral("Jaar"),
@@ -142,8 +133,8 @@ const std::vector<ActionTableDef>& actionTableDefs() {
             .rowNumberIsText = false,
             .formula = F::SwitchRegister,
             .activeIndex = index(QStringLiteral("cdsBTQModuleSwitchRegister"), bySwitchRegister),
-            .otherIndexes = {index(QStringLiteral("cdsBtqModuleIndex1"), {kMemberId})},
-            .further = integers({kSwitch, kRegister, kFlank}) +
+            .otherIndexes = {index(QStringLiteral("cdsBtqModuleIndex1"), {column::MemberID})},
+            .further = integers({column::Switch, column::Register, column::Flank}) +
                        QList<Column>{Column::memo(QStringLiteral("BtqMemo"))},
             .dataNameWidth = 50,
             .rules = pushButtons});
@@ -163,10 +154,11 @@ const std::vector<ActionTableDef>& actionTableDefs() {
             .rowNumberIsText = false,
             .formula = F::SwitchRegister,
             .activeIndex = index(QStringLiteral("cdsAGDModuleSwitchRegister"), bySwitchRegister),
-            .otherIndexes = {index(QStringLiteral("cdsAGDModuleIndex1"), {kMemberId})},
+            .otherIndexes = {index(QStringLiteral("cdsAGDModuleIndex1"), {column::MemberID})},
             .further =
-                integers({kSwitch, kRegister, kFlank, QStringLiteral("Min"), QStringLiteral("Hrs"),
-                          QStringLiteral("Dow"), QStringLiteral("Day"), QStringLiteral("Mon")}) +
+                integers({column::Switch, column::Register, column::Flank, QStringLiteral("Min"),
+                          QStringLiteral("Hrs"), QStringLiteral("Dow"), QStringLiteral("Day"),
+                          QStringLiteral("Mon")}) +
                 QList<Column>{Column::text(QStringLiteral("ActionInfo")),
                               Column::text(QStringLiteral("ADow"))},
             .dataNameWidth = 50,
@@ -191,19 +183,19 @@ const std::vector<ActionTableDef>& actionTableDefs() {
                                    QStringLiteral("cdsOldHVQIndexAction"), {}, 50, plain));
         all.push_back(slotNumbered(QStringLiteral("OldKlok"), QStringLiteral("OldKlok.xml"),
                                    QStringLiteral("cdsOldKlokIndexAction"), clock, 50, plain));
-        all.push_back(
-            ActionTableDef{.name = QStringLiteral("cdsOldRC5"),
-                           .file = QStringLiteral("OldRC5.xml"),
-                           .rowNumber = QStringLiteral("OldRC5ModuleID"),
-                           .rowNumberIsText = false,
-                           .formula = F::ActionNr,
-                           .activeIndex = index(QStringLiteral("cdsOldRC5IndexSwitch"),
-                                                {kMemberId, kSwitch, kActionNr}),
-                           .otherIndexes = {index(QStringLiteral("cdsOldRC5IndexActionNr"),
-                                                  {kMemberId, kActionNr, kSwitch})},
-                           .further = inputs,
-                           .dataNameWidth = 20,
-                           .rules = edges});
+        all.push_back(ActionTableDef{
+            .name = QStringLiteral("cdsOldRC5"),
+            .file = QStringLiteral("OldRC5.xml"),
+            .rowNumber = QStringLiteral("OldRC5ModuleID"),
+            .rowNumberIsText = false,
+            .formula = F::ActionNr,
+            .activeIndex = index(QStringLiteral("cdsOldRC5IndexSwitch"),
+                                 {column::MemberID, column::Switch, column::ActionNr}),
+            .otherIndexes = {index(QStringLiteral("cdsOldRC5IndexActionNr"),
+                                   {column::MemberID, column::ActionNr, column::Switch})},
+            .further = inputs,
+            .dataNameWidth = 20,
+            .rules = edges});
         all.push_back(slotNumbered(QStringLiteral("GPNKlok"), QStringLiteral("GPNKlok.xml"),
                                    QStringLiteral("cdsOldKlokIndexAction"), clock, 50, plain));
         all.push_back(slotNumbered(QStringLiteral("GPNDisp"), QStringLiteral("GPNDisp.xml"),
@@ -217,14 +209,14 @@ const std::vector<ActionTableDef>& actionTableDefs() {
             .rowNumberIsText = false,
             .formula = F::ActionNr,
             .activeIndex = index(QStringLiteral("cdsGPNButIndexSwitchRegister"),
-                                 {kMemberId, kScreenNr, kSwitch, kRegister}),
+                                 {column::MemberID, kScreenNr, column::Switch, column::Register}),
             .otherIndexes = {},
-            .further = integers(
-                QStringList{kScreenNr, kSwitch, kRegister, QStringLiteral("In_Out"), kFlank} +
-                numbered(QStringLiteral("ProgF"), 1, 9) +
-                QStringList{QStringLiteral("ProgF0"), QStringLiteral("BlokW"),
-                            QStringLiteral("BlokX"), QStringLiteral("BlokY"),
-                            QStringLiteral("BlokZ")}),
+            .further = integers(QStringList{kScreenNr, column::Switch, column::Register,
+                                            QStringLiteral("In_Out"), column::Flank} +
+                                numbered(QStringLiteral("ProgF"), 1, 9) +
+                                QStringList{QStringLiteral("ProgF0"), QStringLiteral("BlokW"),
+                                            QStringLiteral("BlokX"), QStringLiteral("BlokY"),
+                                            QStringLiteral("BlokZ")}),
             .dataNameWidth = 20,
             .rules = edges});
         return all;
@@ -260,8 +252,9 @@ const std::vector<SearchViewDef>& searchViewDefs() {
 // --- Definitions ------------------------------------------------------------------------
 
 void defineMembers(Table& t) {
-    t.addColumns({Column::text(kMemberId), Column::text(kName, 100), Column::integer(kGroup),
-                  Column::integer(kAddress), Column::text(QStringLiteral("Version")),
+    t.addColumns({Column::text(column::MemberID), Column::text(column::Name, 100),
+                  Column::integer(column::Group), Column::integer(column::Address),
+                  Column::text(QStringLiteral("Version")),
                   Column::text(QStringLiteral("AdditionalInfo"), 100),
                   Column::integer(QStringLiteral("MemberType")),
                   Column::text(QStringLiteral("PowerInfo"), 30),
@@ -278,29 +271,31 @@ void defineMembers(Table& t) {
                   Column::text(QStringLiteral("ScreenName"), 50).derived()});
 
     const auto ci = IndexOption::CaseInsensitive;
-    const QStringList groupAddress = {kGroup, kAddress};
+    const QStringList groupAddress = {column::Group, column::Address};
     t.addIndex(index(QStringLiteral("cdsMembersIndexGroupAddress"), groupAddress, ci));
     t.addIndex(index(QStringLiteral("cdsMembersIndexGroupAddressDesc"), groupAddress,
                      IndexOption::Descending | ci));
-    t.addIndex(index(QStringLiteral("cdsMembersIndexMember"), {kName, kGroup, kAddress}, ci));
-    t.addIndex(index(QStringLiteral("cdsMembersIndexMemberDesc"), {kName, kGroup, kAddress},
-                     IndexOption::Descending | ci));
+    t.addIndex(index(QStringLiteral("cdsMembersIndexMember"),
+                     {column::Name, column::Group, column::Address}, ci));
+    t.addIndex(index(QStringLiteral("cdsMembersIndexMemberDesc"),
+                     {column::Name, column::Group, column::Address}, IndexOption::Descending | ci));
     t.addIndex(index(QStringLiteral("cdsMembersIndexVersion"),
-                     {QStringLiteral("Version"), kGroup, kAddress}, ci));
-    t.addIndex(index(kMembersIndexMemberId, {kMemberId}));
+                     {QStringLiteral("Version"), column::Group, column::Address}, ci));
+    t.addIndex(index(kMembersIndexMemberId, {column::MemberID}));
     t.setActiveIndex(QStringLiteral("cdsMembersIndexGroupAddress"));
 }
 
 void defineLookup(Table& t) {
-    t.addColumns({Column::text(kMemberId), Column::smallInt(kGroup), Column::integer(kAddress),
-                  Column::text(kName, 100), Column::text(QStringLiteral("Version")),
+    t.addColumns({Column::text(column::MemberID), Column::smallInt(column::Group),
+                  Column::integer(column::Address), Column::text(column::Name, 100),
+                  Column::text(QStringLiteral("Version")),
                   Column::text(QStringLiteral("ScreenID"))});
-    t.addIndex(index(kLookupOrder, {QStringLiteral("Version"), kGroup, kAddress}));
-    t.addIndex(
-        index(QStringLiteral("cdsLookupIndexGA"), {kGroup, kAddress, QStringLiteral("Version")}));
+    t.addIndex(index(kLookupOrder, {QStringLiteral("Version"), column::Group, column::Address}));
+    t.addIndex(index(QStringLiteral("cdsLookupIndexGA"),
+                     {column::Group, column::Address, QStringLiteral("Version")}));
     t.addIndex(index(QStringLiteral("cdsLookupIndexVersion"), {QStringLiteral("Version")}));
-    t.addIndex(
-        index(QStringLiteral("cdsLookupIndexGADesc"), {kGroup, kAddress}, IndexOption::Descending));
+    t.addIndex(index(QStringLiteral("cdsLookupIndexGADesc"), {column::Group, column::Address},
+                     IndexOption::Descending));
     t.setActiveIndex(kLookupOrder);
     t.setReadOnly(true);
     // A view of Members.xml: the members table writes that file.
@@ -308,10 +303,11 @@ void defineLookup(Table& t) {
 }
 
 void defineLookup1(Table& t) {
-    t.addColumns({Column::text(kMemberId), Column::smallInt(kGroup), Column::integer(kAddress),
-                  Column::text(kName, 100), Column::boolean(QStringLiteral("On_Off"))});
-    t.addIndex(index(kLookup1IndexMemberId, {kMemberId}));
-    t.addIndex(index(QStringLiteral("cdsLookup1IndexGrAd"), {kGroup, kAddress}));
+    t.addColumns({Column::text(column::MemberID), Column::smallInt(column::Group),
+                  Column::integer(column::Address), Column::text(column::Name, 100),
+                  Column::boolean(QStringLiteral("On_Off"))});
+    t.addIndex(index(kLookup1IndexMemberId, {column::MemberID}));
+    t.addIndex(index(QStringLiteral("cdsLookup1IndexGrAd"), {column::Group, column::Address}));
     t.setActiveIndex(kLookup1IndexMemberId);
     t.setReadOnly(true);
     // A view of Members.xml: the members table writes that file.
@@ -321,9 +317,10 @@ void defineLookup1(Table& t) {
 void defineActionTable(Table& t, const ActionTableDef& def) {
     t.addColumns(
         {def.rowNumberIsText ? Column::text(def.rowNumber) : Column::integer(def.rowNumber),
-         Column::text(kMemberId), Column::text(kActionId), Column::integer(kFunction),
-         Column::boolean(QStringLiteral("On_Off")), Column::integer(kActionNr),
-         Column::integer(QStringLiteral("DataAd")), Column::integer(QStringLiteral("DataGr")),
+         Column::text(column::MemberID), Column::text(column::ActionID),
+         Column::integer(column::Function), Column::boolean(QStringLiteral("On_Off")),
+         Column::integer(column::ActionNr), Column::integer(QStringLiteral("DataAd")),
+         Column::integer(QStringLiteral("DataGr")),
          Column::text(QStringLiteral("DataName"), kDataNameEditWidth)
              .withStoredWidth(def.dataNameWidth)});
     t.addColumns(def.further);
@@ -344,12 +341,12 @@ void defineActionTable(Table& t, const ActionTableDef& def) {
 // The panel's text screens: a detail of the members of its own shape. Its row number is kept
 // with the row in memory but is not part of the file.
 void definePanelTexts(Table& t) {
-    t.addColumns({Column::text(kMemberId), Column::integer(kScreenNr),
+    t.addColumns({Column::text(column::MemberID), Column::integer(kScreenNr),
                   Column::text(QStringLiteral("Picture"), 200)});
     for (const QString& name : numbered(QStringLiteral("Line"), 1, 16))
         t.addColumn(Column::text(name, 30));
     t.addColumn(Column::integer(QStringLiteral("GPNTextModuleID")).transient());
-    t.addIndex(index(QStringLiteral("cdsGPNTextIndex1"), {kMemberId, kScreenNr}));
+    t.addIndex(index(QStringLiteral("cdsGPNTextIndex1"), {column::MemberID, kScreenNr}));
     t.setActiveIndex(QStringLiteral("cdsGPNTextIndex1"));
 }
 
@@ -357,7 +354,7 @@ void definePanelTexts(Table& t) {
 QStringList slotColumns(const ActionTableDef& def) {
     QStringList columns;
     for (const IndexField& field : def.activeIndex.fields) {
-        if (field.column != kMemberId)
+        if (field.column != column::MemberID)
             columns.append(field.column);
     }
     return columns;
@@ -369,14 +366,14 @@ void defineSearchView(Table& t, const ActionTableDef& source) {
     const QStringList slotNames = slotColumns(source);
     t.addColumn(source.rowNumberIsText ? Column::text(source.rowNumber)
                                        : Column::integer(source.rowNumber));
-    t.addColumn(Column::text(kMemberId));
+    t.addColumn(Column::text(column::MemberID));
     for (const QString& slot : slotNames) {
-        if (slot != kActionNr)
+        if (slot != column::ActionNr)
             t.addColumn(Column::integer(slot));
     }
-    t.addColumns({Column::text(kActionId), Column::integer(kFunction)});
-    if (slotNames.contains(kActionNr))
-        t.addColumn(Column::integer(kActionNr));
+    t.addColumns({Column::text(column::ActionID), Column::integer(column::Function)});
+    if (slotNames.contains(column::ActionNr))
+        t.addColumn(Column::integer(column::ActionNr));
     t.addColumn(Column::text(QStringLiteral("Afct")).derived());
     t.addIndex(source.activeIndex);
     t.setActiveIndex(source.activeIndex.name);
@@ -386,10 +383,11 @@ void defineSearchView(Table& t, const ActionTableDef& source) {
 void defineReadOut(Table& t) {
     t.addColumns(integers({QStringLiteral("LSB"), QStringLiteral("MSB"), QStringLiteral("LSB1"),
                            QStringLiteral("LSB2")}));
-    t.addColumns(
-        {Column::text(QStringLiteral("Ok")), Column::integer(kFunction).derived(),
-         Column::integer(kGroup).derived(), Column::boolean(QStringLiteral("On_Off")).derived(),
-         Column::integer(kFlank).derived(), Column::text(QStringLiteral("AFct")).derived()});
+    t.addColumns({Column::text(QStringLiteral("Ok")), Column::integer(column::Function).derived(),
+                  Column::integer(column::Group).derived(),
+                  Column::boolean(QStringLiteral("On_Off")).derived(),
+                  Column::integer(column::Flank).derived(),
+                  Column::text(QStringLiteral("AFct")).derived()});
 }
 
 void defineBusLog(Table& t) {
@@ -505,12 +503,12 @@ ProjectTables::ProjectTables(TextTables texts, QObject* parent)
     m_members = table(QStringLiteral("cdsMembers"));
     m_lookup = table(QStringLiteral("cdsLookup"));
     m_lookup1 = table(QStringLiteral("cdsLookup1"));
-    m_lookup1Address = m_lookup1->columnIndex(kAddress);
-    m_lookup1Group = m_lookup1->columnIndex(kGroup);
-    m_lookup1Name = m_lookup1->columnIndex(kName);
-    m_membersId = m_members->columnIndex(kMemberId);
-    m_membersGroup = m_members->columnIndex(kGroup);
-    m_membersAddress = m_members->columnIndex(kAddress);
+    m_lookup1Address = m_lookup1->columnIndex(column::Address);
+    m_lookup1Group = m_lookup1->columnIndex(column::Group);
+    m_lookup1Name = m_lookup1->columnIndex(column::Name);
+    m_membersId = m_members->columnIndex(column::MemberID);
+    m_membersGroup = m_members->columnIndex(column::Group);
+    m_membersAddress = m_members->columnIndex(column::Address);
     m_memberLookup = [this](const QString& memberId) { return findMember(memberId); };
 
     wireMembers();
@@ -593,7 +591,7 @@ void ProjectTables::wireMembers() {
 // The group and address of the member that owns the detail row in edit: the current member
 // (whose values may be in edit themselves), or else the member its MemberID names.
 std::optional<std::pair<int, int>> ProjectTables::ownerGroupAddress(const Table& detail) const {
-    const QString memberId = detail.value(kMemberId).toString();
+    const QString memberId = detail.value(column::MemberID).toString();
     if (memberId.isEmpty())
         return std::nullopt;
     if (m_members->isOpen() && (m_members->hasCurrentRow() || m_members->isEditing()) &&
@@ -610,10 +608,10 @@ std::optional<std::pair<int, int>> ProjectTables::ownerGroupAddress(const Table&
 }
 
 void ProjectTables::wireActionTable(Table* table) {
-    if (Status linked = table->setMasterLink(m_members, {kMemberId}); !linked)
+    if (Status linked = table->setMasterLink(m_members, {column::MemberID}); !linked)
         qCWarning(lcData).noquote() << linked.errorText();
 
-    const int memberId = table->columnIndex(kMemberId);
+    const int memberId = table->columnIndex(column::MemberID);
     table->setNewRowHandler([this, memberId](Table& detail) {
         // The master link has copied it already when the members table has a current row.
         if (detail.value(memberId).toString().isEmpty() && m_members->isOpen() &&
@@ -623,9 +621,9 @@ void ProjectTables::wireActionTable(Table* table) {
 
     const RowNumberDef number = rowNumberOf(table->componentName());
     const int numberColumn = table->columnIndex(number.column);
-    const int actionNr = table->columnIndex(kActionNr);
-    const int slotSwitch = table->columnIndex(kSwitch);
-    const int slotRegister = table->columnIndex(kRegister);
+    const int actionNr = table->columnIndex(column::ActionNr);
+    const int slotSwitch = table->columnIndex(column::Switch);
+    const int slotRegister = table->columnIndex(column::Register);
     const int screenNr = table->columnIndex(kScreenNr);
     table->setBeforePostHandler([=, this](Table& detail) -> Status {
         const auto owner = ownerGroupAddress(detail);
@@ -656,10 +654,10 @@ void ProjectTables::wireActionTable(Table* table) {
         int actionId, function, actionNr, flank, dataAd, dataGr, dataName;
         int aad, agr, afct, aname, aflank, aActionNr;
     };
-    const Columns c{table->columnIndex(kActionId),
-                    table->columnIndex(kFunction),
+    const Columns c{table->columnIndex(column::ActionID),
+                    table->columnIndex(column::Function),
                     actionNr,
-                    table->columnIndex(kFlank),
+                    table->columnIndex(column::Flank),
                     table->columnIndex(QStringLiteral("DataAd")),
                     table->columnIndex(QStringLiteral("DataGr")),
                     table->columnIndex(QStringLiteral("DataName")),
@@ -695,7 +693,7 @@ void ProjectTables::wireActionTable(Table* table) {
 void ProjectTables::wireSearchView(Table* table) {
     const ProjectTableInfo* info = projectTableInfo(table->componentName());
     const ActionTableRules rules = findActionTableDef(info->sourceTable)->rules;
-    const int function = table->columnIndex(kFunction);
+    const int function = table->columnIndex(column::Function);
     const int afct = table->columnIndex(QStringLiteral("Afct"));
     table->setCalculateHandler([this, rules, function, afct](CalcRow& row) {
         ActionRowValues values;
@@ -707,10 +705,10 @@ void ProjectTables::wireSearchView(Table* table) {
 void ProjectTables::wireReadOut(Table* table) {
     const int lsb1 = table->columnIndex(QStringLiteral("LSB1"));
     const int msb = table->columnIndex(QStringLiteral("MSB"));
-    const int function = table->columnIndex(kFunction);
-    const int group = table->columnIndex(kGroup);
+    const int function = table->columnIndex(column::Function);
+    const int group = table->columnIndex(column::Group);
     const int onOff = table->columnIndex(QStringLiteral("On_Off"));
-    const int flank = table->columnIndex(kFlank);
+    const int flank = table->columnIndex(column::Flank);
     const int afct = table->columnIndex(QStringLiteral("AFct"));
     table->setCalculateHandler([=, this](CalcRow& row) {
         const ReadOutDerived d =

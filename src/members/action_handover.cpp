@@ -1,13 +1,14 @@
 #include "members/action_handover.h"
 
+#include "data/column_names.h"
 #include "data/table.h"
 
 namespace zvr::members {
 
+namespace column = data::column;
+
 namespace {
 
-const QString kMemberId = QStringLiteral("MemberID");
-const QString kFlank = QStringLiteral("Flank");
 const QString kPanelButtons = QStringLiteral("cdsGPNBut");
 
 } // namespace
@@ -44,7 +45,7 @@ bool ActionHandOver::rowsWithinMember(int from, int to) const {
     if (!hasCurrentRow())
         return false;
     const int position = m_table->position();
-    const int memberColumn = m_table->columnIndex(kMemberId);
+    const int memberColumn = m_table->columnIndex(column::MemberID);
     const QVariant member = memberColumn >= 0 ? m_table->value(memberColumn) : QVariant();
     for (int offset = from; offset <= to; ++offset) {
         const int at = position + offset;
@@ -70,7 +71,7 @@ Status ActionHandOver::write(const FieldValues& fields) {
         return makeError(QStringLiteral("Er is geen actielijn geselecteerd."));
     for (const auto& [column, value] : fields) {
         // The edge belongs to the tables with edges; the others (the relay table) have none.
-        if (column == kFlank && m_table->columnIndex(kFlank) < 0)
+        if (column == column::Flank && m_table->columnIndex(column::Flank) < 0)
             continue;
         if (!m_table->setValue(column, value)) {
             const QString reason = m_table->errorString();

@@ -1,5 +1,6 @@
 #include "members/default_rows.h"
 
+#include "data/column_names.h"
 #include "members/panel_rows.h"
 
 #include "data/module_catalogue.h"
@@ -10,18 +11,10 @@
 
 namespace zvr::members {
 
+namespace column = data::column;
+
 namespace {
 
-const QString kMemberId = QStringLiteral("MemberID");
-const QString kActionNr = QStringLiteral("ActionNr");
-const QString kActionId = QStringLiteral("ActionID");
-const QString kFunction = QStringLiteral("Function");
-const QString kOnOff = QStringLiteral("On_Off");
-const QString kSwitch = QStringLiteral("Switch");
-const QString kRegister = QStringLiteral("Register");
-const QString kDataName = QStringLiteral("DataName");
-const QString kDataAd = QStringLiteral("DataAd");
-const QString kDataGr = QStringLiteral("DataGr");
 const QString kDataW = QStringLiteral("DATAW");
 
 // The rows of a module window, in the action table of its catalogue row; keyed by MemberID
@@ -36,13 +29,13 @@ DefaultRows bySlot(WindowId window, const char* keyIndex, int first, int last,
     d.lastSlot = last;
     d.presets = std::move(presets);
     d.keyIndex = QString::fromLatin1(keyIndex);
-    d.keyColumns = {kActionNr};
+    d.keyColumns = {column::ActionNr};
     return d;
 }
 
 // A display text kept whole in the DataName of a "DATAW" row.
 PresetRow text(int slot, const char* dataName) {
-    return {slot, {{kActionId, kDataW}, {kDataName, QString::fromLatin1(dataName)}}};
+    return {slot, {{column::ActionID, kDataW}, {column::DataName, QString::fromLatin1(dataName)}}};
 }
 
 // The thermostat display's six texts, each on the first slot of its four.
@@ -68,22 +61,22 @@ QList<DefaultRows> buildTable() {
     QList<DefaultRows> all;
 
     all << bySlot(WindowId::KXW, "cdsKXWIndexAction", 2, 127,
-                  {{2, {{kActionId, QStringLiteral("RELTIM60")}, {kOnOff, true}}}});
+                  {{2, {{column::ActionID, QStringLiteral("RELTIM60")}, {column::On_Off, true}}}});
 
     DefaultRows btq = bySlot(WindowId::BTQ, "cdsBTQModuleSwitchRegister", 3, 65);
     btq.slotStep = 2;
     btq.switchNumbering = SwitchNumbering::Blocks;
     btq.registersPerSwitch = 4;
-    btq.keyColumns = {kSwitch, kRegister};
+    btq.keyColumns = {column::Switch, column::Register};
     btq.presets = {{2,
-                    {{kSwitch, 9},
-                     {kRegister, 9},
-                     {kOnOff, true},
-                     {kDataName, QStringLiteral("Push - Pulse")},
-                     {kActionId, QStringLiteral("PushPulse")},
-                     {kDataAd, 3},
-                     {kDataGr, 3}}},
-                   {67, {{kSwitch, 10}, {kRegister, 10}, {kOnOff, false}}}};
+                    {{column::Switch, 9},
+                     {column::Register, 9},
+                     {column::On_Off, true},
+                     {column::DataName, QStringLiteral("Push - Pulse")},
+                     {column::ActionID, QStringLiteral("PushPulse")},
+                     {column::DataAd, 3},
+                     {column::DataGr, 3}}},
+                   {67, {{column::Switch, 10}, {column::Register, 10}, {column::On_Off, false}}}};
     all << btq;
 
     all << bySlot(WindowId::Glo2P, "cdsGlo2PIndex1", 2, 40);
@@ -94,7 +87,7 @@ QList<DefaultRows> buildTable() {
     agd.rowsPerSlot = 2;
     agd.switchNumbering = SwitchNumbering::Blocks;
     agd.registersPerSwitch = 2;
-    agd.keyColumns = {kSwitch, kRegister};
+    agd.keyColumns = {column::Switch, column::Register};
     for (const char* column : {"Min", "Hrs", "Dow", "Day", "Mon"})
         agd.plainValues << ColumnValue{QString::fromLatin1(column), 0};
     all << agd;
@@ -111,12 +104,12 @@ QList<DefaultRows> buildTable() {
     inOld.slotStep = 2;
     inOld.switchNumbering = SwitchNumbering::Blocks;
     inOld.registersPerSwitch = 5;
-    inOld.keyColumns = {kSwitch, kRegister};
+    inOld.keyColumns = {column::Switch, column::Register};
     all << inOld;
 
     DefaultRows oldLogic = bySlot(WindowId::OldLogic, "cdsOldLogicIndexAction", 8, 96);
     oldLogic.gaps = {{22, 64}};
-    oldLogic.plainValues = {{kActionId, QString()}};
+    oldLogic.plainValues = {{column::ActionID, QString()}};
     all << oldLogic;
 
     all << bySlot(WindowId::OldDisplay, "cdsOldDiplayIndexAction", 2, 65);
@@ -190,15 +183,16 @@ QList<PresetRow> DefaultRows::rows() const {
                 result << PresetRow{slot, {{keyColumns.value(0), slot}}};
                 continue;
             }
-            PresetRow row{slot, {{kActionNr, slot}, {kFunction, 0}, {kOnOff, false}}};
+            PresetRow row{
+                slot, {{column::ActionNr, slot}, {column::Function, 0}, {column::On_Off, false}}};
             for (const ColumnValue& v : plainValues)
                 setValue(row.values, v.first, v.second);
             if (switchNumbering == SwitchNumbering::Blocks && registersPerSwitch > 0) {
-                setValue(row.values, kSwitch, j / registersPerSwitch + 1);
-                setValue(row.values, kRegister, j % registersPerSwitch + 1);
+                setValue(row.values, column::Switch, j / registersPerSwitch + 1);
+                setValue(row.values, column::Register, j % registersPerSwitch + 1);
             } else if (switchNumbering == SwitchNumbering::Segments) {
-                setValue(row.values, kSwitch, inSegment + 1);
-                setValue(row.values, kRegister, segment + 1);
+                setValue(row.values, column::Switch, inSegment + 1);
+                setValue(row.values, column::Register, segment + 1);
             }
             for (const PresetRow& preset : presets) {
                 if (preset.slot == slot) {
@@ -212,7 +206,9 @@ QList<PresetRow> DefaultRows::rows() const {
     for (const PresetRow& preset : presets) {
         if (plainSlots.contains(preset.slot))
             continue;
-        PresetRow row{preset.slot, {{kActionNr, preset.slot}, {kFunction, 0}, {kOnOff, false}}};
+        PresetRow row{
+            preset.slot,
+            {{column::ActionNr, preset.slot}, {column::Function, 0}, {column::On_Off, false}}};
         for (const ColumnValue& v : preset.values)
             setValue(row.values, v.first, v.second);
         result << row;
@@ -256,7 +252,7 @@ Result<int> appendMissingDefaultRows(data::Table& table, const DefaultRows& rows
             failed = makeError(table.errorString());
             break;
         }
-        bool set = table.setValue(kMemberId, memberId);
+        bool set = table.setValue(column::MemberID, memberId);
         for (const ColumnValue& v : row.values)
             set = set && table.setValue(v.first, v.second);
         if (!set) {

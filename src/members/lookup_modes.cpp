@@ -1,5 +1,6 @@
 #include "members/lookup_modes.h"
 
+#include "data/column_names.h"
 #include "data/module_catalogue.h"
 
 #include "bus/sender.h"
@@ -13,17 +14,10 @@
 
 namespace zvr::members {
 
+namespace column = data::column;
+
 namespace {
 
-const QString kActionID = QStringLiteral("ActionID");
-const QString kActionNr = QStringLiteral("ActionNr");
-const QString kFunction = QStringLiteral("Function");
-const QString kOnOff = QStringLiteral("On_Off");
-const QString kFlank = QStringLiteral("Flank");
-const QString kDataAd = QStringLiteral("DataAd");
-const QString kDataGr = QStringLiteral("DataGr");
-const QString kDataName = QStringLiteral("DataName");
-const QString kMemberId = QStringLiteral("MemberID");
 const QString kScreenId = QStringLiteral("ScreenID");
 
 constexpr int kReset = 16;
@@ -45,7 +39,7 @@ struct Pick {
     LookupOutcome& outcome;
 
     FieldValues target(FieldValues more = {}) const {
-        more.prepend({kActionID, s.memberId});
+        more.prepend({column::ActionID, s.memberId});
         return more;
     }
     Status write(const FieldValues& fields) const { return h.writeWithPanelDefaults(fields); }
@@ -67,32 +61,32 @@ struct ModeEffect {
     } while (false)
 
 Status targetModeEffect(Pick& p) {
-    const int nr = p.h.value(kActionNr).toInt();
-    const int function = p.h.value(kFunction).toInt();
+    const int nr = p.h.value(column::ActionNr).toInt();
+    const int function = p.h.value(column::Function).toInt();
     FieldValues fields = p.target();
     if (nr == 42)
-        fields.append({kFunction, kSet});
+        fields.append({column::Function, kSet});
     if (nr >= 14 && nr <= 25 && function != kReset)
-        fields << QPair<QString, QVariant>{kFunction, kSet}
-               << QPair<QString, QVariant>{kOnOff, true};
+        fields << QPair<QString, QVariant>{column::Function, kSet}
+               << QPair<QString, QVariant>{column::On_Off, true};
     ZVR_TRY(p.write(fields));
     p.h.step(1);
     return {};
 }
 
 Status dataTimerEffect(Pick& p) {
-    ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     p.h.step(-1);
     p.outcome.dataChooser = DataChooserRequest{2, QStringLiteral("Timer")};
     return {};
 }
 
 Status dataValueEffect(Pick& p) {
-    ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     p.h.step(-1);
     // Tables without edges (the relay table) have no Flank to mark.
-    if (p.h.hasColumn(kFlank))
-        ZVR_TRY(p.write({{kFlank, 1}}));
+    if (p.h.hasColumn(column::Flank))
+        ZVR_TRY(p.write({{column::Flank, 1}}));
     p.outcome.dataChooser = DataChooserRequest{3, p.s.version.left(3)};
     return {};
 }
@@ -104,16 +98,16 @@ Status plainTargetEffect(Pick& p) {
 }
 
 Status dimmerEffect(Pick& p) {
-    ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     p.h.step(1);
     const int stopAddress = p.s.version.startsWith(QStringLiteral("GLO2P")) ? 220 : 22;
-    ZVR_TRY(p.write({{kFunction, kDimmer},
-                     {kFlank, 0},
-                     {kOnOff, true},
-                     {kActionID, QStringLiteral("DATAW")},
-                     {kDataName, QStringLiteral("Stop Dimmer")},
-                     {kDataGr, p.s.group},
-                     {kDataAd, stopAddress}}));
+    ZVR_TRY(p.write({{column::Function, kDimmer},
+                     {column::Flank, 0},
+                     {column::On_Off, true},
+                     {column::ActionID, QStringLiteral("DATAW")},
+                     {column::DataName, QStringLiteral("Stop Dimmer")},
+                     {column::DataGr, p.s.group},
+                     {column::DataAd, stopAddress}}));
     p.h.step(1);
     return {};
 }
@@ -124,9 +118,11 @@ Status rollShutter(Pick& p, int partnerFunction) {
         return makeError(QStringLiteral("%1 heeft geen rolluikpartner. Kies een rolluik member "
                                         "(knop \"Rolluiken\").")
                              .arg(p.s.name));
-    ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     p.h.step(-1);
-    ZVR_TRY(p.write({{kFunction, partnerFunction}, {kOnOff, true}, {kActionID, p.s.screenId}}));
+    ZVR_TRY(p.write({{column::Function, partnerFunction},
+                     {column::On_Off, true},
+                     {column::ActionID, p.s.screenId}}));
     p.h.step(2);
     return {};
 }
@@ -143,9 +139,10 @@ Status targetOnlyEffect(Pick& p) {
 }
 
 Status switchEffect(Pick& p) {
-    ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     p.h.step(1);
-    ZVR_TRY(p.write(p.target({{kFunction, kReset}, {kFlank, 0}, {kOnOff, true}})));
+    ZVR_TRY(p.write(
+        p.target({{column::Function, kReset}, {column::Flank, 0}, {column::On_Off, true}})));
     p.h.step(1);
     return {};
 }
@@ -154,7 +151,7 @@ Status masterSlaveEffect(Pick& p) {
     for (int row = 0; row < 3; ++row) {
         if (row > 0)
             p.h.step(-1);
-        ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+        ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     }
     p.h.step(3);
     return {};
@@ -162,7 +159,7 @@ Status masterSlaveEffect(Pick& p) {
 
 Status followFirstEffect(Pick& p) {
     p.h.step(-2);
-    ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     p.outcome.nextMode = kLookupModeFollowSecond;
     p.outcome.message = QStringLiteral("Selecteer het adres dat moet volgen");
     p.outcome.close = false;
@@ -172,7 +169,7 @@ Status followFirstEffect(Pick& p) {
 Status followSecondEffect(Pick& p) {
     for (int row = 0; row < 2; ++row) {
         p.h.step(1);
-        ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+        ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     }
     p.h.step(1);
     return {};
@@ -185,19 +182,19 @@ Status dimPercentageEffect(Pick& p) {
         return makeError(QStringLiteral("%1 is geen dimkanaal: een oudere dimmer wordt met een "
                                         "percentage bediend op de adressen 14 tot 18.")
                              .arg(p.s.name));
-    ZVR_TRY(p.write(p.target({{kOnOff, true}, {kFunction, kTimer}})));
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}, {column::Function, kTimer}})));
     p.h.step(-1);
     p.outcome.dataChooser = DataChooserRequest{14, p.s.version.left(3)};
     return {};
 }
 
 Status sceneEffect(Pick& p) {
-    FieldValues data{{kOnOff, true}, {kDataGr, p.s.group}};
+    FieldValues data{{column::On_Off, true}, {column::DataGr, p.s.group}};
     if (p.s.address >= 4 && p.s.address <= 11)
-        data.append({kDataAd, 1});
+        data.append({column::DataAd, 1});
     ZVR_TRY(p.write(data));
     p.h.step(1);
-    ZVR_TRY(p.write(p.target({{kOnOff, true}})));
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
     p.h.step(1);
     return {};
 }
@@ -239,15 +236,16 @@ void sendParameters(const data::Table& members, bus::Sender* sender) {
 }
 
 QString memberName(data::Table& members, const QString& memberId) {
-    return members.locate(kMemberId, memberId) ? members.value(QStringLiteral("Name")).toString()
-                                               : memberId;
+    return members.locate(column::MemberID, memberId)
+               ? members.value(QStringLiteral("Name")).toString()
+               : memberId;
 }
 
 Status linkRollShutter(Pick& p, bool relay) {
     data::Table* members = p.tables.members;
     if (!members || !members->hasCurrentRow())
         return makeError(QStringLiteral("Er is geen member geselecteerd."));
-    const QString firstId = members->value(kMemberId).toString();
+    const QString firstId = members->value(column::MemberID).toString();
     if (p.s.memberId == firstId)
         return makeError(QStringLiteral("Een member kan niet met zichzelf gekoppeld worden."));
     const QString firstName = members->value(QStringLiteral("Name")).toString();
@@ -257,11 +255,11 @@ Status linkRollShutter(Pick& p, bool relay) {
     auto backToFirst = [&] {
         (void)members->setFilter(previousFilter);
         members->setFiltered(wasFiltered);
-        members->locate(kMemberId, firstId);
+        members->locate(column::MemberID, firstId);
     };
 
     members->setFiltered(false);
-    if (!members->locate(kMemberId, p.s.memberId)) {
+    if (!members->locate(column::MemberID, p.s.memberId)) {
         backToFirst();
         return makeError(QStringLiteral("%1 staat niet meer in het project.").arg(p.s.name));
     }
@@ -295,7 +293,7 @@ Status linkRollShutter(Pick& p, bool relay) {
             return makeError(QString());
         }
         for (const StaleLink& link : stale) {
-            if (members->locate(kMemberId, link.memberId) &&
+            if (members->locate(column::MemberID, link.memberId) &&
                 members->value(kScreenId).toString() == link.pointsAt) {
                 if (Status s = postMember(*members, {{kScreenId, QString()}}); !s) {
                     backToFirst();
@@ -305,7 +303,7 @@ Status linkRollShutter(Pick& p, bool relay) {
         }
     }
 
-    members->locate(kMemberId, firstId);
+    members->locate(column::MemberID, firstId);
     FieldValues first{{kScreenId, p.s.memberId}};
     if (relay)
         first << QPair<QString, QVariant>{QStringLiteral("Param4"), true}
@@ -317,7 +315,7 @@ Status linkRollShutter(Pick& p, bool relay) {
     if (relay)
         sendParameters(*members, p.tables.sender);
 
-    members->locate(kMemberId, p.s.memberId);
+    members->locate(column::MemberID, p.s.memberId);
     if (Status s = postMember(*members, {{kScreenId, firstId}}); !s) {
         backToFirst();
         return s;
@@ -326,7 +324,7 @@ Status linkRollShutter(Pick& p, bool relay) {
 
     const QString pattern = data::memberPattern(relay ? WindowId::KXW : WindowId::OldLogic);
     (void)members->applyFilter(QStringLiteral("version = ") + data::quoteFilterValue(pattern));
-    members->locate(kMemberId, firstId);
+    members->locate(column::MemberID, firstId);
     return {};
 }
 
@@ -385,7 +383,7 @@ std::optional<PickedMember> pickedMember(const data::Table& members) {
     if (!members.isOpen() || !members.hasCurrentRow())
         return std::nullopt;
     PickedMember m;
-    m.memberId = members.value(kMemberId).toString();
+    m.memberId = members.value(column::MemberID).toString();
     m.name = members.value(QStringLiteral("Name")).toString();
     m.version = members.value(QStringLiteral("Version")).toString();
     m.screenId = members.value(kScreenId).toString();
@@ -438,7 +436,8 @@ Result<LookupOutcome> applyLookupSelection(int mode, const PickedMember& picked,
     // lookup stays for the next pick. Only after a pick that wrote relay rows.
     if (effect->kind == Kind::Rows && handOver.is(QStringLiteral("cdsKXW"))) {
         if (const auto function = handOver.seriesFunction()) {
-            if (Status s = handOver.write({{kOnOff, true}, {kFunction, *function}}); !s)
+            if (Status s = handOver.write({{column::On_Off, true}, {column::Function, *function}});
+                !s)
                 return s.error();
             outcome.close = false;
         }

@@ -1,17 +1,14 @@
 #include "members/member_change.h"
 
+#include "data/column_names.h"
 #include "data/table.h"
 #include "data/text_tables.h"
 
 namespace zvr::members {
 
-namespace {
+namespace column = data::column;
 
-const QString kMemberId = QStringLiteral("MemberID");
-const QString kName = QStringLiteral("Name");
-const QString kVersion = QStringLiteral("Version");
-const QString kGroup = QStringLiteral("Group");
-const QString kAddress = QStringLiteral("Address");
+namespace {
 
 const QString kGroupRange = QStringLiteral("De %1 groep moet een getal van 0 tot 15 zijn (nu %2).\r"
                                            "Er werd niets gewijzigd of verzonden.");
@@ -92,11 +89,11 @@ bus::Sequence readdressSequence(int oldAddress, int oldGroup, int newAddress, in
 
 Result<MemberChangePlan> planMemberChange(const data::Table& members,
                                           const MemberChangeRequest& r) {
-    const int idPos = storedPosition(members, kMemberId);
-    const int namePos = storedPosition(members, kName);
-    const int versionPos = storedPosition(members, kVersion);
-    const int groupPos = storedPosition(members, kGroup);
-    const int addressPos = storedPosition(members, kAddress);
+    const int idPos = storedPosition(members, column::MemberID);
+    const int namePos = storedPosition(members, column::Name);
+    const int versionPos = storedPosition(members, column::Version);
+    const int groupPos = storedPosition(members, column::Group);
+    const int addressPos = storedPosition(members, column::Address);
     const QList<QList<QVariant>> rows = members.storedRows();
     std::optional<QString> storedVersion;
     for (const QList<QVariant>& row : rows) {
@@ -144,8 +141,8 @@ Status applyMemberChange(data::Table& members, const MemberChangeRequest& r,
                          const MemberChangePlan& plan) {
     if (plan.kind == MemberChangeKind::Protected)
         return {};
-    if (!members.hasCurrentRow() || members.value(kMemberId).toString() != r.memberId) {
-        if (!members.locate(kMemberId, r.memberId))
+    if (!members.hasCurrentRow() || members.value(column::MemberID).toString() != r.memberId) {
+        if (!members.locate(column::MemberID, r.memberId))
             return makeError(kNoSuchMember.arg(r.memberId));
     }
     const auto set = [&members](const QString& column, const QVariant& value) {
@@ -153,11 +150,11 @@ Status applyMemberChange(data::Table& members, const MemberChangeRequest& r,
             return false;
         return true;
     };
-    bool ok = set(kName, r.name);
+    bool ok = set(column::Name, r.name);
     if (ok && !r.version.isEmpty())
-        ok = set(kVersion, r.version);
+        ok = set(column::Version, r.version);
     if (ok && plan.kind == MemberChangeKind::Moved)
-        ok = set(kGroup, r.newGroup) && set(kAddress, r.newAddress);
+        ok = set(column::Group, r.newGroup) && set(column::Address, r.newAddress);
     if (!ok) {
         const QString reason = members.errorString();
         members.cancel();

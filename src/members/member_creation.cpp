@@ -1,5 +1,6 @@
 #include "members/member_creation.h"
 
+#include "data/column_names.h"
 #include "data/module_catalogue.h"
 #include "data/table.h"
 #include "project/project_store.h"
@@ -10,6 +11,8 @@
 
 namespace zvr::members {
 
+namespace column = data::column;
+
 using namespace creation_messages;
 
 namespace {
@@ -17,12 +20,7 @@ namespace {
 const QString kMembers = QStringLiteral("cdsMembers");
 const QString kIndexMemberId = QStringLiteral("cdsMembersIndexMemberID");
 const QString kIndexGroupAddress = QStringLiteral("cdsMembersIndexGroupAddress");
-const QString kMemberId = QStringLiteral("MemberID");
-const QString kName = QStringLiteral("Name");
-const QString kGroup = QStringLiteral("Group");
-const QString kAddress = QStringLiteral("Address");
 const QString kScreenId = QStringLiteral("ScreenID");
-const QString kPins = QStringLiteral("Pins");
 
 constexpr int kMaxGroup = 15;
 constexpr int kMaxAddress = 255;
@@ -94,12 +92,9 @@ void setAll(QList<ColumnValue>& values, const QList<ColumnValue>& fields) {
 PlannedMember member(const QString& memberId, const QString& name, int group, int address,
                      const QString& version, int memberType) {
     PlannedMember m{memberId, name, group, address, {}, {}};
-    m.values = {{kMemberId, memberId},
-                {kName, name},
-                {kAddress, address},
-                {kGroup, group},
-                {QStringLiteral("Version"), version},
-                {QStringLiteral("MemberType"), memberType}};
+    m.values = {{column::MemberID, memberId},         {column::Name, name},
+                {column::Address, address},           {column::Group, group},
+                {QStringLiteral("Version"), version}, {QStringLiteral("MemberType"), memberType}};
     for (int n = 1; n <= 16; ++n)
         m.values << ColumnValue{param(n), false};
     m.values << ColumnValue{QStringLiteral("On_Off"), false};
@@ -196,7 +191,7 @@ QString Planner::memberAt(int group, int address) const {
     const data::RowId row = m_members.findKey(kIndexGroupAddress, {group, address});
     if (row == 0)
         return {};
-    const QString name = m_members.rowValue(row, kName).toString();
+    const QString name = m_members.rowValue(row, column::Name).toString();
     return name.isEmpty() ? QStringLiteral("?") : name;
 }
 
@@ -299,7 +294,7 @@ Result<QList<PlannedMember>> Planner::plan(bool& filterOff) {
             second.window = QStringLiteral("TKXW");
         } else {
             setAll(second.values, modInfos({{1, 3}, {2, 3}, {3, 0}, {4, 1}}));
-            set(second.values, kPins, 6);
+            set(second.values, column::Pins, 6);
             second.window = QStringLiteral("TBTQ");
         }
         m_planned << second;
@@ -324,12 +319,12 @@ Result<QList<PlannedMember>> Planner::plan(bool& filterOff) {
     } else if (sixButton) {
         setAll(main.values, {{kScreenId, m_planned[1].memberId}});
         setAll(main.values, modInfos({{1, 3}, {2, 3}, {3, 1}, {4, 0}}));
-        set(main.values, kPins, 6);
+        set(main.values, column::Pins, 6);
         main.window = QStringLiteral("TBTQ");
     }
     if (r.entry.startsWith(QLatin1String("BTQ"))) {
         setAll(main.values, modInfos({{1, 3}, {2, 3}}));
-        set(main.values, kPins, r.pins == 4 || r.pins == 6 ? r.pins : 2);
+        set(main.values, column::Pins, r.pins == 4 || r.pins == 6 ? r.pins : 2);
     }
     if (zonesOf(r.entry).count > 0)
         setAll(main.values, modInfos({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 3}, {6, 0}}));

@@ -1,6 +1,7 @@
 #include "members/member_removal.h"
 
 #include "common/log.h"
+#include "data/column_names.h"
 #include "data/module_catalogue.h"
 #include "data/project_tables.h"
 #include "data/table.h"
@@ -8,12 +9,11 @@
 
 namespace zvr::members {
 
+namespace column = data::column;
+
 namespace {
 
 using Rows = QList<QList<QVariant>>;
-
-const QString kMemberId = QStringLiteral("MemberID");
-const QString kActionId = QStringLiteral("ActionID");
 
 const QString kNoSuchMember = QStringLiteral("Het member %1 bestaat niet in dit project.");
 const QString kNotRead =
@@ -132,7 +132,7 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& file
         return s.error();
     TableChange memberChange{&members, members.storedRows(), {}};
     {
-        const int idPos = storedPosition(members, kMemberId);
+        const int idPos = storedPosition(members, column::MemberID);
         const int namePos = storedPosition(members, QStringLiteral("Name"));
         const int versionPos = storedPosition(members, QStringLiteral("Version"));
         bool found = false;
@@ -158,8 +158,8 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& file
             continue;
         if (const Status s = prepare(*table, files); !s)
             return s.error();
-        const int owner = storedPosition(*table, kMemberId);
-        const int target = storedPosition(*table, kActionId);
+        const int owner = storedPosition(*table, column::MemberID);
+        const int target = storedPosition(*table, column::ActionID);
         const int onOff = storedPosition(*table, QStringLiteral("On_Off"));
         const int function = storedPosition(*table, QStringLiteral("Function"));
         // Rows with edges lose theirs in the push-button, legacy input and panel button tables.
@@ -216,7 +216,7 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& file
     // The tables left as they are: how many of their rows still name the member.
     for (const QString& name : removalUntouchedTables()) {
         data::Table* table = tables.table(name);
-        if (!table || table->columnIndex(kActionId) < 0)
+        if (!table || table->columnIndex(column::ActionID) < 0)
             continue;
         if (!table->isOpen()) {
             if (const Status s = files.openTable(*table); !s) {
@@ -225,7 +225,7 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& file
                 continue;
             }
         }
-        const int target = storedPosition(*table, kActionId);
+        const int target = storedPosition(*table, column::ActionID);
         int rows = 0;
         for (const QList<QVariant>& row : table->storedRows())
             rows += row.value(target).toString() == memberId ? 1 : 0;

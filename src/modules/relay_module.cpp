@@ -1,5 +1,6 @@
 #include "modules/relay_module.h"
 
+#include "data/column_names.h"
 #include "data/module_catalogue.h"
 
 #include "bus/sequences.h"
@@ -11,12 +12,12 @@
 
 namespace zvr::modules {
 
+namespace column = data::column;
+
 namespace {
 
 using G = RelaySlotGroup;
 using P = RelayPage;
-
-const QString kActionNr = QStringLiteral("ActionNr");
 
 // The columns a loop line carries when it moves one place down.
 const QStringList kLineColumns = {QStringLiteral("MemberID"), QStringLiteral("ActionID"),
@@ -25,7 +26,7 @@ const QStringList kLineColumns = {QStringLiteral("MemberID"), QStringLiteral("Ac
                                   QStringLiteral("DataName")};
 
 bool locateSlot(data::Table& actions, int slot) {
-    return actions.locate(kActionNr, slot);
+    return actions.locate(column::ActionNr, slot);
 }
 
 } // namespace
@@ -273,7 +274,7 @@ Result<bool> insertLoopLine(data::Table& actions, const std::function<bool()>& c
                             const LogicModuleRules& rules) {
     if (!actions.hasCurrentRow())
         return makeError(QStringLiteral("Er is geen actie geselecteerd."));
-    const int a = actions.value(kActionNr).toInt();
+    const int a = actions.value(column::ActionNr).toInt();
     if (a < rules.loopStart || a > rules.loopActions.last)
         return makeError(QStringLiteral("Een lijn kan alleen in de loop ingevoegd worden."));
     if (a == rules.loopStart && !rules.insertOnStart)
@@ -312,7 +313,7 @@ Result<bus::Sequence> eraseLogicModule(const ModuleMember& member, data::Table& 
     const int parameterSlot = bus::seq::parameterLocation(member.version());
     QList<ActionRow> rows;
     for (bool more = actions.first(); more; more = actions.next()) {
-        const int slot = actions.value(kActionNr).toInt();
+        const int slot = actions.value(column::ActionNr).toInt();
         if (parameterSlot != 0 && slot == parameterSlot)
             continue; // the parameters stay where they are
         const Status s =

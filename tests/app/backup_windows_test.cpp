@@ -3,11 +3,14 @@
 #include "app/updater_window.h"
 #include "loopback_http.h"
 #include "members_fixture.h"
+#include "support/members_file.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,16 +106,7 @@ TEST(BackupWindow, RestoreAnsweredNoCopiesNothingButReadsTheFilesAgain) {
     BackupFixture f;
     f.backup->show();
     // Another program changed the members file meanwhile.
-    auto table = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(table->open().ok());
-    ASSERT_TRUE(table->append());
-    table->setValue(QStringLiteral("MemberID"), QStringLiteral("5005Ze"));
-    table->setValue(QStringLiteral("Name"), QStringLiteral("Zolder"));
-    table->setValue(QStringLiteral("Group"), 5);
-    table->setValue(QStringLiteral("Address"), 5);
-    table->setValue(QStringLiteral("Version"), QStringLiteral("KXW_3"));
-    ASSERT_TRUE(table->post().ok());
-    ASSERT_TRUE(table->saveToFile(f.projectDir + QStringLiteral("/Members.xml")).ok());
+    test::writeMembersFile(f.projectDir, {{"5005Ze", "Zolder", 5, 5, "KXW_3"}});
     f.platform.clearCalls();
 
     f.platform.queueAnswer(MessageAnswer::No);
@@ -279,6 +273,44 @@ TEST(UpdaterWindow, CheckDownloadAndInstallEndTheProgram) {
               (QStringList{f.appDir.file(QStringLiteral("ZelvaronSetup.exe")),
                            QStringLiteral("Normal")}));
     EXPECT_EQ(closed.size(), 1);
+}
+
+// An installed program's folder is read-only: the update address is read from the user's
+// zvr.ini, and the version file and the setup program go into the user's data folder.
+TEST(UpdaterWindow, AnInstalledRunKeepsTheDownloadsInTheUsersDataFolder) {
+    MembersFixture f;
+    test::TempDir user;
+    const QString settings = user.file(QStringLiteral("config/zvr/"));
+    const QString data = user.file(QStringLiteral("data/zvr/"));
+    ASSERT_TRUE(QDir().mkpath(settings) && QDir().mkpath(data));
+    f.project.setUserFolders(settings, data);
+    f.open({});
+    ASSERT_TRUE(IniFile(settings + QStringLiteral("zvr.ini"))
+                    .writeString(QStringLiteral("Support"), QStringLiteral("UpdateUrl"),
+                                 QStringLiteral("http://127.0.0.1:1/zvr/"))
+                    .ok());
+    const QByteArray setup("setup");
+    f.platform.queueDownload(
+        {}, "[version]\r\nZVRXE=1.0.0.21\r\nSHA256=" +
+                QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex() + "\r\n");
+    f.platform.queueDownload({}, setup);
+    auto* updater = f.windows.get<TUpdater>(WindowId::Updater);
+    ASSERT_TRUE(updater);
+    f.child<QAction>(QStringLiteral("mUpdates"))->trigger();
+    QSignalSpy checked(&updater->updateCheck(), &UpdateCheck::checkFinished);
+    click(updater, QStringLiteral("btnCheck"));
+    ASSERT_TRUE(checked.wait(5000));
+    QSignalSpy downloaded(&updater->updateCheck(), &UpdateCheck::downloadFinished);
+    click(updater, QStringLiteral("btnDownload"));
+    ASSERT_TRUE(downloaded.wait(5000));
+
+    EXPECT_EQ(requireChild<QLabel>(updater, QStringLiteral("lblStatus"))->text(),
+              UpdateCheck::kReadyToInstall);
+    EXPECT_EQ(test::readFileBytes(updater->updateCheck().setupPath()), setup);
+    EXPECT_TRUE(updater->updateCheck().setupPath().startsWith(data));
+    for (const auto& call : f.platform.calls(PlatformCallKind::Download))
+        EXPECT_TRUE(call.arguments[1].startsWith(data)) << call.arguments[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f.appDir.file(QStringLiteral("ZelvaronSetup.exe"))));
 }
 
 TEST(UpdaterWindow, OkKeepsTheChoiceAndTheLinkStartsOneAutomaticCheckWhenAnAddressIsSet) {

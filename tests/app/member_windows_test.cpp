@@ -1,8 +1,8 @@
 #include "data/module_catalogue.h"
 #include "members/ui/change_member_window.h"
 #include "members/ui/remove_member_window.h"
-#include "modules/ui/module_window.h"
 #include "members_fixture.h"
+#include "modules/ui/module_window.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -13,6 +13,7 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
+#include "support/members_file.h"
 #include "support/recording_link.h"
 #include "support/test_support.h"
 #include "support/widget_support.h"
@@ -71,21 +72,16 @@ struct MembersFixture {
     void open(const QList<FixtureMember>& members) {
         projectDir = projects.file(QStringLiteral("Huis"));
         ASSERT_TRUE(QDir().mkpath(projectDir));
-        auto table = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        ASSERT_TRUE(table->open().ok());
-        for (const FixtureMember& m : members) {
-            ASSERT_TRUE(table->append());
-            table->setValue(
-                QStringLiteral("MemberID"),
-                QStringLiteral("%1%2").arg(m.group * 1000 + m.address).arg(m.name.left(2)));
-            table->setValue(QStringLiteral("Name"), m.name);
-            table->setValue(QStringLiteral("Group"), m.group);
-            table->setValue(QStringLiteral("Address"), m.address);
-            table->setValue(QStringLiteral("Version"), m.version);
-            table->setValue(QStringLiteral("MemberType"), m.memberType);
-            ASSERT_TRUE(table->post().ok());
-        }
-        ASSERT_TRUE(table->saveToFile(projectDir + QStringLiteral("/Members.xml")).ok());
+        QList<MemberRecord> records;
+        for (const FixtureMember& m : members)
+            records.append(
+                {QStringLiteral("%1%2").arg(m.group * 1000 + m.address).arg(m.name.left(2)),
+                 m.name,
+                 m.group,
+                 m.address,
+                 m.version,
+                 {{QStringLiteral("MemberType"), m.memberType}}});
+        writeMembersFile(projectDir, records);
         main = app::createProgramWindows(context);
         ASSERT_TRUE(project.InitOpenProject(projectDir));
         platform.clearCalls();

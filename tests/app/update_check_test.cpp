@@ -38,7 +38,7 @@ struct UpdateFixture {
     TempDir appDir;
     LoopbackHttpServer server;
     LoopbackDownloadPlatform platform;
-    UpdateCheck check{platform, appDir.pathWithSeparator()};
+    UpdateCheck check{platform, appDir.pathWithSeparator(), appDir.file("zvr.ini")};
 
     explicit UpdateFixture(bool withAddress = true) {
         if (withAddress)

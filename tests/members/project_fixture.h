@@ -9,6 +9,7 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
+#include "support/members_file.h"
 #include "support/recording_link.h"
 #include "support/test_support.h"
 
@@ -76,22 +77,15 @@ struct ProjectFixture {
     void open(const QList<FixtureMember>& members = standardMembers()) {
         projectDir = projects.file(QStringLiteral("Huis"));
         ASSERT_TRUE(QDir().mkpath(projectDir));
-        auto table = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        ASSERT_TRUE(table->open().ok());
         for (const FixtureMember& m : members)
             ids[m.name] = fixtureId(m.group, m.address, m.name);
+        QList<MemberRecord> records;
         for (const FixtureMember& m : members) {
-            ASSERT_TRUE(table->append());
-            table->setValue(QStringLiteral("MemberID"), ids[m.name]);
-            table->setValue(QStringLiteral("Name"), m.name);
-            table->setValue(QStringLiteral("Group"), m.group);
-            table->setValue(QStringLiteral("Address"), m.address);
-            table->setValue(QStringLiteral("Version"), m.version);
+            records.append({ids[m.name], m.name, m.group, m.address, m.version});
             if (!m.partner.isEmpty())
-                table->setValue(QStringLiteral("ScreenID"), ids[m.partner]);
-            ASSERT_TRUE(table->post().ok());
+                records.last().more = {{QStringLiteral("ScreenID"), ids[m.partner]}};
         }
-        ASSERT_TRUE(table->saveToFile(projectDir + QStringLiteral("/Members.xml")).ok());
+        writeMembersFile(projectDir, records);
         ASSERT_TRUE(store.InitOpenProject(projectDir));
         platform.clearCalls();
     }

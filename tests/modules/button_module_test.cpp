@@ -5,6 +5,7 @@
 #include "modules/module_tables.h"
 
 #include "action_rows.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -280,13 +281,7 @@ TEST(ButtonModule, InsertEraseAndEraseSwitch) {
 TEST(ButtonModule, OldLineWithAnUnknownFunctionStoresNothing) {
     auto table = buttonTable();
     table->setFiltered(false);
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(members->open().ok());
-    ASSERT_TRUE(members->append());
-    members->setValue(QStringLiteral("MemberID"), QStringLiteral("r1"));
-    members->setValue(QStringLiteral("Address"), 10);
-    members->setValue(QStringLiteral("Group"), 4);
-    ASSERT_TRUE(members->post().ok());
+    const auto members = test::membersTable({{"r1", {}, 4, 10}});
     const QStringList oldFunctions = {"Basis", "Reset", "Toggle", "Set"};
 
     ASSERT_TRUE(table->locate(QStringLiteral("ActionNr"), 5));

@@ -8,6 +8,7 @@
 #include "modules/slot_image.h"
 
 #include "action_rows.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -263,13 +264,7 @@ TEST(ClockModule, TakingAPulseTimerOfAPlainVersionKeepsLineOneOn) {
     ASSERT_TRUE(editActionRow(*table, {{QStringLiteral("ActionID"), QStringLiteral("old")},
                                        {QStringLiteral("On_Off"), true}})
                     .ok());
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(members->open().ok());
-    ASSERT_TRUE(members->append());
-    members->setValue(QStringLiteral("MemberID"), QStringLiteral("r1"));
-    members->setValue(QStringLiteral("Address"), 10);
-    members->setValue(QStringLiteral("Group"), 2);
-    ASSERT_TRUE(members->post().ok());
+    const auto members = test::membersTable({{"r1", {}, 2, 10}});
 
     const QList<ReadOutValues> read = {
         {10, 0x32, 0, 0}, {0, 0, 0, 0}, {30, 0x87, 0, 0}, {8, 15, 0, 0}, {6, 0, 0, 0}};

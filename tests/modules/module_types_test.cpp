@@ -4,6 +4,7 @@
 #include "members/default_rows.h"
 #include "modules/module_types.h"
 #include "project/member_dispatch.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -195,24 +196,11 @@ TEST(ModuleTypes, NameFilterQuotesTheTypedTextAndKeepsTheFilterWhenEmpty) {
               QStringLiteral("Version='PXR*'and Name Like '%''s a%'"));
 
     // The filters compile and select what they say, a quote in the name included.
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(members->open().ok());
-    const struct {
-        const char* name;
-        const char* version;
-    } rows[] = {{"Hal", "PXR_2"},
-                {"'s avonds hal", "PXR_2"},
-                {"Hal relais", "KXW_3"},
-                {"Knop", "BTQ_23"},
-                {"Knop 6", "BT6W6R_23"}};
-    int n = 0;
-    for (const auto& r : rows) {
-        ASSERT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QStringLiteral("m%1").arg(++n));
-        members->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
-        members->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
-        ASSERT_TRUE(members->post().ok());
-    }
+    const auto members = test::membersTable({{"m1", "Hal", 0, 0, "PXR_2"},
+                                             {"m2", "'s avonds hal", 0, 0, "PXR_2"},
+                                             {"m3", "Hal relais", 0, 0, "KXW_3"},
+                                             {"m4", "Knop", 0, 0, "BTQ_23"},
+                                             {"m5", "Knop 6", 0, 0, "BT6W6R_23"}});
     ASSERT_TRUE(members->applyFilter(*nameFilter(pxr, QStringLiteral("'s"))).ok());
     EXPECT_EQ(members->recordCount(), 1);
     ASSERT_TRUE(members->applyFilter(*nameFilter(pxr, QStringLiteral("hal"))).ok());

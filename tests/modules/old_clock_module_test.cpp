@@ -5,6 +5,7 @@
 #include "modules/old_clock_module.h"
 #include "modules/old_rc5_module.h"
 #include "modules/slot_image.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +39,7 @@ ActionRow timer(int n, int uur, int min, int sec, bool on) {
 
 // The members view: one member at 12/3 ("m1"), two at 20/1.
 std::unique_ptr<data::Table> memberView() {
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    EXPECT_TRUE(members->open().ok());
-    const struct {
-        const char* id;
-        int address;
-        int group;
-    } rows[] = {{"m1", 12, 3}, {"m2", 20, 1}, {"m3", 20, 1}};
-    for (const auto& r : rows) {
-        EXPECT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromLatin1(r.id));
-        members->setValue(QStringLiteral("Address"), r.address);
-        members->setValue(QStringLiteral("Group"), r.group);
-        EXPECT_TRUE(members->post().ok());
-    }
-    return members;
+    return test::membersTable({{"m1", {}, 3, 12}, {"m2", {}, 1, 20}, {"m3", {}, 1, 20}});
 }
 
 std::unique_ptr<data::Table> tableWithRows(const char* table, WindowId window) {

@@ -7,6 +7,7 @@
 #include "data/table.h"
 #include "modules/old_logic_module.h"
 #include "modules/slot_image.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -326,22 +327,10 @@ TEST(OldLogicFilters, EachFilterControlSetsItsMembersFilterAndTab) {
 }
 
 TEST(OldLogicRollShutter, UnlinkFindsTheModuleByItsIdWhereverTheCursorWas) {
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(members->open().ok());
     // "L" (the logic module) comes before "R" (its relay) and "Z" (another logic module).
-    const struct {
-        const char* id;
-        const char* version;
-        const char* screen;
-    } rows[] = {{"L", "Q_1_5", "R"}, {"R", "KXW_3", "L"}, {"Z", "Q_1_5", ""}};
-    for (const auto& r : rows) {
-        ASSERT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromLatin1(r.id));
-        members->setValue(QStringLiteral("Name"), QString::fromLatin1(r.id));
-        members->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
-        members->setValue(QStringLiteral("ScreenID"), QString::fromLatin1(r.screen));
-        ASSERT_TRUE(members->post().ok());
-    }
+    const auto members = test::membersTable({{"L", "L", 0, 0, "Q_1_5", {{"ScreenID", "R"}}},
+                                             {"R", "R", 0, 0, "KXW_3", {{"ScreenID", "L"}}},
+                                             {"Z", "Z", 0, 0, "Q_1_5", {{"ScreenID", ""}}}});
     ASSERT_TRUE(members->applyFilter(QStringLiteral("version = 'Q_1*'")).ok());
     ASSERT_TRUE(members->locate(QStringLiteral("MemberID"), QStringLiteral("L")));
     ASSERT_TRUE(unlinkRollShutter(*members, kOldLogic).ok());

@@ -5,6 +5,7 @@
 #include "modules/read_out.h"
 
 #include "action_rows.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -113,20 +114,8 @@ TEST(ReadOutSession, ExpiresWithoutRepliesAndIgnoresALateOne) {
 }
 
 TEST(CheckReadout, TheCopyButtonWritesTheModulesSlotIntoTheActionRow) {
-    auto view = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(view->open().ok());
-    const struct {
-        const char* id;
-        int group;
-        int address;
-    } members[] = {{"5012Ke", 5, 12}, {"3007Ga", 3, 7}, {"3007Tw", 3, 7}};
-    for (const auto& m : members) {
-        ASSERT_TRUE(view->append());
-        view->setValue(QStringLiteral("MemberID"), QString::fromLatin1(m.id));
-        view->setValue(QStringLiteral("Group"), m.group);
-        view->setValue(QStringLiteral("Address"), m.address);
-        ASSERT_TRUE(view->post().ok());
-    }
+    const auto view =
+        test::membersTable({{"5012Ke", {}, 5, 12}, {"3007Ga", {}, 3, 7}, {"3007Tw", {}, 3, 7}});
     auto kxw = data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
     ASSERT_TRUE(kxw->open().ok());
     ASSERT_TRUE(kxw->append());
@@ -187,13 +176,7 @@ TEST(CheckReadout, ARowIsOffOnlyWhenTheModuleHoldsWhatAnUnusedRowIsProgrammedAs)
 }
 
 TEST(CheckReadout, TheCopyButtonKeepsAVentilatorInGroup0) {
-    auto view = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(view->open().ok());
-    ASSERT_TRUE(view->append());
-    view->setValue(QStringLiteral("MemberID"), QStringLiteral("0012Ve"));
-    view->setValue(QStringLiteral("Group"), 0);
-    view->setValue(QStringLiteral("Address"), 12);
-    ASSERT_TRUE(view->post().ok());
+    const auto view = test::membersTable({{"0012Ve", {}, 0, 12}});
     auto kxw = data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
     ASSERT_TRUE(kxw->open().ok());
     ASSERT_TRUE(kxw->append());

@@ -4,6 +4,7 @@
 #include "data/table.h"
 #include "modules/read_out.h"
 #include "modules/relay_module.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -225,13 +226,7 @@ TEST(RelayLoop, ALineIsInsertedOnlyInTheLoop) {
 }
 
 TEST(RelayCopy, FunctionNullIsAPauseOnlyInTheLoopWithASecondsOrMinutesGroup) {
-    auto view = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(view->open().ok());
-    ASSERT_TRUE(view->append());
-    view->setValue(QStringLiteral("MemberID"), QStringLiteral("0705Ve"));
-    view->setValue(QStringLiteral("Group"), 5);
-    view->setValue(QStringLiteral("Address"), 7);
-    ASSERT_TRUE(view->post().ok());
+    const auto view = test::membersTable({{"0705Ve", {}, 5, 7}});
     const ModuleType& relay = *moduleTypeFor(WindowId::KXW);
     const struct {
         const char* name;
@@ -346,25 +341,13 @@ TEST(RelayFilters, EachFilterControlSetsItsMembersFilterAndPage) {
 }
 
 TEST(RelayFilters, ADescriptionSearchFindsOnlyMembersWithTheFunctionOnAndTheText) {
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(members->open().ok());
-    const struct {
-        const char* id;
-        const char* version;
-        bool param9;
-        const char* andText;
-    } rows[] = {{"1", "KXW_3", true, "Keuken 's avonds"},
-                {"2", "KXW_3", false, "Keuken 's avonds"},
-                {"3", "BTQ_1", true, "Keuken 's avonds"},
-                {"4", "KXW_2", true, "Garage"}};
-    for (const auto& r : rows) {
-        ASSERT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromLatin1(r.id));
-        members->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
-        members->setValue(QStringLiteral("Param9"), r.param9);
-        members->setValue(QStringLiteral("AndText"), QString::fromLatin1(r.andText));
-        ASSERT_TRUE(members->post().ok());
-    }
+    const auto member = [](const char* id, const char* version, bool param9, const char* text) {
+        return test::MemberRecord{id, {}, 0, 0, version, {{"Param9", param9}, {"AndText", text}}};
+    };
+    const auto members = test::membersTable({member("1", "KXW_3", true, "Keuken 's avonds"),
+                                             member("2", "KXW_3", false, "Keuken 's avonds"),
+                                             member("3", "BTQ_1", true, "Keuken 's avonds"),
+                                             member("4", "KXW_2", true, "Garage")});
     ASSERT_TRUE(
         members
             ->applyFilter(
@@ -407,20 +390,11 @@ TEST(RelayReadBacks, ParameterResultCopyBackBitsAndLoopType) {
 }
 
 TEST(RelayRollShutter, UnlinkingClearsBothEndsButNotAPartnerLinkedElsewhere) {
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(members->open().ok());
-    const struct {
-        const char* id;
-        const char* screen;
-    } rows[] = {{"A", "B"}, {"B", "A"}, {"C", "D"}, {"D", "E"}, {"E", "D"}};
-    for (const auto& r : rows) {
-        ASSERT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromLatin1(r.id));
-        members->setValue(QStringLiteral("Version"), QStringLiteral("KXW_3"));
-        members->setValue(QStringLiteral("ScreenID"), QString::fromLatin1(r.screen));
-        members->setValue(QStringLiteral("Param4"), true);
-        ASSERT_TRUE(members->post().ok());
-    }
+    QList<test::MemberRecord> rows;
+    for (const auto& [id, screen] :
+         {std::pair{"A", "B"}, {"B", "A"}, {"C", "D"}, {"D", "E"}, {"E", "D"}})
+        rows.append({id, {}, 0, 0, "KXW_3", {{"ScreenID", screen}, {"Param4", true}}});
+    const auto members = test::membersTable(rows);
     const auto screenOf = [&members](const char* id) {
         members->setFiltered(false);
         EXPECT_TRUE(members->locate(QStringLiteral("MemberID"), QString::fromLatin1(id)));

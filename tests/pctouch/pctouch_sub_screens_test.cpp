@@ -6,6 +6,7 @@
 #include "pctouch/screens/pctouch_climate.h"
 #include "pctouch/screens/pctouch_clock.h"
 #include "pctouch/screens/pctouch_colour.h"
+#include "support/members_file.h"
 #include "support/widget_support.h"
 
 #include <QCheckBox>
@@ -51,19 +52,10 @@ struct SubScreenFixture : test::ModuleWindowBench {
         addModule(6, 1, QStringLiteral("AGD_82"));
         addModule(6, 2, QStringLiteral("AGD_82"));
         addModule(1, 20, QStringLiteral("CQW_1"));
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        const auto add = [&m](const QString& id, const char* name, int group, int address,
-                              const char* version, QList<int> modInfos = {}) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), id);
-            m->setValue(QStringLiteral("Name"), QString::fromLatin1(name));
-            m->setValue(QStringLiteral("Group"), group);
-            m->setValue(QStringLiteral("Address"), address);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(version));
-            for (int n = 1; n <= modInfos.size(); ++n)
-                m->setValue(QStringLiteral("ModInfo%1").arg(n), modInfos[n - 1]);
-            EXPECT_TRUE(m->post().ok());
+        QList<test::MemberRecord> members;
+        const auto add = [&members](const QString& id, const char* name, int group, int address,
+                                    const char* version, QList<int> modInfos = {}) {
+            members.append({id, name, group, address, version, test::modInfos(modInfos)});
         };
         add(kLiving, "Temperatuur living", 3, 12, "HVQ_2", {34, 44, 20, 10});
         add(kTwin, "Temperatuur living", 3, 13, "HVQ_2", {30, 40, 20, 10});
@@ -72,7 +64,7 @@ struct SubScreenFixture : test::ModuleWindowBench {
         add(kGarage, "Klok garage", 6, 2, "AGD_82");
         add(kColour, "Kleurlicht living", 1, 20, "CQW_1");
         add(kKitchen, "Licht keuken", 1, 4, "KXW_3");
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        test::writeMembersFile(dir, members);
         // The first clock's timer 1 switches the kitchen light on; every other line is empty.
         auto t = data::createProjectTableDefinition(QStringLiteral("cdsAGD"));
         EXPECT_TRUE(t->open().ok());

@@ -2,6 +2,7 @@
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "pctouch/touch_sub_screens.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -43,23 +44,10 @@ TEST(TouchSubScreens, TheFilterHidesMarkedMembersOnlyWithAccessCodesAndNeverCloc
 }
 
 TEST(TouchSubScreens, MembersOfOneNameAreToldApartByTheirMemberId) {
-    auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(m->open().ok());
-    const auto add = [&m](const char* id, const char* name, int address, const char* version,
-                          int modInfo11) {
-        ASSERT_TRUE(m->append());
-        m->setValue(QStringLiteral("MemberID"), QString::fromLatin1(id));
-        m->setValue(QStringLiteral("Name"), QString::fromLatin1(name));
-        m->setValue(QStringLiteral("Group"), 5);
-        m->setValue(QStringLiteral("Address"), address);
-        m->setValue(QStringLiteral("Version"), QString::fromLatin1(version));
-        m->setValue(QStringLiteral("ModInfo11"), modInfo11);
-        ASSERT_TRUE(m->post().ok());
-    };
-    add("0504Th", "Thermostaat", 4, "HVQ_2", 0);
-    add("0506Th", "Thermostaat", 6, "HVQ_2", 0);
-    add("0508Ve", "Verborgen", 8, "HVQ_2", 1);
-    add("0510Re", "Relais", 10, "KXW_3", 0);
+    const auto m = test::membersTable({{"0504Th", "Thermostaat", 5, 4, "HVQ_2", {{"ModInfo11", 0}}},
+                                       {"0506Th", "Thermostaat", 5, 6, "HVQ_2", {{"ModInfo11", 0}}},
+                                       {"0508Ve", "Verborgen", 5, 8, "HVQ_2", {{"ModInfo11", 1}}},
+                                       {"0510Re", "Relais", 5, 10, "KXW_3", {{"ModInfo11", 0}}}});
     const QList<MemberButton> all = memberColumn(*m, SubScreen::Climate, false, 768);
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(memberColumn(*m, SubScreen::Climate, true, 768).size(), 2);

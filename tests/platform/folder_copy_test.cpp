@@ -1,8 +1,8 @@
 #include "platform/folder_copy.h"
+#include "support/folder_tree.h"
 #include "support/test_support.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -10,20 +10,10 @@
 using namespace zvr;
 using zvr::test::readFileBytes;
 using zvr::test::TempDir;
+using zvr::test::treeOf;
 using zvr::test::writeFileBytes;
 
 namespace {
-
-// Every file below folder, by relative path, with its bytes.
-QMap<QString, QByteArray> treeOf(const QString& folder) {
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        tree.insert(QDir(folder).relativeFilePath(path), readFileBytes(path));
-    }
-    return tree;
-}
 
 QByteArray binaryBytes() {
     QByteArray bytes;

@@ -6,6 +6,7 @@
 #include "project/member_commands.h"
 #include "project/member_dispatch.h"
 #include "project/member_filters.h"
+#include "support/members_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,11 @@ struct MemberRow {
 };
 
 void addMembers(data::Table& members, std::initializer_list<MemberRow> rows) {
-    for (const MemberRow& row : rows) {
-        ASSERT_TRUE(members.append());
-        members.setValue(QStringLiteral("MemberID"),
-                         QStringLiteral("%1%2").arg(row.group * 1000 + row.address).arg(row.name));
-        members.setValue(QStringLiteral("Name"), QString::fromUtf8(row.name));
-        members.setValue(QStringLiteral("Group"), row.group);
-        members.setValue(QStringLiteral("Address"), row.address);
-        members.setValue(QStringLiteral("Version"), QString::fromUtf8(row.version));
-        ASSERT_TRUE(members.post().ok()) << members.errorString().toStdString();
-    }
+    QList<test::MemberRecord> records;
+    for (const MemberRow& row : rows)
+        records.append({QStringLiteral("%1%2").arg(row.group * 1000 + row.address).arg(row.name),
+                        row.name, row.group, row.address, row.version});
+    test::appendMembers(members, records);
 }
 
 QStringList visibleNames(const data::Table& members) {

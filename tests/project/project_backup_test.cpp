@@ -1,10 +1,10 @@
 #include "project/project_backup.h"
 #include "project/project_settings.h"
 #include "support/fake_platform.h"
+#include "support/folder_tree.h"
 #include "support/test_support.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 
@@ -16,20 +16,10 @@ using zvr::test::FakePlatform;
 using zvr::test::PlatformCallKind;
 using zvr::test::readFileBytes;
 using zvr::test::TempDir;
+using zvr::test::treeOf;
 using zvr::test::writeFileBytes;
 
 namespace {
-
-// Every file below folder, by relative path, with its bytes.
-QMap<QString, QByteArray> treeOf(const QString& folder) {
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        tree.insert(QDir(folder).relativeFilePath(path), readFileBytes(path));
-    }
-    return tree;
-}
 
 // A project folder "Demo" with two table files and a picture in a sub-folder; the
 // platform copies for real.

@@ -1,6 +1,7 @@
 #include "data/project_tables.h"
 #include "reports/member_lists.h"
 #include "reports/pdf_text.h"
+#include "support/members_file.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +12,17 @@ using reports::MemberList;
 namespace {
 
 std::unique_ptr<data::Table> sampleMembers() {
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    EXPECT_TRUE(members->open().ok());
-    const struct {
-        int group, address;
-        const char* name;
-        const char* version;
-    } rows[] = {
-        {1, 10, "Knoppen hal", "BTQ_23"},     {1, 11, "Oude knop", "kb_1.5"},
-        {2, 20, "Relais 's avonds", "KXW_3"}, {2, 21, "Oude logica", "Q_1.125"},
-        {3, 30, "Beweging inkom", "PXR_2"},   {3, 31, "Knop zonder BTQ", "btq_1"},
+    QList<test::MemberRecord> rows;
+    const auto add = [&rows](int group, int address, const char* name, const char* version) {
+        rows.append({name, name, group, address, version});
     };
-    for (const auto& row : rows) {
-        EXPECT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromUtf8(row.name));
-        members->setValue(QStringLiteral("Name"), QString::fromUtf8(row.name));
-        members->setValue(QStringLiteral("Group"), row.group);
-        members->setValue(QStringLiteral("Address"), row.address);
-        members->setValue(QStringLiteral("Version"), QString::fromUtf8(row.version));
-        EXPECT_TRUE(members->post().ok());
-    }
-    return members;
+    add(1, 10, "Knoppen hal", "BTQ_23");
+    add(1, 11, "Oude knop", "kb_1.5");
+    add(2, 20, "Relais 's avonds", "KXW_3");
+    add(2, 21, "Oude logica", "Q_1.125");
+    add(3, 30, "Beweging inkom", "PXR_2");
+    add(3, 31, "Knop zonder BTQ", "btq_1");
+    return test::membersTable(rows);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/project_tables.h"
 #include "reports/pdf_text.h"
 #include "reports/table_report.h"
+#include "support/members_file.h"
 #include "support/test_support.h"
 
 #include <QFileInfo>
@@ -82,22 +83,9 @@ TEST(TablePdf, LongTextsAreShortenedToTheirColumn) {
 }
 
 TEST(TableReport, TakesTheVisibleRowsInTheirOrderWithoutMovingTheCursor) {
-    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    ASSERT_TRUE(members->open().ok());
-    const struct {
-        int group, address;
-        const char* name;
-        bool on;
-    } rows[] = {{2, 5, "Hal", true}, {1, 7, "Keuken", false}, {1, 3, "Bureau", false}};
-    for (const auto& row : rows) {
-        ASSERT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromLatin1(row.name));
-        members->setValue(QStringLiteral("Name"), QString::fromLatin1(row.name));
-        members->setValue(QStringLiteral("Group"), row.group);
-        members->setValue(QStringLiteral("Address"), row.address);
-        members->setValue(QStringLiteral("On_Off"), row.on);
-        ASSERT_TRUE(members->post().ok());
-    }
+    const auto members = test::membersTable({{"Hal", "Hal", 2, 5, {}, {{"On_Off", true}}},
+                                             {"Keuken", "Keuken", 1, 7, {}, {{"On_Off", false}}},
+                                             {"Bureau", "Bureau", 1, 3, {}, {{"On_Off", false}}}});
     ASSERT_TRUE(members->applyFilter(QStringLiteral("Name <> 'Keuken'")).ok());
     members->last();
     const auto report =

@@ -1,4 +1,5 @@
 #include "data/project_tables.h"
+#include "support/members_file.h"
 #include "zvrctl_runner.h"
 
 #include <QDir>
@@ -14,27 +15,12 @@ namespace {
 QString makeProject(const zvr::test::TempDir& dir) {
     const QString project = dir.file(QStringLiteral("Villa"));
     EXPECT_TRUE(QDir().mkpath(project));
-    auto members = zvr::data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    EXPECT_TRUE(members->open().ok());
-    const struct {
-        int group, address;
-        const char* id;
-        const char* name;
-        const char* version;
-    } rows[] = {
-        {1, 10, "1010Re", "Relais keuken", "KXW_3"}, {1, 11, "1011La", "Lamp hal", "KXW_3"},
-        {3, 5, "3005Di", "Dimmer salon", "GLO2P_1"}, {3, 20, "3020St", "Stop Dim", "GLO2P_1"},
-        {4, 20, "4020St", "Stop Dim", "GLO2P_1"},    {1, 12, "1012Re", "1011La", "KXW_3"}};
-    for (const auto& r : rows) {
-        EXPECT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromUtf8(r.id));
-        members->setValue(QStringLiteral("Name"), QString::fromUtf8(r.name));
-        members->setValue(QStringLiteral("Group"), r.group);
-        members->setValue(QStringLiteral("Address"), r.address);
-        members->setValue(QStringLiteral("Version"), QString::fromUtf8(r.version));
-        EXPECT_TRUE(members->post().ok());
-    }
-    EXPECT_TRUE(members->saveToFile(project + QStringLiteral("/Members.xml")).ok());
+    zvr::test::writeMembersFile(project, {{"1010Re", "Relais keuken", 1, 10, "KXW_3"},
+                                          {"1011La", "Lamp hal", 1, 11, "KXW_3"},
+                                          {"3005Di", "Dimmer salon", 3, 5, "GLO2P_1"},
+                                          {"3020St", "Stop Dim", 3, 20, "GLO2P_1"},
+                                          {"4020St", "Stop Dim", 4, 20, "GLO2P_1"},
+                                          {"1012Re", "1011La", 1, 12, "KXW_3"}});
     auto kxw = zvr::data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
     EXPECT_TRUE(kxw->open().ok());
     for (int slot = 40; slot <= 43; ++slot) {

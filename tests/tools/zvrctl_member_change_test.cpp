@@ -1,5 +1,6 @@
 #include "bus/bus_peer.h"
 #include "data/project_tables.h"
+#include "support/members_file.h"
 #include "zvrctl_runner.h"
 
 #include <QDir>
@@ -21,25 +22,9 @@ namespace {
 QString makeProject(const zvr::test::TempDir& dir) {
     const QString project = dir.file(QStringLiteral("Villa"));
     EXPECT_TRUE(QDir().mkpath(project));
-    auto members = zvr::data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    EXPECT_TRUE(members->open().ok());
-    const struct {
-        int group, address;
-        const char* id;
-        const char* name;
-    } rows[] = {{0, 1, "1Re", "Relais zolder"},
-                {1, 10, "1010Re", "Relais keuken"},
-                {1, 11, "1011La", "Lamp hal"}};
-    for (const auto& r : rows) {
-        EXPECT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromUtf8(r.id));
-        members->setValue(QStringLiteral("Name"), QString::fromUtf8(r.name));
-        members->setValue(QStringLiteral("Group"), r.group);
-        members->setValue(QStringLiteral("Address"), r.address);
-        members->setValue(QStringLiteral("Version"), QStringLiteral("KXW_3"));
-        EXPECT_TRUE(members->post().ok());
-    }
-    EXPECT_TRUE(members->saveToFile(project + QStringLiteral("/Members.xml")).ok());
+    zvr::test::writeMembersFile(project, {{"1Re", "Relais zolder", 0, 1, "KXW_3"},
+                                          {"1010Re", "Relais keuken", 1, 10, "KXW_3"},
+                                          {"1011La", "Lamp hal", 1, 11, "KXW_3"}});
     auto kxw = zvr::data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
     EXPECT_TRUE(kxw->open().ok());
     for (int slot = 42; slot <= 44; ++slot) {

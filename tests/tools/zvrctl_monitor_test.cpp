@@ -1,5 +1,7 @@
 #include "bus/bus_peer.h"
 #include "data/project_tables.h"
+#include "support/child_process.h"
+#include "support/members_file.h"
 #include "zvrctl_runner.h"
 
 #include <QHash>
@@ -19,25 +21,14 @@ namespace {
 
 // A project folder whose members are Keuken (group 3, address 25) and Hal (0, 1).
 void writeMembers(const QString& dir) {
-    auto members = data::createProjectTableDefinition("cdsMembers");
-    ASSERT_TRUE(members->open().ok());
-    const std::tuple<const char*, const char*, int, int> rows[] = {{"3025Ke", "Keuken", 3, 25},
-                                                                   {"0001Ha", "Hal", 0, 1}};
-    for (const auto& [id, name, group, address] : rows) {
-        ASSERT_TRUE(members->append());
-        members->setValue("MemberID", id);
-        members->setValue("Name", name);
-        members->setValue("Group", group);
-        members->setValue("Address", address);
-        members->setValue("Version", "KXW_3");
-        ASSERT_TRUE(members->post().ok());
-    }
-    ASSERT_TRUE(members->saveToFile(dir + "/Members.xml").ok());
+    test::writeMembersFile(
+        dir, {{"3025Ke", "Keuken", 3, 25, "KXW_3"}, {"0001Ha", "Hal", 0, 1, "KXW_3"}});
 }
 
 struct Monitor {
     BusPeer peer;
-    QProcess process;
+    test::ChildProcess child;
+    QProcess& process = child.process();
 
     void start(QStringList args) {
         args.prepend("monitor");

@@ -9,6 +9,7 @@
 #include "data/table.h"
 #include "modules/module_tables.h"
 #include "project_members.h"
+#include "support/members_file.h"
 
 #include <gtest/gtest.h>
 
@@ -54,23 +55,8 @@ struct OldModulesOnBus {
         auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
         const QString file = project + QStringLiteral("/Members.xml");
         EXPECT_TRUE(members->loadFromFile(file).ok());
-        const struct {
-            const char* id;
-            const char* name;
-            int group;
-            int address;
-            const char* version;
-        } added[] = {{"0563Kl", "Klokdisplay", 5, 63, "cw_63"},
-                     {"0310Af", "Afstandsbediening", 3, 10, "hc_1.2"}};
-        for (const auto& a : added) {
-            EXPECT_TRUE(members->append());
-            members->setValue(QStringLiteral("MemberID"), QString::fromLatin1(a.id));
-            members->setValue(QStringLiteral("Name"), QString::fromLatin1(a.name));
-            members->setValue(QStringLiteral("Group"), a.group);
-            members->setValue(QStringLiteral("Address"), a.address);
-            members->setValue(QStringLiteral("Version"), QString::fromLatin1(a.version));
-            EXPECT_TRUE(members->post().ok());
-        }
+        test::appendMembers(*members, {{"0563Kl", "Klokdisplay", 5, 63, "cw_63"},
+                                       {"0310Af", "Afstandsbediening", 3, 10, "hc_1.2"}});
         EXPECT_TRUE(members->saveToFile(file).ok());
         // Timer 1 at 07:15:00 Sets Keuken; channel 1 toggles it.
         addRows(project, WindowId::OldKlok, QStringLiteral("0563Kl"),

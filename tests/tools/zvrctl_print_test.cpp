@@ -1,5 +1,6 @@
 #include "data/project_tables.h"
 #include "reports/pdf_text.h"
+#include "support/members_file.h"
 #include "zvrctl_runner.h"
 
 #include <QDir>
@@ -15,25 +16,9 @@ namespace {
 QString makeProject(const zvr::test::TempDir& dir) {
     const QString project = dir.file(QStringLiteral("Villa"));
     EXPECT_TRUE(QDir().mkpath(project));
-    auto members = zvr::data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-    EXPECT_TRUE(members->open().ok());
-    const struct {
-        int group, address;
-        const char* name;
-        const char* version;
-    } rows[] = {{1, 1, "Knop voordeur", "BTQ_23"},
-                {2, 2, "Relais 's nachts", "KXW_3"},
-                {3, 3, "Beweging tuin", "PXR_2"}};
-    for (const auto& r : rows) {
-        EXPECT_TRUE(members->append());
-        members->setValue(QStringLiteral("MemberID"), QString::fromUtf8(r.name));
-        members->setValue(QStringLiteral("Name"), QString::fromUtf8(r.name));
-        members->setValue(QStringLiteral("Group"), r.group);
-        members->setValue(QStringLiteral("Address"), r.address);
-        members->setValue(QStringLiteral("Version"), QString::fromUtf8(r.version));
-        EXPECT_TRUE(members->post().ok());
-    }
-    EXPECT_TRUE(members->saveToFile(project + QStringLiteral("/Members.xml")).ok());
+    zvr::test::writeMembersFile(project, {{"Knop voordeur", "Knop voordeur", 1, 1, "BTQ_23"},
+                                          {"Relais 's nachts", "Relais 's nachts", 2, 2, "KXW_3"},
+                                          {"Beweging tuin", "Beweging tuin", 3, 3, "PXR_2"}});
     return project;
 }
 

@@ -6,6 +6,7 @@
 #include "module_window_bench.h"
 #include "modules/module_tables.h"
 #include "modules/ui/audio_windows.h"
+#include "support/members_file.h"
 #include "support/widget_support.h"
 
 #include <QCheckBox>
@@ -34,19 +35,10 @@ struct AudioFixture : test::ModuleWindowBench {
 
     AudioFixture() {
         const QString dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
+        QList<test::MemberRecord> members;
         const auto add = [&](const QString& id, const char* name, int address, const char* version,
                              QList<int> modInfos) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), id);
-            m->setValue(QStringLiteral("Name"), QString::fromLatin1(name));
-            m->setValue(QStringLiteral("Group"), 6);
-            m->setValue(QStringLiteral("Address"), address);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(version));
-            for (int n = 1; n <= modInfos.size(); ++n)
-                m->setValue(QStringLiteral("ModInfo%1").arg(n), modInfos[n - 1]);
-            EXPECT_TRUE(m->post().ok());
+            members.append({id, name, 6, address, version, test::modInfos(modInfos)});
             addModule(6, address, QString::fromLatin1(version));
         };
         add(kDisplay, "Muziek keuken", 20, "AVQ_1", {8, 10, 1, 2, 3, 4, 5, 6, 7, 8});
@@ -56,7 +48,7 @@ struct AudioFixture : test::ModuleWindowBench {
         add(kArtZone, "Art Zone 2", 31, "GWR", {1, 2, 3, 4, 5, 1});
         add(kNuvo, "Nuvo", 40, "GWM_1", {1, 2, 3, 4, 3, 0});
         add(kAudac, "Audac", 50, "GWX_1", {1, 2, 3, 4, 3, 0});
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        test::writeMembersFile(dir, members);
         auto t = data::createProjectTableDefinition(QStringLiteral("cdsAVQ"));
         EXPECT_TRUE(t->open().ok());
         EXPECT_TRUE(createMemberDefaultRows(*moduleTypeFor(WindowId::AVQ), *t, kDisplay).ok());

@@ -8,6 +8,7 @@
 #include "module_window_bench.h"
 #include "modules/module_tables.h"
 #include "modules/ui/climate_windows.h"
+#include "support/members_file.h"
 #include "support/widget_support.h"
 
 #include <QCheckBox>
@@ -43,24 +44,12 @@ struct ClimateFixture : test::ModuleWindowBench {
         sensor.climate.comfort = 2;
         modules.add(sensor);
         addModule(5, 20, QStringLiteral("HVW_1"));
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        const auto add = [&m](const QString& id, const char* name, int group, int address,
-                              const char* version, QList<int> modInfos) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), id);
-            m->setValue(QStringLiteral("Name"), QString::fromLatin1(name));
-            m->setValue(QStringLiteral("Group"), group);
-            m->setValue(QStringLiteral("Address"), address);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(version));
-            for (int n = 1; n <= modInfos.size(); ++n)
-                m->setValue(QStringLiteral("ModInfo%1").arg(n), modInfos[n - 1]);
-            EXPECT_TRUE(m->post().ok());
-        };
-        add(kLiving, "Temperatuur living", 5, 4, "HVQ_2", {34, 44, 20, 10, 20, 240, 0, 200, 0, 0});
-        add(kDisplay, "Thermostaat living", 5, 20, "HVW_1", {20});
-        add(kFloor, "Vloerverwarming", 1, 8, "KXW_3", {});
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        using test::modInfos;
+        test::writeMembersFile(dir,
+                               {{kLiving, "Temperatuur living", 5, 4, "HVQ_2",
+                                 modInfos({34, 44, 20, 10, 20, 240, 0, 200, 0, 0})},
+                                {kDisplay, "Thermostaat living", 5, 20, "HVW_1", modInfos({20})},
+                                {kFloor, "Vloerverwarming", 1, 8, "KXW_3"}});
         const ModuleType& type = *moduleTypeFor(WindowId::HVQ);
         auto t = data::createProjectTableDefinition(type.actionTable);
         EXPECT_TRUE(t->open().ok());

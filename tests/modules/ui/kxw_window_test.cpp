@@ -4,6 +4,7 @@
 #include "data/table.h"
 #include "module_window_bench.h"
 #include "modules/ui/kxw_window.h"
+#include "support/members_file.h"
 #include "support/widget_support.h"
 
 #include <QAction>
@@ -34,17 +35,7 @@ struct KxwFixture : test::ModuleWindowBench {
     KxwFixture() {
         addModule(1, 1, QStringLiteral("KXW_3"));
         const QString dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        EXPECT_TRUE(m->append());
-        m->setValue(QStringLiteral("MemberID"), kKeuken);
-        m->setValue(QStringLiteral("Name"), QStringLiteral("Keuken"));
-        m->setValue(QStringLiteral("Group"), 1);
-        m->setValue(QStringLiteral("Address"), 1);
-        m->setValue(QStringLiteral("Version"), QStringLiteral("KXW_3"));
-        m->setValue(QStringLiteral("Param9"), true);
-        EXPECT_TRUE(m->post().ok());
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        test::writeMembersFile(dir, {{kKeuken, "Keuken", 1, 1, "KXW_3", {{"Param9", true}}}});
         auto k = data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
         EXPECT_TRUE(k->open().ok());
         for (int slot = 2; slot <= 127; ++slot) {

@@ -8,6 +8,7 @@
 #include "module_window_bench.h"
 #include "modules/module_tables.h"
 #include "modules/ui/module_window.h"
+#include "support/members_file.h"
 #include "support/widget_support.h"
 
 #include <QAction>
@@ -47,26 +48,9 @@ struct WindowFixture : test::ModuleWindowBench {
     }
 
     void writeMembers() {
-        auto t = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        ASSERT_TRUE(t->open().ok());
-        const struct {
-            const QString& id;
-            const char* name;
-            int address;
-            const char* version;
-        } rows[] = {{kHal, "Beweging hal", 11, "PXR_2"},
-                    {kZolder, "Beweging zolder", 12, "PXR_2"},
-                    {QStringLiteral("1001Ke"), "Keuken", 1, "KXW_3"}};
-        for (const auto& r : rows) {
-            ASSERT_TRUE(t->append());
-            t->setValue(QStringLiteral("MemberID"), r.id);
-            t->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
-            t->setValue(QStringLiteral("Group"), 1);
-            t->setValue(QStringLiteral("Address"), r.address);
-            t->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
-            ASSERT_TRUE(t->post().ok());
-        }
-        ASSERT_TRUE(t->saveToFile(projectDir + QStringLiteral("/Members.xml")).ok());
+        test::writeMembersFile(projectDir, {{kHal, "Beweging hal", 1, 11, "PXR_2"},
+                                            {kZolder, "Beweging zolder", 1, 12, "PXR_2"},
+                                            {"1001Ke", "Keuken", 1, 1, "KXW_3"}});
     }
 
     // Rows 3 to 40 of the hal detector; slot 5 on towards the kitchen relay with Set.
@@ -403,10 +387,9 @@ TEST(ModuleWindow, ZoekActieadresShowsTheTargetInTheOpenSearchWindowAndSearchesA
 TEST(ModuleWindow, ATypeThatNamesItsModuleTestsGetsThoseButtonsOnly) {
     WindowFixture f;
     ModuleType detector = *moduleTypeFor(WindowId::PXR);
-    detector.moduleTests = {{QStringLiteral("btnSensorOn"), QStringLiteral("Sensor continu"),
-                             ModuleTest::Set},
-                            {QStringLiteral("btnReboot"), QStringLiteral("Reboot"),
-                             ModuleTest::Reboot}};
+    detector.moduleTests = {
+        {QStringLiteral("btnSensorOn"), QStringLiteral("Sensor continu"), ModuleTest::Set},
+        {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
     f.window = std::make_unique<TModuleWindow>(f.context, detector);
     f.show(kHal);
     EXPECT_EQ(f.window->findChild<QPushButton*>(QStringLiteral("btnVersion")), nullptr);

@@ -8,6 +8,7 @@
 #include "modules/module_tables.h"
 #include "modules/ui/light_window.h"
 #include "modules/ui/sensor_windows.h"
+#include "support/members_file.h"
 #include "support/widget_support.h"
 
 #include <QAction>
@@ -44,27 +45,12 @@ struct SensorFixture : test::ModuleWindowBench {
             module.state[code] = value;
         modules.add(module);
         const QString dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        EXPECT_TRUE(m->append());
-        m->setValue(QStringLiteral("MemberID"), kOprit);
-        m->setValue(QStringLiteral("Name"), QStringLiteral("Beweging oprit"));
-        m->setValue(QStringLiteral("Group"), 5);
-        m->setValue(QStringLiteral("Address"), 2);
-        m->setValue(QStringLiteral("Version"), QString::fromLatin1(version));
-        m->setValue(QStringLiteral("ModInfo1"), 3);
-        EXPECT_TRUE(m->post().ok());
-        if (second) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), kTuin);
-            m->setValue(QStringLiteral("Name"), QStringLiteral("Tuin"));
-            m->setValue(QStringLiteral("Group"), 5);
-            m->setValue(QStringLiteral("Address"), 4);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(version));
-            m->setValue(QStringLiteral("ModInfo5"), 100);
-            EXPECT_TRUE(m->post().ok());
-        }
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        const QString v = QString::fromLatin1(version);
+        QList<test::MemberRecord> members = {
+            {kOprit, "Beweging oprit", 5, 2, v, {{"ModInfo1", 3}}}};
+        if (second)
+            members.append({kTuin, "Tuin", 5, 4, v, {{"ModInfo5", 100}}});
+        test::writeMembersFile(dir, members);
         const ModuleType& type = *moduleTypeFor(windowId);
         const data::ModuleTypeRow* row = data::catalogueRowOfWindow(windowId);
         auto t = data::createProjectTableDefinition(type.actionTable);

@@ -6,6 +6,7 @@
 #include "panel/panel_memory.h"
 #include "panel/ui/gpn_setting_window.h"
 #include "panel/ui/panel_screen_view.h"
+#include "support/members_file.h"
 #include "support/widget_support.h"
 
 #include <QImage>
@@ -28,16 +29,7 @@ struct PanelWindow : test::ModuleWindowBench {
 
     PanelWindow() : test::ModuleWindowBench(false) {
         dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        EXPECT_TRUE(m->append());
-        m->setValue(QStringLiteral("MemberID"), kPanel);
-        m->setValue(QStringLiteral("Name"), QStringLiteral("Touchscreen hal"));
-        m->setValue(QStringLiteral("Group"), 8);
-        m->setValue(QStringLiteral("Address"), 1);
-        m->setValue(QStringLiteral("Version"), QStringLiteral("gp_1.52"));
-        EXPECT_TRUE(m->post().ok());
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        test::writeMembersFile(dir, {{kPanel, "Touchscreen hal", 8, 1, "gp_1.52"}});
         EXPECT_TRUE(store.InitOpenProject(dir));
         window = std::make_unique<TGPNSetting>(context);
         window->setRememberID(kPanel);

@@ -11,10 +11,10 @@
 #include "platform/core_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
+#include "support/folder_tree.h"
 #include "support/test_support.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -34,16 +34,6 @@ namespace {
 const QString kSourceDir = QStringLiteral(ZVR_SOURCE_DIR);
 const QString kDemoDescription = kSourceDir + QStringLiteral("/tools/demo/demo_house.txt");
 const QString kCommittedDemo = kSourceDir + QStringLiteral("/examples/VoorbeeldProject");
-
-// The files under dir, subfolders included ("ZVRConversionFiles/Outputs.Dbf.xml"), by name.
-QStringList filesIn(const QString& dir) {
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(dir).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
 
 // One table file read into its table's own definition.
 std::unique_ptr<zvr::data::Table> loadTable(const QString& dir, const QString& file,
@@ -68,9 +58,9 @@ TEST(DemoProject, CommittedFilesAreWhatTheDescriptionMakesByteForByte) {
     const auto summary = writeDemoProject(*description, made.path());
     ASSERT_TRUE(summary) << summary.errorText().toStdString();
 
-    ASSERT_EQ(filesIn(made.path()), filesIn(kCommittedDemo))
+    ASSERT_EQ(zvr::test::filesBelow(made.path()), zvr::test::filesBelow(kCommittedDemo))
         << "regenerate with: zvr-demo-gen tools/demo/demo_house.txt examples/VoorbeeldProject";
-    for (const QString& file : filesIn(made.path()))
+    for (const QString& file : zvr::test::filesBelow(made.path()))
         EXPECT_EQ(readFileBytes(made.file(file)), readFileBytes(kCommittedDemo + '/' + file))
             << file.toStdString() << " differs; regenerate with zvr-demo-gen";
 }
@@ -78,7 +68,7 @@ TEST(DemoProject, CommittedFilesAreWhatTheDescriptionMakesByteForByte) {
 TEST(DemoProject, EveryCommittedFileFitsItsTableAndEveryMemberIsOneModule) {
     // A copy, so that the check can create nothing in the source tree.
     TempDir copy;
-    for (const QString& file : filesIn(kCommittedDemo)) {
+    for (const QString& file : zvr::test::filesBelow(kCommittedDemo)) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(copy.file(file)).path()));
         ASSERT_TRUE(QFile::copy(kCommittedDemo + '/' + file, copy.file(file)));
     }
@@ -91,7 +81,8 @@ TEST(DemoProject, EveryCommittedFileFitsItsTableAndEveryMemberIsOneModule) {
     EXPECT_EQ(lines.size(), 1 + zvr::project::projectTableFiles().size());
     for (const auto& line : lines)
         EXPECT_EQ(line.status, QStringLiteral("ok")) << line.file.toStdString();
-    EXPECT_EQ(filesIn(copy.path()), filesIn(kCommittedDemo)) << "the check created files";
+    EXPECT_EQ(zvr::test::filesBelow(copy.path()), zvr::test::filesBelow(kCommittedDemo))
+        << "the check created files";
 
     // The simulator makes one module per member: no member shares a group and address.
     const auto modules = zvr::sim::readProjectMembers(copy.path());

@@ -13,6 +13,7 @@
 #include "pctouch/ui/pctouch_screen.h"
 #include "project/project_data.h"
 #include "simulator.h"
+#include "support/child_process.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -128,21 +129,9 @@ struct EndToEnd {
 };
 
 // zvrctl running beside the test, which keeps serving the event loop meanwhile.
-struct ZvrctlProcess {
-    QProcess process;
-    explicit ZvrctlProcess(const QStringList& args) {
-        process.start(QStringLiteral(ZVRCTL_PATH), args);
-    }
-    ~ZvrctlProcess() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    bool finished() {
-        return waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000) &&
-               process.exitStatus() == QProcess::NormalExit;
-    }
+struct ZvrctlProcess : test::ChildProcess {
+    explicit ZvrctlProcess(const QStringList& args)
+        : ChildProcess(QStringLiteral(ZVRCTL_PATH), args) {}
 };
 
 } // namespace
@@ -199,20 +188,20 @@ TEST(EndToEnd, ZvrctlSendReachesTheWindowAndZvrctlMonitorNamesTheWindowsSet) {
     ZvrctlProcess monitor(
         {"monitor", "--tcp", e.tcp(), "--project", e.f.projectDir, "--count", "2"});
     ASSERT_TRUE(waitUntil([&] { return e.clients == 2; }, 10000))
-        << monitor.process.readAllStandardError().toStdString();
+        << monitor.process().readAllStandardError().toStdString();
 
     ZvrctlProcess send({"send", "reset", "--group", "0", "--address", "5", "--tcp", e.tcp()});
     ASSERT_TRUE(send.finished());
-    EXPECT_EQ(send.process.exitCode(), 0) << send.process.readAllStandardError().toStdString();
+    EXPECT_EQ(send.process().exitCode(), 0) << send.process().readAllStandardError().toStdString();
     ASSERT_TRUE(waitUntil([&] {
         return e.monitorListHas(QStringLiteral("Reset 0 5 - Drukknop hal ("));
     })) << e.monitorList().join(QLatin1Char('|')).toStdString();
 
     e.f.select(QStringLiteral("Keuken"));
     e.f.child<QPushButton>(QStringLiteral("btnSet"))->click();
-    ASSERT_TRUE(monitor.finished()) << monitor.process.readAllStandardError().toStdString();
-    EXPECT_EQ(monitor.process.exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(monitor.process.readAllStandardOutput())
+    ASSERT_TRUE(monitor.finished()) << monitor.process().readAllStandardError().toStdString();
+    EXPECT_EQ(monitor.process().exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(monitor.process().readAllStandardOutput())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Reset 0 5 - Drukknop hal (")))
@@ -366,7 +355,8 @@ TEST(EndToEnd, OnTheDemoHouseAProgrammedPushButtonPressTogglesTheKitchenRelay) {
     ZvrctlProcess press(
         {"sim", "press", "--group", "4", "--address", "1", "--switch", "1", "--tcp", e.tcp()});
     ASSERT_TRUE(press.finished());
-    EXPECT_EQ(press.process.exitCode(), 0) << press.process.readAllStandardError().toStdString();
+    EXPECT_EQ(press.process().exitCode(), 0)
+        << press.process().readAllStandardError().toStdString();
     ASSERT_TRUE(waitUntil([&] {
         return e.monitorListHas(QStringLiteral("Toggle 1 1 - Keuken ("));
     })) << e.monitorList().join(QLatin1Char('|')).toStdString();

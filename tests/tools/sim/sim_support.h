@@ -1,9 +1,11 @@
 #pragma once
 
 #include "bus/telegram.h"
+#include "support/members_file.h"
 #include "support/test_support.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,22 +61,14 @@ inline QJsonArray slotInStateFile(const QJsonObject& module, int slot) {
 }
 
 // A project folder with a tiny members file, named in lower case as a copy from Windows may be.
-inline void writeMembersFile(const QString& dir) {
-    writeFileBytes(dir + QStringLiteral("/members.xml"), R"(<?xml version="1.0" standalone="yes"?>
-<DATAPACKET Version="2.0"><METADATA><FIELDS>
-<FIELD attrname="MemberID" fieldtype="string" WIDTH="20"/>
-<FIELD attrname="Name" fieldtype="string" WIDTH="30"/>
-<FIELD attrname="Group" fieldtype="i2"/>
-<FIELD attrname="Address" fieldtype="i2"/>
-<FIELD attrname="Version" fieldtype="string" WIDTH="20"/>
-</FIELDS><PARAMS/></METADATA><ROWDATA>
-<ROW MemberID="3010" Name="Keuken" Group="3" Address="10" Version="KXW_3"/>
-<ROW MemberID="1020" Name="Drukknop &amp; hal" Group="1" Address="20" Version="BTQ_23"/>
-<ROW MemberID="2030" Name="Thermostaat" Group="2" Address="30" Version="HVQ_2"/>
-<ROW MemberID="3011" Name="Dubbel" Group="3" Address="10" Version="KXW_2"/>
-<ROW MemberID="16001" Name="Buiten bereik" Group="16" Address="1" Version="KXW_3"/>
-</ROWDATA></DATAPACKET>
-)");
+inline void writeSimMembersFile(const QString& dir) {
+    writeMembersFile(dir, {{"3010", "Keuken", 3, 10, "KXW_3"},
+                           {"1020", "Drukknop & hal", 1, 20, "BTQ_23"},
+                           {"2030", "Thermostaat", 2, 30, "HVQ_2"},
+                           {"3011", "Dubbel", 3, 10, "KXW_2"},
+                           {"16001", "Buiten bereik", 16, 1, "KXW_3"}});
+    EXPECT_TRUE(
+        QFile::rename(dir + QStringLiteral("/Members.xml"), dir + QStringLiteral("/members.xml")));
 }
 
 } // namespace zvr::test

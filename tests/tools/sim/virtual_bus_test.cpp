@@ -146,7 +146,7 @@ TEST(VirtualBus, ConnectionsBeyondTheLimitAreRefusedTheOthersStay) {
 
 TEST(VirtualBus, ProgrammingThroughTheBusShowsInTheStateFile) {
     TempDir dir;
-    zvr::test::writeMembersFile(dir.path());
+    zvr::test::writeSimMembersFile(dir.path());
     SimulatorOptions options;
     options.port = 0;
     options.projectDir = dir.path();

@@ -171,7 +171,7 @@ TEST(VirtualModules, EmptyingLeavesOnlyTheOwnAddressInSlot1) {
 
 TEST(ProjectMembers, OneModulePerMemberFromAMembersFileOfAnyCase) {
     TempDir dir;
-    zvr::test::writeMembersFile(dir.path());
+    zvr::test::writeSimMembersFile(dir.path());
     const auto members = readProjectMembers(dir.path());
     ASSERT_TRUE(members.ok()) << members.errorText().toStdString();
     ASSERT_EQ(members->modules.size(), 3);

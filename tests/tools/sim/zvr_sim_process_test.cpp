@@ -1,6 +1,5 @@
 #include "sim_support.h"
-
-#include <QProcess>
+#include "support/child_process.h"
 
 #include <memory>
 
@@ -12,47 +11,18 @@ using zvr::test::waitUntil;
 
 namespace {
 
-// Runs zvrctl to the end while the event loop keeps serving.
+// zvrctl's exit code, run to its end; its error output into err.
 int zvrctl(const QStringList& args, QByteArray* err = nullptr) {
-    QProcess p;
-    p.start(QStringLiteral(ZVRCTL_PATH), args);
-    if (!p.waitForStarted(5000))
-        return -1;
-    waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
+    const zvr::test::CliRun run = zvr::test::runToEnd(QStringLiteral(ZVRCTL_PATH), args);
     if (err)
-        *err = p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        *err = run.err;
+    return run.exitCode;
 }
 
 // zvr-sim as a child process, stopped when the test ends.
-class SimProcess {
-public:
-    explicit SimProcess(const QStringList& args) {
-        m_process.start(QStringLiteral(ZVR_SIM_PATH), args);
-    }
-    ~SimProcess() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000)) {
-                m_process.kill();
-                m_process.waitForFinished(5000);
-            }
-        }
-    }
-    // The port of the first line, "listening 127.0.0.1:PORT"; 0 when it does not come.
-    quint16 waitForPort() {
-        if (!waitUntil([&] { return m_process.canReadLine() || !isRunning(); }, 10000) ||
-            !m_process.canReadLine())
-            return 0;
-        const QByteArray line = m_process.readLine().trimmed();
-        const QByteArray prefix = "listening 127.0.0.1:";
-        return line.startsWith(prefix) ? line.mid(prefix.size()).toUShort() : 0;
-    }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    QProcess& process() { return m_process; }
-
-private:
-    QProcess m_process;
+struct SimProcess : zvr::test::ChildProcess {
+    explicit SimProcess(const QStringList& args)
+        : ChildProcess(QStringLiteral(ZVR_SIM_PATH), args) {}
 };
 
 // zvr-sim on the small project of sim_support.h (a push button at 1/20, Keuken at 3/10), with
@@ -65,10 +35,10 @@ struct SimOnProject {
     QString tcp;
 
     SimOnProject() {
-        zvr::test::writeMembersFile(dir.path());
+        zvr::test::writeSimMembersFile(dir.path());
         sim = std::make_unique<SimProcess>(
             QStringList{"--listen", "127.0.0.1:0", "--project", dir.path(), "--state", state});
-        port = sim->waitForPort();
+        port = sim->listeningPort();
         EXPECT_NE(port, 0) << sim->process().readAllStandardError().toStdString();
         tcp = QStringLiteral("127.0.0.1:%1").arg(port);
     }
@@ -80,7 +50,7 @@ TEST(ZvrSimProcess, ZvrctlSendReachesAnotherClientAndProgramsTheStateFile) {
     TempDir dir;
     const QString state = dir.file(QStringLiteral("state.json"));
     SimProcess sim({"--listen", "127.0.0.1:0", "--state", state});
-    const quint16 port = sim.waitForPort();
+    const quint16 port = sim.listeningPort();
     ASSERT_NE(port, 0) << sim.process().readAllStandardError().toStdString();
 
     BusClient monitor(port);
