@@ -10,6 +10,7 @@
 #include "panel/panel_memory.h"
 #include "panel/panel_picture.h"
 #include "panel/panel_records.h"
+#include "panel/ui/panel_activation_box.h"
 #include "panel/ui/panel_records_offer.h"
 #include "panel/ui/panel_screen_view.h"
 #include "platform/platform.h"
@@ -203,22 +204,12 @@ QGroupBox* TGPNSetting::buildScreenPanel() {
 }
 
 QGroupBox* TGPNSetting::buildActivationBox() {
-    auto* box = new QGroupBox(QStringLiteral("Activeer scherm"), pageArea());
-    box->setObjectName(QStringLiteral("gbActivate"));
-    auto* grid = new QGridLayout(box);
-    for (int t = 1; t <= 8; ++t) {
-        QPushButton* b =
-            makeButton(box, QStringLiteral("btnTxt%1").arg(t), QStringLiteral("Txt %1").arg(t));
-        connect(b, &QPushButton::clicked, this, [this, t] { ActivateText(t); });
-        grid->addWidget(b, 0, t - 1);
-    }
-    for (int g = 1; g <= 16; ++g) {
-        QPushButton* b =
-            makeButton(box, QStringLiteral("btnGraf%1").arg(g), QStringLiteral("Graf %1").arg(g));
-        connect(b, &QPushButton::clicked, this, [this, g] { ActivateGraphic(g); });
-        grid->addWidget(b, 1 + (g - 1) / 8, (g - 1) % 8);
-    }
-    return box;
+    return makeActivationBox(pageArea(), [this](bool text, int screen) {
+        if (text)
+            ActivateText(screen);
+        else
+            ActivateGraphic(screen);
+    });
 }
 
 void TGPNSetting::buildStartBox() {

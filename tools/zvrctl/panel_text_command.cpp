@@ -1,0 +1,160 @@
+#include "panel_text_command.h"
+
+#include "cli_args.h"
+#include "cli_link.h"
+
+#include "data/table.h"
+#include "members/table_files.h"
+#include "modules/member_module.h"
+#include "panel/panel_displays.h"
+#include "panel/panel_memory.h"
+#include "panel/panel_texts.h"
+#include "project/project_data.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+using namespace zvr;
+
+namespace zvrctl {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailed = 1;
+
+int fail(const QString& text, QTextStream& err) {
+    err << "zvrctl panel text: " << text << Qt::endl;
+    return kFailed;
+}
+
+QString sharedRefusal(int screen) {
+    return QStringLiteral("text screen %1 lies in the panel's pages of text screen %2: "
+                          "programming it overwrites screen %2 (give --overwrite to do so)")
+        .arg(screen)
+        .arg(*panel::textScreenOverwritten(screen));
+}
+
+} // namespace
+
+panel::PanelJob parseTextSelection(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^(\\d+)(?::(\\d+))?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        throw UsageError(QStringLiteral("--text is S or S:L (text screen S, line L)"));
+    panel::PanelJob job;
+    job.kind = panel::PanelJob::Kind::Text;
+    job.number = parseNumber(m.captured(1), 1, panel::kTextScreens, QStringLiteral("text screen"));
+    if (m.hasCaptured(2))
+        job.line = parseNumber(m.captured(2), 1, panel::kTextLines, QStringLiteral("line"));
+    return job;
+}
+
+bool PanelTextSelections::take(const QString& action, const QStringList& args, qsizetype& i,
+                               QList<panel::PanelJob>& jobs) {
+    if (action != QLatin1String("program") && action != QLatin1String("verify"))
+        return false;
+    const QString& a = args[i];
+    if (a == QLatin1String("--text")) {
+        jobs.append(parseTextSelection(takeValue(args, i)));
+    } else if (a == QLatin1String("--display")) {
+        panel::PanelJob job;
+        job.kind = panel::PanelJob::Kind::Display;
+        job.number =
+            parseNumber(takeValue(args, i), 1, panel::kDisplays, QStringLiteral("display"));
+        jobs.append(job);
+    } else if (a == QLatin1String("--overwrite")) {
+        overwrite = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString PanelTextSelections::refusal(const QList<panel::PanelJob>& jobs) const {
+    if (overwrite)
+        return {};
+    for (const panel::PanelJob& job : jobs) {
+        if (job.kind == panel::PanelJob::Kind::Text && panel::textScreenOverwritten(job.number))
+            return sharedRefusal(job.number);
+    }
+    return {};
+}
+
+void printPanelTextUsage(QTextStream& out) {
+    out << "  zvrctl panel text --screen S --line L TEXT [--overwrite] --project DIR --member M\n"
+           "         (link | --dry-run)\n"
+           "      stores line L (1-16) of text screen S (1-16), then programs it (45 "
+           "telegrams)\n"
+           "  zvrctl panel program | verify ... --text S[:L] | --display N [--overwrite]\n"
+           "      a text screen's line or whole screen (720 telegrams), or display N (1-8);\n"
+           "      screens 9-16 share the pages of screens 1-8: programming one needs "
+           "--overwrite\n";
+}
+
+int runPanelText(const QStringList& args, QTextStream& out, QTextStream& err) {
+    try {
+        MemberOptions o;
+        std::optional<int> screen;
+        std::optional<int> line;
+        std::optional<QString> text;
+        bool overwrite = false;
+        for (qsizetype i = 1; i < args.size(); ++i) {
+            if (o.take(args, i))
+                continue;
+            const QString& a = args[i];
+            if (a == QLatin1String("--screen"))
+                screen = parseNumber(takeValue(args, i), 1, panel::kTextScreens,
+                                     QStringLiteral("screen"));
+            else if (a == QLatin1String("--line"))
+                line =
+                    parseNumber(takeValue(args, i), 1, panel::kTextLines, QStringLiteral("line"));
+            else if (a == QLatin1String("--overwrite"))
+                overwrite = true;
+            else if (a.startsWith(QLatin1String("--")))
+                throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
+            else if (text)
+                throw UsageError(QStringLiteral("one TEXT only (quote a text with spaces)"));
+            else
+                text = a;
+        }
+        o.require(QStringLiteral("panel text"));
+        if (!screen || !line || !text)
+            throw UsageError(QStringLiteral("'panel text' needs --screen S --line L TEXT"));
+        if (const Status s = panel::checkLineText(*text); !s)
+            throw UsageError(s.errorText());
+        if (panel::textScreenOverwritten(*screen) && !overwrite)
+            return fail(sharedRefusal(*screen), err);
+
+        modules::HeadlessProject project;
+        if (const Status s = project.open(o.project); !s)
+            return fail(s.errorText(), err);
+        const auto selected = project.selectMember(o.member);
+        if (!selected)
+            return fail(selected.errorText(), err);
+        const modules::ModuleMember& m = selected->member;
+        if (!m.version().startsWith(QLatin1String("gp_1")))
+            return fail(
+                QStringLiteral("%1 (%2) is no graphic panel").arg(m.member.name, m.version()), err);
+        members::FolderTableFiles files(project.data(), o.project);
+        data::Table* texts = project.data().projectTable(QStringLiteral("cdsGPNText"));
+        if (const Status s = files.openTable(*texts); !s)
+            return fail(s.errorText(), err);
+        const QString id = m.member.memberId;
+        if (const Status s = panel::storeTextLine(*texts, id, *screen, *line, *text); !s)
+            return fail(s.errorText(), err);
+        if (const Status s = files.saveTable(*texts); !s)
+            return fail(s.errorText(), err);
+        const auto positions = panel::textScreenPositions(*texts, id, *screen, *line);
+        if (!positions)
+            return fail(positions.errorText(), err);
+        return sendOrPrint(o.target, panel::writePositions(m.group(), m.address(), *positions), out,
+                           err);
+    } catch (const UsageError& e) {
+        err << "zvrctl panel text: " << e.message << Qt::endl;
+        return kUsageError;
+    }
+}
+
+} // namespace zvrctl
