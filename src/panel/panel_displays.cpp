@@ -140,7 +140,8 @@ DisplayPage readDisplay(const data::Table& displays, const QString& memberId, in
         position = QString::number(r.dataAd);
         screen = QString::number(byte);
     };
-    if (const modules::ActionRow* r = row(0)) {
+    // Places are shown only where the display was stored.
+    if (const modules::ActionRow* r = row(0); r && !r->actionId.isEmpty()) {
         page.active = r->onOff;
         place(*r, page.displayBank, page.displayPosition, page.displayScreen);
         page.location = locationOfPosition(r->dataAd);
@@ -149,7 +150,7 @@ DisplayPage readDisplay(const data::Table& displays, const QString& memberId, in
             screenByte >= 16 && screenByte < 16 + kShownTextScreens ? screenByte - 16 : -1;
         page.keysScreen = qBound(0, r->function, 15);
     }
-    if (const modules::ActionRow* r = row(5))
+    if (const modules::ActionRow* r = row(5); r && !r->actionId.isEmpty())
         place(*r, page.measuredBank, page.measuredPosition, page.measuredScreen);
     for (int regime = 0; regime < 2; ++regime) {
         const int base = 7 * regime; // B+1 or B+8 for the description

@@ -107,7 +107,8 @@ void TGPNDisp::buildLayout() {
     bottom->addLayout(side);
     bottom->addStretch(1);
     area->addLayout(bottom);
-    m_settings->hide();
+    // The box keeps its place (the window opens at the size it needs) but waits for a display.
+    m_settings->setEnabled(false);
 }
 
 QGroupBox* TGPNDisp::buildSettingsBox() {
@@ -299,7 +300,7 @@ void TGPNDisp::pageChosen(int index) {
         return;
     m_settings->setTitle(QStringLiteral("Instellingen voor display %1").arg(index + 1));
     showDisplayPage(readDisplay(*actions(), m->member.memberId, index + 1));
-    m_settings->show();
+    m_settings->setEnabled(true);
 }
 
 // --- The settings box -----------------------------------------------------------------------
