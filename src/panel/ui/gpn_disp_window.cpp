@@ -63,6 +63,12 @@ TGPNDisp::TGPNDisp(modules::ModuleWindowContext& context, QWidget* parent)
     actionGroup()->hide();
     readOutPanel()->hide();
     buildLayout();
+    // The target lookup writes the sensor picked into the regime's sensor row.
+    if (actions())
+        connect(actions(), &data::Table::rowChanged, this, [this] {
+            if (m_pickRegime != 0)
+                showPickedSensor();
+        });
 
     extraMenu()->setTitle(QStringLiteral("&Opties"));
     for (const auto& [name, caption] : {std::pair{"mCopyPanel", "Touchscreen kopieren"},
@@ -83,30 +89,40 @@ void TGPNDisp::buildLayout() {
     m_settings = buildSettingsBox();
     QList<Page> pages;
     for (int n = 1; n <= kDisplays; ++n)
-        pages.append(
-            {QStringLiteral("Disp%1").arg(n), {m_settings}, {}, NoControls, displayView(n), 0});
+        pages.append({QStringLiteral("Disp%1").arg(n), {}, {}, NoControls, displayView(n), 0});
     QTabBar* tabs = addPages(QStringLiteral("tcDisp"), pages, Page{{}, {}, {}, NoControls, {}, 0});
     tabs->setExpanding(false);
     area->addWidget(m_settings);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(
-        makeActivationBox(pageArea(), [this](bool text, int n) { Activate(text, n); }));
-    bottom->addWidget(buildTestBox());
-    auto* side = new QVBoxLayout;
-    QPushButton* save =
-        makeButton(pageArea(), QStringLiteral("btnBewaren"), QStringLiteral("Bewaren"));
+    // The activation, the test keys and the row's "Bewaren" beside the members: the window
+    // fits a laptop's screen.
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("pnlSide"));
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(makeActivationBox(side, [this](bool text, int n) { Activate(text, n); }));
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(buildTestBox(side));
+    auto* buttons = new QVBoxLayout;
+    QPushButton* save = makeButton(side, QStringLiteral("btnBewaren"), QStringLiteral("Bewaren"));
     save->setToolTip(QStringLiteral("Bewaar de instellingen en de sensoren"));
     connect(save, &QPushButton::clicked, this, &TGPNDisp::BewarenRow);
-    QPushButton* insert = makeButton(pageArea(), QStringLiteral("btnDataInvoegen"),
-                                     QStringLiteral("Data invoegen..."));
+    QPushButton* insert =
+        makeButton(side, QStringLiteral("btnDataInvoegen"), QStringLiteral("Data invoegen..."));
     insert->setEnabled(false);
-    side->addWidget(save);
-    side->addWidget(insert);
-    side->addStretch(1);
-    bottom->addLayout(side);
-    bottom->addStretch(1);
-    area->addLayout(bottom);
+    buttons->addWidget(save);
+    buttons->addWidget(insert);
+    buttons->addStretch(1);
+    lower->addLayout(buttons);
+    column->addLayout(lower);
+    column->addStretch(1);
+    for (int i = 0; i < bodyLayout()->count(); ++i) {
+        auto* row = qobject_cast<QBoxLayout*>(bodyLayout()->itemAt(i)->layout());
+        if (row && row->indexOf(memberGroup()) >= 0) {
+            row->addWidget(side);
+            break;
+        }
+    }
     // The box keeps its place (the window opens at the size it needs) but waits for a display.
     m_settings->setEnabled(false);
 }
@@ -117,16 +133,20 @@ QGroupBox* TGPNDisp::buildSettingsBox() {
     auto* grid = new QGridLayout(box);
     m_active = new QCheckBox(QStringLiteral("Display actief?"), box);
     m_active->setObjectName(QStringLiteral("cbDisplayActive"));
-    grid->addWidget(m_active, 0, 0);
-    grid->addWidget(buildLocationBox(box), 1, 0);
-    grid->addWidget(buildKeysBox(box), 2, 0);
-    grid->addWidget(buildSensorPlaceBox(box), 3, 0);
-    grid->addWidget(buildRegimeBox(box, 1), 0, 1, 2, 1);
-    grid->addWidget(buildRegimeBox(box, 2), 2, 1, 2, 1);
+    grid->addWidget(buildLocationBox(box), 0, 0);
+    grid->addWidget(buildRegimeBox(box, 1), 0, 1);
+    grid->addWidget(buildRegimeBox(box, 2), 0, 2);
+    grid->addWidget(buildKeysBox(box), 1, 0);
+    grid->addWidget(buildSensorPlaceBox(box), 1, 1);
+    // Whether "Bewaren" writes the display or erases it, beside it.
+    auto* store = new QVBoxLayout;
+    store->addStretch(1);
+    store->addWidget(m_active, 0, Qt::AlignRight);
     QPushButton* save =
         makeButton(box, QStringLiteral("btnBewarenDisplay"), QStringLiteral("Bewaren"));
     connect(save, &QPushButton::clicked, this, &TGPNDisp::BewarenDisplay);
-    grid->addWidget(save, 4, 1, Qt::AlignRight);
+    store->addWidget(save, 0, Qt::AlignRight);
+    grid->addLayout(store, 1, 2);
     return box;
 }
 
@@ -245,8 +265,8 @@ QGroupBox* TGPNDisp::buildSensorPlaceBox(QWidget* parent) {
     return box;
 }
 
-QGroupBox* TGPNDisp::buildTestBox() {
-    auto* box = new QGroupBox(QStringLiteral("Testknoppen"), pageArea());
+QGroupBox* TGPNDisp::buildTestBox(QWidget* parent) {
+    auto* box = new QGroupBox(QStringLiteral("Testknoppen"), parent);
     box->setObjectName(QStringLiteral("gbTestKeys"));
     auto* grid = new QGridLayout(box);
     const char* names[] = {"btnTestRegime1", "btnTestRegime2", "btnTestUp", "btnTestDown",
@@ -392,14 +412,15 @@ void TGPNDisp::ChooseSensor(int regime) {
 }
 
 void TGPNDisp::showPickedSensor() {
-    const int regime = std::exchange(m_pickRegime, 0);
+    const int regime = m_pickRegime;
     const auto m = member();
     if (!m || !actions() || display() < 1)
         return;
     const int row = displayFirstRow(display()) + 7 * regime;
     const QList<modules::ActionRow> rows = displayRows(*actions(), m->member.memberId, row, row);
     if (rows.isEmpty() || rows.first().actionId.isEmpty())
-        return;
+        return; // not picked yet
+    m_pickRegime = 0;
     const data::RowId id =
         actions()->findKey(QStringLiteral("cdsGPNDispIndex"), {m->member.memberId, row});
     const RegimeControls& c = m_regimes[regime - 1];

@@ -66,7 +66,7 @@ private:
     QGroupBox* buildRegimeBox(QWidget* parent, int regime);
     QGroupBox* buildKeysBox(QWidget* parent);
     QGroupBox* buildSensorPlaceBox(QWidget* parent);
-    QGroupBox* buildTestBox();
+    QGroupBox* buildTestBox(QWidget* parent);
     void showPlaces(const DisplayPage& page);
     void showPickedSensor();
 

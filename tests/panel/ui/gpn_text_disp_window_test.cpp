@@ -162,6 +162,22 @@ TEST(GPNDispWindow, BewarenOnDisp3StoresAndProgramsTheDisplayAndErasingAsksFirst
     EXPECT_TRUE(f.platform.messages().last().text.contains(QStringLiteral("gemeten waarde")));
 }
 
+TEST(GPNDispWindow, TheSensorPickedForARegimeIsShownInItsLink) {
+    DispWindow f;
+    f.window->showPage(0);
+    f.window->ChooseSensor(2);
+    // The lookup writes the member picked into the regime's sensor row (B + 14).
+    data::Table& displays = *f.data.projectTable(QStringLiteral("cdsGPNDisp"));
+    ASSERT_TRUE(displays.locate(QStringLiteral("ActionNr"), 142));
+    ASSERT_TRUE(displays.edit());
+    displays.setValue(QStringLiteral("ActionID"), kPanel);
+    ASSERT_TRUE(displays.post().ok());
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edSensorAddress2"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edSensorGroup2"))->text(), QStringLiteral("8"));
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edSensorName2"))->text(),
+              QStringLiteral("Touchscreen hal"));
+}
+
 TEST(GPNDispWindow, StandardKeysGoIntoTheSwitchRowsAndTheirFile) {
     DispWindow f;
     f.window->showPage(1);
