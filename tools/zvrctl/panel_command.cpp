@@ -42,6 +42,7 @@ struct PanelOptions : MemberOptions {
     QString state;
     PanelKeyOptions keys;      // panel keys
     PanelTextSelections texts; // program / verify: --text S[:L], --display N
+    PanelTextLine line;        // panel text
 };
 
 void chooseJob(PanelOptions& o, panel::PanelJob::Kind kind, int number) {
@@ -55,7 +56,8 @@ PanelOptions parsePanel(const QStringList& args) {
             QStringLiteral("'panel' needs create, start, program, activate or verify"));
     o.action = args.first();
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (o.take(args, i) || o.texts.take(o.action, args, i, o.jobs))
+        if (o.take(args, i) || o.texts.take(o.action, args, i, o.jobs) ||
+            (o.action == QLatin1String("text") && o.line.take(args, i)))
             continue;
         const QString& a = args[i];
         if (a == QLatin1String("--graphic"))
@@ -106,6 +108,8 @@ PanelOptions parsePanel(const QStringList& args) {
                 .arg(command));
     if (o.action == QLatin1String("keys"))
         o.keys.check();
+    if (o.action == QLatin1String("text"))
+        o.line.check();
     if (!o.bmp.isEmpty() && !picture)
         throw UsageError(QStringLiteral("--bmp goes with --picture S"));
     if (o.action == QLatin1String("verify") && o.state.isEmpty())
@@ -216,8 +220,6 @@ void printPanelUsage(QTextStream& out) {
 }
 
 int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (!args.isEmpty() && args.first() == QLatin1String("text"))
-        return runPanelText(args, out, err);
     try {
         const PanelOptions o = parsePanel(args);
         modules::HeadlessProject project;
@@ -253,6 +255,8 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         if (o.action == QLatin1String("keys"))
             return placePanelKeys(o.keys, project.data(), files, memberId, out, err);
+        if (o.action == QLatin1String("text"))
+            return storeAndProgramTextLine(o.line, o.target, project.data(), files, m, out, err);
         QList<panel::PanelJob> jobs = o.jobs;
         if (o.action == QLatin1String("start")) {
             data::Table* settings = project.data().projectTable(QStringLiteral("cdsGPNSettings"));

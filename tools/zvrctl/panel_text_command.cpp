@@ -9,7 +9,7 @@
 #include "panel/panel_displays.h"
 #include "panel/panel_memory.h"
 #include "panel/panel_texts.h"
-#include "project/project_data.h"
+#include "project/project_store.h"
 
 #include <QRegularExpression>
 
@@ -21,7 +21,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kFailed = 1;
 
 int fail(const QString& text, QTextStream& err) {
@@ -93,68 +92,47 @@ void printPanelTextUsage(QTextStream& out) {
            "--overwrite\n";
 }
 
-int runPanelText(const QStringList& args, QTextStream& out, QTextStream& err) {
-    try {
-        MemberOptions o;
-        std::optional<int> screen;
-        std::optional<int> line;
-        std::optional<QString> text;
-        bool overwrite = false;
-        for (qsizetype i = 1; i < args.size(); ++i) {
-            if (o.take(args, i))
-                continue;
-            const QString& a = args[i];
-            if (a == QLatin1String("--screen"))
-                screen = parseNumber(takeValue(args, i), 1, panel::kTextScreens,
-                                     QStringLiteral("screen"));
-            else if (a == QLatin1String("--line"))
-                line =
-                    parseNumber(takeValue(args, i), 1, panel::kTextLines, QStringLiteral("line"));
-            else if (a == QLatin1String("--overwrite"))
-                overwrite = true;
-            else if (a.startsWith(QLatin1String("--")))
-                throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
-            else if (text)
-                throw UsageError(QStringLiteral("one TEXT only (quote a text with spaces)"));
-            else
-                text = a;
-        }
-        o.require(QStringLiteral("panel text"));
-        if (!screen || !line || !text)
-            throw UsageError(QStringLiteral("'panel text' needs --screen S --line L TEXT"));
-        if (const Status s = panel::checkLineText(*text); !s)
-            throw UsageError(s.errorText());
-        if (panel::textScreenOverwritten(*screen) && !overwrite)
-            return fail(sharedRefusal(*screen), err);
+bool PanelTextLine::take(const QStringList& args, qsizetype& i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--screen"))
+        screen = parseNumber(takeValue(args, i), 1, panel::kTextScreens, QStringLiteral("screen"));
+    else if (a == QLatin1String("--line"))
+        line = parseNumber(takeValue(args, i), 1, panel::kTextLines, QStringLiteral("line"));
+    else if (a == QLatin1String("--overwrite"))
+        overwrite = true;
+    else if (a.startsWith(QLatin1String("--")))
+        return false;
+    else if (text)
+        throw UsageError(QStringLiteral("one TEXT only (quote a text with spaces)"));
+    else
+        text = a;
+    return true;
+}
 
-        modules::HeadlessProject project;
-        if (const Status s = project.open(o.project); !s)
-            return fail(s.errorText(), err);
-        const auto selected = project.selectMember(o.member);
-        if (!selected)
-            return fail(selected.errorText(), err);
-        const modules::ModuleMember& m = selected->member;
-        if (!m.version().startsWith(QLatin1String("gp_1")))
-            return fail(
-                QStringLiteral("%1 (%2) is no graphic panel").arg(m.member.name, m.version()), err);
-        members::FolderTableFiles files(project.data(), o.project);
-        data::Table* texts = project.data().projectTable(QStringLiteral("cdsGPNText"));
-        if (const Status s = files.openTable(*texts); !s)
-            return fail(s.errorText(), err);
-        const QString id = m.member.memberId;
-        if (const Status s = panel::storeTextLine(*texts, id, *screen, *line, *text); !s)
-            return fail(s.errorText(), err);
-        if (const Status s = files.saveTable(*texts); !s)
-            return fail(s.errorText(), err);
-        const auto positions = panel::textScreenPositions(*texts, id, *screen, *line);
-        if (!positions)
-            return fail(positions.errorText(), err);
-        return sendOrPrint(o.target, panel::writePositions(m.group(), m.address(), *positions), out,
-                           err);
-    } catch (const UsageError& e) {
-        err << "zvrctl panel text: " << e.message << Qt::endl;
-        return kUsageError;
-    }
+void PanelTextLine::check() const {
+    if (!screen || !line || !text)
+        throw UsageError(QStringLiteral("'panel text' needs --screen S --line L TEXT"));
+    if (const Status s = panel::checkLineText(*text); !s)
+        throw UsageError(s.errorText());
+}
+
+int storeAndProgramTextLine(const PanelTextLine& l, const TargetOptions& target,
+                            project::ProjectTableSet& tables, members::TableFiles& files,
+                            const modules::ModuleMember& m, QTextStream& out, QTextStream& err) {
+    if (panel::textScreenOverwritten(*l.screen) && !l.overwrite)
+        return fail(sharedRefusal(*l.screen), err);
+    data::Table* texts = tables.projectTable(QStringLiteral("cdsGPNText"));
+    if (const Status s = files.openTable(*texts); !s)
+        return fail(s.errorText(), err);
+    const QString id = m.member.memberId;
+    if (const Status s = panel::storeTextLine(*texts, id, *l.screen, *l.line, *l.text); !s)
+        return fail(s.errorText(), err);
+    if (const Status s = files.saveTable(*texts); !s)
+        return fail(s.errorText(), err);
+    const auto positions = panel::textScreenPositions(*texts, id, *l.screen, *l.line);
+    if (!positions)
+        return fail(positions.errorText(), err);
+    return sendOrPrint(target, panel::writePositions(m.group(), m.address(), *positions), out, err);
 }
 
 } // namespace zvrctl

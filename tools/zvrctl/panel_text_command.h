@@ -2,9 +2,23 @@
 
 #include "panel/panel_job.h"
 
+#include "cli_link.h"
+
 #include <QList>
 #include <QStringList>
 #include <QTextStream>
+
+#include <optional>
+
+namespace zvr::members {
+class TableFiles;
+}
+namespace zvr::modules {
+struct ModuleMember;
+}
+namespace zvr::project {
+class ProjectTableSet;
+}
 
 namespace zvrctl {
 
@@ -24,8 +38,24 @@ struct PanelTextSelections {
 // "S" or "S:L".
 zvr::panel::PanelJob parseTextSelection(const QString& text);
 
-// `zvrctl panel text --screen S --line L TEXT ...`: stores the line, then programs it.
-int runPanelText(const QStringList& args, QTextStream& out, QTextStream& err);
+// `zvrctl panel text --screen S --line L TEXT [--overwrite]`: the line to store.
+struct PanelTextLine {
+    std::optional<int> screen;
+    std::optional<int> line;
+    std::optional<QString> text;
+    bool overwrite = false;
+    // Takes the option or the text at args[i] (moving i onto its value).
+    bool take(const QStringList& args, qsizetype& i);
+    // A UsageError unless screen, line and a text of at most 30 characters are given.
+    void check() const;
+};
+
+// Stores the line of the member's screen row and saves the table, then programs the line
+// (refused, with nothing stored, for a screen above 8 without --overwrite).
+int storeAndProgramTextLine(const PanelTextLine& line, const TargetOptions& target,
+                            zvr::project::ProjectTableSet& tables, zvr::members::TableFiles& files,
+                            const zvr::modules::ModuleMember& m, QTextStream& out,
+                            QTextStream& err);
 
 void printPanelTextUsage(QTextStream& out);
 

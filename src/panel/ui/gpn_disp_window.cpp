@@ -11,8 +11,8 @@
 #include "panel/panel_memory.h"
 #include "panel/panel_settings.h"
 #include "panel/ui/gpn_knop_window.h"
-#include "panel/ui/panel_activation_box.h"
 #include "panel/ui/panel_records_offer.h"
+#include "panel/ui/panel_window_parts.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -77,9 +77,7 @@ TGPNDisp::TGPNDisp(modules::ModuleWindowContext& context, QWidget* parent)
         addExtraItem(QString::fromLatin1(name), QString::fromLatin1(caption))->setEnabled(false);
     QAction* editor = addExtraItem(QStringLiteral("mEditor"), QStringLiteral("Editor openen"));
     connect(editor, &QAction::triggered, this, [this] {
-        const QString program =
-            this->context().store.AppDir() + QStringLiteral("editor/imagedit.exe");
-        if (const Status s = this->context().platform.startProgram(program, {}); !s)
+        if (const Status s = openImageEditor(this->context()); !s)
             showWarning(s.errorText());
     });
 }

@@ -10,9 +10,9 @@
 #include "panel/panel_memory.h"
 #include "panel/panel_picture.h"
 #include "panel/panel_records.h"
-#include "panel/ui/panel_activation_box.h"
 #include "panel/ui/panel_records_offer.h"
 #include "panel/ui/panel_screen_view.h"
+#include "panel/ui/panel_window_parts.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -80,9 +80,7 @@ TGPNSetting::TGPNSetting(modules::ModuleWindowContext& context, QWidget* parent)
     connect(m_database, &QAction::toggled, actionGroup(), &QWidget::setVisible);
     QAction* editor = addExtraItem(QStringLiteral("mEditor"), QStringLiteral("Editor openen"));
     connect(editor, &QAction::triggered, this, [this] {
-        const QString program =
-            this->context().store.AppDir() + QStringLiteral("editor/imagedit.exe");
-        if (const Status s = this->context().platform.startProgram(program, {}); !s)
+        if (const Status s = openImageEditor(this->context()); !s)
             showWarning(s.errorText());
     });
 

@@ -29,16 +29,7 @@ template <class Window> struct PanelWindow : test::ModuleWindowBench {
 
     PanelWindow() : test::ModuleWindowBench(false) {
         dir = projectFolder();
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
-        EXPECT_TRUE(m->append());
-        m->setValue(QStringLiteral("MemberID"), kPanel);
-        m->setValue(QStringLiteral("Name"), QStringLiteral("Touchscreen hal"));
-        m->setValue(QStringLiteral("Group"), 8);
-        m->setValue(QStringLiteral("Address"), 1);
-        m->setValue(QStringLiteral("Version"), QStringLiteral("gp_1.52"));
-        EXPECT_TRUE(m->post().ok());
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        writeMembers({{kPanel, "Touchscreen hal", 8, 1, "gp_1.52"}});
         EXPECT_TRUE(store.InitOpenProject(dir));
         window = std::make_unique<Window>(context);
         window->setRememberID(kPanel);

@@ -1,10 +1,19 @@
-#include "panel/ui/panel_activation_box.h"
+#include "panel/ui/panel_window_parts.h"
+
+#include "modules/ui/module_window.h"
+#include "platform/platform.h"
+#include "project/project_store.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPushButton>
 
 namespace zvr::panel {
+
+Status openImageEditor(modules::ModuleWindowContext& context) {
+    return context.platform.startProgram(
+        context.store.AppDir() + QStringLiteral("editor/imagedit.exe"), {});
+}
 
 QGroupBox* makeActivationBox(QWidget* parent,
                              const std::function<void(bool text, int screen)>& activate) {
