@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "project/project_store.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -119,6 +120,15 @@ void TGPNText::afterMemberChosen(int) {
 void TGPNText::showEvent(QShowEvent* event) {
     TModuleWindow::showEvent(event);
     showScreen();
+}
+
+void TGPNText::closeEvent(QCloseEvent* event) {
+    // The lines as typed go with the rows the base saves.
+    if (member() && m_lines.first()->isEnabled() && !StoreScreen()) {
+        event->ignore();
+        return;
+    }
+    TModuleWindow::closeEvent(event);
 }
 
 void TGPNText::showScreen() {

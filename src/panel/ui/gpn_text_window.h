@@ -38,6 +38,7 @@ protected:
     bool offerDefaultRows() override;
     void afterMemberChosen(int column) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -80,6 +80,15 @@ TEST(GPNTextWindow, AChosenLineIsProgrammedAndTheScreenActivated) {
     f.click(QStringLiteral("lblLengte1"));
     EXPECT_EQ(line1->text().size(), 30);
     EXPECT_EQ(f.child<QPushButton>(QStringLiteral("lblLengte1"))->text(), QStringLiteral("30"));
+
+    // Closing keeps what was typed: the file has it.
+    f.child<QLineEdit>(QStringLiteral("Lijn16"))->setText(QStringLiteral("Tot ziens"));
+    f.window->close();
+    auto texts = data::createProjectTableDefinition(QStringLiteral("cdsGPNText"));
+    ASSERT_TRUE(texts->loadFromFile(f.dir + QStringLiteral("/GPNText.xml")).ok());
+    ASSERT_TRUE(
+        texts->locate({QStringLiteral("MemberID"), QStringLiteral("ScreenNr")}, {kPanel, 1}));
+    EXPECT_EQ(texts->value(QStringLiteral("Line16")).toString(), QStringLiteral("Tot ziens"));
 }
 
 TEST(GPNTextWindow, ScreensAboveEightAskBeforeProgrammingAndAreNeverActivated) {
