@@ -59,20 +59,34 @@ TEST(ZvrctlPanelText, ALineIsStoredProgrammedAndVerified) {
               2);
 }
 
-TEST(ZvrctlPanelText, ADisplayIsProgrammedIntoPage105AndVerified) {
+TEST(ZvrctlPanelText, ADisplayIsStoredProgrammedIntoPage105VerifiedAndErased) {
     TextOnBus house;
     ASSERT_EQ(zvrctl(house.withProject({"panel", "create"})).exitCode, 0);
-    const CliRun sent =
-        zvrctl(house.withProject({"panel", "program", "--display", "2", "--tcp", house.tcp}));
+    const CliRun sent = zvrctl(house.withProject(
+        {"panel", "display", "--display", "3", "--location", "LO", "--text-screen", "2", "--keys",
+         "4", "--regime2", "Dag:21:cool", "--tcp", house.tcp}));
     ASSERT_EQ(sent.exitCode, 0) << sent.err.constData();
+    const int b = panel::pageKey(0, 105, 160);
     EXPECT_TRUE(waitUntil([&] { return house.pages().size() >= 15; }));
-    EXPECT_TRUE(house.pages().contains(panel::pageKey(0, 105, 144 + 14)));
+    // "Linksonder": (46, bank 128 + screen byte 17 + keys index 3); regime 2: 21 cooling.
+    EXPECT_EQ(house.pages().at(b), bus::Telegram::raw(46, 128 + 17 + 3));
+    EXPECT_EQ(house.pages().at(b + 13), bus::Telegram::raw(42, 225));
     ASSERT_TRUE(sim::writeStateFile(house.state, house.bus.modules()).ok());
     const CliRun ok =
-        zvrctl(house.withProject({"panel", "verify", "--display", "2", "--state", house.state}));
+        zvrctl(house.withProject({"panel", "verify", "--display", "3", "--state", house.state}));
     EXPECT_EQ(ok.exitCode, 0) << ok.out.constData();
-    EXPECT_TRUE(ok.out.contains("bank 0 page 105 position 144:   0   0 |   0   0 Ok"))
-        << ok.out.constData();
+    EXPECT_EQ(lines(ok.out).last(), QStringLiteral("Ok: 15 positions"));
+
+    // Erased: zeros everywhere, the keys index and the sensors' System included.
+    const CliRun off = zvrctl(
+        house.withProject({"panel", "display", "--display", "3", "--off", "--tcp", house.tcp}));
+    ASSERT_EQ(off.exitCode, 0) << off.err.constData();
+    EXPECT_TRUE(waitUntil([&] { return house.pages().at(b) == bus::Telegram::raw(0, 0); }));
+    EXPECT_TRUE(waitUntil([&] { return house.pages().at(b + 14) == bus::Telegram::raw(0, 0); }));
     EXPECT_EQ(
         zvrctl(house.withProject({"panel", "program", "--display", "9", "--dry-run"})).exitCode, 2);
+    EXPECT_EQ(zvrctl(house.withProject(
+                         {"panel", "display", "--display", "1", "--regime1", "x:41", "--dry-run"}))
+                  .exitCode,
+              2);
 }

@@ -40,9 +40,10 @@ struct PanelOptions : MemberOptions {
     QList<panel::PanelJob> jobs; // in the order given
     QString bmp;
     QString state;
-    PanelKeyOptions keys;      // panel keys
-    PanelTextSelections texts; // program / verify: --text S[:L], --display N
-    PanelTextLine line;        // panel text
+    PanelKeyOptions keys;       // panel keys
+    PanelTextSelections texts;  // program / verify: --text S[:L], --display N
+    PanelTextLine line;         // panel text
+    PanelDisplayChange display; // panel display
 };
 
 void chooseJob(PanelOptions& o, panel::PanelJob::Kind kind, int number) {
@@ -57,7 +58,8 @@ PanelOptions parsePanel(const QStringList& args) {
     o.action = args.first();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (o.take(args, i) || o.texts.take(o.action, args, i, o.jobs) ||
-            (o.action == QLatin1String("text") && o.line.take(args, i)))
+            (o.action == QLatin1String("text") && o.line.take(args, i)) ||
+            (o.action == QLatin1String("display") && o.display.take(args, i)))
             continue;
         const QString& a = args[i];
         if (a == QLatin1String("--graphic"))
@@ -110,6 +112,8 @@ PanelOptions parsePanel(const QStringList& args) {
         o.keys.check();
     if (o.action == QLatin1String("text"))
         o.line.check();
+    if (o.action == QLatin1String("display"))
+        o.display.check();
     if (!o.bmp.isEmpty() && !picture)
         throw UsageError(QStringLiteral("--bmp goes with --picture S"));
     if (o.action == QLatin1String("verify") && o.state.isEmpty())
@@ -257,6 +261,8 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
             return placePanelKeys(o.keys, project.data(), files, memberId, out, err);
         if (o.action == QLatin1String("text"))
             return storeAndProgramTextLine(o.line, o.target, project.data(), files, m, out, err);
+        if (o.action == QLatin1String("display"))
+            return storeAndProgramDisplay(o.display, o.target, project.data(), files, m, out, err);
         QList<panel::PanelJob> jobs = o.jobs;
         if (o.action == QLatin1String("start")) {
             data::Table* settings = project.data().projectTable(QStringLiteral("cdsGPNSettings"));

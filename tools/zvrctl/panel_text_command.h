@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/panel_displays.h"
 #include "panel/panel_job.h"
 
 #include "cli_link.h"
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <array>
 #include <optional>
 
 namespace zvr::members {
@@ -56,6 +58,28 @@ int storeAndProgramTextLine(const PanelTextLine& line, const TargetOptions& targ
                             zvr::project::ProjectTableSet& tables, zvr::members::TableFiles& files,
                             const zvr::modules::ModuleMember& m, QTextStream& out,
                             QTextStream& err);
+
+// `zvrctl panel display --display N (--off | --location L --text-screen T [--keys G]
+// [--regime1 NAME:VALUE[:heat|cool]] [--regime2 ...])`: what changes in the display as stored;
+// the rest (the sensors among it) stays.
+struct PanelDisplayChange {
+    std::optional<int> display;
+    bool off = false;
+    std::optional<int> location;   // 0..3
+    std::optional<int> textScreen; // 0..7
+    std::optional<int> keysScreen; // 0..15
+    std::array<std::optional<zvr::panel::DisplayRegime>, 2> regimes;
+    bool take(const QStringList& args, qsizetype& i);
+    void check() const;
+    // The display page after the change.
+    zvr::panel::DisplayPage applied(zvr::panel::DisplayPage page) const;
+};
+
+// Stores the display (every field checked first) and saves the table, then programs its 15
+// positions.
+int storeAndProgramDisplay(const PanelDisplayChange& change, const TargetOptions& target,
+                           zvr::project::ProjectTableSet& tables, zvr::members::TableFiles& files,
+                           const zvr::modules::ModuleMember& m, QTextStream& out, QTextStream& err);
 
 void printPanelTextUsage(QTextStream& out);
 
