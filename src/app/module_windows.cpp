@@ -18,8 +18,10 @@
 #include "modules/ui/old_logic_window.h"
 #include "modules/ui/old_rc5_window.h"
 #include "modules/ui/sensor_windows.h"
+#include "panel/ui/gpn_disp_window.h"
 #include "panel/ui/gpn_knop_window.h"
 #include "panel/ui/gpn_setting_window.h"
+#include "panel/ui/gpn_text_window.h"
 
 namespace zvr::app {
 
@@ -139,6 +141,18 @@ void addPanelButtonWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::GPNKnop, new panel::TGPNKnop(*context.modules));
+}
+
+void addPanelTextWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::GPNText, new panel::TGPNText(*context.modules));
+}
+
+void addPanelDisplayWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::GPNDisp, new panel::TGPNDisp(*context.modules));
 }
 
 void addTemperatureSensorWindow(AppContext& context) {

@@ -45,6 +45,9 @@ void addThermostatDisplayWindow(AppContext& context);
 void addPanelSettingWindow(AppContext& context);
 // The graphic panel's "Touchscreen Knoppen" (3.9 Touchscreen Knoppen).
 void addPanelButtonWindow(AppContext& context);
+// The graphic panel's "Touchscreen tekstschermen" (3.7) and "Touchscreen" displays (3.8).
+void addPanelTextWindow(AppContext& context);
+void addPanelDisplayWindow(AppContext& context);
 
 void linkSearchToModuleWindows(AppContext& context);
 

@@ -78,7 +78,7 @@ TMainForm* createProgramWindows(AppContext& context) {
                     new members::TCreateMember(context.appDir, context.platform, *context.data,
                                                context.project));
     addRemoveMember(context);
-    // TGPNText,
+    addPanelTextWindow(context); // TGPNText
     addOldThermostatDisplayWindow(context);
     addOldMusicDisplayWindow(context);
     // TNYF,
@@ -89,7 +89,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     addPanelButtonWindow(context); // TGPNKnop
-    // TGPNDisp,
+    addPanelDisplayWindow(context); // TGPNDisp
     addClockWindow(context); // TAGD
     addSearchMember(context);
     addTemperatureSensorWindow(context);

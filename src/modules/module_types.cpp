@@ -533,6 +533,13 @@ QList<ModuleType> makeTypes() {
             for (const int n : {1, 3, 4, 5, 6, 7, 13, 14, 15})
                 type.parameterCaptions.append({n, QStringLiteral("Param%1").arg(n), {}});
         }
+        if (panel == WindowId::GPNText) {
+            // The text rows' grid: the screen and its lines.
+            type.actionGridColumns.append({QStringLiteral("ScreenNr"), QStringLiteral("ScreenNr")});
+            for (int n = 1; n <= 16; ++n)
+                type.actionGridColumns.append(
+                    {QStringLiteral("Line%1").arg(n), QStringLiteral("Line%1").arg(n)});
+        }
         if (panel == WindowId::GPNKnop) {
             // The switch rows' grid: where a row lies, its target, then every field.
             QStringList fields = QStringLiteral("ScreenNr Switch Register Agr Aad AName Afct "

@@ -3,7 +3,9 @@
 #include "data/table.h"
 #include "members/table_files.h"
 #include "panel/panel_buttons.h"
+#include "panel/panel_displays.h"
 #include "panel/panel_settings.h"
+#include "panel/panel_texts.h"
 #include "project/project_store.h"
 
 namespace zvr::panel {
@@ -68,6 +70,15 @@ Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString
         return picturePositions(job.number, *picture);
     }
 
+    if (job.kind == PanelJob::Kind::Text || job.kind == PanelJob::Kind::Display) {
+        const bool text = job.kind == PanelJob::Kind::Text;
+        const Result<data::Table*> table =
+            openTable(place, text ? QStringLiteral("cdsGPNText") : QStringLiteral("cdsGPNDisp"));
+        if (!table)
+            return table.error();
+        return text ? textScreenPositions(**table, memberId, job.number, job.line)
+                    : displayPositions(**table, memberId, job.number);
+    }
     if (job.kind == PanelJob::Kind::Switches) {
         const Result<data::Table*> buttons = openTable(place, QStringLiteral("cdsGPNBut"));
         if (!buttons)

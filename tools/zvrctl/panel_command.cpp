@@ -3,6 +3,7 @@
 #include "cli_args.h"
 #include "cli_link.h"
 #include "panel_keys_command.h"
+#include "panel_text_command.h"
 
 #include "common/app_dir.h"
 #include "data/table.h"
@@ -39,7 +40,10 @@ struct PanelOptions : MemberOptions {
     QList<panel::PanelJob> jobs; // in the order given
     QString bmp;
     QString state;
-    PanelKeyOptions keys; // panel keys
+    PanelKeyOptions keys;       // panel keys
+    PanelTextSelections texts;  // program / verify: --text S[:L], --display N
+    PanelTextLine line;         // panel text
+    PanelDisplayChange display; // panel display
 };
 
 void chooseJob(PanelOptions& o, panel::PanelJob::Kind kind, int number) {
@@ -53,7 +57,9 @@ PanelOptions parsePanel(const QStringList& args) {
             QStringLiteral("'panel' needs create, start, program, activate or verify"));
     o.action = args.first();
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (o.take(args, i))
+        if (o.take(args, i) || o.texts.take(o.action, args, i, o.jobs) ||
+            (o.action == QLatin1String("text") && o.line.take(args, i)) ||
+            (o.action == QLatin1String("display") && o.display.take(args, i)))
             continue;
         const QString& a = args[i];
         if (a == QLatin1String("--graphic"))
@@ -99,11 +105,15 @@ PanelOptions parsePanel(const QStringList& args) {
         o.action == QLatin1String("program") || o.action == QLatin1String("verify");
     if (needsJob && o.jobs.isEmpty())
         throw UsageError(
-            QStringLiteral("'%1' needs --start, --sensor S, --picture S, --switch S:K or "
-                           "--switches S:A-B")
+            QStringLiteral("'%1' needs --start, --sensor S, --picture S, --switch S:K, "
+                           "--switches S:A-B, --text S[:L] or --display N")
                 .arg(command));
     if (o.action == QLatin1String("keys"))
         o.keys.check();
+    if (o.action == QLatin1String("text"))
+        o.line.check();
+    if (o.action == QLatin1String("display"))
+        o.display.check();
     if (!o.bmp.isEmpty() && !picture)
         throw UsageError(QStringLiteral("--bmp goes with --picture S"));
     if (o.action == QLatin1String("verify") && o.state.isEmpty())
@@ -210,6 +220,7 @@ void printPanelUsage(QTextStream& out) {
            "         --project DIR --member M --state FILE\n"
            "      per position the panel's bytes in zvr-sim's state file against the project's;\n"
            "      exit 0 only when all are Ok\n";
+    printPanelTextUsage(out);
 }
 
 int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -248,6 +259,10 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         if (o.action == QLatin1String("keys"))
             return placePanelKeys(o.keys, project.data(), files, memberId, out, err);
+        if (o.action == QLatin1String("text"))
+            return storeAndProgramTextLine(o.line, o.target, project.data(), files, m, out, err);
+        if (o.action == QLatin1String("display"))
+            return storeAndProgramDisplay(o.display, o.target, project.data(), files, m, out, err);
         QList<panel::PanelJob> jobs = o.jobs;
         if (o.action == QLatin1String("start")) {
             data::Table* settings = project.data().projectTable(QStringLiteral("cdsGPNSettings"));
@@ -263,6 +278,9 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
         } else if (o.action != QLatin1String("program") && o.action != QLatin1String("verify")) {
             throw UsageError(QStringLiteral("unknown action '%1'").arg(o.action));
         }
+        if (const QString refused = o.texts.refusal(jobs);
+            !refused.isEmpty() && o.action == QLatin1String("program"))
+            return fail(refused, err);
         // Every part is worked out before anything is sent or checked.
         QList<panel::PositionValue> positions;
         for (const panel::PanelJob& job : jobs) {

@@ -9,6 +9,7 @@
 #include "panel/panel_picture.h"
 #include "panel/panel_records.h"
 #include "panel/ui/panel_records_offer.h"
+#include "panel/ui/panel_window_parts.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -364,32 +365,14 @@ QGroupBox* TGPNKnop::buildTestRegisterBox() {
 }
 
 QGroupBox* TGPNKnop::buildActivationBox() {
-    auto* box = new QGroupBox(QStringLiteral("Activeer scherm"), pageArea());
-    box->setObjectName(QStringLiteral("gbActivate"));
-    auto* grid = new QGridLayout(box);
-    grid->setSpacing(2);
-    const auto activate = [this](std::optional<int> code) {
+    return makeActivationBox(pageArea(), [this](bool text, int screen) {
         const auto m = member();
+        const auto code = text ? textScreenCode(screen) : graphicScreenCode(screen);
         if (m && code) {
             clearMonitor();
             commander().sendSequence(activateScreen(m->group(), m->address(), *code));
         }
-    };
-    for (int t = 1; t <= 8; ++t) {
-        QPushButton* b =
-            makeButton(box, QStringLiteral("btnTxt%1").arg(t), QStringLiteral("Txt %1").arg(t));
-        b->setMaximumWidth(52);
-        connect(b, &QPushButton::clicked, this, [activate, t] { activate(textScreenCode(t)); });
-        grid->addWidget(b, 0, t - 1);
-    }
-    for (int g = 1; g <= 16; ++g) {
-        QPushButton* b =
-            makeButton(box, QStringLiteral("btnGraf%1").arg(g), QStringLiteral("Graf %1").arg(g));
-        b->setMaximumWidth(52);
-        connect(b, &QPushButton::clicked, this, [activate, g] { activate(graphicScreenCode(g)); });
-        grid->addWidget(b, 1 + (g - 1) / 8, (g - 1) % 8);
-    }
-    return box;
+    });
 }
 
 void TGPNKnop::buildMenus() {

@@ -12,6 +12,7 @@
 #include "panel/panel_records.h"
 #include "panel/ui/panel_records_offer.h"
 #include "panel/ui/panel_screen_view.h"
+#include "panel/ui/panel_window_parts.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -79,9 +80,7 @@ TGPNSetting::TGPNSetting(modules::ModuleWindowContext& context, QWidget* parent)
     connect(m_database, &QAction::toggled, actionGroup(), &QWidget::setVisible);
     QAction* editor = addExtraItem(QStringLiteral("mEditor"), QStringLiteral("Editor openen"));
     connect(editor, &QAction::triggered, this, [this] {
-        const QString program =
-            this->context().store.AppDir() + QStringLiteral("editor/imagedit.exe");
-        if (const Status s = this->context().platform.startProgram(program, {}); !s)
+        if (const Status s = openImageEditor(this->context()); !s)
             showWarning(s.errorText());
     });
 
@@ -203,22 +202,12 @@ QGroupBox* TGPNSetting::buildScreenPanel() {
 }
 
 QGroupBox* TGPNSetting::buildActivationBox() {
-    auto* box = new QGroupBox(QStringLiteral("Activeer scherm"), pageArea());
-    box->setObjectName(QStringLiteral("gbActivate"));
-    auto* grid = new QGridLayout(box);
-    for (int t = 1; t <= 8; ++t) {
-        QPushButton* b =
-            makeButton(box, QStringLiteral("btnTxt%1").arg(t), QStringLiteral("Txt %1").arg(t));
-        connect(b, &QPushButton::clicked, this, [this, t] { ActivateText(t); });
-        grid->addWidget(b, 0, t - 1);
-    }
-    for (int g = 1; g <= 16; ++g) {
-        QPushButton* b =
-            makeButton(box, QStringLiteral("btnGraf%1").arg(g), QStringLiteral("Graf %1").arg(g));
-        connect(b, &QPushButton::clicked, this, [this, g] { ActivateGraphic(g); });
-        grid->addWidget(b, 1 + (g - 1) / 8, (g - 1) % 8);
-    }
-    return box;
+    return makeActivationBox(pageArea(), [this](bool text, int screen) {
+        if (text)
+            ActivateText(screen);
+        else
+            ActivateGraphic(screen);
+    });
 }
 
 void TGPNSetting::buildStartBox() {
