@@ -84,8 +84,8 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TNYF,
     addWindSensorWindow(context);
     addOldTemperatureSensorWindow(context);
-    // TGPNKlok,
-    addOldClockWindows(context); // TOldKlok, TOldRC5
+    addPanelClockWindow(context); // TGPNKlok
+    addOldClockWindows(context);  // TOldKlok, TOldRC5
     addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     addPanelButtonWindow(context); // TGPNKnop
