@@ -64,6 +64,7 @@ TEST(GPNKlokWindow, ProgActieSendsTheTimerAndItsTextAndTheClockGoesToSlotsTwoToF
     EXPECT_EQ(f.window->windowTitle(), QStringLiteral("Touchscreen klok instellingen"));
     EXPECT_EQ(f.window->width(), modules::TOldKlok::kWidth);
     EXPECT_EQ(f.timers().recordCount(), 83); // the view is off: every timer
+    EXPECT_EQ(f.timers().value(QStringLiteral("ActionNr")).toInt(), 1);
     EXPECT_EQ(f.child<QCheckBox>("cbParam1")->text(), QStringLiteral("Acties niet uitvoeren"));
 
     // Timer 1 "Set Keuken" at 07:30, every day.
