@@ -40,7 +40,7 @@ int clockCharacterCode(QChar c);
 
 // --- Where a timer lies --------------------------------------------------------------------
 
-// Part 0..2 of timer n (1..83): page 96 for timers 1..42, 97 after; position
+// Position 0..2 of timer n (1..83): page 96 for timers 1..42, 97 after; position
 // 128 + 3 ((n - 1) mod 42) + part.
 PanelPosition timerPosition(int timer, int part);
 // Pair i (0..7) of timer n's text: page 99 + (n - 1) div 16, position

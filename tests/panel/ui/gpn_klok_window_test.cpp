@@ -1,13 +1,17 @@
 // The panel's clock window: the older clock display's window over the panel's timers, its
 // wiring with one panel; the bytes are tested at the core level (panel_clock_test.cpp).
+#include "data/conversion_tables.h"
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "modules/ui/module_window_bench.h"
+#include "modules/ui/old_lines_box.h"
 #include "panel/ui/gpn_klok_window.h"
 #include "support/widget_support.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -119,4 +123,38 @@ TEST(GPNKlokWindow, ProgModuleChecksEveryTimerBeforeItSendsAny) {
     f.setTimer(40, {{"WeekNr", 10}});
     f.click("btnProgModule");
     EXPECT_EQ(f.link.written.size(), 83 * 33);
+}
+
+TEST(GPNKlokWindow, OudeDataInvoegenTakesThePanelClockLinesWithAForEveryDay) {
+    KlokWindow f;
+    auto lines = data::createConversionTableDefinition(QStringLiteral("cdsKlokDbfXml"));
+    ASSERT_TRUE(lines->open().ok());
+    ASSERT_TRUE(lines->append());
+    const std::pair<const char*, QVariant> line[] = {{"DOMONAAM", "Touchscreen hal"},
+                                                     {"ACTIENR", 1},
+                                                     {"UUR", 6},
+                                                     {"MIN", 45},
+                                                     {"WEEKDAG", "A"},
+                                                     {"ACTIEADRES", 1},
+                                                     {"ACTIEGROEP", 1},
+                                                     {"ACTIEFCT", 4}};
+    for (const auto& [field, value] : line)
+        ASSERT_TRUE(lines->setValue(QString::fromLatin1(field), value)) << field;
+    ASSERT_TRUE(lines->post().ok());
+    const QString folder = f.projectFolder() + QLatin1Char('/') + data::conversionFolderName();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(lines
+                    ->saveToFile(folder + QLatin1Char('/') +
+                                 data::conversionFileName(QStringLiteral("cdsKlokDbfXml")))
+                    .ok());
+    f.choosePanel();
+    f.window->findChild<QAction*>(QStringLiteral("mOldClockData"))->trigger();
+    EXPECT_EQ(f.window->width(), modules::TOldKlok::kWidthWithOldData);
+    ASSERT_EQ(f.window->oldLinesBox()->lines()->recordCount(), 1);
+    f.window->oldLinesBox()->insertButton()->click();
+    ASSERT_TRUE(f.timers().locate(QStringLiteral("ActionNr"), 1));
+    EXPECT_EQ(f.timers().value(QStringLiteral("WeekNr")).toInt(), 10);
+    EXPECT_EQ(f.timers().value(QStringLiteral("Uur")).toInt(), 6);
+    EXPECT_EQ(f.timers().value(QStringLiteral("ActionID")).toString(), kKeuken);
+    EXPECT_EQ(f.timers().value(QStringLiteral("Function")).toInt(), 48);
 }
