@@ -179,14 +179,7 @@ TEST(PanelClock, TheTimersOfAMemberFromTheTableAreAllCheckedFirst) {
 }
 
 TEST(PanelClock, TheClockTheModuleTakesIsTheBcdOfSlotsTwoToFive) {
-    modules::OldClockTime written;
-    written.sec = 7;
-    written.min = 59;
-    written.uur = 23;
-    written.dag = 5;
-    written.dd = 9;
-    written.mm = 2;
-    written.jj = 2024;
+    modules::OldClockTime written{7, 59, 23, 5, 9, 2, 2024}; // sec, min, uur, dag, dd, mm, jj
     QList<Telegram> timeSlots;
     for (const modules::SlotValue& s : modules::oldClockTimeSlots(written))
         timeSlots << s.stored;
@@ -212,14 +205,7 @@ TEST(PanelClock, TheVirtualPanelTakesItsClockOnRequestSeventeenAndTheStateFileSh
     modules::ModuleMember member;
     member.member.group = 8;
     member.member.address = 1;
-    modules::OldClockTime time;
-    time.sec = 0;
-    time.min = 30;
-    time.uur = 7;
-    time.dag = 1;
-    time.dd = 14;
-    time.mm = 12;
-    time.jj = 2026;
+    const modules::OldClockTime time{0, 30, 7, 1, 14, 12, 2026};
     const auto hear = [&](const bus::Sequence& s) {
         for (const Telegram t : s)
             modules.hear(1, t);
