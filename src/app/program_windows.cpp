@@ -85,7 +85,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     addWindSensorWindow(context);
     addOldTemperatureSensorWindow(context);
     addPanelClockWindow(context); // TGPNKlok
-    addOldClockWindows(context);  // TOldKlok, TOldRC5
+    addOldClockWindows(context); // TOldKlok, TOldRC5
     addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));
     addPanelButtonWindow(context); // TGPNKnop
