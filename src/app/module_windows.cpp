@@ -19,6 +19,7 @@
 #include "modules/ui/old_rc5_window.h"
 #include "modules/ui/sensor_windows.h"
 #include "panel/ui/gpn_disp_window.h"
+#include "panel/ui/gpn_klok_window.h"
 #include "panel/ui/gpn_knop_window.h"
 #include "panel/ui/gpn_setting_window.h"
 #include "panel/ui/gpn_text_window.h"
@@ -123,6 +124,12 @@ void addOldClockWindows(AppContext& context) {
         return;
     context.windows.add(WindowId::OldKlok, new modules::TOldKlok(*context.modules));
     context.windows.add(WindowId::OldRC5, new modules::TOldRC5(*context.modules));
+}
+
+void addPanelClockWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::GPNKlok, new panel::TGPNKlok(*context.modules));
 }
 
 void addClockWindow(AppContext& context) {

@@ -34,6 +34,8 @@ void addOldMusicDisplayWindow(AppContext& context);
 void addOldTemperatureSensorWindow(AppContext& context);
 // The older clock display and the older infrared receiver.
 void addOldClockWindows(AppContext& context);
+// The graphic panel's clock (the older clock display's window over the panel's timers).
+void addPanelClockWindow(AppContext& context);
 
 // The temperature sensor (thermostat) and the thermostat display.
 void addTemperatureSensorWindow(AppContext& context);

@@ -84,7 +84,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     // TNYF,
     addWindSensorWindow(context);
     addOldTemperatureSensorWindow(context);
-    // TGPNKlok,
+    addPanelClockWindow(context); // TGPNKlok
     addOldClockWindows(context); // TOldKlok, TOldRC5
     addPanelSettingWindow(context); // TGPNSetting
     windows.add(WindowId::DosGeg, new TDosGeg(context));

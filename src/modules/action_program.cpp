@@ -91,6 +91,7 @@ enum RowColumn {
     cDag,
     cMaand,
     cWeekNr,
+    cAName,
     cRowColumns
 };
 
@@ -103,18 +104,19 @@ std::array<int, cRowColumns> rowColumnsOf(const data::Table& t) {
         QStringLiteral("Min"),      QStringLiteral("Hrs"),      QStringLiteral("Dow"),
         QStringLiteral("Day"),      QStringLiteral("Mon"),      QStringLiteral("Sec"),
         QStringLiteral("Uur"),      QStringLiteral("Dag"),      QStringLiteral("Maand"),
-        QStringLiteral("WeekNr")};
+        QStringLiteral("WeekNr"),   QStringLiteral("AName")};
     std::array<int, cRowColumns> columns{};
     for (int i = 0; i < cRowColumns; ++i)
         columns[size_t(i)] = t.columnIndex(names[size_t(i)]);
     return columns;
 }
 
-ActionRow readActionRow(const data::Table& t, int position,
-                        const std::array<int, cRowColumns>& columns) {
+// `cell(column)` reads a column of the row.
+template <class Cell>
+ActionRow readActionRow(const std::array<int, cRowColumns>& columns, const Cell& cell) {
     const auto value = [&](RowColumn c) {
         const int column = columns[size_t(c)];
-        return column < 0 ? QVariant() : t.valueAt(position, column);
+        return column < 0 ? QVariant() : cell(column);
     };
     const auto number = [&](RowColumn c) { return value(c).toInt(); };
     ActionRow r;
@@ -140,13 +142,18 @@ ActionRow readActionRow(const data::Table& t, int position,
     r.dag = number(cDag);
     r.maand = number(cMaand);
     r.weekNr = number(cWeekNr);
+    r.aname = value(cAName).toString();
     return r;
 }
 
 } // namespace
 
 ActionRow actionRowAt(const data::Table& t, int position) {
-    return readActionRow(t, position, rowColumnsOf(t));
+    return readActionRow(rowColumnsOf(t), [&](int column) { return t.valueAt(position, column); });
+}
+
+ActionRow actionRowOfId(const data::Table& t, quint64 rowId) {
+    return readActionRow(rowColumnsOf(t), [&](int column) { return t.rowValue(rowId, column); });
 }
 
 std::optional<ActionRow> currentActionRow(const data::Table& actions) {
@@ -161,7 +168,7 @@ QList<ActionRow> rowsInView(const data::Table& actions) {
     rows.reserve(count);
     const auto columns = rowColumnsOf(actions);
     for (int i = 0; i < count; ++i)
-        rows << readActionRow(actions, i, columns);
+        rows << readActionRow(columns, [&](int column) { return actions.valueAt(i, column); });
     std::stable_sort(rows.begin(), rows.end(), [](const ActionRow& a, const ActionRow& b) {
         return a.actionNr < b.actionNr;
     });

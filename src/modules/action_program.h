@@ -47,6 +47,7 @@ struct ActionRow {
     int dataAd = 0;
     int dataGr = 0;
     QString dataName;   // a display's text ("DATAW" rows), whole in the first row of its slots
+    QString aname;      // AName: the target's name (a panel timer's text)
     int pushButton = 0; // Switch, where the table has it
     int reg = 0;        // Register
     int flank = 0;
@@ -67,6 +68,8 @@ struct ActionRow {
 // The row at a position of the table's view, read without moving the cursor.
 ActionRow actionRowAt(const data::Table& actions, int position);
 std::optional<ActionRow> currentActionRow(const data::Table& actions);
+// The row with this id, whatever the view shows, read without moving the cursor.
+ActionRow actionRowOfId(const data::Table& actions, quint64 rowId);
 // Every row of the table's current view, in ActionNr order.
 QList<ActionRow> rowsInView(const data::Table& actions);
 

@@ -529,6 +529,12 @@ QList<ModuleType> makeTypes() {
         type.moduleTests = {
             {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
             {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
+        if (panel == WindowId::GPNKlok) {
+            // The older clock display's timer grid, chooser and parameter.
+            type.chooserDefault = M::SelectOneLine;
+            type.actionGridColumns = oldKlok.actionGridColumns;
+            type.parameterCaptions = oldKlok.parameterCaptions;
+        }
         if (panel == WindowId::GPNSetting) {
             for (const int n : {1, 3, 4, 5, 6, 7, 13, 14, 15})
                 type.parameterCaptions.append({n, QStringLiteral("Param%1").arg(n), {}});

@@ -74,12 +74,46 @@ const QList<TimeField>& oldClockTimeFields() {
     return fields;
 }
 
-const TimeField* oldClockTimeField(const QString& field) {
-    for (const TimeField& f : oldClockTimeFields()) {
+const TimeField* timeFieldIn(const QList<TimeField>& fields, const QString& field) {
+    for (const TimeField& f : fields) {
         if (f.field.compare(field, Qt::CaseInsensitive) == 0)
             return &f;
     }
     return nullptr;
+}
+
+const TimeField* oldClockTimeField(const QString& field) {
+    return timeFieldIn(oldClockTimeFields(), field);
+}
+
+namespace {
+
+int timeFieldValue(const ActionRow& row, const QString& field) {
+    const std::pair<const char*, int> values[] = {{"Sec", row.sec}, {"Min", row.minutes},
+                                                  {"Uur", row.uur}, {"WeekNr", row.weekNr},
+                                                  {"Dag", row.dag}, {"Maand", row.maand}};
+    for (const auto& [name, value] : values) {
+        if (field == QLatin1String(name))
+            return value;
+    }
+    return 0;
+}
+
+} // namespace
+
+Status checkTimeFields(const ActionRow& row, const QList<TimeField>& fields) {
+    for (const TimeField& f : fields) {
+        const int value = timeFieldValue(row, f.field);
+        if (value < f.least || value > f.most)
+            return makeError(QStringLiteral("Timer %1: %2 moet tussen %3 en %4 liggen (nu %5); "
+                                            "er is niets verzonden.")
+                                 .arg(row.actionNr)
+                                 .arg(f.field)
+                                 .arg(f.least)
+                                 .arg(f.most)
+                                 .arg(value));
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------

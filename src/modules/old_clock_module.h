@@ -56,8 +56,12 @@ struct TimeField {
     int most = 0;
 };
 const QList<TimeField>& oldClockTimeFields(); // Sec, Min, Uur, WeekNr, Dag, Maand
-// The field's range; none for a field that is no time field.
+// The field's range among these fields; none for a field that is no time field.
+const TimeField* timeFieldIn(const QList<TimeField>& fields, const QString& field);
 const TimeField* oldClockTimeField(const QString& field);
+// Every time field of the timer row within its range among these fields; the refusal names the
+// timer and the field. A clock window checks every timer it is to send before it sends any.
+Status checkTimeFields(const ActionRow& row, const QList<TimeField>& fields);
 
 // --- The module clock ("Klokinstellingen") ---------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "data/table.h"
 #include "members/table_files.h"
 #include "panel/panel_buttons.h"
+#include "panel/panel_clock.h"
 #include "panel/panel_displays.h"
 #include "panel/panel_settings.h"
 #include "panel/panel_texts.h"
@@ -84,6 +85,13 @@ Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString
         if (!buttons)
             return buttons.error();
         return switchesPositions(**buttons, memberId, job.number, job.firstSwitch, job.lastSwitch);
+    }
+    if (job.kind == PanelJob::Kind::Timer) {
+        const Result<data::Table*> timers = openTable(place, QStringLiteral("cdsGPNKlok"));
+        if (!timers)
+            return timers.error();
+        return job.number == 0 ? panelTimersPositions(**timers, memberId, 1, kPanelTimers)
+                               : panelTimersPositions(**timers, memberId, job.number, job.number);
     }
     const Result<data::Table*> settings = openTable(place, QStringLiteral("cdsGPNSettings"));
     if (!settings)

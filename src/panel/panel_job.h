@@ -21,11 +21,12 @@ namespace zvr::panel {
 // One part of a panel that is programmed and checked as a whole: the start rows (2 and 3),
 // a sensor's rows (1..4 of its block), a screen picture (from the screen's row, the
 // default picture, or a file given instead), touch switches of a screen (first..last), a text
-// screen's line or whole screen, or a display.
+// screen's line or whole screen, a display, or a clock timer with its text (number 0: every
+// timer).
 struct PanelJob {
-    enum class Kind { Start, Sensor, Picture, Switches, Text, Display };
+    enum class Kind { Start, Sensor, Picture, Switches, Text, Display, Timer };
     Kind kind = Kind::Start;
-    int number = 0;      // the sensor or screen, 1..16
+    int number = 0;      // the sensor or screen, 1..16; the timer, 1..83
     QString pictureFile; // a picture to send instead of the screen's own
     int firstSwitch = 0; // Switches: 1..60
     int lastSwitch = 0;

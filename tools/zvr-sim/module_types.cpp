@@ -5,6 +5,7 @@
 #include "clock_modules.h"
 #include "data/module_catalogue.h"
 #include "light_modules.h"
+#include "modules/old_clock_module.h"
 #include "panel/panel_memory.h"
 #include "panel_touch.h"
 #include "rc5_modules.h"
@@ -409,6 +410,8 @@ Sequence actPanel(VirtualModule& m, const Request& request) {
     m.touchArmed = 0;
     if (request.kind != Request::Kind::DataSelect)
         return {};
+    if (request.code == modules::kOldClockTakeOverCode)
+        takePanelClock(m);
     if (const QString screen = panel::screenOfCode(request.code); !screen.isEmpty())
         m.screen = screen;
     return {};

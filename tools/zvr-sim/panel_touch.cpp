@@ -1,6 +1,7 @@
 #include "panel_touch.h"
 
 #include "panel/panel_buttons.h"
+#include "panel/panel_clock.h"
 #include "panel/panel_memory.h"
 
 namespace zvr::sim {
@@ -49,6 +50,13 @@ bus::Sequence touchPanel(VirtualModule& panel, int code) {
     const TouchEvent event =
         (armed - kTouchCodeBase) < 16 ? TouchEvent::Touch : TouchEvent::Release;
     return touchedRegisters(panel, screen, code, event);
+}
+
+void takePanelClock(VirtualModule& panel) {
+    const QList<bus::Telegram> timeSlots = {panel.memory[2], panel.memory[3], panel.memory[4],
+                                            panel.memory[5]};
+    if (const auto time = panel::clockOfSlots(timeSlots))
+        panel.panelClock = panel::panelClockText(*time);
 }
 
 } // namespace zvr::sim

@@ -21,4 +21,8 @@ bus::Sequence touchedRegisters(const VirtualModule& panel, int screen, int switc
 // drops what was armed.
 bus::Sequence touchPanel(VirtualModule& panel, int code);
 
+// Request 17: the panel takes the time written into its slots 2..5 as its clock
+// (panel/panel_clock.h); slots that hold no BCD time leave the clock as it was.
+void takePanelClock(VirtualModule& panel);
+
 } // namespace zvr::sim

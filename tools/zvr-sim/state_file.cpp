@@ -82,7 +82,8 @@ QByteArray stateJson(const VirtualModules& modules, std::optional<int> queued) {
         if (!live.isEmpty())
             out += ",\"state\":{" + live + '}';
         if (type && type->paged)
-            out += ",\"screen\":" + jsonString(m->screen) + pagesJson(*m);
+            out += ",\"screen\":" + jsonString(m->screen) +
+                   ",\"clock\":" + jsonString(m->panelClock) + pagesJson(*m);
         out += ",\"slots\":[";
         for (std::size_t i = 0; i < m->memory.size(); ++i) {
             if (i > 0)

@@ -30,10 +30,12 @@ namespace zvr::sim {
 //   {"group":3,"address":10,"version":"KXW_3","name":"Keuken","output":false,
 //    "state":{"2":33,"7":12},"slots":[...]}
 //
-// A graphic panel adds the screen it shows and the positions of its paged memory that program
-// sequences wrote (slots included), by bank and page:
+// A graphic panel adds the screen it shows, the clock it took over on request 17 (empty
+// before), and the positions of its paged memory that program sequences wrote (slots
+// included), by bank and page:
 //
-//   "screen":"Graf 1","pages":[{"bank":0,"page":0,"written":[[2,2,144],[3,3,2]]},...]
+//   "screen":"Graf 1","clock":"dag 5, 9/2/24, 23:59:07",
+//   "pages":[{"bank":0,"page":0,"written":[[2,2,144],[3,3,2]]},...]
 //
 // With a pace the file ends with the telegrams waiting for their turn on the bus,
 // `],"queue":12}`.

@@ -96,6 +96,9 @@ struct VirtualModule {
     // empty until one is activated).
     std::map<int, bus::Telegram> pages;
     QString screen;
+    // The clock a graphic panel took over from its slots 2..5 on request 17, as the state file
+    // shows it ("dag 5, 9/2/24, 23:59:07"; empty until it took one).
+    QString panelClock;
     // The touch control's first code, waiting for its switch (sim_control.h); 0: none.
     int touchArmed = 0;
     // A temperature sensor's (module_types.h).

@@ -60,6 +60,18 @@ std::optional<HeadlessProject::Member> clockMember(HeadlessProject& project, con
     return openMember(project, o, {WindowId::AGD}, who, err, QStringLiteral("clock module"));
 }
 
+// The members clock set serves: the clock module, and, as the older clock display, that and a
+// graphic panel (whose member comes up as any of the panel's windows: they share its patterns).
+QList<WindowId> clockSetWindows() {
+    QList<WindowId> windows = {WindowId::AGD, WindowId::OldKlok};
+    const QStringList panel = moduleTypeFor(WindowId::GPNKlok)->versionPatterns;
+    for (const ModuleType& type : moduleTypes()) {
+        if (type.versionPatterns == panel)
+            windows << type.window;
+    }
+    return windows;
+}
+
 // zvrctl clock set: one reading of the given time, or of the computer's clock, as the three
 // slots in one sequence. The computer's clock is only read.
 int runSet(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -80,13 +92,13 @@ int runSet(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kUsageError;
     }
     HeadlessProject project;
-    const auto member = openMember(project, o, {WindowId::AGD, WindowId::OldKlok}, who, err,
-                                   QStringLiteral("clock module"));
+    const auto member =
+        openMember(project, o, clockSetWindows(), who, err, QStringLiteral("clock module"));
     if (!member)
         return kFailed;
     if (!moment.isValid())
         moment = CorePlatform().now();
-    if (member->type->window == WindowId::OldKlok)
+    if (member->type->window != WindowId::AGD)
         return setOldClock(o.target, member->member, moment,
                            o.values.value(QStringLiteral("--weekday")), who, out, err);
     if (o.values.contains(QStringLiteral("--weekday"))) {
@@ -301,7 +313,8 @@ void printClockUsage(QTextStream& out) {
     out << "  zvrctl clock set --project DIR --member M [--time \"YYYY-MM-DD HH:MM:SS\"]\n"
            "                              sets the clock module's time (slots 3-5) from one\n"
            "                              reading of the given time or of the computer's clock;\n"
-           "                              an older clock display takes --weekday N (0..7):\n"
+           "                              an older clock display or a graphic panel takes\n"
+           "                              --weekday N (0..7):\n"
            "                              slots 2-5 from the time, then the request to take it\n"
            "  zvrctl clock read --project DIR --member M\n"
            "                              prints the module's time (exit 1 when incomplete)\n"

@@ -19,7 +19,8 @@ int setOldClock(const TargetOptions& target, const zvr::modules::ModuleMember& m
     int dag = 0;
     try {
         if (weekday.isEmpty())
-            throw UsageError(QStringLiteral("an older clock display needs --weekday N (0..7)"));
+            throw UsageError(QStringLiteral("an older clock display or a graphic panel needs "
+                                            "--weekday N (0..7)"));
         dag = parseNumber(weekday, 0, 7, QStringLiteral("--weekday"));
     } catch (const UsageError& e) {
         err << who << ": " << e.message << Qt::endl;

@@ -74,6 +74,11 @@ PanelOptions parsePanel(const QStringList& args) {
         else if (a == QLatin1String("--picture"))
             chooseJob(o, panel::PanelJob::Kind::Picture,
                       parseNumber(takeValue(args, i), 1, 16, QStringLiteral("picture")));
+        else if (a == QLatin1String("--timer") || a == QLatin1String("--timers"))
+            chooseJob(o, panel::PanelJob::Kind::Timer,
+                      a == QLatin1String("--timers")
+                          ? 0
+                          : parseNumber(takeValue(args, i), 1, 83, QStringLiteral("timer")));
         else if (a == QLatin1String("--switch") || a == QLatin1String("--switches"))
             o.jobs.append(parseSwitches(takeValue(args, i), a == QLatin1String("--switches")));
         else if (o.keys.take(args, i))
@@ -106,7 +111,7 @@ PanelOptions parsePanel(const QStringList& args) {
     if (needsJob && o.jobs.isEmpty())
         throw UsageError(
             QStringLiteral("'%1' needs --start, --sensor S, --picture S, --switch S:K, "
-                           "--switches S:A-B, --text S[:L] or --display N")
+                           "--switches S:A-B, --text S[:L], --display N, --timer N or --timers")
                 .arg(command));
     if (o.action == QLatin1String("keys"))
         o.keys.check();
@@ -211,7 +216,8 @@ void printPanelUsage(QTextStream& out) {
            "--dry-run)\n"
            "      shows a text screen (1-8) or graphic screen (1-16) on the panel\n"
            "      --switch S:K programs switch K (1-60) of screen S (36 telegrams),\n"
-           "      --switches S:1-30 or S:31-60 thirty switches of screen S\n"
+           "      --switches S:1-30 or S:31-60 thirty switches of screen S,\n"
+           "      --timer N (1-83) a clock timer with its text (33 telegrams), --timers all 83\n"
            "  zvrctl panel keys (--clock S | --display N --location LB|RB|LO|RO --screen S)\n"
            "         --project DIR --member M\n"
            "      lays out the standard clock keys of screen S, or the keys of display N (1-8)\n"

@@ -27,8 +27,8 @@ namespace {
 // The time columns of the timer grid edited in place, each within its range.
 class TimeFieldDelegate : public QStyledItemDelegate {
 public:
-    TimeFieldDelegate(data::TableModel* model, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model) {}
+    TimeFieldDelegate(data::TableModel* model, const QList<TimeField>& fields, QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_fields(fields) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -47,10 +47,11 @@ private:
         const int column = m_model->tableColumn(index.column());
         if (column < 0 || !m_model->table())
             return nullptr;
-        return oldClockTimeField(m_model->table()->column(column).name);
+        return timeFieldIn(m_fields, m_model->table()->column(column).name);
     }
 
     data::TableModel* m_model;
+    const QList<TimeField>& m_fields;
 };
 
 constexpr int kTimeColumnWidth = 52;
@@ -82,13 +83,13 @@ TOldKlok::TOldKlok(ModuleWindowContext& context, const ClockWindowSetup& setup, 
     // The time columns are typed into the grid; the others show the row.
     if (auto* model = qobject_cast<data::TableModel*>(actionGrid()->model())) {
         QStringList fields;
-        for (const TimeField& f : oldClockTimeFields())
+        for (const TimeField& f : setup.timeFields)
             fields << f.field;
         model->setEditableFields(fields);
-        actionGrid()->setItemDelegate(new TimeFieldDelegate(model, actionGrid()));
+        actionGrid()->setItemDelegate(new TimeFieldDelegate(model, setup.timeFields, actionGrid()));
         for (int c = 0; c < model->columnCount(); ++c) {
             const int column = model->tableColumn(c);
-            if (column >= 0 && oldClockTimeField(model->table()->column(column).name))
+            if (column >= 0 && timeFieldIn(setup.timeFields, model->table()->column(column).name))
                 actionGrid()->setColumnWidth(c, kTimeColumnWidth);
         }
         actionGrid()->setEditTriggers(QAbstractItemView::DoubleClicked |
@@ -193,6 +194,10 @@ void TOldKlok::ProgTimer() {
     const auto row = currentRow();
     if (!m || !row)
         return;
+    if (const Status s = checkTimeFields(*row, m_setup.timeFields); !s) {
+        showWarning(s.errorText());
+        return;
+    }
     commander().sendSequence(m_setup.packing(*m, *row));
 }
 
@@ -200,8 +205,15 @@ void TOldKlok::ProgAllTimers() {
     const auto m = member();
     if (!m || !actions() || !actions()->isOpen())
         return;
+    const QList<ActionRow> rows = rowsInView(*actions());
+    for (const ActionRow& row : rows) {
+        if (const Status s = checkTimeFields(row, m_setup.timeFields); !s) {
+            showWarning(s.errorText());
+            return;
+        }
+    }
     bus::Sequence all;
-    for (const ActionRow& row : rowsInView(*actions()))
+    for (const ActionRow& row : rows)
         all += m_setup.packing(*m, row);
     commander().sendSequence(all);
 }

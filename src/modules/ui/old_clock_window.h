@@ -16,7 +16,8 @@ class OldLinesBox;
 
 // What makes a clock window of this layout the older clock display's or a panel's clock: its
 // type (members filter, name search, action table), caption, legacy clock table and its
-// columns, how that table gives the weekday, and how a timer is programmed.
+// columns, how that table gives the weekday, how a timer is programmed, and the ranges of the
+// timers' time fields (typed in the grid, checked before a timer is sent).
 struct ClockWindowSetup {
     WindowId window = WindowId::OldKlok;
     QString caption;
@@ -24,6 +25,7 @@ struct ClockWindowSetup {
     QList<data::ModelColumn> legacyColumns;
     LegacyWeekday weekday = LegacyWeekday::Number;
     TimerPacking packing = programOldClockTimer;
+    QList<TimeField> timeFields = oldClockTimeFields();
 };
 // The older clock display's: its table cdsOldKlok, the lines of KlokDisp.Dbf.xml.
 const ClockWindowSetup& oldKlokSetup();
@@ -49,6 +51,7 @@ public:
     // "Set": the monitor cleared, request 17.
     void SetClock();
     // "Prog actie": the current timer; "Prog module": every timer, the monitor cleared once.
+    // Every timer to send is checked first: a value outside its field sends nothing.
     void ProgTimer();
     void ProgAllTimers();
     // "Extra" -> "Oude data invoegen": the legacy lines read and shown beside the timers.
