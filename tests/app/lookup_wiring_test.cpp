@@ -7,6 +7,7 @@
 #include "members_fixture.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/kxw_window.h"
+#include "support/members_file.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -130,14 +131,8 @@ TEST_F(LookupWiring, TheSearchJumpsIntoThePushButtonWindowOnTheSwitchOfTheFoundR
     auto* buttons = f.windows.get<modules::TBTQ>(app::WindowId::BTQ);
     ASSERT_TRUE(search && buttons);
     data::Table& members = f.members();
-    ASSERT_TRUE(members.append());
-    members.setValue(QStringLiteral("MemberID"), QStringLiteral("0005Dr"));
-    members.setValue(QStringLiteral("Name"), QStringLiteral("Drukknop keuken"));
-    members.setValue(QStringLiteral("Group"), 0);
-    members.setValue(QStringLiteral("Address"), 5);
-    members.setValue(QStringLiteral("Version"), QStringLiteral("BTQ_23"));
-    members.setValue(QStringLiteral("Pins"), 4);
-    ASSERT_TRUE(members.post().ok());
+    ASSERT_NO_FATAL_FAILURE(test::appendMembers(
+        members, {{"0005Dr", "Drukknop keuken", 0, 5, "BTQ_23", {{"Pins", 4}}}}));
     const QString dimmer =
         members
             .rowValue(members.findKey(QStringLiteral("cdsMembersIndexGroupAddress"), {3, 5}),

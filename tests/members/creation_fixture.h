@@ -6,6 +6,7 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
+#include "support/members_file.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -33,14 +34,7 @@ struct MembersProject {
 
     void addMember(const QString& memberId, int group, int address, const QString& version,
                    const QString& name = QStringLiteral("Lamp")) {
-        data::Table& m = members();
-        ASSERT_TRUE(m.append());
-        m.setValue(QStringLiteral("MemberID"), memberId);
-        m.setValue(QStringLiteral("Name"), name);
-        m.setValue(QStringLiteral("Group"), group);
-        m.setValue(QStringLiteral("Address"), address);
-        m.setValue(QStringLiteral("Version"), version);
-        ASSERT_TRUE(m.post().ok());
+        appendMembers(members(), {{memberId, name, group, address, version}});
     }
 
     QString file(const QString& name) const { return dir + QLatin1Char('/') + name; }

@@ -7,6 +7,7 @@
 #include "modules/module_tables.h"
 #include "modules/ui/old_display_windows.h"
 #include "modules/ui/old_hvq_window.h"
+#include "support/members_file.h"
 #include "support/widget_support.h"
 
 #include <QCheckBox>
@@ -102,13 +103,8 @@ TEST(OldDisplayWindow, TheShownPageIsTheRememberedMembers) {
     // A second display, listed first, whose regime 1 says "Ander".
     const QString other = QStringLiteral("1100AnHV");
     auto* members = f.data.project().cdsMembers();
-    ASSERT_TRUE(members->append());
-    members->setValue(QStringLiteral("MemberID"), other);
-    members->setValue(QStringLiteral("Name"), QStringLiteral("Aaa display"));
-    members->setValue(QStringLiteral("Group"), 1);
-    members->setValue(QStringLiteral("Address"), 100);
-    members->setValue(QStringLiteral("Version"), QStringLiteral("hv_1.100"));
-    ASSERT_TRUE(members->post().ok());
+    ASSERT_NO_FATAL_FAILURE(
+        test::appendMembers(*members, {{other, "Aaa display", 1, 100, "hv_1.100"}}));
     ASSERT_TRUE(reloadActionTable(f.store, f.rows()).ok());
     // The rows follow the current member.
     ASSERT_TRUE(members->locate(QStringLiteral("MemberID"), other));
