@@ -214,16 +214,26 @@ TEST(DossierWindow, DataThatCannotBeWrittenKeepTheWindowOpenWithWhatWasTyped) {
               QStringLiteral("012"));
 }
 
+namespace {
+
+// The server's answers to a check and a download: version 1.0.0.21, whose setup program is
+// `setup`.
+void queueUpdate(test::FakePlatform& platform, const QByteArray& setup) {
+    platform.queueDownload(
+        {}, "[version]\r\nZVRXE=1.0.0.21\r\nSHA256=" +
+                QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex() + "\r\n");
+    platform.queueDownload({}, setup);
+}
+
+} // namespace
+
 TEST(UpdaterWindow, CheckDownloadAndInstallEndTheProgram) {
     MembersFixture f;
     f.open({});
     f.writeIni(QStringLiteral("zvr.ini"), QStringLiteral("Support"), QStringLiteral("UpdateUrl"),
                QStringLiteral("http://127.0.0.1:1/zvr/"));
     const QByteArray setup("setup");
-    f.platform.queueDownload(
-        {}, "[version]\r\nZVRXE=1.0.0.21\r\nSHA256=" +
-                QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex() + "\r\n");
-    f.platform.queueDownload({}, setup);
+    queueUpdate(f.platform, setup);
     auto* updater = f.windows.get<TUpdater>(WindowId::Updater);
     ASSERT_TRUE(updater);
     const auto enabled = [&](const char* name) {
@@ -290,10 +300,7 @@ TEST(UpdaterWindow, AnInstalledRunKeepsTheDownloadsInTheUsersDataFolder) {
                                  QStringLiteral("http://127.0.0.1:1/zvr/"))
                     .ok());
     const QByteArray setup("setup");
-    f.platform.queueDownload(
-        {}, "[version]\r\nZVRXE=1.0.0.21\r\nSHA256=" +
-                QCryptographicHash::hash(setup, QCryptographicHash::Sha256).toHex() + "\r\n");
-    f.platform.queueDownload({}, setup);
+    queueUpdate(f.platform, setup);
     auto* updater = f.windows.get<TUpdater>(WindowId::Updater);
     ASSERT_TRUE(updater);
     f.child<QAction>(QStringLiteral("mUpdates"))->trigger();

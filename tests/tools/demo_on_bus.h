@@ -42,6 +42,11 @@ struct DemoHouseOnBus {
         EXPECT_TRUE(bus.listen(0).ok());
         tcp = QStringLiteral("127.0.0.1:%1").arg(bus.port());
     }
+    // The arguments, then --project and --member for a command on that member.
+    QStringList forMember(const QString& member, QStringList args) const {
+        args << QStringLiteral("--project") << project << QStringLiteral("--member") << member;
+        return args;
+    }
     // --project, --member and --tcp for a command on that member.
     QStringList on(const QString& member) const {
         return {QStringLiteral("--project"), project, QStringLiteral("--member"), member,
