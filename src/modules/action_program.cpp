@@ -38,10 +38,18 @@ int oldEdgeCode(const ActionRow& row) {
 }
 
 bool oldestPushButtonRule(const ModuleMember& member) {
-    return member.version().startsWith(QLatin1String("kb_1.1"));
+    return legacyInputRule(member.version()) == LegacyInputRule::Oldest;
 }
 
 } // namespace
+
+LegacyInputRule legacyInputRule(const QString& version) {
+    if (version.startsWith(QLatin1String("kb_1.2")))
+        return LegacyInputRule::Current;
+    if (version.startsWith(QLatin1String("kb_1.1")))
+        return LegacyInputRule::Oldest;
+    return LegacyInputRule::None;
+}
 
 // The light sensor keeps its set points in ModInfo1 to ModInfo16 and its interval in ModInfo17.
 constexpr int kModInfoFieldsRead = 17;
@@ -198,7 +206,7 @@ QList<SlotValue> slotsOfRow(PayloadKind kind, const ModuleMember& member, const 
         return {{slot, standardPayload(row, function)}};
     }
     case PayloadKind::LegacyInput: {
-        if (!member.version().startsWith(QLatin1String("kb_1.2")))
+        if (legacyInputRule(member.version()) != LegacyInputRule::Current)
             return {};
         const int e = oldEdgeCode(row);
         const Telegram edge = (e == 4 || e == 12)

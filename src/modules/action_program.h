@@ -99,6 +99,11 @@ constexpr int kBlockingSlot = 67;
 // The push-and-pulse row (its timers come from the member).
 constexpr int kPushPulseSlot = 2;
 
+// The programming rule of an old push-button module's version: "kb_1.2..." the current one,
+// "kb_1.1..." the oldest; any other version has none.
+enum class LegacyInputRule { Current, Oldest, None };
+LegacyInputRule legacyInputRule(const QString& version);
+
 // What programming the row stores in the module, slot by slot (Algorithm "ProgAction" of
 // every module: the payload kind decides). Empty for a kind whose window packs its slots
 // itself, and for an old push-button module whose version has no rule.

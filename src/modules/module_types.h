@@ -179,6 +179,9 @@ struct ModuleType {
     RowSlotsRule rowSlots = nullptr;
     // The slots of the image that come from the member's fields; null: none.
     FieldSlotsRule fieldSlots = nullptr;
+    // Why nothing may be programmed into the member's module (a version without a programming
+    // rule); empty, or null, when it may.
+    QString (*programRefusal)(const ModuleMember& member) = nullptr;
 
     QString windowClass() const { return windowClassName(window); }
     bool hasActionTable() const { return !actionTable.isEmpty(); }

@@ -53,6 +53,9 @@ Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& m
         return makeError(QStringLiteral("%1 (%2): the slot image of this module type is not "
                                         "built yet; nothing is programmed")
                              .arg(type.windowClass(), member.version()));
+    if (const QString refusal = type.programRefusal ? type.programRefusal(member) : QString();
+        !refusal.isEmpty())
+        return makeError(refusal);
     QList<SlotValue> image = type.fieldSlots ? type.fieldSlots(member) : QList<SlotValue>{};
     image += rowImage(type, member, rows);
     sortBySlot(image);

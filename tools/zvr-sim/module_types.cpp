@@ -5,6 +5,7 @@
 #include "clock_modules.h"
 #include "data/module_catalogue.h"
 #include "light_modules.h"
+#include "old_input_modules.h"
 #include "panel/panel_memory.h"
 #include "panel_touch.h"
 #include "rc5_modules.h"
@@ -429,7 +430,7 @@ constexpr ModuleType kTypes[] = {
      watchBlocking},
     {"BT6W6R", pressButton, answerPushButton, actPushButton, false, kPushButtonLiveCodes,
      watchBlocking},
-    {"kb_", pressButton, nullptr},
+    {"kb_", pressButton, nullptr, actOldInput},
     {"hc_", nullptr, nullptr, actRc5Receiver},
     {"Q_1", nullptr, answerOldLogic, actRelay, true, kOldLogicLiveCodes},
     {"GLO2P",
