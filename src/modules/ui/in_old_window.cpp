@@ -42,6 +42,9 @@ TInOld::TInOld(ModuleWindowContext& context, QWidget* parent)
     connect(m_edges, &EdgeList::refused, this, &TInOld::showWarning);
     bodyLayout()->addWidget(m_edges);
     connect(actionGrid(), &QTableView::doubleClicked, m_edges, &EdgeList::gridDoubleClicked);
+    // Wide enough for the contacts' rows and the register grid's names on a 1366 x 768
+    // screen.
+    resize(1120, height());
 }
 
 TInOld::~TInOld() = default;
