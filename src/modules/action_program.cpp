@@ -176,6 +176,14 @@ QList<ActionRow> rowsInView(const data::Table& actions) {
     return rows;
 }
 
+QList<ActionRow> rowsWithoutView(data::Table& actions) {
+    const bool filtered = actions.isFiltered();
+    actions.setFiltered(false);
+    const QList<ActionRow> rows = rowsInView(actions);
+    actions.setFiltered(filtered);
+    return rows;
+}
+
 int edgeByte(int flank, const InputModuleRules& rules) {
     return flank >= 0 && flank < rules.edgeBytes.size() ? rules.edgeBytes[flank] : 0x80;
 }

@@ -69,6 +69,9 @@ ActionRow actionRowAt(const data::Table& actions, int position);
 std::optional<ActionRow> currentActionRow(const data::Table& actions);
 // Every row of the table's current view, in ActionNr order.
 QList<ActionRow> rowsInView(const data::Table& actions);
+// The same with the view filter off for the reading (the member's rows, whatever the window
+// shows); the view is left as it was.
+QList<ActionRow> rowsWithoutView(data::Table& actions);
 
 // One slot and the telegram stored in it.
 struct SlotValue {

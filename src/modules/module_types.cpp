@@ -447,6 +447,7 @@ QList<ModuleType> makeTypes() {
         {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
     inOld.rowSlots = oldInputRowSlots;
     inOld.programRefusal = oldInputProgramRefusal;
+    inOld.slotBatches = oldInputSlotBatches;
     t << inOld;
 
     ModuleType oldLogic = moduleType(WindowId::OldLogic);

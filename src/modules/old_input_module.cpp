@@ -50,6 +50,37 @@ QList<SlotValue> oldInputRowSlots(const ModuleMember& member, const ActionRow& r
     return {};
 }
 
+QList<SlotBatch> oldInputSlotBatches(const ModuleMember& member, const QList<SlotValue>& image,
+                                     const QList<SlotValue>& written) {
+    QList<SlotBatch> batches;
+    if (legacyInputRule(member.version()) != LegacyInputRule::Oldest) {
+        for (const SlotValue& s : written)
+            batches.append({programSlots(member, {s}), s.slot});
+        return batches;
+    }
+    const auto storedIn = [&](int slot) {
+        for (const QList<SlotValue>* list : {&written, &image}) {
+            for (const SlotValue& s : *list) {
+                if (s.slot == slot)
+                    return s.stored;
+            }
+        }
+        return bus::Telegram{};
+    };
+    QList<int> sent;
+    for (const SlotValue& s : written) {
+        const int actionSlot = s.slot - s.slot % 2; // the register's; its edge is the next
+        if (sent.contains(actionSlot))
+            continue;
+        sent << actionSlot;
+        const int contact = (actionSlot / 2 - 1) / kOldInputRules.registersPerSwitch + 1;
+        batches.append({{bus::Telegram::make(bus::Function::Program, contact - 1, member.address()),
+                         storedIn(actionSlot), storedIn(actionSlot + 1)},
+                        actionSlot + 1});
+    }
+    return batches;
+}
+
 QString oldInputProgramRefusal(const ModuleMember& member) {
     return hasOldInputRule(member.version()) ? QString() : noOldInputRuleText(member.version());
 }

@@ -3,6 +3,7 @@
 #include "bus/telegram.h"
 #include "common/result.h"
 #include "modules/action_program.h"
+#include "modules/slot_image.h"
 
 #include <QList>
 #include <QString>
@@ -42,6 +43,10 @@ Result<bus::Sequence> programContact(const ModuleMember& member, const QList<Act
 // The slots a register writes by the version's rule: its action and its edge; the oldest rule
 // stores (128 + e + o, 16 Group + Register - 1) as the edge. None for a version without a rule.
 QList<SlotValue> oldInputRowSlots(const ModuleMember& member, const ActionRow& row);
+// How its slots go out: a program sequence a slot by the current rule; by the oldest, each
+// register with its edge in the oldest form, (Address, 0xF0 + contact - 1), action, edge.
+QList<SlotBatch> oldInputSlotBatches(const ModuleMember& member, const QList<SlotValue>& image,
+                                     const QList<SlotValue>& written);
 // The slot image refuses a version without a rule with noOldInputRuleText; empty otherwise.
 QString oldInputProgramRefusal(const ModuleMember& member);
 

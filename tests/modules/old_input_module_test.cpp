@@ -181,3 +181,22 @@ TEST(OldInputModule, WisSchakelaarClearsTheFiveRegistersOfTheContact) {
         EXPECT_EQ(table->value(QStringLiteral("Flank")).toInt(), cleared ? 0 : 4) << slot;
     }
 }
+
+TEST(OldInputModule, TheOldestModulesImageGoesOutARegisterWithItsEdge) {
+    const ModuleType& type = *moduleTypeFor(WindowId::InOld);
+    const ModuleMember oldest = oldInput(2, 1, "kb_1.1");
+    const auto image = slotImage(type, oldest, {reg(4, 3, true, 1), reg(4, 4, false, 0)});
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(hex(programImage(type, oldest, *image, *image)),
+              "01 f3 0a 23 82 22 01 f3 00 00 81 23");
+    // Only the edge slot in range: the register goes with it, and its last slot is the edge's.
+    const auto edgeOnly = slotBatches(type, oldest, *image, slotsWithin(*image, {37, 37}));
+    ASSERT_EQ(edgeOnly.size(), 1);
+    EXPECT_EQ(hex(edgeOnly.first().telegrams), "01 f3 0a 23 82 22");
+    EXPECT_EQ(edgeOnly.first().lastSlot, 37);
+    // The current rule: a program sequence a slot.
+    const ModuleMember current = oldInput(2, 1, "kb_1.25");
+    const auto currentImage = slotImage(type, current, {reg(4, 3, true, 1)});
+    ASSERT_TRUE(currentImage.ok());
+    EXPECT_EQ(slotBatches(type, current, *currentImage, *currentImage).size(), 2);
+}

@@ -12,6 +12,7 @@
 #include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
 #include "modules/ui/edge_list.h"
+#include "modules/ui/switch_buttons.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -391,7 +392,7 @@ void TBTQ::buildOldData() {
 
 void TBTQ::setUpOnce() {
     m_filterExp = switchView(1);
-    markSwitchButton(m_switchButtons, 1);
+    markChosenButton(m_switchButtons, 1);
     selectPage(Page::None);
     emptyModuleItem()->setText(QStringLiteral("Module leegmaken (database blijft behouden)"));
 }
@@ -480,20 +481,11 @@ void TBTQ::showSwitchButtons() {
         m_switchButtons[n - 1]->setVisible(n <= shown);
 }
 
-void TBTQ::markSwitchButton(QList<QPushButton*>& buttons, int switchNr) {
-    for (int i = 0; i < buttons.size(); ++i) {
-        QFont font = buttons[i]->font();
-        font.setBold(i + 1 == switchNr);
-        font.setUnderline(i + 1 == switchNr);
-        buttons[i]->setFont(font);
-    }
-}
-
 void TBTQ::selectSwitch(int switchNr) {
     const QString view = switchView(switchNr);
     if (switchNr <= 6) {
         m_filterExp = view;
-        markSwitchButton(m_switchButtons, switchNr);
+        markChosenButton(m_switchButtons, switchNr);
     }
     applyView(view);
     if (actions() && actions()->isOpen())
@@ -501,11 +493,7 @@ void TBTQ::selectSwitch(int switchNr) {
 }
 
 void TBTQ::setPerSwitch(bool ticked) {
-    {
-        const QSignalBlocker block(m_perSwitch);
-        m_perSwitch->setChecked(ticked);
-    }
-    m_all->setVisible(!ticked);
+    tickPerSwitch(m_perSwitch, m_all, ticked);
     if (ticked) {
         const auto row = currentRow();
         m_filterExp = perSwitchView(row ? row->pushButton : 1);
@@ -602,11 +590,7 @@ void TBTQ::progSwitch() {
     if (!m || !row || !actions())
         return;
     clearMonitor();
-    const bool filtered = actions()->isFiltered();
-    actions()->setFiltered(false);
-    const QList<ActionRow> rows = rowsInView(*actions());
-    actions()->setFiltered(filtered);
-    const auto sent = programSwitch(*m, rows, row->pushButton);
+    const auto sent = programSwitch(*m, rowsWithoutView(*actions()), row->pushButton);
     if (!sent) {
         showWarning(sent.errorText());
         return;
@@ -807,9 +791,9 @@ void TBTQ::ReadOutBlock() {
 }
 
 void TBTQ::ReadOutSwitch(int switchNr) {
-    markSwitchButton(m_readOutButtons, 0);
+    markChosenButton(m_readOutButtons, 0);
     m_filterExp = switchView(switchNr);
-    markSwitchButton(m_readOutButtons, switchNr);
+    markChosenButton(m_readOutButtons, switchNr);
     applyView(m_filterExp);
     StartReadout(23 + switchNr);
 }

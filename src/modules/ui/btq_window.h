@@ -109,7 +109,6 @@ private:
     void buildMenus();
     void buildOldData();
     void showSwitchButtons();
-    void markSwitchButton(QList<QPushButton*>& buttons, int switchNr);
     void applyView(const QString& filter);
     void actionGridDoubleClicked(const QModelIndex& index);
     void pinsChosen();

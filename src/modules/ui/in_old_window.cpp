@@ -6,6 +6,7 @@
 #include "modules/button_module.h"
 #include "modules/legacy_row_erase.h"
 #include "modules/ui/edge_list.h"
+#include "modules/ui/switch_buttons.h"
 #include "platform/platform.h"
 #include "project/project_store.h"
 
@@ -155,7 +156,7 @@ void TInOld::buildMenus() {
 void TInOld::setUpOnce() {
     m_filterExp = switchView(1);
     m_view = m_filterExp;
-    markSwitchButton(1);
+    markChosenButton(m_switchButtons, 1);
 }
 
 QString TInOld::viewOnShow() const {
@@ -189,29 +190,16 @@ void TInOld::SetFilter() {
         showWarning(kCheckPressTime);
 }
 
-void TInOld::markSwitchButton(int contact) {
-    for (int i = 0; i < m_switchButtons.size(); ++i) {
-        QFont font = m_switchButtons[i]->font();
-        font.setBold(i + 1 == contact);
-        font.setUnderline(i + 1 == contact);
-        m_switchButtons[i]->setFont(font);
-    }
-}
-
 void TInOld::selectSwitch(int contact) {
     m_filterExp = switchView(contact);
-    markSwitchButton(contact);
+    markChosenButton(m_switchButtons, contact);
     applyView(m_filterExp);
     if (actions() && actions()->isOpen())
         actions()->first();
 }
 
 void TInOld::setPerSwitch(bool ticked) {
-    {
-        const QSignalBlocker block(m_perSwitch);
-        m_perSwitch->setChecked(ticked);
-    }
-    m_all->setVisible(!ticked);
+    tickPerSwitch(m_perSwitch, m_all, ticked);
     if (ticked) {
         const auto row = currentRow();
         m_filterExp = perSwitchView(row ? row->pushButton : 1);
@@ -278,11 +266,7 @@ void TInOld::progSwitch() {
     if (!m || !row || !actions())
         return;
     clearMonitor();
-    const bool filtered = actions()->isFiltered();
-    actions()->setFiltered(false);
-    const QList<ActionRow> rows = rowsInView(*actions());
-    actions()->setFiltered(filtered);
-    const auto sent = programContact(*m, rows, row->pushButton);
+    const auto sent = programContact(*m, rowsWithoutView(*actions()), row->pushButton);
     if (!sent) {
         showWarning(sent.errorText());
         return;

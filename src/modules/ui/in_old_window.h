@@ -64,7 +64,6 @@ private:
     void buildTests();
     void buildMenus();
     void applyView(const QString& filter);
-    void markSwitchButton(int contact);
     void pinsChosen();
 
     QString m_filterExp = QStringLiteral("Switch=1");
