@@ -106,10 +106,9 @@ TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
         EXPECT_NE(all[i], QStringLiteral("7e 00"));
 
     // A module type whose slot image is not built yet sends nothing and says which type.
-    const CliRun notBuilt =
-        zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
-                QStringLiteral("--member"), QStringLiteral("Touchscreen hal"),
-                QStringLiteral("--dry-run")});
+    const CliRun notBuilt = zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
+                                    QStringLiteral("--member"), QStringLiteral("Touchscreen hal"),
+                                    QStringLiteral("--dry-run")});
     EXPECT_EQ(notBuilt.exitCode, 1);
     EXPECT_TRUE(notBuilt.out.isEmpty());
     EXPECT_TRUE(notBuilt.err.contains("TGPNSetting")) << notBuilt.err.constData();
