@@ -10,6 +10,7 @@
 #include "modules/ui/compare_window.h"
 #include "modules/ui/cqw_window.h"
 #include "modules/ui/glo2p_window.h"
+#include "modules/ui/in_old_window.h"
 #include "modules/ui/kxw_window.h"
 #include "modules/ui/light_window.h"
 #include "modules/ui/old_clock_window.h"
@@ -93,6 +94,12 @@ void addMusicDisplayWindow(AppContext& context) {
     if (!context.modules)
         return;
     context.windows.add(WindowId::AVQ, new modules::TAVQ(*context.modules));
+}
+
+void addOldInputWindow(AppContext& context) {
+    if (!context.modules)
+        return;
+    context.windows.add(WindowId::InOld, new modules::TInOld(*context.modules));
 }
 
 void addOldLogicWindow(AppContext& context) {

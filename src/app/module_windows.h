@@ -24,6 +24,8 @@ void addArtSoundNuvoWindows(AppContext& context);
 void addAudacWindow(AppContext& context);
 // The music display.
 void addMusicDisplayWindow(AppContext& context);
+// The older push-button input module ("Drukknoppendatabase").
+void addOldInputWindow(AppContext& context);
 // The older logic output module.
 void addOldLogicWindow(AppContext& context);
 // The real-time clock module.

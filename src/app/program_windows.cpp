@@ -61,7 +61,7 @@ TMainForm* createProgramWindows(AppContext& context) {
     if (context.modules) // TInsertOld
         windows.add(WindowId::InsertOld, new modules::TInsertOld(*context.modules));
     addButtonWindow(context);
-    // TInOld,
+    addOldInputWindow(context); // TInOld
     if (context.modules) // TInsertOldIn
         windows.add(WindowId::InsertOldIn, new modules::TInsertOldIn(*context.modules));
     addRelayWindow(context);

@@ -38,10 +38,18 @@ int oldEdgeCode(const ActionRow& row) {
 }
 
 bool oldestPushButtonRule(const ModuleMember& member) {
-    return member.version().startsWith(QLatin1String("kb_1.1"));
+    return legacyInputRule(member.version()) == LegacyInputRule::Oldest;
 }
 
 } // namespace
+
+LegacyInputRule legacyInputRule(const QString& version) {
+    if (version.startsWith(QLatin1String("kb_1.2")))
+        return LegacyInputRule::Current;
+    if (version.startsWith(QLatin1String("kb_1.1")))
+        return LegacyInputRule::Oldest;
+    return LegacyInputRule::None;
+}
 
 // The light sensor keeps its set points in ModInfo1 to ModInfo16 and its interval in ModInfo17.
 constexpr int kModInfoFieldsRead = 17;
@@ -175,6 +183,14 @@ QList<ActionRow> rowsInView(const data::Table& actions) {
     return rows;
 }
 
+QList<ActionRow> rowsWithoutView(data::Table& actions) {
+    const bool filtered = actions.isFiltered();
+    actions.setFiltered(false);
+    const QList<ActionRow> rows = rowsInView(actions);
+    actions.setFiltered(filtered);
+    return rows;
+}
+
 int edgeByte(int flank, const InputModuleRules& rules) {
     return flank >= 0 && flank < rules.edgeBytes.size() ? rules.edgeBytes[flank] : 0x80;
 }
@@ -205,7 +221,7 @@ QList<SlotValue> slotsOfRow(PayloadKind kind, const ModuleMember& member, const 
         return {{slot, standardPayload(row, function)}};
     }
     case PayloadKind::LegacyInput: {
-        if (!member.version().startsWith(QLatin1String("kb_1.2")))
+        if (legacyInputRule(member.version()) != LegacyInputRule::Current)
             return {};
         const int e = oldEdgeCode(row);
         const Telegram edge = (e == 4 || e == 12)

@@ -72,6 +72,9 @@ std::optional<ActionRow> currentActionRow(const data::Table& actions);
 ActionRow actionRowOfId(const data::Table& actions, quint64 rowId);
 // Every row of the table's current view, in ActionNr order.
 QList<ActionRow> rowsInView(const data::Table& actions);
+// The same with the view filter off for the reading (the member's rows, whatever the window
+// shows); the view is left as it was.
+QList<ActionRow> rowsWithoutView(data::Table& actions);
 
 // One slot and the telegram stored in it.
 struct SlotValue {
@@ -101,6 +104,11 @@ int edgeByte(int flank, const InputModuleRules& rules = kPushButtonRules);
 constexpr int kBlockingSlot = 67;
 // The push-and-pulse row (its timers come from the member).
 constexpr int kPushPulseSlot = 2;
+
+// The programming rule of an old push-button module's version: "kb_1.2..." the current one,
+// "kb_1.1..." the oldest; any other version has none.
+enum class LegacyInputRule { Current, Oldest, None };
+LegacyInputRule legacyInputRule(const QString& version);
 
 // What programming the row stores in the module, slot by slot (Algorithm "ProgAction" of
 // every module: the payload kind decides). Empty for a kind whose window packs its slots

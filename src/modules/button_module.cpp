@@ -34,8 +34,8 @@ int shownSwitches(int pins, const InputModuleRules& rules) {
     return validPins(pins, rules) ? pins : rules.pinCounts.value(0);
 }
 
-ButtonView buttonOverallView(bool showAllLines, bool perSwitch, const QString& filterExp,
-                             int pins) {
+ButtonView buttonOverallView(bool showAllLines, bool perSwitch, const QString& filterExp, int pins,
+                             const InputModuleRules& rules) {
     ButtonView view;
     if (showAllLines) {
         view.filtered = false;
@@ -45,19 +45,29 @@ ButtonView buttonOverallView(bool showAllLines, bool perSwitch, const QString& f
         view.filter = filterExp;
         return view;
     }
-    switch (pins) {
-    case 4:
-        view.filter = QStringLiteral("Switch>=1 and Switch<=4");
-        break;
-    case 6:
-        view.filter = QStringLiteral("Switch>=1 and Switch<=6");
-        break;
-    default:
+    if (pins != 2 && validPins(pins, rules)) {
+        view.filter = QStringLiteral("Switch>=1 and Switch<=%1").arg(pins);
+    } else {
         view.filter = QStringLiteral("Switch=1 or Switch=2");
         view.pinsWarning = pins != 2;
-        break;
     }
     return view;
+}
+
+Status applyButtonView(data::Table& actions, const ButtonView& view) {
+    if (!actions.isOpen())
+        return {};
+    if (!view.filtered) {
+        actions.setFiltered(false);
+        return {};
+    }
+    return actions.applyFilter(view.filter);
+}
+
+Status showAllButtonLines(data::Table& actions, bool ticked) {
+    if (actions.isOpen())
+        actions.setFiltered(!ticked);
+    return {};
 }
 
 QString switchView(int switchNr) {
@@ -69,19 +79,22 @@ QString perSwitchView(int switchNr) {
 }
 
 Result<bus::Sequence> programSwitch(const ModuleMember& member, const QList<ActionRow>& memberRows,
-                                    int switchNr) {
-    if (switchNr < 1 || switchNr > kButtonSwitches)
-        return makeError(QStringLiteral("Alleen de schakelaars 1 tot 8 hebben registers (niet %1).")
-                             .arg(switchNr));
+                                    int switchNr, const InputModuleRules& rules,
+                                    PayloadKind payload) {
+    if (switchNr < 1 || switchNr > rules.switches)
+        return makeError(
+            QStringLiteral("Alleen de schakelaars 1 tot %1 hebben registers (niet %2).")
+                .arg(rules.switches)
+                .arg(switchNr));
     bus::Sequence out;
-    for (int reg = 1; reg <= kButtonRegisters; ++reg) {
-        const int slot = registerSlot(switchNr, reg);
+    for (int reg = 1; reg <= rules.registersPerSwitch; ++reg) {
+        const int slot = registerSlot(switchNr, reg, rules);
         const auto it = std::find_if(memberRows.cbegin(), memberRows.cend(),
                                      [slot](const ActionRow& r) { return r.actionNr == slot; });
         if (it == memberRows.cend())
             return makeError(
                 QStringLiteral("Register %1 van schakelaar %2 ontbreekt.").arg(reg).arg(switchNr));
-        out += programRow(PayloadKind::InputEdge, member, *it);
+        out += programRow(payload, member, *it);
     }
     return out;
 }
@@ -122,26 +135,29 @@ Status eraseButtonRow(data::Table& actions) {
                                    {QStringLiteral("ActionID"), QString()}});
 }
 
-bool gotoFirstRegister(data::Table& actions) {
+bool gotoFirstRegister(data::Table& actions, const InputModuleRules& rules) {
     if (!actions.hasCurrentRow())
         return false;
     const int switchNr = actions.value(kSwitch).toInt();
-    const int slot = registerSlot(switchNr, 1);
+    const int slot = registerSlot(switchNr, 1, rules);
     return slot > 0 && actions.locate(kActionNr, slot);
 }
 
-Status eraseSwitch(data::Table& actions) {
+Status eraseSwitch(data::Table& actions, const InputModuleRules& rules,
+                   Status (*erase)(data::Table&)) {
     if (!actions.hasCurrentRow())
         return makeError(QStringLiteral("Er is geen actie geselecteerd."));
     const int switchNr = actions.value(kSwitch).toInt();
-    if (registerSlot(switchNr, 1) == 0)
-        return makeError(QStringLiteral("Alleen de schakelaars 1 tot 8 hebben registers (niet %1).")
-                             .arg(switchNr));
-    for (int reg = kButtonRegisters; reg >= 1; --reg) {
-        if (!actions.locate(kActionNr, registerSlot(switchNr, reg)))
+    if (registerSlot(switchNr, 1, rules) == 0)
+        return makeError(
+            QStringLiteral("Alleen de schakelaars 1 tot %1 hebben registers (niet %2).")
+                .arg(rules.switches)
+                .arg(switchNr));
+    for (int reg = rules.registersPerSwitch; reg >= 1; --reg) {
+        if (!actions.locate(kActionNr, registerSlot(switchNr, reg, rules)))
             return makeError(
                 QStringLiteral("Register %1 van schakelaar %2 ontbreekt.").arg(reg).arg(switchNr));
-        if (const Status s = eraseButtonRow(actions); !s)
+        if (const Status s = erase(actions); !s)
             return s;
     }
     return {};

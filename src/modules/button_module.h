@@ -51,7 +51,13 @@ struct ButtonView {
     QString filter;
     bool pinsWarning = false;
 };
-ButtonView buttonOverallView(bool showAllLines, bool perSwitch, const QString& filterExp, int pins);
+// The pin counts are the rules': 2 shows switches 1 and 2, another count N of them 1 to N.
+ButtonView buttonOverallView(bool showAllLines, bool perSwitch, const QString& filterExp, int pins,
+                             const InputModuleRules& rules = kPushButtonRules);
+// Sets the view on the action table: its filter, or the filter off.
+Status applyButtonView(data::Table& actions, const ButtonView& view);
+// "Altijd alle lijnen laten zien": ticked every row, unticked the view's filter again.
+Status showAllButtonLines(data::Table& actions, bool ticked);
 // A switch button: "Switch=3".
 QString switchView(int switchNr);
 // "Per schakelaar": "Switch = '3'" (the switch of the current row, quoted).
@@ -62,8 +68,10 @@ QString perSwitchView(int switchNr);
 // "Prog schakelaar": registers 1..4 of a switch 1..8, each as two program sequences (its
 // telegram and its edge byte), eight in all. `memberRows` are the member's rows (any view);
 // a switch outside 1..8 or a missing register is refused and nothing is sent.
+// The older input module's contacts run the same with its rules and payload.
 Result<bus::Sequence> programSwitch(const ModuleMember& member, const QList<ActionRow>& memberRows,
-                                    int switchNr);
+                                    int switchNr, const InputModuleRules& rules = kPushButtonRules,
+                                    PayloadKind payload = PayloadKind::InputEdge);
 // "Program Timers": slot 2 with (ModInfo1, ModInfo2), slot 68 with (ModInfo5, 0).
 bus::Sequence programTimers(const ModuleMember& member);
 // The blocking tests "S" / "R": (Aad, Agr + 0x30) / (Aad, Agr + 0x10) to the blocking address.
@@ -82,9 +90,11 @@ Status prepareButtonInsert(data::Table& actions);
 Status eraseButtonRow(data::Table& actions);
 // "Wis schakelaar": the four registers of the current row's switch, from register 1; the
 // cursor ends on register 1.
-Status eraseSwitch(data::Table& actions);
+// The older input module's five with its own erase.
+Status eraseSwitch(data::Table& actions, const InputModuleRules& rules = kPushButtonRules,
+                   Status (*erase)(data::Table&) = &eraseButtonRow);
 // Moves the cursor to register 1 of the current row's switch; false when it is missing.
-bool gotoFirstRegister(data::Table& actions);
+bool gotoFirstRegister(data::Table& actions, const InputModuleRules& rules = kPushButtonRules);
 
 // --- Read-backs -----------------------------------------------------------------------
 

@@ -125,6 +125,7 @@ MemberImage memberImage(HeadlessProject& project, const ChosenMember& who) {
         return result;
     }
     result.image = *image;
+    result.type = member->type;
     return result;
 }
 

@@ -53,6 +53,7 @@ struct MemberImage {
     QString skipped; // empty: the member is programmed or read
     ModuleMember member;
     QList<SlotValue> image;
+    const ModuleType* type = nullptr; // set when not skipped
 };
 MemberImage memberImage(HeadlessProject& project, const ChosenMember& who);
 

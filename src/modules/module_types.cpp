@@ -9,6 +9,7 @@
 #include "modules/light_module.h"
 #include "modules/old_clock_module.h"
 #include "modules/old_display_module.h"
+#include "modules/old_input_module.h"
 #include "modules/old_logic_module.h"
 #include "modules/old_rc5_module.h"
 #include "modules/relay_module.h"
@@ -433,6 +434,20 @@ QList<ModuleType> makeTypes() {
     inOld.chooserFor = oldPushButtonChooser;
     inOld.payload = PayloadKind::LegacyInput;
     inOld.oldDataWindow = WindowId::InsertOldIn;
+    inOld.actionGridColumns = {{QStringLiteral("Switch"), QStringLiteral("Switch")},
+                               {QStringLiteral("Register"), QStringLiteral("R")},
+                               {QStringLiteral("Agr"), QStringLiteral("Gr")},
+                               {QStringLiteral("Aad"), QStringLiteral("Ad")},
+                               {QStringLiteral("AName"), QStringLiteral("Uitgang")},
+                               {QStringLiteral("Afct"), QStringLiteral("Functie")},
+                               {QStringLiteral("Aflank"), QStringLiteral("Glank")},
+                               {QStringLiteral("On_Off"), QStringLiteral("On_Off")}};
+    inOld.moduleTests = {
+        {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
+        {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
+    inOld.rowSlots = oldInputRowSlots;
+    inOld.programRefusal = oldInputProgramRefusal;
+    inOld.slotBatches = oldInputSlotBatches;
     t << inOld;
 
     ModuleType oldLogic = moduleType(WindowId::OldLogic);

@@ -16,6 +16,7 @@ namespace zvr::modules {
 struct ModuleMember;
 struct ActionRow;
 struct SlotValue;
+struct SlotBatch;
 
 // The slots one action row puts into the module, from the row and the member's fields (a
 // type's slot image is this, row after row: slot_image.h).
@@ -179,6 +180,13 @@ struct ModuleType {
     RowSlotsRule rowSlots = nullptr;
     // The slots of the image that come from the member's fields; null: none.
     FieldSlotsRule fieldSlots = nullptr;
+    // Why nothing may be programmed into the member's module (a version without a programming
+    // rule); empty, or null, when it may.
+    QString (*programRefusal)(const ModuleMember& member) = nullptr;
+    // How the written slots of the image go out (slot_image.h, slotBatches); null: a program
+    // sequence a slot.
+    QList<SlotBatch> (*slotBatches)(const ModuleMember& member, const QList<SlotValue>& image,
+                                    const QList<SlotValue>& written) = nullptr;
 
     QString windowClass() const { return windowClassName(window); }
     bool hasActionTable() const { return !actionTable.isEmpty(); }

@@ -53,6 +53,9 @@ Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& m
         return makeError(QStringLiteral("%1 (%2): the slot image of this module type is not "
                                         "built yet; nothing is programmed")
                              .arg(type.windowClass(), member.version()));
+    if (const QString refusal = type.programRefusal ? type.programRefusal(member) : QString();
+        !refusal.isEmpty())
+        return makeError(refusal);
     QList<SlotValue> image = type.fieldSlots ? type.fieldSlots(member) : QList<SlotValue>{};
     image += rowImage(type, member, rows);
     sortBySlot(image);
@@ -86,11 +89,31 @@ bus::Sequence programSlots(const ModuleMember& member, const QList<SlotValue>& w
     return out;
 }
 
+QList<SlotBatch> slotBatches(const ModuleType& type, const ModuleMember& member,
+                             const QList<SlotValue>& image, const QList<SlotValue>& written) {
+    if (type.slotBatches)
+        return type.slotBatches(member, image, written);
+    QList<SlotBatch> batches;
+    for (const SlotValue& s : written)
+        batches.append({programSlots(member, {s}), s.slot});
+    return batches;
+}
+
+bus::Sequence programImage(const ModuleType& type, const ModuleMember& member,
+                           const QList<SlotValue>& image, const QList<SlotValue>& written) {
+    bus::Sequence out;
+    for (const SlotBatch& b : slotBatches(type, member, image, written))
+        out += b.telegrams;
+    return out;
+}
+
 bus::Sequence programRows(const ModuleType& type, const ModuleMember& member,
                           const QList<ActionRow>& rows) {
     // The rows only: the slots of the member's fields have their own buttons.
-    if (type.rowSlots)
-        return programSlots(member, rowImage(type, member, rows));
+    if (type.rowSlots) {
+        const QList<SlotValue> image = rowImage(type, member, rows);
+        return programImage(type, member, image, image);
+    }
     return programRows(type.payload, member, rows);
 }
 

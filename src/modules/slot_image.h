@@ -43,6 +43,21 @@ QList<SlotValue> rowImage(const ModuleType& type, const ModuleMember& member,
 QList<SlotValue> slotsWithin(const QList<SlotValue>& image, const SlotRange& range);
 // One program sequence per slot, in the order given.
 bus::Sequence programSlots(const ModuleMember& member, const QList<SlotValue>& written);
+
+// A part of the image as it goes out: its telegrams, and the last slot they write (a run that
+// stopped continues after it).
+struct SlotBatch {
+    bus::Sequence telegrams;
+    int lastSlot = 0;
+};
+// The written slots of the image as they go out, in order: a program sequence a slot, or the
+// type's own form (the oldest push-button modules take a register and its edge in one form of
+// three telegrams, the other half taken from `image` when it is not written).
+QList<SlotBatch> slotBatches(const ModuleType& type, const ModuleMember& member,
+                             const QList<SlotValue>& image, const QList<SlotValue>& written);
+// All of them, one after the other.
+bus::Sequence programImage(const ModuleType& type, const ModuleMember& member,
+                           const QList<SlotValue>& image, const QList<SlotValue>& written);
 // "Program Actie" and "Prog module": the rows through the type's rule, or (image not built)
 // through their payload kind as before.
 bus::Sequence programRows(const ModuleType& type, const ModuleMember& member,

@@ -73,11 +73,11 @@ TEST(SlotImage, APushButtonModuleWritesRegistersEdgesBlockingAndBothTimerSlots) 
 
 TEST(SlotImage, ATypeWhoseImageIsNotBuiltIsRefusedByName) {
     const auto image =
-        slotImage(*moduleTypeFor(WindowId::InOld), moduleMember("kb_8"), rowsOn(2, 40));
+        slotImage(*moduleTypeFor(WindowId::GPNSetting), moduleMember("gp_1.52"), rowsOn(2, 40));
     ASSERT_FALSE(image.ok());
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("TInOld")))
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("TGPNSetting")))
         << image.errorText().toStdString();
-    EXPECT_TRUE(image.errorText().contains(QLatin1String("kb_8")));
+    EXPECT_TRUE(image.errorText().contains(QLatin1String("gp_1.52")));
 }
 
 TEST(SlotImage, ASlotRangeKeepsOnlyItsSlots) {

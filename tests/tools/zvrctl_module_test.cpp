@@ -106,13 +106,12 @@ TEST(ZvrctlProgram, DryRunPrintsTheMembersRowsAsProgModuleSendsThem) {
         EXPECT_NE(all[i], QStringLiteral("7e 00"));
 
     // A module type whose slot image is not built yet sends nothing and says which type.
-    const CliRun notBuilt =
-        zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
-                QStringLiteral("--member"), QStringLiteral("Oude drukknop tuinhuis"),
-                QStringLiteral("--dry-run")});
+    const CliRun notBuilt = zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
+                                    QStringLiteral("--member"), QStringLiteral("Touchscreen hal"),
+                                    QStringLiteral("--dry-run")});
     EXPECT_EQ(notBuilt.exitCode, 1);
     EXPECT_TRUE(notBuilt.out.isEmpty());
-    EXPECT_TRUE(notBuilt.err.contains("TInOld")) << notBuilt.err.constData();
+    EXPECT_TRUE(notBuilt.err.contains("TGPNSetting")) << notBuilt.err.constData();
 
     // A motion detector: its timer into slot 2 and the rows of slots 4 to 15, nothing else.
     const CliRun detector = zvrctl({QStringLiteral("program"), QStringLiteral("--project"), project,
@@ -335,7 +334,7 @@ TEST(ZvrctlCommissioning, ProgramAllThenReadoutAllIsOkAndNamesAChangedSlot) {
     ASSERT_GT(expected, 0);
     const CliRun program = zvrctl(QStringList{QStringLiteral("program")} + all);
     ASSERT_EQ(program.exitCode, 0) << program.err.constData();
-    EXPECT_TRUE(program.out.contains("skipped Oude drukknop tuinhuis: TInOld"))
+    EXPECT_TRUE(program.out.contains("skipped Touchscreen hal: TGPNSetting"))
         << program.out.constData();
     EXPECT_FALSE(program.out.contains("skipped Oude thermometer kelder"))
         << program.out.constData();

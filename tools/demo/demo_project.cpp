@@ -8,6 +8,7 @@
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "members/member_creation.h"
+#include "modules/old_input_module.h"
 #include "pctouch/pctouch_tables.h"
 #include "project/project_data.h"
 #include "project/project_settings.h"
@@ -303,7 +304,7 @@ Status DemoBuilder::fillAction(const ActionLine& a) {
         if (edge < 0)
             return makeError(lineError(a.line, QStringLiteral("unknown edge '%1' (one of %2)")
                                                    .arg(p.edge, edges.join(QStringLiteral(", ")))));
-        fields.append({kFlank, edge});
+        fields.append({kFlank, old ? modules::oldEdgeFlanks().value(edge) : edge});
         break;
     }
     case ActionPlace::Kind::Timer: {

@@ -6,6 +6,7 @@
 #include "data/module_catalogue.h"
 #include "light_modules.h"
 #include "modules/old_clock_module.h"
+#include "old_input_modules.h"
 #include "panel/panel_memory.h"
 #include "panel_touch.h"
 #include "rc5_modules.h"
@@ -432,7 +433,7 @@ constexpr ModuleType kTypes[] = {
      watchBlocking},
     {"BT6W6R", pressButton, answerPushButton, actPushButton, false, kPushButtonLiveCodes,
      watchBlocking},
-    {"kb_", pressButton, nullptr},
+    {"kb_", pressButton, nullptr, actOldInput},
     {"hc_", nullptr, nullptr, actRc5Receiver},
     {"Q_1", nullptr, answerOldLogic, actRelay, true, kOldLogicLiveCodes},
     {"GLO2P",

@@ -7,6 +7,7 @@
 #include "members/member_by_name.h"
 #include "modules/clock_module.h"
 #include "modules/module_tables.h"
+#include "modules/old_input_module.h"
 #include "modules/old_logic_module.h"
 #include "panel/panel_buttons.h"
 #include "platform/core_platform.h"
@@ -111,7 +112,7 @@ zvr::Status writePause(const zvr::data::Table& members, zvr::data::Table& table,
 void printActionUsage(QTextStream& out) {
     out << "  zvrctl action --project DIR --member M --slot N --function F [--target T]\n"
            "               [--follower T] [--value CAPTION] [--timer seconds|minutes --value N]\n"
-           "               [--percent P] [--table NAME]\n"
+           "               [--percent P] [--table NAME] [--edge NAME]\n"
            "  zvrctl action --project DIR --member M --timer T [--line 2] --function F ...\n"
            "                              the same on line 1 or 2 of a clock module's timer\n"
            "                              fills a slot of member M as the function chooser\n"
@@ -119,7 +120,8 @@ void printActionUsage(QTextStream& out) {
            "                              the target lookup and the data chooser do, and saves\n"
            "                              the module's action table; M, T (target) and the\n"
            "                              follower are a MemberID, or a name only one member\n"
-           "                              has\n"
+           "                              has; --edge sets the register's edge by a name\n"
+           "                              of the module's edge list (\"Indrukken\", \"Uitgang\")\n"
            "  zvrctl action --project DIR --member M --slot N --pause 5s|3min\n"
            "                              makes loop line N of a relay or older logic module a\n"
            "                              pause of 1..255 seconds or minutes, as the window's\n"
@@ -134,9 +136,10 @@ void printActionUsage(QTextStream& out) {
 
 int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     QMap<QString, QString> options;
-    const QStringList known = {"--project",  "--member", "--slot",   "--function", "--target",
-                               "--follower", "--value",  "--timer",  "--percent",  "--table",
-                               "--pause",    "--line",   "--screen", "--switch",   "--register"};
+    const QStringList known = {"--project", "--member",   "--slot",     "--function",
+                               "--target",  "--follower", "--value",    "--timer",
+                               "--percent", "--table",    "--pause",    "--line",
+                               "--screen",  "--switch",   "--register", "--edge"};
     for (int i = 0; i < args.size(); ++i) {
         if (!known.contains(args[i]) || i + 1 >= args.size()) {
             err << "zvrctl action: unexpected '" << args[i] << "'\n";
@@ -320,6 +323,29 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
             err << "zvrctl action: "
                 << (filled.errorText().isEmpty() ? QStringLiteral("refused") : filled.errorText())
                 << '\n';
+            return kActionError;
+        }
+    }
+    if (options.contains("--edge")) {
+        const auto flank =
+            zvr::modules::flankOfEdgeName(tableName, options.value("--edge"), data.texts());
+        if (!flank) {
+            const QStringList names = zvr::modules::edgeNamesOf(tableName, data.texts());
+            err << "zvrctl action: " << tableName << " has no edge '" << options.value("--edge")
+                << "'"
+                << (names.isEmpty() ? QString()
+                                    : QStringLiteral(" (one of %1)").arg(names.join(", ")))
+                << '\n';
+            return kActionError;
+        }
+        if (!table->locate(QStringLiteral("ActionNr"), slot)) {
+            err << "zvrctl action: no slot " << slot << " in " << tableName << '\n';
+            return kActionError;
+        }
+        if (const zvr::Status s =
+                zvr::modules::editActionRow(*table, {{QStringLiteral("Flank"), *flank}});
+            !s) {
+            err << "zvrctl action: " << s.errorText() << '\n';
             return kActionError;
         }
     }

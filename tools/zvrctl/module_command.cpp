@@ -174,7 +174,8 @@ struct EchoCount {
 };
 
 int printSingleDryRun(const MemberSlots& m, QTextStream& out) {
-    for (const bus::Telegram& t : programSlots(m.image.member, m.written))
+    for (const bus::Telegram& t :
+         programImage(*m.image.type, m.image.member, m.image.image, m.written))
         out << t.toHex() << '\n';
     out.flush();
     return 0;
@@ -277,9 +278,10 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     QList<SlotMark> marks;
     for (qsizetype i = 0; i < members.size(); ++i) {
         const MemberSlots& m = members[i];
-        for (const SlotValue& v : m.written) {
-            echo.expected += programSlots(m.image.member, {v});
-            marks.append({echo.expected.size(), i, v.slot});
+        for (const SlotBatch& b :
+             slotBatches(*m.image.type, m.image.member, m.image.image, m.written)) {
+            echo.expected += b.telegrams;
+            marks.append({echo.expected.size(), i, b.lastSlot});
         }
     }
     const qsizetype total = echo.expected.size();

@@ -11,6 +11,8 @@
 #include "members/lookup_modes.h"
 #include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
+#include "modules/ui/edge_list.h"
+#include "modules/ui/switch_buttons.h"
 #include "platform/platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -80,13 +82,13 @@ void TBTQ::buildPages() {
     buildBlocking(m_blocking);
     area->addWidget(m_blocking);
 
-    m_flanks = new QListWidget(this);
-    m_flanks->setObjectName(QStringLiteral("lbFlank"));
+    // Each edge text stores its own position.
     const data::TextTables texts = data::TextTables::load(context().store.AppDir());
-    m_flanks->addItems(texts.flankNames());
-    m_flanks->hide();
-    connect(m_flanks, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { chooseFlank(m_flanks->row(item)); });
+    QList<int> flanks;
+    for (int flank = 0; flank < texts.flankNames().size(); ++flank)
+        flanks << flank;
+    m_flanks = new EdgeList(actions(), actionGrid(), texts.flankNames(), flanks, this);
+    connect(m_flanks, &EdgeList::refused, this, &TBTQ::showWarning);
     bodyLayout()->addWidget(m_flanks);
 }
 
@@ -390,7 +392,7 @@ void TBTQ::buildOldData() {
 
 void TBTQ::setUpOnce() {
     m_filterExp = switchView(1);
-    markSwitchButton(m_switchButtons, 1);
+    markChosenButton(m_switchButtons, 1);
     selectPage(Page::None);
     emptyModuleItem()->setText(QStringLiteral("Module leegmaken (database blijft behouden)"));
 }
@@ -419,11 +421,8 @@ RowColour TBTQ::rowColourOf(int actionNr) const {
 void TBTQ::applyView(const QString& filter) {
     if (!actions() || !actions()->isOpen())
         return;
-    if (m_showAllLines->isChecked()) {
-        actions()->setFiltered(false);
-        return;
-    }
-    if (const Status s = actions()->applyFilter(filter); !s)
+    if (const Status s = applyButtonView(*actions(), {!m_showAllLines->isChecked(), filter, false});
+        !s)
         showWarning(s.errorText());
 }
 
@@ -433,9 +432,7 @@ void TBTQ::SetFilter() {
     const auto m = member();
     const ButtonView view =
         buttonOverallView(m_showAllLines->isChecked(), isPerSwitch(), m_filterExp, m ? m->pins : 0);
-    if (!view.filtered) {
-        actions()->setFiltered(false);
-    } else if (const Status s = actions()->applyFilter(view.filter); !s) {
+    if (const Status s = applyButtonView(*actions(), view); !s) {
         showWarning(s.errorText());
         return;
     }
@@ -484,20 +481,11 @@ void TBTQ::showSwitchButtons() {
         m_switchButtons[n - 1]->setVisible(n <= shown);
 }
 
-void TBTQ::markSwitchButton(QList<QPushButton*>& buttons, int switchNr) {
-    for (int i = 0; i < buttons.size(); ++i) {
-        QFont font = buttons[i]->font();
-        font.setBold(i + 1 == switchNr);
-        font.setUnderline(i + 1 == switchNr);
-        buttons[i]->setFont(font);
-    }
-}
-
 void TBTQ::selectSwitch(int switchNr) {
     const QString view = switchView(switchNr);
     if (switchNr <= 6) {
         m_filterExp = view;
-        markSwitchButton(m_switchButtons, switchNr);
+        markChosenButton(m_switchButtons, switchNr);
     }
     applyView(view);
     if (actions() && actions()->isOpen())
@@ -505,11 +493,7 @@ void TBTQ::selectSwitch(int switchNr) {
 }
 
 void TBTQ::setPerSwitch(bool ticked) {
-    {
-        const QSignalBlocker block(m_perSwitch);
-        m_perSwitch->setChecked(ticked);
-    }
-    m_all->setVisible(!ticked);
+    tickPerSwitch(m_perSwitch, m_all, ticked);
     if (ticked) {
         const auto row = currentRow();
         m_filterExp = perSwitchView(row ? row->pushButton : 1);
@@ -522,12 +506,8 @@ void TBTQ::setPerSwitch(bool ticked) {
 
 void TBTQ::setShowAllLines(bool ticked) {
     m_showAllLines->setChecked(ticked);
-    if (!actions() || !actions()->isOpen())
-        return;
-    if (ticked)
-        actions()->setFiltered(false);
-    else
-        actions()->setFiltered(true);
+    if (const Status s = actions() ? showAllButtonLines(*actions(), ticked) : Status{}; !s)
+        showWarning(s.errorText());
 }
 
 void TBTQ::afterMemberChosen(int) {
@@ -597,25 +577,11 @@ QString TBTQ::copyReadOutCaption() const {
 }
 
 void TBTQ::actionGridDoubleClicked(const QModelIndex& index) {
-    if (!index.isValid() || !actions())
-        return;
-    auto* model = qobject_cast<data::TableModel*>(actionGrid()->model());
-    const int column = model ? model->tableColumn(index.column()) : -1;
-    if (column < 0 || actions()->column(column).name != QLatin1String("Aflank"))
-        return;
-    const auto row = currentRow();
-    if (!row || !row->onOff)
-        return;
-    m_flanks->show();
-    m_flanks->setCurrentRow(row->flank);
+    m_flanks->gridDoubleClicked(index);
 }
 
 void TBTQ::chooseFlank(int flank) {
-    if (!actions() || !actions()->hasCurrentRow())
-        return;
-    if (const Status s = editActionRow(*actions(), {{QStringLiteral("Flank"), flank}}); !s)
-        showWarning(s.errorText());
-    m_flanks->hide();
+    m_flanks->choose(flank);
 }
 
 void TBTQ::progSwitch() {
@@ -624,11 +590,7 @@ void TBTQ::progSwitch() {
     if (!m || !row || !actions())
         return;
     clearMonitor();
-    const bool filtered = actions()->isFiltered();
-    actions()->setFiltered(false);
-    const QList<ActionRow> rows = rowsInView(*actions());
-    actions()->setFiltered(filtered);
-    const auto sent = programSwitch(*m, rows, row->pushButton);
+    const auto sent = programSwitch(*m, rowsWithoutView(*actions()), row->pushButton);
     if (!sent) {
         showWarning(sent.errorText());
         return;
@@ -829,9 +791,9 @@ void TBTQ::ReadOutBlock() {
 }
 
 void TBTQ::ReadOutSwitch(int switchNr) {
-    markSwitchButton(m_readOutButtons, 0);
+    markChosenButton(m_readOutButtons, 0);
     m_filterExp = switchView(switchNr);
-    markSwitchButton(m_readOutButtons, switchNr);
+    markChosenButton(m_readOutButtons, switchNr);
     applyView(m_filterExp);
     StartReadout(23 + switchNr);
 }

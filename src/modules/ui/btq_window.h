@@ -17,6 +17,8 @@ class QTabBar;
 
 namespace zvr::modules {
 
+class EdgeList;
+
 // "BTQ": the push-button input module (versions "BTQ*" and "BT6*"). The pages "Knoppen"
 // (the switches and their registers), "Tijden" (push-and-pulse and software timer) and
 // "BlokAdres" (the blocking address, BTQ_21 only) decide the view of cdsBtq; the pins list,
@@ -107,7 +109,6 @@ private:
     void buildMenus();
     void buildOldData();
     void showSwitchButtons();
-    void markSwitchButton(QList<QPushButton*>& buttons, int switchNr);
     void applyView(const QString& filter);
     void actionGridDoubleClicked(const QModelIndex& index);
     void pinsChosen();
@@ -126,7 +127,7 @@ private:
     QPushButton* m_all = nullptr;
     QCheckBox* m_perSwitch = nullptr;
     QComboBox* m_pins = nullptr;
-    QListWidget* m_flanks = nullptr;
+    EdgeList* m_flanks = nullptr;
     QGroupBox* m_checks = nullptr;
     QGroupBox* m_oc = nullptr;
     QGroupBox* m_sendId = nullptr;

@@ -232,7 +232,8 @@ bool TCompareInstallation::Program() {
     for (const ChosenMember& who : chosen) {
         const MemberImage image = memberImage(project, who);
         if (image.skipped.isEmpty()) {
-            m_context.sender.send(programSlots(image.member, image.image));
+            m_context.sender.send(
+                programImage(*image.type, image.member, image.image, image.image));
             ++programmed;
         } else {
             skipped << who.name;

@@ -695,8 +695,11 @@ void TModuleWindow::btnInsertClick() {
     QWidget* chooser = m_context.findWindow ? m_context.findWindow(WindowId::AutoProg) : nullptr;
     if (!chooser)
         return;
-    if (auto* autoProg = qobject_cast<members::TAutoProg*>(chooser))
+    if (auto* autoProg = qobject_cast<members::TAutoProg*>(chooser)) {
         autoProg->offer(insertChooserMode());
+        if (insertShowsAllFunctions())
+            autoProg->showAllFunctions();
+    }
     m_context.showWindow(WindowId::AutoProg);
 }
 

@@ -343,6 +343,8 @@ protected:
     virtual QString oldDataType() const { return {}; }
     // The function chooser's offer set for "Data invoegen..." on the current row.
     virtual ChooserMode insertChooserMode() const;
+    // Whether "Data invoegen..." opens the chooser with all its functions shown.
+    virtual bool insertShowsAllFunctions() const { return false; }
     // After a page was chosen: the window's own rules of the page.
     virtual void pageChosen(int index) { Q_UNUSED(index); }
     // How an action view is set (the pages', the window's): the filter, or off for an empty
