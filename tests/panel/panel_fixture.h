@@ -6,6 +6,7 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
+#include "support/members_file.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -26,34 +27,17 @@ struct PanelProject {
     project::ProjectStore store{appDir.pathWithSeparator(), platform, &data, nullptr};
     QString dir;
 
-    struct Member {
-        QString id;
-        QString name;
-        int group;
-        int address;
-        QString version;
-    };
+    using Member = MemberRecord;
 
     explicit PanelProject(QList<Member> extra = {}) {
         data.connectStore(store);
         dir = projects.file(QStringLiteral("Huis"));
         EXPECT_TRUE(QDir().mkpath(dir));
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
         QList<Member> all = {
             {kPanel, QStringLiteral("Touchscreen hal"), 8, 1, QStringLiteral("gp_1.52")},
             {kRelay, QStringLiteral("Gang"), 8, 3, QStringLiteral("KXW_3")}};
         all += extra;
-        for (const Member& member : all) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), member.id);
-            m->setValue(QStringLiteral("Name"), member.name);
-            m->setValue(QStringLiteral("Group"), member.group);
-            m->setValue(QStringLiteral("Address"), member.address);
-            m->setValue(QStringLiteral("Version"), member.version);
-            EXPECT_TRUE(m->post().ok());
-        }
-        EXPECT_TRUE(m->saveToFile(dir + QStringLiteral("/Members.xml")).ok());
+        writeMembersFile(dir, all);
         EXPECT_TRUE(store.InitOpenProject(dir));
     }
     data::Table& table(const char* name) { return *data.projectTable(QString::fromLatin1(name)); }

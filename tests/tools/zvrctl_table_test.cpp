@@ -94,3 +94,19 @@ TEST(ZvrctlProject, NewThenCheckSaysOkForEveryFileAndCheckFindsAMissingColumn) {
         << broken.out.toStdString();
     EXPECT_TRUE(broken.out.contains("KXW.xml: created")) << broken.out.toStdString();
 }
+
+TEST(ZvrctlHelp, ACommandsHelpIsItsPartOfTheUsageText) {
+    const Output panel = zvrctl({"panel", "--help"});
+    ASSERT_EQ(panel.exitCode, 0) << panel.err.toStdString();
+    const QString text = QString::fromUtf8(panel.out);
+    EXPECT_TRUE(text.contains(QStringLiteral("  zvrctl panel text --screen S")));
+    EXPECT_TRUE(text.contains(QStringLiteral("--timer N (1-83)"))); // an entry's own lines
+    EXPECT_FALSE(text.contains(QStringLiteral("zvrctl send"))) << text.toStdString();
+    // "table" is not the start of another command's name.
+    const Output table = zvrctl({"table", "-h"});
+    EXPECT_EQ(table.exitCode, 0);
+    EXPECT_TRUE(table.out.contains("zvrctl table dump FILE"));
+    EXPECT_FALSE(table.out.contains("zvrctl panel"));
+    // An unknown command is still refused.
+    EXPECT_EQ(zvrctl({"tabel", "--help"}).exitCode, 2);
+}

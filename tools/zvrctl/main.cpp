@@ -57,6 +57,28 @@ void printUsage(QTextStream& out) {
     zvrctl::printImportUsage(out);
 }
 
+// The entries of the usage text that start with "zvrctl COMMAND", each with its explaining
+// lines; empty for a command the text does not know.
+QString usageOf(const QString& command) {
+    QString all;
+    QTextStream text(&all);
+    printUsage(text);
+    text.flush();
+    const QString entry = QStringLiteral("  zvrctl ");
+    const QString head = entry + command;
+    QString picked;
+    bool keep = false;
+    for (const QString& line : all.split(QLatin1Char('\n'))) {
+        if (line.startsWith(entry))
+            keep = line == head || line.startsWith(head + QLatin1Char(' '));
+        else if (!line.startsWith(QLatin1String("  ")))
+            keep = false;
+        if (keep)
+            picked += line + QLatin1Char('\n');
+    }
+    return picked;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +104,15 @@ int main(int argc, char** argv) {
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
+    // "zvrctl COMMAND --help": that command's part of the usage text.
+    if (!args.isEmpty() &&
+        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        const QString usage = usageOf(command);
+        if (!usage.isEmpty()) {
+            out << "usage:\n" << usage;
+            return 0;
+        }
+    }
     if (command == QLatin1String("send"))
         return zvrctl::runSend(args, out, err);
     if (command == QLatin1String("monitor"))

@@ -32,13 +32,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -590,15 +590,20 @@ void TModuleWindow::dbgChoiseCellClick(int column) {
     const auto m = member();
     if (!m)
         return;
-    if (m_actions && m_actions->isOpen() && !memberHasRows(*m_actions) && !offerDefaultRows())
+    const bool rowsMade = m_actions && m_actions->isOpen() && !memberHasRows(*m_actions);
+    if (rowsMade && !offerDefaultRows())
         return;
     if (!memberChoiceFollows()) {
         applyParameterTexts();
         updateAvailability();
         return;
     }
-    if (m_actions && m_actions->isOpen())
+    if (m_actions && m_actions->isOpen()) {
         m_actions->setFiltered(true);
+        // Rows just made were appended: the member's first row is the one to start with.
+        if (rowsMade)
+            m_actions->first();
+    }
     m_rememberId = m->member.memberId;
     applyParameterTexts();
     afterMemberChosen(column);

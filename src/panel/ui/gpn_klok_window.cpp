@@ -27,12 +27,7 @@ TGPNKlok::TGPNKlok(modules::ModuleWindowContext& context, QWidget* parent)
 
 bool TGPNKlok::offerDefaultRows() {
     const auto m = member();
-    if (!m || !offerPanelRecords(context(), *this, m->member.memberId))
-        return false;
-    // The records are appended: the first timer is the one to start with.
-    if (actions() && actions()->isOpen())
-        actions()->first();
-    return true;
+    return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
 } // namespace zvr::panel

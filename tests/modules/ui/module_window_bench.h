@@ -15,6 +15,7 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "support/fake_platform.h"
+#include "support/members_file.h"
 #include "support/recording_link.h"
 #include "support/test_support.h"
 #include "virtual_module.h"
@@ -91,20 +92,13 @@ struct ModuleWindowBench {
         int pins = 0;
     };
     void writeMembers(std::initializer_list<BenchMember> rows) {
-        auto m = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
-        EXPECT_TRUE(m->open().ok());
+        QList<MemberRecord> records;
         for (const BenchMember& r : rows) {
-            EXPECT_TRUE(m->append());
-            m->setValue(QStringLiteral("MemberID"), r.id);
-            m->setValue(QStringLiteral("Name"), QString::fromLatin1(r.name));
-            m->setValue(QStringLiteral("Group"), r.group);
-            m->setValue(QStringLiteral("Address"), r.address);
-            m->setValue(QStringLiteral("Version"), QString::fromLatin1(r.version));
+            records.append({r.id, r.name, r.group, r.address, r.version});
             if (r.pins)
-                m->setValue(QStringLiteral("Pins"), r.pins);
-            EXPECT_TRUE(m->post().ok());
+                records.last().more = {{QStringLiteral("Pins"), r.pins}};
         }
-        EXPECT_TRUE(m->saveToFile(projectFolder() + QStringLiteral("/Members.xml")).ok());
+        writeMembersFile(projectFolder(), records);
     }
     // The member's default rows in the file of its window's action table.
     void writeDefaultRows(WindowId window, const QString& memberId) {
