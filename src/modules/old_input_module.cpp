@@ -103,6 +103,15 @@ bus::Sequence oldInputTest(const ModuleMember& member, OldInputTest test, int co
     return bus::seq::dataSelect(oldInputTestCode(test, contact), member.address(), member.group());
 }
 
+std::optional<OldestFormRegister> oldestFormRegister(int contactIndex, bus::Telegram third) {
+    const int reg = (third.byte1 & 0x0F) + 1;
+    if (contactIndex < 0 || contactIndex >= kOldInputRules.switches ||
+        reg > kOldInputRules.registersPerSwitch)
+        return std::nullopt;
+    return OldestFormRegister{third.byte1 >> 4,
+                              registerSlot(contactIndex + 1, reg, kOldInputRules)};
+}
+
 } // namespace zvr::modules
 
 namespace zvr::modules {

@@ -67,6 +67,16 @@ namespace zvr::modules {
 // is the module's slots by number.
 bus::Sequence oldInputPressTelegrams(const QList<bus::Telegram>& memory, int code);
 
+// The oldest form heard on the bus: (A, 0xF0 + c), the action, then (edge, 16 G + r - 1) is
+// register r of contact c + 1 of the module at A/G. The module keeps the action in the
+// register's slot and the third telegram, its edge, in the slot after it. Nothing when the
+// third telegram names no register.
+struct OldestFormRegister {
+    int group = 0;
+    int slot = 0; // the action's; the edge's is the next
+};
+std::optional<OldestFormRegister> oldestFormRegister(int contactIndex, bus::Telegram third);
+
 } // namespace zvr::modules
 
 namespace zvr::data {

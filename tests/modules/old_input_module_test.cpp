@@ -200,3 +200,15 @@ TEST(OldInputModule, TheOldestModulesImageGoesOutARegisterWithItsEdge) {
     ASSERT_TRUE(currentImage.ok());
     EXPECT_EQ(slotBatches(type, current, *currentImage, *currentImage).size(), 2);
 }
+
+TEST(OldInputModule, TheOldestFormHeardNamesTheRegisterOfItsContact) {
+    // (A, 0xF0 + c), action, (edge, 16 G + r - 1).
+    const auto reg = oldestFormRegister(3, bus::Telegram::raw(0x82, 0x22));
+    ASSERT_TRUE(reg);
+    EXPECT_EQ(reg->group, 2);
+    EXPECT_EQ(reg->slot, 36); // contact 4, register 3
+    EXPECT_EQ(oldestFormRegister(0, bus::Telegram::raw(0x81, 0xF0))->slot, 2);
+    EXPECT_EQ(oldestFormRegister(7, bus::Telegram::raw(0x81, 0x04))->slot, 80);
+    EXPECT_FALSE(oldestFormRegister(8, bus::Telegram::raw(0x82, 0x22))); // no contact 9
+    EXPECT_FALSE(oldestFormRegister(3, bus::Telegram::raw(0x82, 0x25))); // no register 6
+}

@@ -2,6 +2,7 @@
 
 #include "light_modules.h"
 #include "module_types.h"
+#include "modules/old_input_module.h"
 #include "panel/panel_memory.h"
 #include "sim_control.h"
 
@@ -26,7 +27,8 @@ ModuleAddress addressOf(Telegram t) {
 
 } // namespace
 
-QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram, PagedTest paged, const void* context) {
+QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram, PagedTest paged, const void* context,
+                                         PagedTest oldest) {
     m_lastWasPayload = false;
     if (m_armed.isEmpty() && !isProgram(telegram))
         return {}; // the common case: nothing armed, nothing to arm
@@ -48,8 +50,23 @@ QList<SlotWrite> ProgramRecogniser::feed(Telegram telegram, PagedTest paged, con
         }
         if (isProgram(telegram) && addressOf(telegram) == armed.module)
             continue; // armed again below: a new sequence for this module starts
+        const auto oldestForm = [&]() -> std::optional<modules::OldestFormRegister> {
+            if (!oldest)
+                return std::nullopt;
+            const auto reg = modules::oldestFormRegister(armed.module.group, telegram);
+            if (reg && oldest(context, {reg->group, armed.module.address}))
+                return reg;
+            return std::nullopt;
+        };
         if (!armed.payload) {
             still.append({armed.module, telegram, false});
+            m_lastWasPayload = true;
+        } else if (const auto reg = oldestForm()) {
+            // The first telegram named the contact where the group goes; the third names the
+            // group and the register, and is itself the edge the module keeps.
+            const ModuleAddress at{reg->group, armed.module.address};
+            done.append({at, reg->slot, *armed.payload});
+            done.append({at, reg->slot + 1, telegram});
             m_lastWasPayload = true;
         } else if (telegram.byte1 == 0 && telegram.byte0 < kSlotCount) {
             done.append({armed.module, telegram.byte0, *armed.payload});
@@ -108,6 +125,12 @@ std::pair<VirtualModule*, int> VirtualModules::pagedAt(ModuleAddress at) {
         return {nullptr, 0};
     VirtualModule* before = findModule({at.group, at.address - 1});
     return paged(before) ? std::pair{before, 1} : std::pair{nullptr, 0};
+}
+
+bool VirtualModules::takesOldestForm(const void* modules, ModuleAddress at) {
+    const auto* self = static_cast<const VirtualModules*>(modules);
+    const VirtualModule* m = self->find(at);
+    return m && modules::legacyInputRule(m->version) == modules::LegacyInputRule::Oldest;
 }
 
 bool VirtualModules::isPaged(const void* modules, ModuleAddress at) {
@@ -243,7 +266,8 @@ bool VirtualModules::takeStateControl(SenderState& sender, Telegram telegram,
 VirtualModules::Heard VirtualModules::hear(int sender, Telegram telegram) {
     SenderState& state = m_senders[sender];
     Heard heard;
-    heard.writes = state.programs.feed(telegram, &VirtualModules::isPaged, this);
+    heard.writes = state.programs.feed(telegram, &VirtualModules::isPaged, this,
+                                       &VirtualModules::takesOldestForm);
     for (const SlotWrite& write : heard.writes)
         apply(write);
 

@@ -139,11 +139,12 @@ struct SlotWrite {
 class ProgramRecogniser {
 public:
     // Steps every armed module on and returns the writes this telegram completes (at most one
-    // in practice: only a module armed two telegrams ago can complete now). `paged` tells the
-    // modules with paged memory (none when not given).
+    // register in practice: only a module armed two telegrams ago can complete now). `paged`
+    // tells the modules with paged memory, `oldest` the older input modules that take the
+    // oldest three-telegram form (none when not given).
     using PagedTest = bool (*)(const void* context, ModuleAddress at);
     QList<SlotWrite> feed(bus::Telegram telegram, PagedTest paged = nullptr,
-                          const void* context = nullptr);
+                          const void* context = nullptr, PagedTest oldest = nullptr);
     // The modules currently in the middle of a sequence (at most three).
     int armedCount() const { return static_cast<int>(m_armed.size()); }
     // The telegram last fed is the stored telegram of a sequence, or the place of a paged
@@ -246,6 +247,8 @@ private:
     // the next one where no module of its own is (bank 1). Null for another module.
     std::pair<VirtualModule*, int> pagedAt(ModuleAddress at);
     static bool isPaged(const void* modules, ModuleAddress at);
+    // A module at that address that takes the oldest form (modules/old_input_module.h).
+    static bool takesOldestForm(const void* modules, ModuleAddress at);
     // A command telegram a module sent (a press) reaching the output module it names; true
     // when the contact moved. What that module would send in turn is dropped: no chains.
     bool obey(bus::Telegram telegram);

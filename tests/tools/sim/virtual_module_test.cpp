@@ -622,3 +622,31 @@ TEST(SimClimate, AThermostatTakesADirectSetPointAndComfortZero) {
         heard = modules.hear(1, telegram);
     EXPECT_EQ(heard.replies, (Sequence{t(41, 0x70), t(44, 0xC0), t(4, 0xB5)}));
 }
+
+TEST(VirtualPress, TheOldestInputModuleTakesARegisterWithItsEdgeAndSendsItWhenPressed) {
+    // What programming contact 4's registers 3 (Toggle 3/10 on "Indrukken") and 4 (off) of an
+    // oldest module at 2/1 sends.
+    const QByteArray sent = QByteArray::fromHex("01f30a23822201f300008123");
+    Sequence program;
+    for (int i = 0; i + 1 < sent.size(); i += 2)
+        program << t(quint8(sent[i]), quint8(sent[i + 1]));
+
+    VirtualModules modules;
+    modules.add(member(2, 1, QStringLiteral("kb_1.1"), QStringLiteral("Oude drukknop")));
+    modules.add(member(3, 10, QStringLiteral("KXW_3"), QStringLiteral("Keuken")));
+    hearAll(modules, 1, program);
+    EXPECT_EQ(slotOf(modules, 2, 1, 36), t(0x0A, 0x23));
+    EXPECT_EQ(slotOf(modules, 2, 1, 37), t(0x82, 0x22));
+    EXPECT_EQ(slotOf(modules, 2, 1, 38), t(0x00, 0x00));
+    EXPECT_EQ(slotOf(modules, 2, 1, 39), t(0x81, 0x23));
+    // "I" of contact 4 sends the register that acts on closing; the relay follows.
+    EXPECT_EQ(repliesTo(modules, {t(10, 0xE0), t(1, 0xD2)}), (Sequence{t(0x0A, 0x23)}));
+    EXPECT_TRUE(modules.find({3, 10})->output);
+
+    // A module of the current form at that place keeps nothing of the oldest form.
+    VirtualModules current;
+    current.add(member(2, 1, QStringLiteral("kb_1.25"), QStringLiteral("Nieuwe drukknop")));
+    hearAll(current, 1, program);
+    EXPECT_EQ(slotOf(current, 2, 1, 36), t(0, 0));
+    EXPECT_EQ(slotOf(current, 2, 1, 37), t(0, 0));
+}
