@@ -375,9 +375,9 @@ QStringList catalogueTablesBy(int ModuleTypeRow::*rank) {
 }
 
 const QList<LegacyModuleSearch>& legacyModuleSearches() {
-    // The legacy tables name a type by the leading letters of the row's code, before its
-    // underscore ("cs_" gives "cs*", "PXR" gives "PXR*"); the three legacy types without a row of
-    // their own (the older dimmer, light sensor and motion detector) name theirs here.
+    // The legacy tables name a type by the leading letters of its row's code, the part before
+    // the underscore, and a wildcard; the three legacy types without a row of their own (the
+    // older dimmer, light sensor and motion detector) name their letters here.
     struct Search {
         const char* caption;
         std::optional<WindowId> row;
@@ -405,8 +405,8 @@ const QList<LegacyModuleSearch>& legacyModuleSearches() {
             QString code = QString::fromLatin1(s.legacyOnly);
             if (s.row) {
                 const ModuleTypeRow* row = catalogueRowOfWindow(*s.row);
-                // The double-click prefix where the row has one ("GLO2P"; its member filter
-                // is the wider "GLO2*"), else the member pattern (the panel's "gp_1*").
+                // The row's double-click prefix where it has one (the dimmer's is narrower
+                // than its member filter), else its first member pattern (the panel's).
                 const QString pattern =
                     !row                               ? QString()
                     : !row->dispatchPrefixes.isEmpty() ? row->dispatchPrefixes.first()

@@ -82,6 +82,8 @@ TEST(ConnectionSettings, MissingFilesGiveTheDefaultsAndNoTransport) {
 
 // The hosts are only classified here; nothing connects to them (the next test shows the guard
 // stops a link to such a host before any attempt).
+// The addresses below are only classified (QHostAddress parses, it looks nothing up); no
+// socket is ever opened to them.
 TEST(ConnectionSettings, TheGuardAllowsOnlyThisMachine) {
     struct Case {
         const char* host;

@@ -26,7 +26,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kActionError = 1;
 
 // The action table of a member's module type: the table of the window its type opens.

@@ -17,9 +17,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 // "1 3", or "geen" when no input is marked.
 QString markedInputs(int value) {
     QStringList inputs;

@@ -16,9 +16,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 // The zone command's words: "off", "input N", "volume up|down", "mute on|off",
 // "scroll up|down".
 int zoneCode(const QStringList& words) {
@@ -93,8 +90,7 @@ int runZone(const QStringList& args, QTextStream& out, QTextStream& err) {
         o.require(QStringLiteral("audio zone"));
         code = zoneCode(words);
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto found = gatewayMember(project, o, who, err);
@@ -118,8 +114,7 @@ int runTable(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         o.require(QStringLiteral("audio table"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto found = gatewayMember(project, o, who, err);

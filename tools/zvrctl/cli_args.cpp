@@ -60,4 +60,9 @@ int runSubcommand(const QString& command, const QStringList& args,
     return 2;
 }
 
+int usageFailed(QTextStream& err, const QString& who, const UsageError& e) {
+    err << who << ": " << e.message << Qt::endl;
+    return kUsageError;
+}
+
 } // namespace zvrctl

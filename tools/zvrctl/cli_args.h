@@ -9,12 +9,20 @@
 
 namespace zvrctl {
 
+// The exit status of every command: 0 done, kFailed when the work failed (the link, a file, a
+// check that is not Ok), kUsageError for a command line that cannot be followed.
+inline constexpr int kFailed = 1;
+inline constexpr int kUsageError = 2;
+
 // A command line that cannot be followed; the commands print it and exit with status 2.
 class UsageError {
 public:
     explicit UsageError(QString text) : message(std::move(text)) {}
     QString message;
 };
+
+// Says the error as "who: message" and gives kUsageError.
+int usageFailed(QTextStream& err, const QString& who, const UsageError& e);
 
 // The value of the option at args[i], moving i onto it; a UsageError "--x needs a value" when
 // the command line ends there.

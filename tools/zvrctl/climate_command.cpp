@@ -24,9 +24,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 // The program's texts are Dutch, and so are its numbers on the command line: "20,5".
 QLocale displayLocale() {
     return QLocale(QLocale::Dutch, QLocale::Belgium);
@@ -82,8 +79,7 @@ int runShow(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         o.require(QStringLiteral("climate show"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
@@ -169,8 +165,7 @@ int runComfort(const QStringList& args, QTextStream& out, QTextStream& err) {
         n = parseNumber(*number, 0, 4, QStringLiteral("comfort"));
         o.require(QStringLiteral("climate comfort"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
@@ -217,8 +212,7 @@ int runSetPoint(const QStringList& args, QTextStream& out, QTextStream& err) {
             throw UsageError(QStringLiteral("'%1' is geen temperatuur van 5 tot 40 °C").arg(typed));
         half = directSetPointByte(degrees);
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member = openMember(project, o, {WindowId::HVQ}, who, err);
@@ -246,8 +240,7 @@ int runStore(const QStringList& args, QTextStream& out, QTextStream& err) {
             throw UsageError(degrees.errorText());
         half = *degrees;
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member = openMember(project, o, {WindowId::HVQ}, who, err);

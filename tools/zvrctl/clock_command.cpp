@@ -29,9 +29,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 struct ClockOptions : MemberOptions {
     QHash<QString, QString> values; // the command's own options with a value
     QStringList flags;              // and without
@@ -88,8 +85,7 @@ int runSet(const QStringList& args, QTextStream& out, QTextStream& err) {
                 throw UsageError(QStringLiteral("--time is \"YYYY-MM-DD HH:MM:SS\""));
         }
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member =
@@ -128,8 +124,7 @@ int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         o = parseOptions(QStringLiteral("read"), args, {});
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member = clockMember(project, o, who, err);
@@ -202,8 +197,7 @@ int runTimer(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (o.flags.contains(QStringLiteral("--on")) && o.flags.contains(QStringLiteral("--off")))
             throw UsageError(QStringLiteral("--on and --off exclude each other"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member = clockMember(project, o, who, err);
@@ -241,8 +235,7 @@ int runTimer(const QStringList& args, QTextStream& out, QTextStream& err) {
             s.month = parseNumber(m.captured(2), 0, 12, QStringLiteral("month"));
         }
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     if (o.values.contains(QStringLiteral("--info")))
         s.info = o.values.value(QStringLiteral("--info"));
@@ -294,8 +287,7 @@ int runTimers(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         o = parseOptions(QStringLiteral("timers"), args, {});
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member = clockMember(project, o, who, err);

@@ -19,9 +19,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 // A music display's two lines for a channel or "Uit".
 int runMusicText(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString who = QStringLiteral("zvrctl display text");
@@ -52,8 +49,7 @@ int runMusicText(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (!line1 && !line2)
             throw UsageError(QStringLiteral("'display text' needs --line1 or --line2"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     // Both lines go out, as "Prog kanaal" sends them: a line not given is empty (blanks).
     const auto written =
@@ -120,8 +116,7 @@ int runThermostatText(const QStringList& args, QTextStream& out, QTextStream& er
             throw UsageError(QStringLiteral("'display text' needs --text T"));
         o.require(QStringLiteral("display text"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     const auto padded = displayText(*typed);
     if (!padded) {

@@ -32,9 +32,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 // Which legacy module a kind reads when none is named.
 enum class ModuleChoice {
     AtMemberAddress, // the module at the member's address and group

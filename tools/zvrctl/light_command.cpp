@@ -18,9 +18,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 // The member's options; the rest is the command's own.
 struct LightOptions : MemberOptions {
     QStringList rest;

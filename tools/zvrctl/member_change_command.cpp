@@ -26,7 +26,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kRefused = 1;
 
 // --name VALUE pairs, each at most once; flags take no value.

@@ -21,7 +21,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kMemberError = 1;
 
 // The options of a command: --name VALUE pairs, each at most once.

@@ -33,8 +33,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
 // The bus's own rate: 9600 baud, twenty bits a telegram.
 constexpr int kBusTelegramsPerSecond = 480;
 // An interface that has handed back nothing this long after the last byte left takes no echo.

@@ -21,7 +21,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kLinkError = 1;
 
 enum class Format { Text, Csv, Json };

@@ -6,12 +6,7 @@
 
 namespace zvrctl {
 
-namespace {
-
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
-} // namespace
+namespace {} // namespace
 
 int setOldClock(const TargetOptions& target, const zvr::modules::ModuleMember& member,
                 const QDateTime& moment, const QString& weekday, const QString& who,
@@ -23,8 +18,7 @@ int setOldClock(const TargetOptions& target, const zvr::modules::ModuleMember& m
                                             "--weekday N (0..7)"));
         dag = parseNumber(weekday, 0, 7, QStringLiteral("--weekday"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     const zvr::modules::OldClockTime time = zvr::modules::oldClockTimeOf(moment, dag);
     const auto written = zvr::modules::writeOldClockTime(member, time);

@@ -23,9 +23,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 // The options of one subcommand: --project, --member and the subcommand's own, each with a
 // value unless it is a flag.
 struct Options {
@@ -126,8 +123,7 @@ int runRegime(const QStringList& args, QTextStream& out, QTextStream& err) {
         required(o, QStringLiteral("--text"), QStringLiteral("regime"));
         required(o, QStringLiteral("--setpoint"), QStringLiteral("regime"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     return store(
         o, WindowId::OldDisplay, QStringLiteral("thermostat display"), who,
@@ -156,8 +152,7 @@ int runDeviation(const QStringList& args, QTextStream& out, QTextStream& err) {
         o = parse(args, {QStringLiteral("--value")}, {}, QStringLiteral("deviation"));
         required(o, QStringLiteral("--value"), QStringLiteral("deviation"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     return store(
         o, WindowId::OldDisplay, QStringLiteral("thermostat display"), who,
@@ -182,8 +177,7 @@ int runTexts(const QStringList& args, QTextStream& out, QTextStream& err) {
         o = parse(args, textOptions() + QStringList{QStringLiteral("--amplifier")}, {},
                   QStringLiteral("texts"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     return store(
         o, WindowId::OldDisplayM, QStringLiteral("music display"), who,

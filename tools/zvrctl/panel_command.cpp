@@ -30,9 +30,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 struct PanelOptions : MemberOptions {
     QString action;
     std::optional<int> graphic;  // start --graphic, activate --graphic

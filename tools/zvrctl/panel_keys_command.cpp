@@ -15,8 +15,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kFailed = 1;
-
 // One line per register of the switches given, as the rows now stand.
 void printSwitches(const data::Table& buttons, const QString& memberId, int screen,
                    const QList<int>& switches, QTextStream& out) {

@@ -21,8 +21,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kFailed = 1;
-
 int fail(const QString& text, QTextStream& err) {
     err << "zvrctl panel text: " << text << Qt::endl;
     return kFailed;

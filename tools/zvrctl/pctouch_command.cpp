@@ -20,7 +20,6 @@ using namespace Qt::StringLiterals;
 using zvr::Status;
 using zvr::data::Table;
 
-constexpr int kUsageError = 2;
 constexpr int kProjectError = 1;
 
 struct Options {

@@ -1,5 +1,7 @@
 #include "phone_command.h"
 
+#include "cli_args.h"
+
 #include "phone/phone_export.h"
 #include "phone/phone_tables.h"
 #include "project/project_settings.h"
@@ -15,7 +17,6 @@ using namespace Qt::StringLiterals;
 using zvr::Status;
 using zvr::data::Table;
 
-constexpr int kUsageError = 2;
 constexpr int kProjectError = 1;
 
 // The phone tables read from the project folder's files; a table file the project lacks

@@ -1,5 +1,7 @@
 #include "print_command.h"
 
+#include "cli_args.h"
+
 #include "import_command.h"
 
 #include "data/project_tables.h"
@@ -22,7 +24,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kPrintError = 1;
 
 // The rows of one module list over the members it names: the member given, or every member

@@ -1,5 +1,7 @@
 #include "project_command.h"
 
+#include "cli_args.h"
+
 #include "platform/core_platform.h"
 #include "project/project_backup.h"
 #include "project/project_data.h"
@@ -13,7 +15,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kProjectError = 1;
 
 // Prints one line per table file; non-zero when any table does not fit its file.

@@ -11,8 +11,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 struct Rc5Options {
     TargetOptions target;
     std::optional<int> channel;

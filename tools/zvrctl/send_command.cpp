@@ -12,8 +12,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 struct SendOptions {
     QString command;
     QStringList positional;

@@ -20,9 +20,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kFailed = 1;
-
 struct SensorOptions : MemberOptions {
     QHash<QString, QString> values; // the command's own options ("--pulses") as typed
 };
@@ -57,8 +54,7 @@ int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         o = parseOptions(QStringLiteral("read"), args);
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     const auto member = openMember(project, o, {}, who, err);
@@ -122,8 +118,7 @@ int runWind(const QStringList& args, QTextStream& out, QTextStream& err) {
                          {QStringLiteral("--pulses"), QStringLiteral("--period"),
                           QStringLiteral("--open-tol"), QStringLiteral("--close-tol")});
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     const QString pulses = o.values.value(QStringLiteral("--pulses"));
     const QString period = o.values.value(QStringLiteral("--period"));
@@ -180,8 +175,7 @@ int runSetPoint(const QStringList& args, QTextStream& out, QTextStream& err) {
         levelValue = parseNumber(o.values.value(QStringLiteral("--level")), 0, kMaxLevel,
                                  QStringLiteral("level"));
     } catch (const UsageError& e) {
-        err << who << ": " << e.message << Qt::endl;
-        return kUsageError;
+        return usageFailed(err, who, e);
     }
     HeadlessProject project;
     auto member = openMember(project, o, {WindowId::PHQ}, who, err);

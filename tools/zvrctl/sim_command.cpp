@@ -15,8 +15,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 struct PressOptions {
     TargetOptions target;
     std::optional<int> switchNr;

@@ -1,5 +1,7 @@
 #include "table_command.h"
 
+#include "cli_args.h"
+
 #include "data/datapacket/datapacket.h"
 #include "data/table.h"
 #include "project/project_data.h"
@@ -10,7 +12,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
 constexpr int kFileError = 1;
 
 } // namespace

@@ -14,8 +14,6 @@ namespace zvrctl {
 
 namespace {
 
-constexpr int kUsageError = 2;
-
 struct TouchOptions {
     TargetOptions target;
     std::optional<int> screen;
