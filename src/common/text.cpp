@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <QStringDecoder>
 #include <QtGlobal>
 
 #include <array>
@@ -109,7 +110,10 @@ DecodedText decodeLenient(const QByteArray& bytes) {
     DecodedText result;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         result.hadByteOrderMark = true;
-        result.text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        // Only the file's own mark is taken off: QString::fromUtf8 would take off a second one
+        // as well, and a settings file that starts with U+FEFF text would lose it on every save.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        result.text = decoder.decode(QByteArrayView(bytes).sliced(3));
         return result;
     }
     if (isValidUtf8(bytes)) {

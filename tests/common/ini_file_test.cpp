@@ -88,6 +88,10 @@ TEST(IniFile, TextWhoseBytesWouldReadAsAnotherEncodingGetsAByteOrderMark) {
          "\xEF\xBB\xBF[A]\nK=x\nL=\xC3\x83\xC2\xA9\n"},
         // Windows-1252 that stays so once written.
         {"[A]\nK=\xE9\nL=\xE8\n", QStringLiteral("x"), "[A]\nK=x\nL=\xE8\n"},
+        // Marks after the file's own are text: "\uFEFF\uFEFF[A]" is no section header, before
+        // the write or after it.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[A]\nL=1\n", QStringLiteral("x"),
+         "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[A]\nL=1\n\n[A]\nK=x\n"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -162,6 +166,8 @@ TEST(IniFile, ALineBreakCannotWriteAnotherKeyOrSection) {
 TEST(Text, LenientDecodingTellsUtf8FromWindows1252) {
     EXPECT_EQ(text::decodeLenient("Caf\xC3\xA9").text, QString::fromUtf8("Café"));
     EXPECT_EQ(text::decodeLenient("\xEF\xBB\xBFx").text, QStringLiteral("x"));
+    // A mark after the file's own is text and stays.
+    EXPECT_EQ(text::decodeLenient("\xEF\xBB\xBF\xEF\xBB\xBFx").text, QStringLiteral("\uFEFFx"));
     const auto legacy = text::decodeLenient("\x80 \x93q\x94 Caf\xE9");
     EXPECT_EQ(legacy.encoding, text::Encoding::Windows1252);
     EXPECT_EQ(legacy.text, QString::fromUtf8("€ “q” Café"));
