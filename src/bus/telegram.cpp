@@ -6,9 +6,11 @@
 namespace zvr::bus {
 
 QString Telegram::toHex() const {
-    return QStringLiteral("%1 %2")
-        .arg(byte0, 2, 16, QLatin1Char('0'))
-        .arg(byte1, 2, 16, QLatin1Char('0'));
+    // Written out by hand: a dry run of a large house prints a million of these.
+    static constexpr char16_t digits[] = u"0123456789abcdef";
+    const char16_t text[5] = {digits[byte0 >> 4], digits[byte0 & 0xF], u' ', digits[byte1 >> 4],
+                              digits[byte1 & 0xF]};
+    return QString(reinterpret_cast<const QChar*>(text), 5);
 }
 
 QByteArray toBytes(const Sequence& sequence) {

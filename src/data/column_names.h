@@ -26,3 +26,11 @@ inline const QString DataAd = QStringLiteral("DataAd");
 inline const QString DataGr = QStringLiteral("DataGr");
 
 } // namespace zvr::data::column
+
+// The members table's index by MemberID, for those that find a member without moving through
+// the table.
+namespace zvr::data::index {
+
+inline const QString MembersByMemberId = QStringLiteral("cdsMembersIndexMemberID");
+
+} // namespace zvr::data::index

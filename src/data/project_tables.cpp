@@ -40,7 +40,6 @@ struct SearchViewDef {
 
 const QString kScreenNr = QStringLiteral("ScreenNr");
 
-const QString kMembersIndexMemberId = QStringLiteral("cdsMembersIndexMemberID");
 const QString kLookup1IndexMemberId = QStringLiteral("cdsLookup1IndexMemberID");
 const QString kGpnText = QStringLiteral("cdsGPNText");
 // cdsLookup is ordered by these fields when it is opened; the lookup window chooses one of
@@ -281,7 +280,7 @@ void defineMembers(Table& t) {
                      {column::Name, column::Group, column::Address}, IndexOption::Descending | ci));
     t.addIndex(index(QStringLiteral("cdsMembersIndexVersion"),
                      {QStringLiteral("Version"), column::Group, column::Address}, ci));
-    t.addIndex(index(kMembersIndexMemberId, {column::MemberID}));
+    t.addIndex(index(data::index::MembersByMemberId, {column::MemberID}));
     t.setActiveIndex(QStringLiteral("cdsMembersIndexGroupAddress"));
 }
 
@@ -600,7 +599,7 @@ std::optional<std::pair<int, int>> ProjectTables::ownerGroupAddress(const Table&
                          intValue(m_members->value(m_membersAddress))};
     if (!m_members->isOpen())
         return std::nullopt;
-    const RowId row = m_members->findKey(kMembersIndexMemberId, {memberId});
+    const RowId row = m_members->findKey(data::index::MembersByMemberId, {memberId});
     if (row == 0)
         return std::nullopt;
     return std::pair{intValue(m_members->rowValue(row, m_membersGroup)),

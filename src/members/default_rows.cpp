@@ -288,7 +288,7 @@ Status createDefaultRows(project::ProjectTableSet& tables, TableFiles& files,
         return makeError(QStringLiteral("%1: no such table").arg(rows.actionTable));
     data::Table* members = tables.projectTable(QStringLiteral("cdsMembers"));
     if (!members || !members->isOpen() ||
-        members->findKey(QStringLiteral("cdsMembersIndexMemberID"), {memberId}) == 0)
+        members->findKey(data::index::MembersByMemberId, {memberId}) == 0)
         return makeError(QStringLiteral("%1: member %2 not found").arg(rows.actionTable, memberId));
     if (Status opened = files.openTable(*table); !opened)
         return opened;

@@ -18,7 +18,6 @@ using namespace creation_messages;
 namespace {
 
 const QString kMembers = QStringLiteral("cdsMembers");
-const QString kIndexMemberId = QStringLiteral("cdsMembersIndexMemberID");
 const QString kIndexGroupAddress = QStringLiteral("cdsMembersIndexGroupAddress");
 const QString kScreenId = QStringLiteral("ScreenID");
 
@@ -200,7 +199,7 @@ bool Planner::idTaken(const QString& memberId) const {
         if (p.memberId == memberId)
             return true;
     }
-    return m_members.findKey(kIndexMemberId, {memberId}) != 0;
+    return m_members.findKey(data::index::MembersByMemberId, {memberId}) != 0;
 }
 
 QString Planner::companionClash(const PlannedMember& c) const {

@@ -1,5 +1,6 @@
 #include "modules/member_module.h"
 
+#include "data/column_names.h"
 #include "data/table.h"
 #include "modules/module_tables.h"
 #include "platform/core_platform.h"
@@ -38,7 +39,10 @@ Status HeadlessProject::open(const QString& projectDir) {
 Result<HeadlessProject::Member> HeadlessProject::selectMember(const QString& nameOrMemberId) {
     data::Table* members = m->data->project().cdsMembers();
     members->setFiltered(false);
-    if (!members->locate(QStringLiteral("MemberID"), nameOrMemberId) &&
+    // By the MemberID index first: `program --all` selects every member of a large house in
+    // turn, and a walk through the table for each made that quadratic.
+    const data::RowId byId = members->findKey(data::index::MembersByMemberId, {nameOrMemberId});
+    if (!(byId != 0 && members->gotoRow(byId)) &&
         !members->locate(QStringLiteral("Name"), nameOrMemberId,
                          data::LocateOption::CaseInsensitive))
         return makeError(QStringLiteral("no member '%1' in the project").arg(nameOrMemberId));
