@@ -253,7 +253,7 @@ const std::vector<SearchViewDef>& searchViewDefs() {
 void defineMembers(Table& t) {
     t.addColumns({Column::text(column::MemberID), Column::text(column::Name, 100),
                   Column::integer(column::Group), Column::integer(column::Address),
-                  Column::text(QStringLiteral("Version")),
+                  Column::text(column::Version),
                   Column::text(QStringLiteral("AdditionalInfo"), 100),
                   Column::integer(QStringLiteral("MemberType")),
                   Column::text(QStringLiteral("PowerInfo"), 30),
@@ -279,7 +279,7 @@ void defineMembers(Table& t) {
     t.addIndex(index(QStringLiteral("cdsMembersIndexMemberDesc"),
                      {column::Name, column::Group, column::Address}, IndexOption::Descending | ci));
     t.addIndex(index(QStringLiteral("cdsMembersIndexVersion"),
-                     {QStringLiteral("Version"), column::Group, column::Address}, ci));
+                     {column::Version, column::Group, column::Address}, ci));
     t.addIndex(index(data::index::MembersByMemberId, {column::MemberID}));
     t.setActiveIndex(QStringLiteral("cdsMembersIndexGroupAddress"));
 }
@@ -287,11 +287,10 @@ void defineMembers(Table& t) {
 void defineLookup(Table& t) {
     t.addColumns({Column::text(column::MemberID), Column::smallInt(column::Group),
                   Column::integer(column::Address), Column::text(column::Name, 100),
-                  Column::text(QStringLiteral("Version")),
-                  Column::text(QStringLiteral("ScreenID"))});
-    t.addIndex(index(kLookupOrder, {QStringLiteral("Version"), column::Group, column::Address}));
+                  Column::text(column::Version), Column::text(QStringLiteral("ScreenID"))});
+    t.addIndex(index(kLookupOrder, {column::Version, column::Group, column::Address}));
     t.addIndex(index(QStringLiteral("cdsLookupIndexGA"),
-                     {column::Group, column::Address, QStringLiteral("Version")}));
+                     {column::Group, column::Address, column::Version}));
     t.addIndex(index(QStringLiteral("cdsLookupIndexVersion"), {QStringLiteral("Version")}));
     t.addIndex(index(QStringLiteral("cdsLookupIndexGADesc"), {column::Group, column::Address},
                      IndexOption::Descending));
@@ -304,7 +303,7 @@ void defineLookup(Table& t) {
 void defineLookup1(Table& t) {
     t.addColumns({Column::text(column::MemberID), Column::smallInt(column::Group),
                   Column::integer(column::Address), Column::text(column::Name, 100),
-                  Column::boolean(QStringLiteral("On_Off"))});
+                  Column::boolean(column::On_Off)});
     t.addIndex(index(kLookup1IndexMemberId, {column::MemberID}));
     t.addIndex(index(QStringLiteral("cdsLookup1IndexGrAd"), {column::Group, column::Address}));
     t.setActiveIndex(kLookup1IndexMemberId);
@@ -317,9 +316,9 @@ void defineActionTable(Table& t, const ActionTableDef& def) {
     t.addColumns(
         {def.rowNumberIsText ? Column::text(def.rowNumber) : Column::integer(def.rowNumber),
          Column::text(column::MemberID), Column::text(column::ActionID),
-         Column::integer(column::Function), Column::boolean(QStringLiteral("On_Off")),
-         Column::integer(column::ActionNr), Column::integer(QStringLiteral("DataAd")),
-         Column::integer(QStringLiteral("DataGr")),
+         Column::integer(column::Function), Column::boolean(column::On_Off),
+         Column::integer(column::ActionNr), Column::integer(column::DataAd),
+         Column::integer(column::DataGr),
          Column::text(QStringLiteral("DataName"), kDataNameEditWidth)
              .withStoredWidth(def.dataNameWidth)});
     t.addColumns(def.further);
@@ -382,11 +381,10 @@ void defineSearchView(Table& t, const ActionTableDef& source) {
 void defineReadOut(Table& t) {
     t.addColumns(integers({QStringLiteral("LSB"), QStringLiteral("MSB"), QStringLiteral("LSB1"),
                            QStringLiteral("LSB2")}));
-    t.addColumns({Column::text(QStringLiteral("Ok")), Column::integer(column::Function).derived(),
-                  Column::integer(column::Group).derived(),
-                  Column::boolean(QStringLiteral("On_Off")).derived(),
-                  Column::integer(column::Flank).derived(),
-                  Column::text(QStringLiteral("AFct")).derived()});
+    t.addColumns(
+        {Column::text(QStringLiteral("Ok")), Column::integer(column::Function).derived(),
+         Column::integer(column::Group).derived(), Column::boolean(column::On_Off).derived(),
+         Column::integer(column::Flank).derived(), Column::text(QStringLiteral("AFct")).derived()});
 }
 
 void defineBusLog(Table& t) {

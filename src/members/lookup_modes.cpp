@@ -236,9 +236,8 @@ void sendParameters(const data::Table& members, bus::Sender* sender) {
 }
 
 QString memberName(data::Table& members, const QString& memberId) {
-    return members.locate(column::MemberID, memberId)
-               ? members.value(QStringLiteral("Name")).toString()
-               : memberId;
+    return members.locate(column::MemberID, memberId) ? members.value(data::column::Name).toString()
+                                                      : memberId;
 }
 
 Status linkRollShutter(Pick& p, bool relay) {

@@ -91,9 +91,9 @@ void setAll(QList<ColumnValue>& values, const QList<ColumnValue>& fields) {
 PlannedMember member(const QString& memberId, const QString& name, int group, int address,
                      const QString& version, int memberType) {
     PlannedMember m{memberId, name, group, address, {}, {}};
-    m.values = {{column::MemberID, memberId},         {column::Name, name},
-                {column::Address, address},           {column::Group, group},
-                {QStringLiteral("Version"), version}, {QStringLiteral("MemberType"), memberType}};
+    m.values = {{column::MemberID, memberId},     {column::Name, name},
+                {column::Address, address},       {column::Group, group},
+                {data::column::Version, version}, {QStringLiteral("MemberType"), memberType}};
     for (int n = 1; n <= 16; ++n)
         m.values << ColumnValue{param(n), false};
     m.values << ColumnValue{QStringLiteral("On_Off"), false};

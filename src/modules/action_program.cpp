@@ -1,6 +1,7 @@
 #include "modules/action_program.h"
 
 #include "bus/sequences.h"
+#include "data/column_names.h"
 #include "data/table.h"
 #include "modules/old_clock_module.h"
 
@@ -104,15 +105,16 @@ enum RowColumn {
 };
 
 std::array<int, cRowColumns> rowColumnsOf(const data::Table& t) {
+    namespace column = data::column;
     static const std::array<QString, cRowColumns> names = {
-        QStringLiteral("ActionNr"), QStringLiteral("On_Off"),   QStringLiteral("ActionID"),
-        QStringLiteral("Function"), QStringLiteral("Aad"),      QStringLiteral("Agr"),
-        QStringLiteral("DataAd"),   QStringLiteral("DataGr"),   QStringLiteral("DataName"),
-        QStringLiteral("Switch"),   QStringLiteral("Register"), QStringLiteral("Flank"),
-        QStringLiteral("Min"),      QStringLiteral("Hrs"),      QStringLiteral("Dow"),
-        QStringLiteral("Day"),      QStringLiteral("Mon"),      QStringLiteral("Sec"),
-        QStringLiteral("Uur"),      QStringLiteral("Dag"),      QStringLiteral("Maand"),
-        QStringLiteral("WeekNr"),   QStringLiteral("AName")};
+        column::ActionNr,         column::On_Off,         column::ActionID,
+        column::Function,         QStringLiteral("Aad"),  QStringLiteral("Agr"),
+        column::DataAd,           column::DataGr,         column::DataName,
+        column::Switch,           column::Register,       column::Flank,
+        QStringLiteral("Min"),    QStringLiteral("Hrs"),  QStringLiteral("Dow"),
+        QStringLiteral("Day"),    QStringLiteral("Mon"),  QStringLiteral("Sec"),
+        QStringLiteral("Uur"),    QStringLiteral("Dag"),  QStringLiteral("Maand"),
+        QStringLiteral("WeekNr"), QStringLiteral("AName")};
     std::array<int, cRowColumns> columns{};
     for (int i = 0; i < cRowColumns; ++i)
         columns[size_t(i)] = t.columnIndex(names[size_t(i)]);

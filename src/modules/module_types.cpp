@@ -1,6 +1,7 @@
 #include "modules/module_types.h"
 
 #include "bus/climate_display.h"
+#include "data/column_names.h"
 #include "data/filter.h"
 #include "data/module_catalogue.h"
 #include "modules/audio_module.h"
@@ -434,14 +435,14 @@ QList<ModuleType> makeTypes() {
     inOld.chooserFor = oldPushButtonChooser;
     inOld.payload = PayloadKind::LegacyInput;
     inOld.oldDataWindow = WindowId::InsertOldIn;
-    inOld.actionGridColumns = {{QStringLiteral("Switch"), QStringLiteral("Switch")},
-                               {QStringLiteral("Register"), QStringLiteral("R")},
+    inOld.actionGridColumns = {{data::column::Switch, QStringLiteral("Switch")},
+                               {data::column::Register, QStringLiteral("R")},
                                {QStringLiteral("Agr"), QStringLiteral("Gr")},
                                {QStringLiteral("Aad"), QStringLiteral("Ad")},
                                {QStringLiteral("AName"), QStringLiteral("Uitgang")},
                                {QStringLiteral("Afct"), QStringLiteral("Functie")},
                                {QStringLiteral("Aflank"), QStringLiteral("Glank")},
-                               {QStringLiteral("On_Off"), QStringLiteral("On_Off")}};
+                               {data::column::On_Off, QStringLiteral("On_Off")}};
     inOld.moduleTests = {
         {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
         {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};

@@ -1,5 +1,6 @@
 #include "panel/panel_displays.h"
 
+#include "data/column_names.h"
 #include "modules/sensor_module.h"
 #include "panel/panel_settings.h"
 #include "panel/panel_texts.h"
@@ -17,14 +18,14 @@ modules::ActionRow displayRowOf(const data::Table& t, data::RowId id) {
     };
     modules::ActionRow r;
     r.actionNr = i("ActionNr");
-    r.onOff = t.rowValue(id, QStringLiteral("On_Off")).toBool();
-    r.actionId = t.rowValue(id, QStringLiteral("ActionID")).toString();
+    r.onOff = t.rowValue(id, data::column::On_Off).toBool();
+    r.actionId = t.rowValue(id, data::column::ActionID).toString();
     r.function = i("Function");
     r.aad = i("Aad");
     r.agr = i("Agr");
     r.dataAd = i("DataAd");
     r.dataGr = i("DataGr");
-    r.dataName = t.rowValue(id, QStringLiteral("DataName")).toString();
+    r.dataName = t.rowValue(id, data::column::DataName).toString();
     return r;
 }
 
@@ -32,13 +33,13 @@ modules::ActionRow displayRowOf(const data::Table& t, data::RowId id) {
 modules::RowWrite raw(int actionNr, int first, int second, int function,
                       std::optional<QString> name = std::nullopt) {
     modules::RowWrite w{actionNr,
-                        {{QStringLiteral("ActionID"), kDataW},
-                         {QStringLiteral("On_Off"), true},
-                         {QStringLiteral("Function"), function},
-                         {QStringLiteral("DataAd"), first},
-                         {QStringLiteral("DataGr"), second}}};
+                        {{data::column::ActionID, kDataW},
+                         {data::column::On_Off, true},
+                         {data::column::Function, function},
+                         {data::column::DataAd, first},
+                         {data::column::DataGr, second}}};
     if (name)
-        w.fields.append({QStringLiteral("DataName"), *name});
+        w.fields.append({data::column::DataName, *name});
     return w;
 }
 
@@ -194,11 +195,11 @@ QList<modules::RowWrite> erasedDisplayRows(int display) {
     const int b = displayFirstRow(display);
     for (int i = 0; i < kDisplayRowsUsed; ++i)
         rows.append({b + i,
-                     {{QStringLiteral("ActionID"), QString()},
-                      {QStringLiteral("On_Off"), false},
-                      {QStringLiteral("Function"), 0},
-                      {QStringLiteral("DataAd"), 0},
-                      {QStringLiteral("DataGr"), 0}}});
+                     {{data::column::ActionID, QString()},
+                      {data::column::On_Off, false},
+                      {data::column::Function, 0},
+                      {data::column::DataAd, 0},
+                      {data::column::DataGr, 0}}});
     return rows;
 }
 

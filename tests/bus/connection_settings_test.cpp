@@ -80,10 +80,9 @@ TEST(ConnectionSettings, MissingFilesGiveTheDefaultsAndNoTransport) {
     EXPECT_FALSE(failed);
 }
 
-// The hosts are only classified here; nothing connects to them (the next test shows the guard
-// stops a link to such a host before any attempt).
-// The addresses below are only classified (QHostAddress parses, it looks nothing up); no
-// socket is ever opened to them.
+// The hosts below are only classified: QHostAddress parses a text and looks nothing up, and no
+// link or socket is made here. The next test shows the guard stopping a link to such a host
+// before any attempt, on a link whose connecting is only recorded.
 TEST(ConnectionSettings, TheGuardAllowsOnlyThisMachine) {
     struct Case {
         const char* host;

@@ -1,6 +1,7 @@
 #include "action_command.h"
 
 #include "cli_args.h"
+#include "data/column_names.h"
 #include "members/action_fill.h"
 #include "members/action_handover.h"
 #include "members/default_rows.h"
@@ -337,12 +338,12 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
                 << '\n';
             return kActionError;
         }
-        if (!table->locate(QStringLiteral("ActionNr"), slot)) {
+        if (!table->locate(zvr::data::column::ActionNr, slot)) {
             err << "zvrctl action: no slot " << slot << " in " << tableName << '\n';
             return kActionError;
         }
         if (const zvr::Status s =
-                zvr::modules::editActionRow(*table, {{QStringLiteral("Flank"), *flank}});
+                zvr::modules::editActionRow(*table, {{zvr::data::column::Flank, *flank}});
             !s) {
             err << "zvrctl action: " << s.errorText() << '\n';
             return kActionError;

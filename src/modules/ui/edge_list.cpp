@@ -1,5 +1,6 @@
 #include "modules/ui/edge_list.h"
 
+#include "data/column_names.h"
 #include "data/table.h"
 #include "data/table_model.h"
 #include "modules/module_tables.h"
@@ -25,19 +26,18 @@ bool EdgeList::gridDoubleClicked(const QModelIndex& index) {
     const int column = model ? model->tableColumn(index.column()) : -1;
     if (column < 0 || m_actions->column(column).name != QLatin1String("Aflank"))
         return false;
-    if (!m_actions->value(QStringLiteral("On_Off")).toBool())
+    if (!m_actions->value(data::column::On_Off).toBool())
         return false;
     show();
     setCurrentRow(
-        static_cast<int>(m_flanks.indexOf(m_actions->value(QStringLiteral("Flank")).toInt())));
+        static_cast<int>(m_flanks.indexOf(m_actions->value(data::column::Flank).toInt())));
     return true;
 }
 
 void EdgeList::choose(int position) {
     if (position < 0 || position >= m_flanks.size() || !m_actions || !m_actions->hasCurrentRow())
         return;
-    if (const Status s = editActionRow(*m_actions, {{QStringLiteral("Flank"), m_flanks[position]}});
-        !s)
+    if (const Status s = editActionRow(*m_actions, {{data::column::Flank, m_flanks[position]}}); !s)
         Q_EMIT refused(s.errorText());
     hide();
 }
