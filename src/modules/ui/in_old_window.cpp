@@ -1,5 +1,6 @@
 #include "modules/ui/in_old_window.h"
 
+#include "data/column_names.h"
 #include "data/table.h"
 #include "data/text_tables.h"
 #include "data/ui/table_binder.h"
@@ -35,6 +36,8 @@ TInOld::TInOld(ModuleWindowContext& context, QWidget* parent)
     for (const RowTest test : {RowTest::UsedFunction, RowTest::Misc})
         rowTestButton(test)->hide();
     emptyModuleItem()->setVisible(false);
+    // An older input module has no parameters to set.
+    parameterGroup()->hide();
     buildContacts();
     buildTests();
     buildMenus();
@@ -100,7 +103,7 @@ void TInOld::buildContacts() {
     m_pins->setObjectName(QStringLiteral("cbPins"));
     for (int pins : kOldInputRules.pinCounts)
         m_pins->addItem(QString::number(pins));
-    memberBinder()->bind(m_pins, QStringLiteral("Pins"));
+    memberBinder()->bind(m_pins, data::column::Pins);
     connect(m_pins, &QComboBox::activated, this, &TInOld::pinsChosen);
     p->addWidget(m_pins);
     layout->addWidget(pinsBox);
@@ -184,6 +187,9 @@ void TInOld::SetFilter() {
             return;
         }
     }
+    // With every line shown there is nothing to check.
+    if (m_showAllLines->isChecked())
+        return;
     if (view.pinsWarning)
         showWarning(kOldCheckPins);
     if (m && pressTimeWarning(m->modInfo2))

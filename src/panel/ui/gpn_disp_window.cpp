@@ -2,6 +2,7 @@
 
 #include "bus/sender.h"
 #include "common/window_id.h"
+#include "data/column_names.h"
 #include "data/table.h"
 #include "members/action_handover.h"
 #include "members/lookup_filters.h"
@@ -299,8 +300,8 @@ void TGPNDisp::showEvent(QShowEvent* event) {
         if (const Status s = context().store.saveTable(buttons); !s)
             showWarning(s.errorText());
     }
-    if (member() && currentPage() >= 0)
-        showPage(currentPage());
+    // The page is read again only when a tab is chosen (or another panel): a window shown
+    // again, after a minimise too, keeps what was typed in it.
 }
 
 void TGPNDisp::changeEvent(QEvent* event) {
@@ -398,12 +399,12 @@ void TGPNDisp::ChooseSensor(int regime) {
         return;
     const int row = displayFirstRow(display()) + 7 * regime;
     if (const Status s = modules::storeMemberRow(*actions(), m->member.memberId, row,
-                                                 {{QStringLiteral("On_Off"), true}});
+                                                 {{data::column::On_Off, true}});
         !s) {
         showWarning(s.errorText());
         return;
     }
-    actions()->locate(QStringLiteral("ActionNr"), row);
+    actions()->locate(data::column::ActionNr, row);
     m_pickRegime = regime;
     showLookup(members::kLookupModeTargetOnly,
                members::lookupCategory(members::LookupCategory::ThermostatSensors).filter);
@@ -469,10 +470,10 @@ void TGPNDisp::BewarenDisplay() {
     clearMonitor();
     const DisplayPage p = page();
     if (!p.active) {
-        m_sensorActive->setChecked(false);
         if (context().platform.showMessage(MessageKind::Warning, kEraseDisplayQuestion,
                                            MessageButtons::YesNo) != MessageAnswer::Yes)
             return;
+        m_sensorActive->setChecked(false);
     }
     if (const Status s = storeDisplay(*actions(), m->member.memberId, display(), p); !s) {
         showWarning(s.errorText());

@@ -91,6 +91,15 @@ TEST(InOldWindow, TheViewFollowsTheContactButtonsPerSchakelaarAndShowAll) {
     ASSERT_EQ(f.platform.messages().size(), 1);
     EXPECT_EQ(f.platform.messages().first().text, kCheckPressTime);
     EXPECT_EQ(f.actions().recordCount(), 10);
+
+    // With every line shown there is nothing to check: no warning.
+    all->trigger();
+    f.platform.clearCalls();
+    f.child<QPushButton>(QStringLiteral("btnAll"))->click();
+    EXPECT_EQ(f.actions().recordCount(), 40);
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+    // An older input module has no parameter box.
+    EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbParameters"))->isVisible());
 }
 
 TEST(InOldWindow, TheEdgeListStoresUitgangAsNineAndEraseAsksFirst) {

@@ -138,16 +138,27 @@ TEST(GPNDispWindow, BewarenOnDisp3StoresAndProgramsTheDisplayAndErasingAsksFirst
     EXPECT_EQ(f.child<QComboBox>(QStringLiteral("cbLocation"))->currentIndex(), 0);
     EXPECT_TRUE(f.child<QRadioButton>(QStringLiteral("rbCooling2"))->isChecked());
 
+    // Shown again (after a minimise too), the box keeps what was typed.
+    f.child<QLineEdit>(QStringLiteral("edDescription1"))->setText(QStringLiteral("Slapen"));
+    f.window->hide();
+    f.window->show();
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edDescription1"))->text(),
+              QStringLiteral("Slapen"));
+
     // Not active: the question; No changes nothing, Yes sends zeros.
     f.link.written.clear();
+    QCheckBox* sensorActive = f.child<QCheckBox>(QStringLiteral("cbSensorActive"));
+    sensorActive->setChecked(true);
     f.child<QCheckBox>(QStringLiteral("cbDisplayActive"))->setChecked(false);
     f.platform.queueAnswer(MessageAnswer::No);
     f.click(QStringLiteral("btnBewarenDisplay"));
     EXPECT_EQ(f.sentTelegrams(), 0);
+    EXPECT_TRUE(sensorActive->isChecked());
     EXPECT_TRUE(f.platform.messages().last().text.startsWith(
         QStringLiteral("De volledige display wordt gewist.")));
     f.platform.queueAnswer(MessageAnswer::Yes);
     f.click(QStringLiteral("btnBewarenDisplay"));
+    EXPECT_FALSE(sensorActive->isChecked());
     ASSERT_EQ(f.sentTelegrams(), 45);
     for (qsizetype i = 1; i < 45; i += 3)
         EXPECT_EQ(f.link.written[i], bus::Telegram::raw(0, 0));
