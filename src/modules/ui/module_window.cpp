@@ -29,11 +29,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -43,11 +46,31 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zvr::modules {
 
 namespace {
+
+// A question mark in a blue disc, drawn here: the platform's icon themes do not all have one.
+QIcon helpPicture() {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2a, 0x6f, 0xc9));
+    painter.drawEllipse(QRectF(1, 1, 30, 30));
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(22);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
+    painter.end();
+    return QIcon(picture);
+}
 
 // Paints the action rows by slot, as the window's coloured legends do.
 class SlotColourDelegate : public QStyledItemDelegate {
@@ -230,6 +253,14 @@ void TModuleWindow::buildMenus() {
     helpItem->setObjectName(QStringLiteral("Help2"));
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
     connect(helpItem, &QAction::triggered, this, &TModuleWindow::Help);
+    // The help picture, at the menu bar's right end: the same help as the menu.
+    auto* picture = new QToolButton(m_menuBar);
+    picture->setObjectName(QStringLiteral("imgHelp"));
+    picture->setIcon(helpPicture());
+    picture->setToolTip(QStringLiteral("Open de handleiding."));
+    picture->setAutoRaise(true);
+    connect(picture, &QToolButton::clicked, this, &TModuleWindow::Help);
+    m_menuBar->setCornerWidget(picture, Qt::TopRightCorner);
 }
 
 void TModuleWindow::buildMemberGroup() {

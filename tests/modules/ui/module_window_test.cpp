@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -401,4 +402,17 @@ TEST(ModuleWindow, ATypeThatNamesItsModuleTestsGetsThoseButtonsOnly) {
     // The standard eight where the type names none.
     EXPECT_EQ(standardModuleTests().size(), 8);
     f.window.reset(); // before the type it was made with
+}
+
+TEST(ModuleWindow, HelpAndTheHelpPictureOpenTheManual) {
+    WindowFixture f;
+    int shown = 0;
+    f.context.showHelp = [&shown] { ++shown; };
+    f.show(kHal);
+    auto* picture = f.child<QToolButton>(QStringLiteral("imgHelp"));
+    EXPECT_EQ(picture->toolTip(), QStringLiteral("Open de handleiding."));
+    picture->click();
+    EXPECT_EQ(shown, 1);
+    f.window->findChild<QAction*>(QStringLiteral("Help2"))->trigger();
+    EXPECT_EQ(shown, 2);
 }
