@@ -83,7 +83,7 @@ void TBTQ::buildPages() {
     area->addWidget(m_blocking);
 
     // Each edge text stores its own position.
-    const data::TextTables texts = data::TextTables::load(context().store.AppDir());
+    const data::TextTables& texts = context().data.texts();
     QList<int> flanks;
     for (int flank = 0; flank < texts.flankNames().size(); ++flank)
         flanks << flank;
@@ -698,7 +698,7 @@ bool TBTQ::useOldLine() {
     old.address = lines->value(QStringLiteral("ADRES")).toInt();
     old.group = lines->value(QStringLiteral("GROEP")).toInt();
     old.output = lines->value(QStringLiteral("UITGANG")).toString();
-    const data::TextTables texts = data::TextTables::load(context().store.AppDir());
+    const data::TextTables& texts = context().data.texts();
     const auto copied = copyOldButtonRow(old, texts.oldFunctionNames(), *actions(),
                                          *context().data.project().cdsLookup1());
     if (!copied) {

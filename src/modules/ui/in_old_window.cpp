@@ -9,6 +9,7 @@
 #include "modules/ui/edge_list.h"
 #include "modules/ui/switch_buttons.h"
 #include "platform/platform.h"
+#include "project/project_data.h"
 #include "project/project_store.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ TInOld::TInOld(ModuleWindowContext& context, QWidget* parent)
     buildContacts();
     buildTests();
     buildMenus();
-    const data::TextTables texts = data::TextTables::load(context.store.AppDir());
+    const data::TextTables& texts = context.data.texts();
     m_edges = new EdgeList(actions(), actionGrid(), texts.oldFlankNames(), oldEdgeFlanks(), this);
     connect(m_edges, &EdgeList::refused, this, &TInOld::showWarning);
     bodyLayout()->addWidget(m_edges);

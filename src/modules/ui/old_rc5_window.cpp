@@ -123,7 +123,7 @@ void TOldRC5::InsertOldLine() {
     data::Table* lines = m_oldLines->lines();
     if (!lines->isOpen() || !lines->hasCurrentRow() || !actions() || !currentRow())
         return;
-    const data::TextTables texts = data::TextTables::load(context().store.AppDir());
+    const data::TextTables& texts = context().data.texts();
     const LegacyLineFill fill = convertLegacyRc5Line(
         legacyRc5LineOf(*lines), texts.oldFunctionNames(), *context().data.project().cdsLookup1());
     const auto outcome = m_oldLines->insert(fill, *actions(), eraseActionRow);
