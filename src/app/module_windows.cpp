@@ -27,47 +27,95 @@
 
 namespace zvr::app {
 
-void addRelayWindow(AppContext& context) {
+namespace {
+
+template <class Window> modules::TModuleWindow* made(modules::ModuleWindowContext& context) {
+    return new Window(context);
+}
+
+struct ModuleWindowMaker {
+    WindowId window;
+    modules::TModuleWindow* (*make)(modules::ModuleWindowContext& context);
+};
+
+// Every module window the program makes, by its id.
+const QList<ModuleWindowMaker>& moduleWindowMakers() {
+    static const QList<ModuleWindowMaker> makers = {
+        {WindowId::KXW, &made<modules::TKXW>},
+        {WindowId::BTQ, &made<modules::TBTQ>},
+        {WindowId::Glo2P, &made<modules::TGlo2P>},
+        {WindowId::CQW, &made<modules::TCQW>},
+        {WindowId::PXR, &made<modules::TPXR>},
+        {WindowId::VDT, &made<modules::TVDT>},
+        {WindowId::PHQ, &made<modules::TPHQ>},
+        {WindowId::AYR, &made<modules::TAYR>},
+        {WindowId::GWR, &made<modules::TGWR>},
+        {WindowId::GWM, &made<modules::TGWM>},
+        {WindowId::GWX, &made<modules::TGWX>},
+        {WindowId::AVQ, &made<modules::TAVQ>},
+        {WindowId::InOld, &made<modules::TInOld>},
+        {WindowId::OldLogic, &made<modules::TOldLogic>},
+        {WindowId::OldDisplay, &made<modules::TOldDisplay>},
+        {WindowId::OldDisplayM, &made<modules::TOldDisplayM>},
+        {WindowId::OldHVQ, &made<modules::TOldHVQ>},
+        {WindowId::OldKlok, &made<modules::TOldKlok>},
+        {WindowId::OldRC5, &made<modules::TOldRC5>},
+        {WindowId::GPNKlok, &made<panel::TGPNKlok>},
+        {WindowId::AGD, &made<modules::TAGD>},
+        {WindowId::GPNSetting, &made<panel::TGPNSetting>},
+        {WindowId::GPNKnop, &made<panel::TGPNKnop>},
+        {WindowId::GPNText, &made<panel::TGPNText>},
+        {WindowId::GPNDisp, &made<panel::TGPNDisp>},
+        {WindowId::HVQ, &made<modules::THVQ>},
+        {WindowId::HVW, &made<modules::THVW>},
+    };
+    return makers;
+}
+
+void addModuleWindow(AppContext& context, WindowId window) {
     if (!context.modules)
         return;
-    context.windows.add(WindowId::KXW, new modules::TKXW(*context.modules));
+    if (modules::TModuleWindow* built = makeModuleWindow(window, *context.modules))
+        context.windows.add(window, built);
+}
+
+} // namespace
+
+modules::TModuleWindow* makeModuleWindow(WindowId window, modules::ModuleWindowContext& context) {
+    for (const ModuleWindowMaker& maker : moduleWindowMakers()) {
+        if (maker.window == window)
+            return maker.make(context);
+    }
+    return nullptr;
+}
+
+void addRelayWindow(AppContext& context) {
+    addModuleWindow(context, WindowId::KXW);
 }
 
 void addButtonWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::BTQ, new modules::TBTQ(*context.modules));
+    addModuleWindow(context, WindowId::BTQ);
 }
 
 void addDimmerWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::Glo2P, new modules::TGlo2P(*context.modules));
+    addModuleWindow(context, WindowId::Glo2P);
 }
 
 void addColourWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::CQW, new modules::TCQW(*context.modules));
+    addModuleWindow(context, WindowId::CQW);
 }
 
 void addDetectorWindows(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::PXR, new modules::TPXR(*context.modules));
-    context.windows.add(WindowId::VDT, new modules::TVDT(*context.modules));
+    addModuleWindow(context, WindowId::PXR);
+    addModuleWindow(context, WindowId::VDT);
 }
 
 void addLightSensorWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::PHQ, new modules::TPHQ(*context.modules));
+    addModuleWindow(context, WindowId::PHQ);
 }
 
 void addWindSensorWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::AYR, new modules::TAYR(*context.modules));
+    addModuleWindow(context, WindowId::AYR);
 }
 
 void addCompareWindow(AppContext& context) {
@@ -78,107 +126,73 @@ void addCompareWindow(AppContext& context) {
 }
 
 void addArtSoundNuvoWindows(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::GWR, new modules::TGWR(*context.modules));
-    context.windows.add(WindowId::GWM, new modules::TGWM(*context.modules));
+    addModuleWindow(context, WindowId::GWR);
+    addModuleWindow(context, WindowId::GWM);
 }
 
 void addAudacWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::GWX, new modules::TGWX(*context.modules));
+    addModuleWindow(context, WindowId::GWX);
 }
 
 void addMusicDisplayWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::AVQ, new modules::TAVQ(*context.modules));
+    addModuleWindow(context, WindowId::AVQ);
 }
 
 void addOldInputWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::InOld, new modules::TInOld(*context.modules));
+    addModuleWindow(context, WindowId::InOld);
 }
 
 void addOldLogicWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::OldLogic, new modules::TOldLogic(*context.modules));
+    addModuleWindow(context, WindowId::OldLogic);
 }
 
 void addOldThermostatDisplayWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::OldDisplay, new modules::TOldDisplay(*context.modules));
+    addModuleWindow(context, WindowId::OldDisplay);
 }
 
 void addOldMusicDisplayWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::OldDisplayM, new modules::TOldDisplayM(*context.modules));
+    addModuleWindow(context, WindowId::OldDisplayM);
 }
 
 void addOldTemperatureSensorWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::OldHVQ, new modules::TOldHVQ(*context.modules));
+    addModuleWindow(context, WindowId::OldHVQ);
 }
 
 void addOldClockWindows(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::OldKlok, new modules::TOldKlok(*context.modules));
-    context.windows.add(WindowId::OldRC5, new modules::TOldRC5(*context.modules));
+    addModuleWindow(context, WindowId::OldKlok);
+    addModuleWindow(context, WindowId::OldRC5);
 }
 
 void addPanelClockWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::GPNKlok, new panel::TGPNKlok(*context.modules));
+    addModuleWindow(context, WindowId::GPNKlok);
 }
 
 void addClockWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::AGD, new modules::TAGD(*context.modules));
+    addModuleWindow(context, WindowId::AGD);
 }
 
 void addPanelSettingWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::GPNSetting, new panel::TGPNSetting(*context.modules));
+    addModuleWindow(context, WindowId::GPNSetting);
 }
 
 void addPanelButtonWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::GPNKnop, new panel::TGPNKnop(*context.modules));
+    addModuleWindow(context, WindowId::GPNKnop);
 }
 
 void addPanelTextWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::GPNText, new panel::TGPNText(*context.modules));
+    addModuleWindow(context, WindowId::GPNText);
 }
 
 void addPanelDisplayWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::GPNDisp, new panel::TGPNDisp(*context.modules));
+    addModuleWindow(context, WindowId::GPNDisp);
 }
 
 void addTemperatureSensorWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::HVQ, new modules::THVQ(*context.modules));
+    addModuleWindow(context, WindowId::HVQ);
 }
 
 void addThermostatDisplayWindow(AppContext& context) {
-    if (!context.modules)
-        return;
-    context.windows.add(WindowId::HVW, new modules::THVW(*context.modules));
+    addModuleWindow(context, WindowId::HVW);
 }
 
 void linkSearchToModuleWindows(AppContext& context) {

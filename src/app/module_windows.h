@@ -1,8 +1,17 @@
 #pragma once
 
 #include "app/app_context.h"
+#include "common/window_id.h"
+
+namespace zvr::modules {
+class TModuleWindow;
+struct ModuleWindowContext;
+} // namespace zvr::modules
 
 namespace zvr::app {
+
+// A new module window of that id on the context; null for an id that is no module window.
+modules::TModuleWindow* makeModuleWindow(WindowId window, modules::ModuleWindowContext& context);
 
 // The module windows built on the module window base, each registered in its place (the
 // members grid's double click opens them through the dispatch table). Left out without

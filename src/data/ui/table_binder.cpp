@@ -60,9 +60,30 @@ void TableBinder::showAllExcept(const QWidget* source) {
     m_showing = false;
 }
 
+QVariant TableBinder::shown(int column) const {
+    if (m_pinned) {
+        const RowId row = m_pinned();
+        // Not the current row: its stored values (a pending edit belongs to the current row).
+        if (row != m_table->currentRowId())
+            return row != 0 ? m_table->rowValue(row, column) : QVariant();
+    }
+    return m_table->value(column);
+}
+
+void TableBinder::pinRow(std::function<RowId()> row, std::function<bool()> enter) {
+    m_pinned = std::move(row);
+    m_enter = std::move(enter);
+    refresh();
+}
+
 void TableBinder::write(QWidget* source, int column, const QVariant& value, bool reshowOnFailure) {
     if (m_showing || !m_table)
         return;
+    // A pinned row is made the current one before it is written.
+    if (m_enter && m_pinned && m_pinned() != m_table->currentRowId() && !m_enter()) {
+        refresh();
+        return;
+    }
     m_writing = true;
     const bool ok = m_table->setValue(column, value);
     m_writing = false;
@@ -80,7 +101,7 @@ bool TableBinder::bind(QLineEdit* edit, const QString& column) {
     if (def.type == ColumnType::Integer || def.type == ColumnType::SmallInt)
         edit->setValidator(new QIntValidator(edit));
     add(edit, [this, edit, number] {
-        const QString text = valueText(m_table->column(number).type, m_table->value(number));
+        const QString text = valueText(m_table->column(number).type, shown(number));
         if (edit->text() != text)
             edit->setText(text);
     });
@@ -94,7 +115,7 @@ bool TableBinder::bind(QCheckBox* box, const QString& column) {
     const int number = resolve(column);
     if (number < 0)
         return false;
-    add(box, [this, box, number] { box->setChecked(m_table->value(number).toBool()); });
+    add(box, [this, box, number] { box->setChecked(shown(number).toBool()); });
     connect(box, &QCheckBox::clicked, this,
             [this, box, number](bool checked) { write(box, number, checked); });
     return true;
@@ -104,7 +125,7 @@ bool TableBinder::bind(QSpinBox* box, const QString& column) {
     const int number = resolve(column);
     if (number < 0)
         return false;
-    add(box, [this, box, number] { box->setValue(m_table->value(number).toInt()); });
+    add(box, [this, box, number] { box->setValue(shown(number).toInt()); });
     connect(box, &QSpinBox::valueChanged, this,
             [this, box, number](int value) { write(box, number, value); });
     return true;
@@ -115,7 +136,7 @@ bool TableBinder::bind(QComboBox* box, const QString& column, ComboValue stores)
     if (number < 0)
         return false;
     add(box, [this, box, number, stores] {
-        const QVariant value = m_table->value(number);
+        const QVariant value = shown(number);
         if (stores == ComboValue::Index) {
             box->setCurrentIndex(value.isValid() ? value.toInt() : -1);
         } else {
@@ -137,7 +158,7 @@ bool TableBinder::bind(QPlainTextEdit* edit, const QString& column) {
     if (number < 0)
         return false;
     add(edit, [this, edit, number] {
-        const QString text = m_table->value(number).toString();
+        const QString text = shown(number).toString();
         if (edit->toPlainText() != text)
             edit->setPlainText(text);
     });
@@ -151,7 +172,7 @@ bool TableBinder::bind(QLabel* label, const QString& column) {
     if (number < 0)
         return false;
     add(label, [this, label, number] {
-        label->setText(valueText(m_table->column(number).type, m_table->value(number)));
+        label->setText(valueText(m_table->column(number).type, shown(number)));
     });
     return true;
 }
@@ -163,11 +184,13 @@ TableModel* TableBinder::bindGrid(QTableView* grid, const QList<ModelColumn>& co
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grids.push_back(Grid{grid, model});
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
+            [this, grid](const QModelIndex& current) {
                 if (m_syncingGrid || !current.isValid() || current.row() == m_table->position())
                     return;
-                m_table->moveTo(current.row());
+                const bool moved = m_table->moveTo(current.row());
                 syncGrids(); // a refused move puts the grid back on the table's row
+                if (moved)
+                    Q_EMIT gridMovedCursor(grid);
             });
     syncGrids();
     return model;

@@ -63,6 +63,16 @@ public:
     // Shows the current row in every bound control.
     void refresh();
 
+    // Pins the controls (not the grids) to one row, whatever row the table's cursor is on: a
+    // table several windows move through. `row` names the row to show (0: none); before a
+    // control writes, `enter` makes it the current row (false: nothing is written).
+    void pinRow(std::function<RowId()> row, std::function<bool()> enter);
+
+Q_SIGNALS:
+    // The user moved a bound grid's row (a click or the keyboard) and the table's cursor
+    // followed; not sent when the grid follows a cursor moved elsewhere.
+    void gridMovedCursor(QTableView* grid);
+
 private:
     struct Binding {
         QPointer<QWidget> widget;
@@ -74,6 +84,8 @@ private:
     };
 
     int resolve(const QString& column) const;
+    // The value a control shows: the pinned row's, else the current row's.
+    QVariant shown(int column) const;
     void add(QWidget* widget, std::function<void()> show);
     void write(QWidget* source, int column, const QVariant& value, bool reshowOnFailure = true);
     void showAllExcept(const QWidget* source);
@@ -82,6 +94,8 @@ private:
     QPointer<Table> m_table;
     std::vector<Binding> m_bindings;
     std::vector<Grid> m_grids;
+    std::function<RowId()> m_pinned;
+    std::function<bool()> m_enter;
     bool m_showing = false; // controls are being filled: their signals are not edits
     bool m_writing = false; // a control is writing: the table's echoes are not shown
     bool m_syncingGrid = false;

@@ -391,7 +391,7 @@ void TAGD::closeEvent(QCloseEvent* event) {
         readOut->close();
 }
 
-void TAGD::afterMemberChosen(int) {
+void TAGD::memberChanged(const ModuleMember&) {
     m_timer = 0;
     setActionView(QString()); // every row until a timer is chosen
     m_detail->setTitle(QStringLiteral("Actie gegevens"));
@@ -450,7 +450,7 @@ void TAGD::FillActionLists() {
 }
 
 void TAGD::chooseTimer(int timer) {
-    if (timer < 1 || timer > kClockTimers || !actions() || !actions()->isOpen() || !member())
+    if (timer < 1 || timer > kClockTimers || !usableActions() || !member())
         return;
     m_timer = timer;
     m_detail->setTitle(QStringLiteral("Details voor actie %1").arg(timer));
@@ -503,7 +503,7 @@ void TAGD::ResetScreen() {
 // Programming and erasing
 
 void TAGD::ProgActionData() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m || !m_timer || !locateTimerLine(*actions(), m_timer, 1))
         return;
     clearMonitor();
@@ -523,7 +523,7 @@ void TAGD::ProgActionData() {
 }
 
 void TAGD::programTimer(TimerForm form) {
-    const auto m = member();
+    const auto m = memberToChange();
     const auto lines = chosenLines();
     if (!m || !lines)
         return;
@@ -601,7 +601,7 @@ QString TAGD::clockLineText() const {
 }
 
 void TAGD::WriteTimeToModule() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     // One reading of the six edits: the fill cannot change them between the slots.
@@ -650,7 +650,7 @@ void TAGD::AskModuleValue(int code) {
 }
 
 void TAGD::SavePulseTimer() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const int value = m_pulseTimer->currentIndex();

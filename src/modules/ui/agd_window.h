@@ -86,7 +86,7 @@ Q_SIGNALS:
 
 protected:
     void setUpOnce() override;
-    void afterMemberChosen(int column) override;
+    void memberChanged(const ModuleMember& m) override;
     Status prepareInsert() override;
     ChooserMode insertChooserMode() const override;
     void readOutDone() override;

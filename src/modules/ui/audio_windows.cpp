@@ -274,8 +274,7 @@ void TAVQ::showEvent(QShowEvent* event) {
     applyBacklight();
 }
 
-void TAVQ::afterMemberChosen(int column) {
-    Q_UNUSED(column);
+void TAVQ::memberChanged(const ModuleMember&) {
     // The member's lines and link for the choice, and the grid on the choice's extra rows (a
     // view left off would offer every row of the member, the text rows among them).
     choose(m_choice);
@@ -298,7 +297,7 @@ void TAVQ::choose(MusicChoice choice) {
 }
 
 void TAVQ::refresh() {
-    if (!actions() || !actions()->isOpen())
+    if (!usableActions())
         return;
     actions()->setFiltered(false);
     QString linked;
@@ -327,8 +326,8 @@ void TAVQ::showAmplifier(const QString& memberId) {
 }
 
 void TAVQ::progTexts() {
-    const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    const auto m = memberToChange();
+    if (!m || !usableActions())
         return;
     const auto written = musicTextSlots(m_choice, m_line1->text(), m_line2->text());
     if (!written) {
@@ -344,8 +343,8 @@ void TAVQ::progTexts() {
 }
 
 void TAVQ::progExtraRows() {
-    const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    const auto m = memberToChange();
+    if (!m || !usableActions())
         return;
     // Both rows of the choice, wherever the cursor stands in the view.
     const QList<ActionRow> rows = rowsWithin(rowsInView(*actions()), musicExtraRows(m_choice));
@@ -359,8 +358,8 @@ void TAVQ::insertAmplifier() {
 }
 
 void TAVQ::progAmplifier() {
-    const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    const auto m = memberToChange();
+    if (!m || !usableActions())
         return;
     const auto slot = amplifierSlot(m_verstAd->text(), m_verstGr->text());
     if (!slot) {
@@ -374,7 +373,7 @@ void TAVQ::progAmplifier() {
 
 void TAVQ::eraseAmplifier() {
     const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    if (!m || !usableActions())
         return;
     // Unlinked as the thermostat display unlinks its sensor: nothing is sent.
     if (const Status s = storeAmplifierLink(*actions(), m->member.memberId, {}); !s) {
@@ -386,7 +385,7 @@ void TAVQ::eraseAmplifier() {
 }
 
 void TAVQ::progSettings() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const auto slot = musicSettingsSlot(m_scrollCount->text(), m_backlight->text());
@@ -402,7 +401,7 @@ void TAVQ::progSettings() {
 }
 
 void TAVQ::progScrollOrder() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     QList<QString> texts;
@@ -503,8 +502,7 @@ void TGatewayWindow::showEvent(QShowEvent* event) {
     applyZoneButtons();
 }
 
-void TGatewayWindow::afterMemberChosen(int column) {
-    Q_UNUSED(column);
+void TGatewayWindow::memberChanged(const ModuleMember&) {
     applyZoneButtons();
 }
 
@@ -516,7 +514,7 @@ void TGatewayWindow::applyZoneButtons() {
 }
 
 void TGatewayWindow::sendZoneCommand(int code) {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const auto sequence = zoneCommand(m_gateway, *m, code);
@@ -528,7 +526,7 @@ void TGatewayWindow::sendZoneCommand(int code) {
 }
 
 void TGatewayWindow::progConversionTable() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m || m_channels.isEmpty())
         return;
     QList<QString> texts;

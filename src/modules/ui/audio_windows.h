@@ -47,7 +47,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void afterMemberChosen(int column) override;
+    void memberChanged(const ModuleMember& m) override;
     QString oldDataCaption() const override { return {}; }
 
 private:
@@ -98,7 +98,7 @@ protected:
     TGatewayWindow(ModuleWindowContext& context, WindowId window, const QString& caption,
                    bool conversionTable, QWidget* parent);
     void showEvent(QShowEvent* event) override;
-    void afterMemberChosen(int column) override;
+    void memberChanged(const ModuleMember& m) override;
     QString oldDataCaption() const override { return {}; }
     // The zone buttons enabled for the current member's version.
     void applyZoneButtons();

@@ -419,7 +419,7 @@ RowColour TBTQ::rowColourOf(int actionNr) const {
 }
 
 void TBTQ::applyView(const QString& filter) {
-    if (!actions() || !actions()->isOpen())
+    if (!usableActions())
         return;
     if (const Status s = applyButtonView(*actions(), {!m_showAllLines->isChecked(), filter, false});
         !s)
@@ -427,7 +427,7 @@ void TBTQ::applyView(const QString& filter) {
 }
 
 void TBTQ::SetFilter() {
-    if (!actions() || !actions()->isOpen())
+    if (!usableActions())
         return;
     const auto m = member();
     const ButtonView view =
@@ -510,10 +510,8 @@ void TBTQ::setShowAllLines(bool ticked) {
         showWarning(s.errorText());
 }
 
-void TBTQ::afterMemberChosen(int) {
-    const auto m = member();
-    if (!m)
-        return;
+void TBTQ::memberChanged(const ModuleMember& chosen) {
+    const std::optional<ModuleMember> m = chosen;
     if (!validPins(m->pins))
         CheckPins();
     else
@@ -533,7 +531,6 @@ void TBTQ::afterMemberChosen(int) {
 }
 
 void TBTQ::showJumpTarget(std::optional<int> page, std::optional<int> switchNr) {
-    afterMemberChosen(0);
     if (page && *page >= 0 && *page <= 2)
         selectPage(static_cast<Page>(*page));
     if (switchNr && *switchNr >= 1 && *switchNr <= kButtonSwitches) {
@@ -585,7 +582,7 @@ void TBTQ::chooseFlank(int flank) {
 }
 
 void TBTQ::progSwitch() {
-    const auto m = member();
+    const auto m = memberToChange();
     const auto row = currentRow();
     if (!m || !row || !actions())
         return;
@@ -610,12 +607,12 @@ void TBTQ::eraseSwitchRows() {
 void TBTQ::programTimers() {
     if (!postMember())
         return;
-    if (const auto m = member())
+    if (const auto m = memberToChange())
         commander().sendSequence(modules::programTimers(*m));
 }
 
 std::optional<ActionRow> TBTQ::blockingRow() const {
-    if (!actions() || !actions()->isOpen())
+    if (!usableActions())
         return std::nullopt;
     const auto row = currentRow();
     if (row && row->actionNr == kBlockingSlot)
@@ -626,7 +623,7 @@ std::optional<ActionRow> TBTQ::blockingRow() const {
 }
 
 void TBTQ::progBlock() {
-    const auto m = member();
+    const auto m = memberToChange();
     const auto row = blockingRow();
     if (!m || !row)
         return;
@@ -645,7 +642,7 @@ void TBTQ::blockTest(bool set) {
 }
 
 void TBTQ::sendIdTelegrams(bool on) {
-    if (const auto m = member())
+    if (const auto m = memberToChange())
         commander().sendSequence(sendId(*m, on));
 }
 

@@ -88,7 +88,7 @@ public:
 
 protected:
     void setUpOnce() override;
-    void afterMemberChosen(int column) override;
+    void memberChanged(const ModuleMember& m) override;
     void showJumpTarget(std::optional<int> page, std::optional<int> switchNr) override;
     QString viewOnShow() const override;
     Status prepareInsert() override;

@@ -330,9 +330,12 @@ void THVQ::SetComforts() {
         m_comfortEdits[i]->setText(m_comfVal.value(i));
 }
 
-void THVQ::afterMemberChosen(int) {
+void THVQ::memberChanged(const ModuleMember&) {
     SetComforts();
     updateExtraUnit();
+}
+
+void THVQ::afterMemberChosen(int) {
     const auto m = member();
     if (!m)
         return;
@@ -383,7 +386,7 @@ bool THVQ::storeChecked(const QList<int>& fields, const QList<int>& comforts) {
 }
 
 void THVQ::Prog() {
-    if (!member())
+    if (!memberToChange())
         return;
     QStringList typed;
     for (QLineEdit* e : std::as_const(m_comfortEdits))
@@ -398,7 +401,7 @@ void THVQ::Prog() {
     if (!storeChecked(read, *comforts))
         return;
     const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    if (!m || !usableActions())
         return;
     m_comfVal = comfortValues(*m, QLocale());
     const QList<ActionRow> rows = rowsInView(*actions());
@@ -412,7 +415,7 @@ void THVQ::Prog() {
 }
 
 void THVQ::ProgSettings() {
-    if (!member() || !storeChecked(kSettingsFields))
+    if (!memberToChange() || !storeChecked(kSettingsFields))
         return;
     if (const auto m = member())
         commander().sendSequence(thermostatSettingsProgram(*m));
@@ -610,9 +613,11 @@ bool THVW::event(QEvent* e) {
     return handled;
 }
 
-void THVW::afterMemberChosen(int) {
+void THVW::memberChanged(const ModuleMember&) {
     chooseText(m_text < 0 ? 0 : m_text);
 }
+
+void THVW::afterMemberChosen(int) {}
 
 void THVW::chooseText(int text) {
     if (text < 0 || text >= kDisplayTexts)
@@ -658,7 +663,7 @@ void THVW::showMember(Link& l, const QString& memberId) {
 }
 
 void THVW::ProgText() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m || m_text < 0)
         return;
     const auto padded = displayText(m_line->text());
@@ -696,7 +701,7 @@ void THVW::takeLink(int slot, const QString& memberId) {
 }
 
 void THVW::ProgLink(int slot) {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     Link& l = link(slot);
@@ -737,7 +742,7 @@ void THVW::ShowSensor() {
 }
 
 void THVW::ProgParameters() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     // Checked before the parameters go out, so the two are sent together or not at all.

@@ -50,6 +50,7 @@ public:
 
 protected:
     QString viewOnShow() const override;
+    void memberChanged(const ModuleMember& m) override;
     void afterMemberChosen(int column) override;
     void showEvent(QShowEvent* event) override;
 
@@ -117,6 +118,7 @@ public:
     void sendCommand(int code);
 
 protected:
+    void memberChanged(const ModuleMember& m) override;
     void afterMemberChosen(int column) override;
     bool event(QEvent* event) override;
 

@@ -205,8 +205,7 @@ QWidget* TCQW::buildLoops() {
         for (int f = 0; f < 6; ++f) {
             const int row = f % 3;
             const int column = (f / 3) * 2;
-            layout->addWidget(new QLabel(QString::fromLatin1(kStepFields[f]), group), row,
-                              column);
+            layout->addWidget(new QLabel(QString::fromLatin1(kStepFields[f]), group), row, column);
             QLineEdit* edit = smallEdit(
                 group, QStringLiteral("edStep%1%2").arg(s).arg(QLatin1String(kStepFields[f])));
             m_steps[s - 1][f] = edit;
@@ -482,10 +481,13 @@ void TCQW::setUpOnce() {
     applyFourthChannel();
 }
 
-void TCQW::afterMemberChosen(int column) {
-    Q_UNUSED(column);
+void TCQW::memberChanged(const ModuleMember&) {
     select(m_selection);
     applyFourthChannel();
+}
+
+void TCQW::afterMemberChosen(int column) {
+    Q_UNUSED(column);
     askValues();
 }
 
@@ -503,7 +505,7 @@ void TCQW::select(Selection selection) {
     m_moodsPage->setVisible(selection == Selection::Moods);
     m_loopsPage->setVisible(chosenLoop() > 0);
     m_relayPage->setVisible(selection == Selection::Relay);
-    if (!actions() || !actions()->isOpen())
+    if (!usableActions())
         return;
     setActionView(viewOnShow());
     if (selection == Selection::Moods)
@@ -609,7 +611,7 @@ bool TCQW::storeRows(const QList<SlotValue>& written) {
 }
 
 void TCQW::programWritten(const QList<SlotValue>& written) {
-    if (const auto m = member())
+    if (const auto m = memberToChange())
         commander().sendSequence(programSlots(*m, written));
 }
 
@@ -624,7 +626,7 @@ void TCQW::progMood(int mood) {
         showWarning(v.errorText());
         return;
     }
-    if (!member() || !actions() || !actions()->isOpen())
+    if (!memberToChange() || !usableActions())
         return;
     const QList<SlotValue> written = moodSlots(mood, {v->at(0), v->at(1), v->at(2), v->at(3)});
     setActionView(moodView(mood));
@@ -648,7 +650,7 @@ void TCQW::progLoop() {
         showWarning(v.errorText());
         return;
     }
-    if (!member() || !actions() || !actions()->isOpen())
+    if (!memberToChange() || !usableActions())
         return;
     QList<LoopStep> steps;
     for (int s = 0; s < kLoopSteps; ++s) {
@@ -668,7 +670,7 @@ void TCQW::testMood(int mood) {
 }
 
 void TCQW::sendChannel(Channel channel) {
-    if (const auto m = member())
+    if (const auto m = memberToChange())
         commander().sendSequence(
             directColour(*m, {{channel, m_sliders[static_cast<int>(channel)]->value()}}));
 }
@@ -679,7 +681,7 @@ void TCQW::sendFade() {
 }
 
 void TCQW::sendLoop(int code) {
-    if (const auto m = member())
+    if (const auto m = memberToChange())
         commander().sendSequence(loopCommand(*m, code));
 }
 
@@ -768,7 +770,7 @@ void TCQW::progRelay() {
         return;
     }
     const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    if (!m || !usableActions())
         return;
     setActionView({});
     if (actions()->locate(QStringLiteral("ActionNr"), kControllerSetSlot)) {

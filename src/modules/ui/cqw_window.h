@@ -75,6 +75,7 @@ public:
 
 protected:
     void setUpOnce() override;
+    void memberChanged(const ModuleMember& m) override;
     void afterMemberChosen(int column) override;
     QString viewOnShow() const override;
 

@@ -173,7 +173,7 @@ void TGlo2P::progTimers() {
     }
     if (!postMember())
         return;
-    if (const auto m = member())
+    if (const auto m = memberToChange())
         commander().sendSequence(programSlots(*m, dimmerTimerSlots(*m)));
 }
 
@@ -208,7 +208,7 @@ void TGlo2P::dimmerReleased() {
 }
 
 void TGlo2P::sendLevel() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const auto telegrams = dimmerLevel(*m, QStringLiteral("Stuur"), m_level->text());

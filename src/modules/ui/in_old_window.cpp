@@ -169,7 +169,7 @@ QString TInOld::viewOnShow() const {
 
 void TInOld::applyView(const QString& filter) {
     m_view = filter;
-    if (!actions() || !actions()->isOpen())
+    if (!usableActions())
         return;
     if (const Status s = applyButtonView(*actions(), {!m_showAllLines->isChecked(), filter, false});
         !s)
@@ -222,7 +222,7 @@ void TInOld::setShowAllLines(bool ticked) {
         showWarning(s.errorText());
 }
 
-void TInOld::afterMemberChosen(int) {
+void TInOld::memberChanged(const ModuleMember&) {
     SetFilter();
 }
 
@@ -268,7 +268,7 @@ QString TInOld::oldDataCaption() const {
 }
 
 void TInOld::progSwitch() {
-    const auto m = member();
+    const auto m = memberToChange();
     const auto row = currentRow();
     if (!m || !row || !actions())
         return;

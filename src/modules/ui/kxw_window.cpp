@@ -562,6 +562,7 @@ void TKXW::insertLine() {
 void TKXW::applyMemberFilter(RelayMemberFilter filter) {
     const auto page = applyLogicMemberFilter(*members(), filter,
                                              {m_searchAnd, m_searchOr, m_searchLoop}, kRelayLogic);
+    membersFilterSet();
     if (!page)
         showWarning(page.errorText());
     else if (*page)
@@ -571,14 +572,15 @@ void TKXW::applyMemberFilter(RelayMemberFilter filter) {
 void TKXW::useLineAsDescription(RelayPage page) {
     if (relayDescriptionField(page).isEmpty() || !currentRow())
         return;
-    if (const Status s = describeFunctionAndSearch(*members(), *actions(), page,
-                                                   {m_searchAnd, m_searchOr, m_searchLoop});
-        !s)
+    const Status s = describeFunctionAndSearch(*members(), *actions(), page,
+                                               {m_searchAnd, m_searchOr, m_searchLoop});
+    membersFilterSet();
+    if (!s)
         showWarning(s.errorText());
 }
 
 void TKXW::insertVentilator() {
-    if (!actions() || !actions()->isOpen() || !member())
+    if (!usableActions() || !member())
         return;
     actions()->last();
     if (const Status s = editActionRow(
@@ -593,7 +595,7 @@ void TKXW::insertVentilator() {
 void TKXW::programTimer() {
     if (!postMember())
         return;
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     WriteValue(members()->value(QStringLiteral("ModInfo1")).toInt(), 0, kRelayTimerSlot);
@@ -617,7 +619,7 @@ void TKXW::removeRollShutter() {
 
 void TKXW::eraseModule() {
     const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    if (!m || !usableActions())
         return;
     if (context().platform.showMessage(MessageKind::Warning, kEraseModuleQuestion,
                                        MessageButtons::YesNo) != MessageAnswer::Yes)

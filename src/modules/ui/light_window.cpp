@@ -181,7 +181,7 @@ void TPHQ::chooseSetPoint(int n) {
     actionGroup()->show();
 }
 
-void TPHQ::afterMemberChosen(int) {
+void TPHQ::memberChanged(const ModuleMember&) {
     // The slider shows the new member's set point, so "+", "-" or a move starts from it.
     if (m_setPoint == 0)
         return;
@@ -213,8 +213,8 @@ void TPHQ::sliderMoved(int position) {
 }
 
 void TPHQ::progSetPoint() {
-    const auto m = member();
-    if (m_setPoint == 0 || !m || !actions() || !actions()->isOpen())
+    const auto m = memberToChange();
+    if (m_setPoint == 0 || !m || !usableActions())
         return;
     if (!postMember())
         return;
@@ -244,7 +244,7 @@ void TPHQ::useMeasuredLevel() {
 }
 
 void TPHQ::progInterval() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const auto sequence = lightInterval(*m, m_delay->text());

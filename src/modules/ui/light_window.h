@@ -43,7 +43,7 @@ public:
 protected:
     void setUpOnce() override;
     QString viewOnShow() const override;
-    void afterMemberChosen(int column) override;
+    void memberChanged(const ModuleMember& m) override;
 
 private:
     void buildLayout();

@@ -4,6 +4,7 @@
 #include "bus/monitor_lines.h"
 #include "common/app_dir.h"
 #include "common/log.h"
+#include "data/column_names.h"
 #include "data/table.h"
 #include "data/table_model.h"
 #include "data/ui/table_binder.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -39,6 +41,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -138,13 +141,71 @@ TModuleWindow::~TModuleWindow() {
 }
 
 std::optional<ModuleMember> TModuleWindow::member() const {
+    if (!enterMember())
+        return std::nullopt;
     return currentModuleMember(*m_members);
 }
 
 std::optional<ActionRow> TModuleWindow::currentRow() const {
-    if (!m_actions || !m_actions->isOpen())
+    if (!m_actions || !m_actions->isOpen() || !enterMember())
         return std::nullopt;
     return currentActionRow(*m_actions);
+}
+
+std::optional<ModuleMember> TModuleWindow::memberToChange() {
+    auto m = member();
+    if (!m && !m_boundId.isEmpty())
+        showWarning(kNotOfTheWindowsType.arg(m_boundId, codeOf(m_type)));
+    return m;
+}
+
+void TModuleWindow::setRememberID(const QString& memberId) {
+    m_rememberId = memberId;
+    if (isVisible() && m_setUp)
+        bindMember(memberId, BindReason::Show);
+}
+
+data::Table* TModuleWindow::usableActions() const {
+    if (!m_actions)
+        return nullptr;
+    if (m_actions->isOpen())
+        return m_actions;
+    if (const Status s = m_context.store.openTable(m_actions); !s) {
+        m_context.platform.showMessage(
+            MessageKind::Warning,
+            QStringLiteral("De gegevens van %1 zijn niet beschikbaar: %2")
+                .arg(m_actions->componentName(), s.errorText()),
+            MessageButtons::Ok);
+        return nullptr;
+    }
+    // Opened again: the rows of the member the window works on.
+    enterMember();
+    return m_actions;
+}
+
+bool TModuleWindow::enterMember() const {
+    if (m_boundId.isEmpty() || !m_members->isOpen())
+        return false;
+    const QString typeFilter = membersFilter(m_type);
+    if (m_memberFilter.isEmpty())
+        m_memberFilter = typeFilter;
+    // Another window may have filtered the shared members to its own type.
+    if (!m_members->isFiltered() || m_members->filter() != m_memberFilter) {
+        if (const Status s = m_members->applyFilter(m_memberFilter); !s) {
+            qCWarning(lcApp).noquote() << objectName() << "members filter:" << s.errorText();
+            return false;
+        }
+    }
+    const QString memberIdColumn = QStringLiteral("MemberID");
+    if (m_members->hasCurrentRow() && m_members->value(memberIdColumn).toString() == m_boundId)
+        return true;
+    const QScopedValueRollback entering(m_entering, true);
+    // A search of the window's own that hides the member leaves the window without one.
+    const bool found = m_members->locate(memberIdColumn, m_boundId);
+    // Back on the member: on the action row the window was on.
+    if (found && m_actionRow != 0 && m_actions && m_actions->isOpen())
+        m_actions->gotoBookmark(m_actionRow);
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -281,6 +342,23 @@ void TModuleWindow::buildMemberGroup() {
     m_memberGrid->setObjectName(QStringLiteral("dbgChoise"));
     layout->addWidget(m_memberGrid);
     m_binder = new data::TableBinder(m_members, this);
+    // The member fields a window shows are the bound member's, wherever the shared cursor is.
+    m_binder->pinRow(
+        [this]() -> data::RowId {
+            return m_boundId.isEmpty() || !m_members->isOpen()
+                       ? 0
+                       : m_members->findKey(data::index::MembersByMemberId, {m_boundId});
+        },
+        [this] { return enterMember(); });
+    if (m_actions) {
+        // The action row the window is on, while the shared cursor is on its member.
+        connect(m_actions, &data::Table::currentChanged, this, [this] {
+            if (m_entering || m_boundId.isEmpty() || !m_actions->hasCurrentRow() ||
+                m_actions->value(QStringLiteral("MemberID")).toString() != m_boundId)
+                return;
+            m_actionRow = m_actions->currentRowId();
+        });
+    }
     m_memberColumns = {{QStringLiteral("Group"), QStringLiteral("G")},
                        {QStringLiteral("Address"), QStringLiteral("A")},
                        {QStringLiteral("Name"), QString()}};
@@ -294,6 +372,12 @@ void TModuleWindow::buildMemberGroup() {
     m_memberGrid->horizontalHeader()->setStretchLastSection(true);
     connect(m_memberGrid, &QTableView::clicked, this,
             [this](const QModelIndex& index) { dbgChoiseCellClick(index.column()); });
+    // The keyboard moving the grid's row chooses that member as a click does; a click is
+    // chosen when the button is released.
+    connect(m_binder, &data::TableBinder::gridMovedCursor, this, [this](QTableView* grid) {
+        if (grid == m_memberGrid && QGuiApplication::mouseButtons() == Qt::NoButton)
+            dbgChoiseCellClick(m_memberGrid->currentIndex().column());
+    });
 }
 
 void TModuleWindow::showNameSearch(bool shown) {
@@ -560,7 +644,19 @@ void TModuleWindow::showEvent(QShowEvent* event) {
     if (!std::exchange(m_sized, true))
         resize(openingSize());
     QWidget::showEvent(event);
-    FormShow();
+    // A window the window system shows again (restored after a minimise) keeps what it
+    // shows and what was typed in it; the shared cursor goes back to its member when the
+    // window is activated.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TModuleWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Another window may have moved the shared members cursor: the grids show this window's
+    // member again when the user comes back to it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        enterMember();
 }
 
 QBoxLayout* TModuleWindow::bodyLayout() const {
@@ -591,7 +687,8 @@ void TModuleWindow::FormShow() {
         if (const Status s = reload ? reloadActionTable(m_context.store, *m_actions) : Status{}; !s)
             showWarning(s.errorText());
     }
-    if (const Status s = m_members->applyFilter(membersFilter(m_type)); !s)
+    m_memberFilter = membersFilter(m_type);
+    if (const Status s = m_members->applyFilter(m_memberFilter); !s)
         qCWarning(lcApp).noquote() << objectName() << "members filter:" << s.errorText();
     if (!std::exchange(m_setUp, true)) {
         // Captions a window gives through its hooks: a hook called while the base is being
@@ -611,34 +708,82 @@ void TModuleWindow::FormShow() {
             qCWarning(lcApp).noquote() << objectName() << "view" << view << ":" << s.errorText();
         }
     }
-    if (!m_rememberId.isEmpty())
-        m_members->locate(QStringLiteral("MemberID"), m_rememberId, data::LocateOption::PartialKey);
-    applyParameterTexts();
-    updateAvailability();
+    // The member the window opens on: the one it is asked to show, else the one it worked
+    // on, else the first of its grid.
+    const QString memberIdColumn = QStringLiteral("MemberID");
+    QString memberId;
+    for (const QString& wanted : {m_rememberId, m_boundId}) {
+        if (!wanted.isEmpty() && m_members->locate(memberIdColumn, wanted)) {
+            memberId = wanted;
+            break;
+        }
+    }
+    if (memberId.isEmpty() && !m_rememberId.isEmpty() &&
+        m_members->locate(memberIdColumn, m_rememberId, data::LocateOption::PartialKey))
+        memberId = m_members->value(memberIdColumn).toString();
+    if (memberId.isEmpty() && m_members->first())
+        memberId = m_members->value(memberIdColumn).toString();
+    if (memberId.isEmpty() || !bindMember(memberId, BindReason::Show)) {
+        applyParameterTexts();
+        updateAvailability();
+    }
+}
+
+void TModuleWindow::membersFilterSet() {
+    m_memberFilter = m_members->isFiltered() ? m_members->filter() : membersFilter(m_type);
+    const QString memberIdColumn = QStringLiteral("MemberID");
+    // The grid shows the member the window works on where the search keeps it; else the
+    // window works on the member the grid shows.
+    if (!m_boundId.isEmpty() && m_members->locate(memberIdColumn, m_boundId))
+        return;
+    if (m_members->hasCurrentRow())
+        bindMember(m_members->value(memberIdColumn).toString(), BindReason::Show);
 }
 
 void TModuleWindow::dbgChoiseCellClick(int column) {
-    const auto m = member();
-    if (!m)
+    if (!m_members->hasCurrentRow())
         return;
-    const bool rowsMade = m_actions && m_actions->isOpen() && !memberHasRows(*m_actions);
-    if (rowsMade && !offerDefaultRows())
-        return;
-    if (!memberChoiceFollows()) {
-        applyParameterTexts();
-        updateAvailability();
-        return;
+    // The grid shows the shared members table: its current row is the one chosen.
+    const QString chosen = m_members->value(QStringLiteral("MemberID")).toString();
+    if (!bindMember(chosen, BindReason::Choice, column))
+        enterMember(); // the grid goes back to the member the window keeps
+}
+
+bool TModuleWindow::bindMember(const QString& memberId, BindReason why, int column) {
+    if (memberId.isEmpty())
+        return false;
+    const QString previous = m_boundId;
+    if (memberId != previous && !previous.isEmpty() && enterMember() && !leaveMember())
+        return false;
+    if (memberId != previous)
+        m_actionRow = 0;
+    m_boundId = memberId;
+    if (!enterMember()) {
+        qCWarning(lcApp).noquote() << objectName() << "has no member" << memberId;
+        m_boundId = previous;
+        return false;
     }
-    if (m_actions && m_actions->isOpen()) {
+    // A window whose grid click only offers the rows keeps no member of it.
+    if (why == BindReason::Choice && memberChoiceFollows())
+        m_rememberId = memberId;
+    // The member's own fields, also when the shared cursor was on it already.
+    m_binder->refresh();
+    const bool choice = why == BindReason::Choice;
+    const bool rowsMade = choice && m_actions && m_actions->isOpen() && !memberHasRows(*m_actions);
+    const bool follows = !(rowsMade && !offerDefaultRows()) && memberChoiceFollows();
+    if (choice && follows && m_actions && m_actions->isOpen()) {
         m_actions->setFiltered(true);
         // Rows just made were appended: the member's first row is the one to start with.
         if (rowsMade)
             m_actions->first();
     }
-    m_rememberId = m->member.memberId;
     applyParameterTexts();
-    afterMemberChosen(column);
+    if (const auto m = member())
+        memberChanged(*m);
+    if (choice && follows)
+        afterMemberChosen(column);
     updateAvailability();
+    return true;
 }
 
 bool TModuleWindow::offerDefaultRows() {
@@ -658,15 +803,17 @@ void TModuleWindow::jumpTo(const QString& memberId, std::optional<int> page,
         show();
     raise();
     activateWindow();
-    applyParameterTexts();
     showJumpTarget(page, switchNr);
 }
 
 bool TModuleWindow::CreateModule() {
-    const auto m = member();
-    if (!m_actions || !m)
+    return enterMember() && createRowsFor(m_boundId);
+}
+
+bool TModuleWindow::createRowsFor(const QString& memberId) {
+    if (!m_actions)
         return false;
-    if (const Status s = createMemberDefaultRows(m_type, *m_actions, m->member.memberId); !s) {
+    if (const Status s = createMemberDefaultRows(m_type, *m_actions, memberId); !s) {
         showWarning(s.errorText());
         return false;
     }
@@ -772,7 +919,7 @@ void TModuleWindow::ZoekActieadres() {
 // Sending
 
 void TModuleWindow::ProgAction() {
-    const auto m = member();
+    const auto m = memberToChange();
     const auto row = currentRow();
     if (!m || !row)
         return;
@@ -780,7 +927,7 @@ void TModuleWindow::ProgAction() {
 }
 
 void TModuleWindow::ProgModule() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m || !m_actions || !m_actions->isOpen())
         return;
     // Every row in view, in ActionNr order; the monitor cleared once.
@@ -788,7 +935,7 @@ void TModuleWindow::ProgModule() {
 }
 
 void TModuleWindow::WriteValue(int value, int second, int slot) {
-    if (const auto m = member())
+    if (const auto m = memberToChange())
         m_commander.sendSequence(writeValue(*m, value, second, slot));
 }
 
@@ -798,13 +945,15 @@ void TModuleWindow::TestSelected(RowTest test) {
 }
 
 void TModuleWindow::btnSendParametersClick() {
-    if (!postMember())
+    if (!memberToChange() || !postMember())
         return;
     if (const auto m = member())
         m_commander.SendParameters(m->member);
 }
 
 void TModuleWindow::ResetAllParams() {
+    if (!enterMember())
+        return;
     if (const Status s = MemberCommander::ResetAllParams(*m_members); !s)
         showWarning(s.errorText());
 }
@@ -813,8 +962,11 @@ void TModuleWindow::FilterByName() {
     const auto filter = nameFilter(m_type, m_lookName->text());
     if (!filter)
         return; // an empty search keeps the last filter
-    if (const Status s = m_members->applyFilter(*filter); !s)
+    if (const Status s = m_members->applyFilter(*filter); !s) {
         qCWarning(lcApp).noquote() << objectName() << "name filter:" << s.errorText();
+        return;
+    }
+    membersFilterSet();
 }
 
 void TModuleWindow::Help() {
@@ -840,6 +992,7 @@ void TModuleWindow::InsertOldData() {
 bool TModuleWindow::CompleteDataSets() {
     if (!m_actions || !m_actions->isOpen())
         return false;
+    enterMember();
     const QString current = m_members->hasCurrentRow()
                                 ? m_members->value(QStringLiteral("MemberID")).toString()
                                 : QString();
@@ -852,11 +1005,12 @@ bool TModuleWindow::CompleteDataSets() {
     for (const QString& memberId : lacking) {
         if (!m_members->locate(QStringLiteral("MemberID"), memberId))
             continue;
-        if (!CreateModule())
+        if (!createRowsFor(memberId))
             complete = false;
     }
     if (!current.isEmpty())
         m_members->locate(QStringLiteral("MemberID"), current);
+    enterMember();
     return complete;
 }
 
@@ -1179,6 +1333,8 @@ void TModuleWindow::showWarning(const QString& text) {
 }
 
 bool TModuleWindow::postMember() {
+    if (!enterMember())
+        return false;
     if (!m_members->isEditing())
         return true;
     if (const Status s = m_members->post(); !s) {

@@ -112,7 +112,9 @@ public:
     const ModuleType& type() const { return m_type; }
     ModuleWindowContext& context() const { return m_context; }
     const QString& RememberID() const { return m_rememberId; }
-    void setRememberID(const QString& memberId) { m_rememberId = memberId; }
+    // The member the window is to show (the members grid's double click): at its next show,
+    // or at once when it is shown already.
+    void setRememberID(const QString& memberId);
     bool First() const { return m_first; }
     // The next show runs the window's set-up again (a member removed, a project opened).
     void resetFirst() { m_first = true; }
@@ -125,9 +127,45 @@ public:
 
     data::Table* members() const { return m_members; }
     data::Table* actions() const { return m_actions; } // null for a type without rows
+    // The action table to work on: opened from its file when it is closed. Null, and the
+    // reason shown, when it cannot be (and for a type without rows, silently).
+    data::Table* usableActions() const;
     MemberCommander& commander() { return m_commander; }
+
+    // --- The member the window works on -------------------------------------------------
+    //
+    // A window works on one member, named by its MemberID. Whatever asks for another member
+    // (a choice in the member grid by mouse or keyboard, a show for a member, a jump of the
+    // member search, the data) goes through bindMember(); the window learns its member only
+    // through memberChanged(). The members table and the action tables are shared with the
+    // other windows, so every read and write of the member first puts the shared cursor back
+    // on it (enterMember()): a cursor another window moved never decides what is stored or
+    // sent.
+
+    // Why the binding changes. A choice in the member grid offers a member without rows its
+    // default rows and runs the window's follow-up (afterMemberChosen); the other ways in only
+    // show the member.
+    enum class BindReason { Choice, Show };
+    // Binds the window to the member: input typed for the member it leaves is stored (or
+    // asked about) first (leaveMember); then the shared cursor is put on the new member and
+    // every page is filled from it (memberChanged). False, and the binding stays, when the
+    // member is not one of the window's type or the window keeps the one it has.
+    bool bindMember(const QString& memberId, BindReason why, int column = -1);
+    // The MemberID of the member the window works on; empty before it works on one.
+    const QString& boundMemberId() const { return m_boundId; }
+    // The member the window works on, with a pending edit of its fields; the shared members
+    // cursor, and with it the action table's rows, is put on it first. None when the window
+    // works on no member or the member is gone.
     std::optional<ModuleMember> member() const;
+    // member() for a store or a program: where the window works on a member that is gone or
+    // no longer of its type, says so (nothing is stored or sent) and gives none.
+    std::optional<ModuleMember> memberToChange();
+    // The current action row of the member the window works on.
     std::optional<ActionRow> currentRow() const;
+    // Puts the shared members cursor on the member the window works on, within the window's
+    // members filter, so the action table shows that member's rows. False when the window
+    // works on no member or it is gone (or no longer of the window's type).
+    bool enterMember() const;
 
     QTableView* memberGrid() const { return m_memberGrid; }
     // The members table's field a member grid column shows ("AndText"); empty outside.
@@ -139,16 +177,17 @@ public:
     // --- The common algorithms, in the design's order ------------------------------------
 
     // Opening (on show): the action table read again (pending rows saved first), the members
-    // filtered to the type, the one-time set-up on the first show, the view set, the
-    // remembered member made current.
+    // filtered to the type, the one-time set-up on the first show, the view set, the window
+    // bound to the remembered member (else the one it worked on, else its grid's first).
     void FormShow();
-    // A click in the member grid: a member without rows is offered its default rows (No
-    // leaves the grid empty); the view on again; RememberID; the window's follow-up.
+    // A choice in the member grid (a click, or the keyboard moving its row): the window bound
+    // to the grid's member; a member without rows is offered its default rows (No leaves the
+    // pages empty); the view on again; the window's follow-up.
     void dbgChoiseCellClick(int column);
     // Opens the window on a member (a jump of the member search): RememberID, the window
     // shown in front on it, then the page or switch that shows the found row.
     void jumpTo(const QString& memberId, std::optional<int> page, std::optional<int> switchNr);
-    // The member's default rows (Algorithm 3); false when the table refused them.
+    // The default rows of the member the window works on; false when the table refused them.
     bool CreateModule();
     // A double click in the action grid: only the On_Off column toggles the row.
     void dbgActionDblClick(const QModelIndex& index);
@@ -200,6 +239,11 @@ public:
     void runOperation(const QString& operation) override;
     void readBackExpired(const QString& waitName) override;
 
+    // A store or program for a member that is gone or no longer of the window's type (its
+    // MemberID, the window's type code).
+    static inline const QString kNotOfTheWindowsType =
+        QStringLiteral("De module %1 staat niet (meer) als %2 in het project: er wordt niets "
+                       "bewaard of verzonden.");
     // "geen antwoord": what a read-back field and the status line show when no reply came.
     static inline const QString kNoReply = QStringLiteral("geen antwoord");
 
@@ -314,6 +358,13 @@ protected:
     // What follows a member choice (a request for current values, a page).
     // (`column`: the grid column clicked, which picks a page in some windows.)
     virtual void afterMemberChosen(int column) { Q_UNUSED(column); }
+    // Fills every page control from the member the window now works on: its fields and its
+    // rows. Called whenever the binding is made, also again for the same member (a show),
+    // and the only place a window reads its member into its controls.
+    virtual void memberChanged(const ModuleMember& m) { Q_UNUSED(m); }
+    // Before the binding leaves the member: input typed for it and not stored yet is stored
+    // in it, or the window asks. False keeps the window on the member.
+    virtual bool leaveMember() { return true; }
     // The page (a tab index) or switch a jump of the member search asks for.
     virtual void showJumpTarget(std::optional<int> page, std::optional<int> switchNr) {
         Q_UNUSED(page);
@@ -356,6 +407,7 @@ protected:
     virtual QString copyReadOutCaption() const;
 
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // The size of the first show.
     QSize openingSize() const;
     void closeEvent(QCloseEvent* event) override;
@@ -398,6 +450,10 @@ protected:
     void showLookup(int mode, const QString& filterText = {});
 
     void clearMonitor();
+    // The window filtered the members itself (a search of its own): the filter is kept when
+    // the window comes back to its member, and the window works on the member the grid shows
+    // when the filter hides the one it worked on.
+    void membersFilterSet();
     // The binder of the members table, for a window's own member fields.
     data::TableBinder* memberBinder() const { return m_binder; }
     void showWarning(const QString& text);
@@ -417,6 +473,8 @@ private:
     void buildTestGroup();
     void buildReadOutPanel();
     void buildMenus();
+    // The member's default rows and the window's preset rows, for the member of that id.
+    bool createRowsFor(const QString& memberId);
     void readOutCompleted();
     void readOutExpired();
     void updateAvailability();
@@ -432,6 +490,13 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     QString m_rememberId;
+    QString m_boundId;
+    // The members filter the window set last (its type, or the name search within it).
+    mutable QString m_memberFilter;
+    // The bound member's action row the window was on: put back when the window comes back
+    // to its member after another window moved the shared cursor.
+    data::RowId m_actionRow = 0;
+    mutable bool m_entering = false;
 
     data::TableBinder* m_binder = nullptr;
     data::TableBinder* m_actionBinder = nullptr;

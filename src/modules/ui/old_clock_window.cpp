@@ -173,7 +173,7 @@ void TOldKlok::PcTime() {
 }
 
 void TOldKlok::WriteTimeToModule() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const auto sequence = writeOldClockTime(*m, clockTime());
@@ -190,7 +190,7 @@ void TOldKlok::SetClock() {
 }
 
 void TOldKlok::ProgTimer() {
-    const auto m = member();
+    const auto m = memberToChange();
     const auto row = currentRow();
     if (!m || !row)
         return;
@@ -202,8 +202,8 @@ void TOldKlok::ProgTimer() {
 }
 
 void TOldKlok::ProgAllTimers() {
-    const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    const auto m = memberToChange();
+    if (!m || !usableActions())
         return;
     const QList<ActionRow> rows = rowsInView(*actions());
     for (const ActionRow& row : rows) {

@@ -129,7 +129,7 @@ void TOldDisplayBase::showLink(const QString& memberId) {
 
 void TOldDisplayBase::insertLink() {
     const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    if (!m || !usableActions())
         return;
     if (const Status s = storeMemberRow(*actions(), m->member.memberId, linkRow(),
                                         {{QStringLiteral("On_Off"), true}});
@@ -161,14 +161,14 @@ void TOldDisplayBase::fitHeight() {
 }
 
 QList<ActionRow> TOldDisplayBase::memberRows() const {
-    if (!actions() || !actions()->isOpen() || !member())
+    if (!usableActions() || !member())
         return {};
     return rowsInView(*actions());
 }
 
 void TOldDisplayBase::storeAndProgram(const QList<RowWrite>& writes, const SlotRange& programmed) {
-    const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    const auto m = memberToChange();
+    if (!m || !usableActions())
         return;
     clearMonitor();
     if (const Status s = storeRowWrites(*actions(), m->member.memberId, writes); !s) {
@@ -178,16 +178,8 @@ void TOldDisplayBase::storeAndProgram(const QList<RowWrite>& writes, const SlotR
     commander().sendSequence(programRows(type(), *m, rowsWithin(memberRows(), programmed)));
 }
 
-void TOldDisplayBase::afterMemberChosen(int) {
+void TOldDisplayBase::memberChanged(const ModuleMember&) {
     readPage();
-}
-
-void TOldDisplayBase::showEvent(QShowEvent* event) {
-    TModuleWindow::showEvent(event);
-    // Read once the remembered member is the current one: the page and what "Bewaren" writes
-    // belong to it.
-    if (member())
-        readPage();
 }
 
 QString TOldDisplayBase::oldDataCaption() const {
@@ -349,7 +341,7 @@ void TOldDisplay::SaveDeviation() {
 }
 
 void TOldDisplay::sendTest(int code) {
-    if (const auto m = member())
+    if (const auto m = memberToChange())
         commander().sendSequence(readRequest(*m, code));
 }
 

@@ -52,8 +52,7 @@ protected:
     void storeAndProgram(const QList<RowWrite>& writes, const SlotRange& programmed);
 
     TableOnShow tableOnShow() const override { return TableOnShow::OpenOnly; }
-    void afterMemberChosen(int column) override;
-    void showEvent(QShowEvent* event) override;
+    void memberChanged(const ModuleMember& m) override;
     QString oldDataCaption() const override;
 
 private:

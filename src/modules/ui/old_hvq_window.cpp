@@ -112,7 +112,7 @@ QString TOldHVQ::viewOnShow() const {
     return oldSensorView(m_cooling->isChecked());
 }
 
-void TOldHVQ::afterMemberChosen(int) {
+void TOldHVQ::memberChanged(const ModuleMember&) {
     chooseRows(cooling());
 }
 
@@ -121,7 +121,7 @@ QString TOldHVQ::oldDataCaption() const {
 }
 
 void TOldHVQ::ProgSettings() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const auto sequence = oldSensorSettings(*m, m_frequency->text(), m_delta->text());

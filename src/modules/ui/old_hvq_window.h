@@ -27,7 +27,7 @@ public:
 
 protected:
     void setUpOnce() override;
-    void afterMemberChosen(int column) override;
+    void memberChanged(const ModuleMember& m) override;
     QString viewOnShow() const override;
     QString oldDataCaption() const override;
 

@@ -589,13 +589,13 @@ bool TOldLogic::programmingAllowed() {
 }
 
 void TOldLogic::programAction() {
-    if (!currentRow() || !member() || !programmingAllowed())
+    if (!currentRow() || !memberToChange() || !programmingAllowed())
         return;
     ProgAction();
 }
 
 void TOldLogic::programFunction() {
-    if (!member() || !programmingAllowed())
+    if (!memberToChange() || !programmingAllowed())
         return;
     ProgModule();
     if (page() == OldLogicPage::Cycle && actions())
@@ -627,6 +627,7 @@ void TOldLogic::insertLine() {
 
 void TOldLogic::applyMemberFilter(RelayMemberFilter filter) {
     const auto function = applyLogicMemberFilter(*members(), filter, searches(), kOldLogic);
+    membersFilterSet();
     if (!function)
         showWarning(function.errorText());
     else if (*function)
@@ -640,8 +641,9 @@ DescriptionSearches TOldLogic::searches() const {
 void TOldLogic::useLineAsDescription(RelayPage function) {
     if (!currentRow())
         return;
-    if (const Status s = describeFunctionAndSearch(*members(), *actions(), function, searches());
-        !s)
+    const Status s = describeFunctionAndSearch(*members(), *actions(), function, searches());
+    membersFilterSet();
+    if (!s)
         showWarning(s.errorText());
 }
 
@@ -662,7 +664,7 @@ void TOldLogic::removeRollShutter() {
 
 void TOldLogic::eraseModule() {
     const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    if (!m || !usableActions())
         return;
     if (context().platform.showMessage(MessageKind::Warning, kEraseModuleQuestion,
                                        MessageButtons::YesNo) != MessageAnswer::Yes)

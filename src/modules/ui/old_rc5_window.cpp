@@ -96,15 +96,15 @@ void TOldRC5::setOrder(Rc5Order order) {
 }
 
 void TOldRC5::ProgAllChannels() {
-    const auto m = member();
-    if (!m || !actions() || !actions()->isOpen())
+    const auto m = memberToChange();
+    if (!m || !usableActions())
         return;
     commander().sendSequence(programRows(type(), *m, rowsInView(*actions())));
     actions()->first();
 }
 
 void TOldRC5::ProgChannel() {
-    const auto m = member();
+    const auto m = memberToChange();
     const auto row = currentRow();
     if (!m || !row)
         return;

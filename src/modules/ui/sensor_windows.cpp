@@ -146,7 +146,7 @@ void TDetectorWindow::minutesClicked(bool ticked) {
 }
 
 void TDetectorWindow::progTimer() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const auto sequence = detectorTimer(*m, m_timer->text());
@@ -303,7 +303,7 @@ void TAYR::standardValues() {
 }
 
 void TAYR::progSettings() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     const auto settings =

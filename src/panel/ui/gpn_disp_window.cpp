@@ -18,6 +18,8 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -288,8 +290,10 @@ bool TGPNDisp::offerDefaultRows() {
     return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
-void TGPNDisp::afterMemberChosen(int) {
-    showPage(currentPage() < 0 ? 0 : currentPage());
+void TGPNDisp::memberChanged(const modules::ModuleMember& m) {
+    // Another panel's display is read; the same panel shown again keeps what was typed.
+    if (std::exchange(m_pageOf, m.member.memberId) != m.member.memberId || currentPage() < 0)
+        showPage(currentPage() < 0 ? 0 : currentPage());
 }
 
 void TGPNDisp::showEvent(QShowEvent* event) {
@@ -464,7 +468,7 @@ void TGPNDisp::StandardKeys() {
 // --- Saving and programming -----------------------------------------------------------------
 
 void TGPNDisp::BewarenDisplay() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m || !actions() || display() < 1)
         return;
     clearMonitor();
@@ -490,7 +494,7 @@ void TGPNDisp::BewarenDisplay() {
 }
 
 void TGPNDisp::BewarenRow() {
-    const auto m = member();
+    const auto m = memberToChange();
     const auto row = currentRow();
     if (!m || !row)
         return;

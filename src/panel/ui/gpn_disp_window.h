@@ -45,7 +45,7 @@ public:
 
 protected:
     bool offerDefaultRows() override;
-    void afterMemberChosen(int column) override;
+    void memberChanged(const modules::ModuleMember& m) override;
     void pageChosen(int index) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -72,6 +72,7 @@ private:
 
     int m_pickRegime = 0; // the regime whose sensor the target lookup is choosing (1, 2)
     QGroupBox* m_settings = nullptr;
+    QString m_pageOf; // the panel whose display the page shows
     QCheckBox* m_active = nullptr;
     QComboBox* m_location = nullptr;
     QComboBox* m_textScreen = nullptr;

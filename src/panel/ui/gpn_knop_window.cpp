@@ -453,7 +453,7 @@ bool TGPNKnop::offerDefaultRows() {
     return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
-void TGPNKnop::afterMemberChosen(int) {
+void TGPNKnop::memberChanged(const modules::ModuleMember&) {
     KiesScherm(m_screen);
 }
 

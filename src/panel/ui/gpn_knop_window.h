@@ -89,7 +89,7 @@ public:
     void setExpertMode(bool on);
 
 protected:
-    void afterMemberChosen(int column) override;
+    void memberChanged(const modules::ModuleMember& m) override;
     void showJumpTarget(std::optional<int> page, std::optional<int> switchNr) override;
     bool offerDefaultRows() override;
     QString oldDataCaption() const override;

@@ -17,6 +17,8 @@
 #include "project/project_data.h"
 #include "project/project_store.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -332,6 +334,13 @@ bool TGPNSetting::offerDefaultRows() {
     return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
+void TGPNSetting::memberChanged(const modules::ModuleMember& m) {
+    // Another panel starts at its first screen.
+    if (std::exchange(m_screenOf, m.member.memberId) != m.member.memberId)
+        m_screen = 1;
+    refreshTab();
+}
+
 void TGPNSetting::afterMemberChosen(int) {
     pageTabs()->show();
     m_sensorBox->setVisible(currentPage() > 0);
@@ -340,7 +349,7 @@ void TGPNSetting::afterMemberChosen(int) {
 }
 
 void TGPNSetting::refreshTab() {
-    if (!member() || currentPage() < 0 || !actions() || !actions()->isOpen()) {
+    if (!member() || currentPage() < 0 || !usableActions()) {
         showScreen();
         return;
     }
@@ -431,7 +440,7 @@ void TGPNSetting::SelectPicture() {
 }
 
 void TGPNSetting::ProgrammeerScherm() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m || m_transferring)
         return;
     const BankOneUser next = memberAtNextAddress(*members(), m->group(), m->address());
@@ -592,7 +601,7 @@ void TGPNSetting::DataInvoegen() {
 // --- Saving and programming -------------------------------------------------------------------
 
 void TGPNSetting::Bewaren() {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m || currentPage() < 0 || !actions())
         return;
     const QString id = m->member.memberId;
@@ -622,7 +631,7 @@ void TGPNSetting::Bewaren() {
 }
 
 void TGPNSetting::sendSettingsRows(int first, int last) {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m)
         return;
     QList<modules::ActionRow> rows;

@@ -49,6 +49,7 @@ public:
 
 protected:
     bool offerDefaultRows() override;
+    void memberChanged(const modules::ModuleMember& m) override;
     void afterMemberChosen(int column) override;
     void pageChosen(int index) override;
     void setUpOnce() override;
@@ -75,6 +76,7 @@ private:
 
     int m_sens = 0;
     int m_screen = 1;
+    QString m_screenOf; // the panel whose screen m_screen is
     bool m_transferring = false;
     bool m_awaitingPick = false; // the target lookup was opened by "Data invoegen..."
 

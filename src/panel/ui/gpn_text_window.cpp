@@ -1,5 +1,7 @@
 #include "panel/ui/gpn_text_window.h"
 
+#include <utility>
+
 #include "bus/sender.h"
 #include "data/table.h"
 #include "panel/panel_memory.h"
@@ -112,14 +114,16 @@ bool TGPNText::offerDefaultRows() {
     return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
-void TGPNText::afterMemberChosen(int) {
-    m_screen = 1;
+void TGPNText::memberChanged(const modules::ModuleMember& m) {
+    // Another panel starts at its first screen; the same one shown again keeps its screen.
+    if (std::exchange(m_screenOf, m.member.memberId) != m.member.memberId)
+        m_screen = 1;
     showScreen();
 }
 
-void TGPNText::showEvent(QShowEvent* event) {
-    TModuleWindow::showEvent(event);
-    showScreen();
+bool TGPNText::leaveMember() {
+    // The lines as typed belong to the panel they were typed for.
+    return !m_lines.first()->isEnabled() || StoreScreen();
 }
 
 void TGPNText::closeEvent(QCloseEvent* event) {
@@ -147,7 +151,7 @@ void TGPNText::showScreen() {
 }
 
 bool TGPNText::StoreScreen() {
-    const auto m = member();
+    const auto m = memberToChange();
     data::Table* t = actions();
     if (!m || !t || textScreenRow(*t, m->member.memberId, m_screen) == 0)
         return false;
@@ -212,7 +216,7 @@ bool TGPNText::confirmSharedPages() {
 }
 
 void TGPNText::programLines(int first, int last) {
-    const auto m = member();
+    const auto m = memberToChange();
     if (!m || !StoreScreen())
         return;
     if (const Status s = context().store.saveTable(actions()); !s)

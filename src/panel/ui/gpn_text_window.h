@@ -36,8 +36,8 @@ public:
 
 protected:
     bool offerDefaultRows() override;
-    void afterMemberChosen(int column) override;
-    void showEvent(QShowEvent* event) override;
+    void memberChanged(const modules::ModuleMember& m) override;
+    bool leaveMember() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,6 +49,7 @@ private:
     void programLines(int first, int last);
 
     int m_screen = 1;
+    QString m_screenOf; // the member whose screen m_screen is
     int m_line = 0;
     QLineEdit* m_screenField = nullptr;
     QPushButton* m_minus = nullptr;

@@ -169,7 +169,12 @@ TEST(ModuleWindow, AnsweringNoToTheCreationQuestionLeavesTheGridEmpty) {
     ASSERT_EQ(f.platform.messages().size(), 1);
     EXPECT_EQ(f.platform.messages().first().text, kCreateRowsQuestion);
     EXPECT_EQ(f.actions().recordCount(), 0);
-    EXPECT_NE(f.window->RememberID(), kZolder);
+    // The window is on the member the grid shows, without rows: nothing of the member it was
+    // on before is programmed into it.
+    EXPECT_EQ(f.window->boundMemberId(), kZolder);
+    f.link.written.clear();
+    f.window->ProgModule();
+    EXPECT_TRUE(f.link.written.isEmpty());
 }
 
 // Rows changed by another window are saved before the window reads its table again.

@@ -167,6 +167,34 @@ TEST(OldDisplayWindow, TheMusicDisplaysBewarenProgramsRowsTwoToThirtyEight) {
     EXPECT_EQ(f.link.written[(10 - 2) * 3 + 1], bus::Telegram::raw('R', 'a'));
 }
 
+TEST(OldDisplayWindow, BothDisplayWindowsOpenOnTheirSharedTableEachStoreTheirOwnMember) {
+    OldDisplayFixture f;
+    auto* thermostat = f.open<TOldDisplay>(kDisplay);
+    // The music display's window beside it, on the same table and the shared members cursor.
+    auto music = std::make_unique<TOldDisplayM>(f.context);
+    music->setRememberID(kMusic);
+    music->show();
+    music->dbgChoiseCellClick(2);
+    ASSERT_EQ(thermostat->boundMemberId(), kDisplay);
+    // "Bewaren" in the thermostat window, the music window's member current: the thermostat's
+    // regime goes to the thermostat at 1/208.
+    f.sent();
+    f.child<QComboBox>(QStringLiteral("cbDeviation"))->setCurrentText(QStringLiteral("-1.5"));
+    f.child<QPushButton>(QStringLiteral("btnSaveDeviation"))->click();
+    EXPECT_EQ(f.sent(), "d0 f1 03 02 03 00");
+    // Closing the music window leaves the shared table to the thermostat window.
+    music->close();
+    EXPECT_TRUE(f.rows().isOpen());
+    f.child<QLineEdit>(QStringLiteral("edDescription"))->setText(QStringLiteral("Dag"));
+    f.child<QPushButton>(QStringLiteral("btnSaveRegime"))->click();
+    EXPECT_EQ(f.slotsWritten(), (QList<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    ASSERT_TRUE(
+        f.rows().locate({QStringLiteral("MemberID"), QStringLiteral("ActionNr")}, {kDisplay, 7}));
+    EXPECT_EQ(f.rows().value(QStringLiteral("DataName")).toString(), QStringLiteral("Da"));
+    // Nothing was refused on the way.
+    EXPECT_TRUE(f.platform.messages().isEmpty());
+}
+
 TEST(OldHVQWindow, TheTickedRadiosRowsStayShownAcrossAShow) {
     OldDisplayFixture f;
     auto* w = f.open<TOldHVQ>(kSensor);

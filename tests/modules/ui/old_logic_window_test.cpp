@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -198,8 +199,12 @@ TEST(OldLogicWindow, ARowNamesTheFunctionAndTheSearchFollowsIt) {
     f.window->selectPage(OldLogicPage::And);
     ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kLogic));
     f.child<QCheckBox>(QStringLiteral("cbParam9"))->click();
-    f.child<QLineEdit>(QStringLiteral("edSearchAnd"))->setText(QStringLiteral("x"));
-    f.members().setFiltered(false);
+    {
+        // A search typed before (not applied: it would hide the member).
+        auto* search = f.child<QLineEdit>(QStringLiteral("edSearchAnd"));
+        const QSignalBlocker quiet(search);
+        search->setText(QStringLiteral("x"));
+    }
     ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), kLogic));
     ASSERT_TRUE(f.actions().locate(QStringLiteral("ActionNr"), 8));
     f.child<QAction>(QStringLiteral("pmDescribeAnd"))->trigger();

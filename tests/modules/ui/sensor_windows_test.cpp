@@ -230,6 +230,7 @@ TEST(SensorWindows, TheLightSensorSetsProgramsAndTakesItsSetPointsPerMember) {
     EXPECT_EQ(field(5), 101);
     ASSERT_TRUE(members.locate(QStringLiteral("MemberID"), kOprit));
     EXPECT_EQ(field(5), 40);
+    f.window->dbgChoiseCellClick(2);
     EXPECT_EQ(phq->setPointChosen(), 3);
 
     f.child<QLineEdit>(QStringLiteral("edDelay"))->setText(QStringLiteral("4"));

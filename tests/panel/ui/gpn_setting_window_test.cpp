@@ -5,6 +5,7 @@
 #include "modules/ui/module_window_bench.h"
 #include "panel/panel_memory.h"
 #include "panel/ui/gpn_setting_window.h"
+#include "panel/ui/gpn_text_window.h"
 #include "panel/ui/panel_screen_view.h"
 #include "support/members_file.h"
 #include "support/widget_support.h"
@@ -148,4 +149,28 @@ TEST(GPNSettingWindow, ThePictureOfTheScreenRowIsSentAfterTheQuestionAndSavedWit
                              QStringLiteral("Picture"))
                   .toString(),
               file);
+}
+
+TEST(GPNSettingWindow, TheTextWindowClosedBesideItLeavesTheScreensPictureToProgram) {
+    PanelWindow f;
+    f.window->showPage(0);
+    QImage image(240, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 0, qRgb(0, 0, 0));
+    const QString file = f.dir + QStringLiteral("/Hal.bmp");
+    ASSERT_TRUE(image.save(file));
+    f.platform.queueDialogResult(file);
+    f.click("btnSelectPicture");
+    // The text window, opened and closed beside it, shares the rows the picture is kept in.
+    auto texts = std::make_unique<TGPNText>(f.context);
+    texts->setRememberID(kPanel);
+    texts->show();
+    texts->close();
+    EXPECT_TRUE(f.data.projectTable(QStringLiteral("cdsGPNText"))->isOpen());
+    f.link.written.clear();
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.click("btnProgScherm");
+    // The screen's own picture: its first word is the black pixel (0x80), not the default's.
+    ASSERT_EQ(f.link.written.size(), 3 * kPictureWords);
+    EXPECT_EQ(f.link.written[1], bus::Telegram::raw(0x80, 0));
 }
