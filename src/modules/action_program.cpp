@@ -55,21 +55,40 @@ LegacyInputRule legacyInputRule(const QString& version) {
 // The light sensor keeps its set points in ModInfo1 to ModInfo16 and its interval in ModInfo17.
 constexpr int kModInfoFieldsRead = 17;
 
+namespace {
+
+// The slot rules' fields of a member, read through `value` (a column name to its value).
+template <class Value>
+ModuleMember moduleMemberFrom(const project::CurrentMember& member, const Value& value) {
+    ModuleMember m;
+    m.member = member;
+    m.pins = value(QStringLiteral("Pins")).toInt();
+    m.modInfo1 = value(QStringLiteral("ModInfo1")).toInt();
+    m.modInfo2 = value(QStringLiteral("ModInfo2")).toInt();
+    m.modInfo3 = value(QStringLiteral("ModInfo3")).toInt();
+    m.modInfo4 = value(QStringLiteral("ModInfo4")).toInt();
+    m.modInfo5 = value(QStringLiteral("ModInfo5")).toInt();
+    for (int n = 1; n <= kModInfoFieldsRead; ++n)
+        m.modInfos << value(QStringLiteral("ModInfo%1").arg(n)).toInt();
+    return m;
+}
+
+} // namespace
+
 std::optional<ModuleMember> currentModuleMember(const data::Table& members) {
     const auto member = project::currentMember(members);
     if (!member)
         return std::nullopt;
-    ModuleMember m;
-    m.member = *member;
-    m.pins = members.value(QStringLiteral("Pins")).toInt();
-    m.modInfo1 = members.value(QStringLiteral("ModInfo1")).toInt();
-    m.modInfo2 = members.value(QStringLiteral("ModInfo2")).toInt();
-    m.modInfo3 = members.value(QStringLiteral("ModInfo3")).toInt();
-    m.modInfo4 = members.value(QStringLiteral("ModInfo4")).toInt();
-    m.modInfo5 = members.value(QStringLiteral("ModInfo5")).toInt();
-    for (int n = 1; n <= kModInfoFieldsRead; ++n)
-        m.modInfos << members.value(QStringLiteral("ModInfo%1").arg(n)).toInt();
-    return m;
+    return moduleMemberFrom(*member, [&](const QString& column) { return members.value(column); });
+}
+
+std::optional<ModuleMember> moduleMemberOfId(const data::Table& members, const QString& memberId) {
+    const auto member = project::memberOfId(members, memberId);
+    if (!member)
+        return std::nullopt;
+    const data::RowId row = project::memberRowOfId(members, memberId);
+    return moduleMemberFrom(*member,
+                            [&](const QString& column) { return members.rowValue(row, column); });
 }
 
 namespace {

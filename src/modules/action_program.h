@@ -35,6 +35,9 @@ struct ModuleMember {
 };
 // The current member of the members table; none without one.
 std::optional<ModuleMember> currentModuleMember(const data::Table& members);
+// The member with this MemberID, through the members' MemberID index: neither the table's
+// cursor nor its filter decides, and neither moves. None when there is no such member.
+std::optional<ModuleMember> moduleMemberOfId(const data::Table& members, const QString& memberId);
 
 // One action row as the slot rules read it (the derived Aad and Agr included).
 struct ActionRow {

@@ -14,6 +14,19 @@ Status postPending(data::Table& table) {
     return table.post();
 }
 
+// A pending edit posted and the table written to its file; the failure names the file.
+Status writeActionTable(project::ProjectStore& store, data::Table& actions,
+                        const QString& consequence) {
+    if (const Status s = postPending(actions); !s)
+        return s;
+    if (const Status s = store.saveTable(&actions); !s)
+        return makeError(
+            QStringLiteral("De gegevens van %1 konden niet bewaard worden in \"%2\": %3")
+                .arg(actions.componentName(), store.boundFile(&actions), s.errorText()) +
+            consequence);
+    return {};
+}
+
 } // namespace
 
 Status storeMemberRow(data::Table& actions, const QString& memberId, int actionNr,
@@ -63,31 +76,20 @@ Status editActionRow(data::Table& actions, const QList<std::pair<QString, QVaria
 }
 
 Status reloadActionTable(project::ProjectStore& store, data::Table& actions) {
-    if (actions.isOpen()) {
-        if (const Status s = postPending(actions); !s)
-            return s;
-        if (const Status s = store.saveTable(&actions); !s)
-            return makeError(
-                QStringLiteral("De gegevens van %1 konden niet bewaard worden in "
-                               "\"%2\": %3")
-                    .arg(actions.componentName(), store.boundFile(&actions), s.errorText()));
-        actions.close();
-    }
-    return store.openTable(&actions);
+    if (!actions.isOpen())
+        return store.openTable(&actions);
+    if (const Status s = writeActionTable(store, actions, {}); !s)
+        return s;
+    // Read again in place: the table stays open for every window that shares it, and a file
+    // that cannot be read leaves it with the rows just written.
+    return actions.loadFromFile(store.boundFile(&actions));
 }
 
-Status saveAndCloseActionTable(project::ProjectStore& store, data::Table& actions) {
+Status saveActionTable(project::ProjectStore& store, data::Table& actions) {
     if (!actions.isOpen())
         return {};
-    if (const Status s = postPending(actions); !s)
-        return s;
-    if (const Status s = store.saveTable(&actions); !s)
-        return makeError(
-            QStringLiteral("De gegevens van %1 konden niet bewaard worden in \"%2\": "
-                           "%3\rDe gegevens blijven in het venster staan.")
-                .arg(actions.componentName(), store.boundFile(&actions), s.errorText()));
-    actions.close();
-    return {};
+    return writeActionTable(store, actions,
+                            QStringLiteral("\rDe gegevens blijven in het venster staan."));
 }
 
 Status createMemberDefaultRows(const ModuleType& type, data::Table& actions,

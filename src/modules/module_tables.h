@@ -19,15 +19,22 @@ class ProjectStore;
 
 namespace zvr::modules {
 
-// `FormShow` step 1: the action table is read again from its project file. Rows changed and
-// not yet saved (an import, "DataSets vervolledigen", another window through the hand-over)
-// are written to the file first, so the reload never discards them; when that write fails
-// the table is left as it is (not reloaded) and the failure returned.
+// `FormShow` step 1: the action table is read again from its project file, in place: the
+// table stays open for every window and screen that shares it (a closed table is opened).
+// Rows changed and not yet saved (an import, "DataSets vervolledigen", another window through
+// the hand-over) are written to the file first, so the reload never discards them; when that
+// write fails the table is left as it is (not reloaded) and the failure returned. A file that
+// cannot be read leaves the table open with the rows just written.
 Status reloadActionTable(project::ProjectStore& store, data::Table& actions);
 
-// `FormClose`: a pending edit posted, the table written to its file and closed. When the
-// write fails the table stays open with its rows and the failure names the file.
-Status saveAndCloseActionTable(project::ProjectStore& store, data::Table& actions);
+// `FormClose`: a pending edit posted and the table written to its file. The table stays open:
+// the project store owns it, and other windows may be using it. When the write fails the
+// table keeps its rows and the failure names the file.
+Status saveActionTable(project::ProjectStore& store, data::Table& actions);
+// The earlier name of saveActionTable: the table is no longer closed.
+inline Status saveAndCloseActionTable(project::ProjectStore& store, data::Table& actions) {
+    return saveActionTable(store, actions);
+}
 
 // Whether the current member (the table follows it as a detail) has rows, whatever the view
 // filter shows.

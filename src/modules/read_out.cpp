@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 #include "bus/interpreter.h"
 #include "bus/sender.h"
 #include "common/log.h"
@@ -60,8 +62,8 @@ QList<SlotCheck> compareReadOut(const ModuleType& type, const ModuleMember& memb
         if (type.readOutLayout == ReadOutLayout::Clock) {
             // A timer's slots come from its two lines together; the last slot of a range is
             // sent back with its first byte only.
-            check.project = slotsWithin(rowImage(type, member, memberRows),
-                                        {check.slot, check.slot});
+            check.project =
+                slotsWithin(rowImage(type, member, memberRows), {check.slot, check.slot});
             if (i == range.rowCount() - 1 && check.project.size() == 1)
                 check.project[0].stored.byte1 = check.module[0].stored.byte1;
         } else if (const auto row = rowOfSlot(memberRows, check.slot)) {
@@ -217,29 +219,20 @@ ReadOutSession::ReadOutSession(const ModuleType& type, bus::TelegramInterpreter&
       m_sender(sender) {
     if (type.readOutLayout == ReadOutLayout::None)
         return;
+    // When another (the type's window) holds the wait, it is borrowed for each read-out and
+    // given back when the read-out ends: the holder's own read-outs keep working.
     bus::ReadBackRouter& router = interpreter.router();
-    if (bus::ReadBackWait* held = router.wait(waitName())) {
-        // The type's window holds the wait: this session borrows it while it lives, when the
-        // window is not reading out itself.
-        bus::ReadBackTarget* holder = held->owner();
-        if (held->lendTo(this)) {
-            m_wait = held;
-            m_lender = holder;
-        }
-        return;
-    }
-    m_wait = router.registerWait(waitName(), this);
+    if (!router.wait(waitName()))
+        m_wait = router.registerWait(waitName(), this);
 }
 
 ReadOutSession::~ReadOutSession() {
     if (!m_alive)
         return;
-    if (m_lender && m_wait) {
-        m_wait->disarm();
-        m_wait->lendTo(m_lender);
-    } else {
+    if (m_lender)
+        giveBack();
+    else
         m_interpreter.router().unregisterOwner(this);
-    }
 }
 
 QString ReadOutSession::waitName() const {
@@ -247,16 +240,60 @@ QString ReadOutSession::waitName() const {
 }
 
 bool ReadOutSession::isRunning() const {
-    return m_wait && m_wait->isArmed();
+    return m_wait && m_wait->owner() == this && m_wait->isArmed();
+}
+
+bus::ReadBackWait* ReadOutSession::takeWait() {
+    if (!m_alive || m_type.readOutLayout == ReadOutLayout::None)
+        return nullptr;
+    if (m_wait && m_wait->owner() == this)
+        return m_wait;
+    if (m_wait && !m_lender)
+        return nullptr; // its own wait, lent to another session that reads out now
+    bus::ReadBackRouter& router = m_interpreter.router();
+    bus::ReadBackWait* held = router.wait(waitName());
+    if (!held) {
+        // Its holder has gone: the session holds the wait itself from now on.
+        m_lender = nullptr;
+        m_lenderObject = nullptr;
+        m_wait = router.registerWait(waitName(), this);
+        return m_wait;
+    }
+    bus::ReadBackTarget* holder = held->owner();
+    if (!holder || !held->lendTo(this))
+        return nullptr; // the holder reads out now
+    m_wait = held;
+    m_lender = holder;
+    m_lenderObject = dynamic_cast<QObject*>(holder);
+    m_lenderIsObject = m_lenderObject != nullptr;
+    return held;
+}
+
+void ReadOutSession::giveBack() {
+    if (!m_lender)
+        return;
+    bus::ReadBackTarget* lender = std::exchange(m_lender, nullptr);
+    const QPointer<bus::ReadBackWait> wait = std::exchange(m_wait, nullptr);
+    const bool lenderGone = m_lenderIsObject && !m_lenderObject;
+    m_lenderObject = nullptr;
+    if (!m_alive || !wait)
+        return;
+    wait->disarm();
+    if (lenderGone)
+        m_interpreter.router().unregisterOwner(this); // the wait goes, as with its holder
+    else
+        wait->lendTo(lender);
 }
 
 bool ReadOutSession::start(const ModuleMember& member, const ReadOutRange& range,
                            data::Table& readOut) {
-    if (!m_wait)
+    bus::ReadBackWait* wait = takeWait();
+    if (!wait)
         return false;
     if (!readOut.isOpen()) {
         if (const Status s = readOut.open(); !s) {
             qCWarning(lcBus).noquote() << "read-out buffer:" << s.errorText();
+            giveBack();
             return false;
         }
     }
@@ -271,14 +308,15 @@ bool ReadOutSession::start(const ModuleMember& member, const ReadOutRange& range
     // Counted from the request's echo: what the bus still delivers of an earlier read-out (its
     // last replies come after the telegram that completed it) is nobody's.
     const bus::Sequence request = readRequest(member, range.code);
-    m_wait->armAfterEcho(request);
+    wait->armAfterEcho(request);
     m_sender.send(request);
     return true;
 }
 
 void ReadOutSession::stop() {
-    if (m_wait)
+    if (m_wait && m_wait->owner() == this)
         m_wait->disarm();
+    giveBack();
 }
 
 void ReadOutSession::writeField(const QString& field, int value) {
@@ -290,11 +328,14 @@ void ReadOutSession::runOperation(const QString& operation) {
         ++m_rowsRead;
         Q_EMIT stepped(m_rowsRead, m_range ? m_range->rowCount() : 0);
     } else if (operation.compare(QLatin1String("CheckReadout"), Qt::CaseInsensitive) == 0) {
+        // Given back first: whoever is told may start the next read-out at once.
+        giveBack();
         Q_EMIT completed();
     }
 }
 
 void ReadOutSession::readBackExpired(const QString&) {
+    giveBack();
     Q_EMIT expired();
 }
 

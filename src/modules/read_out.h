@@ -112,7 +112,10 @@ QString parameterCheck(int value, const project::ParameterValues& params,
 // one and the range would never complete. The interpreter's routing fills the
 // buffer; when the last telegram has come `completed` is emitted, and when they stop coming
 // the wait expires and `expired` is emitted instead (no stale wait catches a later reply).
-// The module windows and `zvrctl readout` run the same session.
+// The module windows and `zvrctl readout` run the same session. A session made while another
+// holds the type's wait (the PC touch clock screen beside the clock window) borrows it for
+// each read-out and gives it back when the read-out completes, expires or is stopped; while
+// one of the two reads out, the other's start is refused.
 class ReadOutSession : public QObject, public bus::ReadBackTarget {
     Q_OBJECT
 public:
@@ -140,13 +143,23 @@ Q_SIGNALS:
     void expired();
 
 private:
+    // The wait for a read-out: its own, or the holder's borrowed until the read-out ends. Null
+    // when the holder is reading out itself.
+    bus::ReadBackWait* takeWait();
+    // A borrowed wait disarmed and handed back to its holder (nothing for its own wait).
+    void giveBack();
+
     const ModuleType& m_type;
     bus::TelegramInterpreter& m_interpreter;
     QPointer<bus::TelegramInterpreter> m_alive; // null once the interpreter has ended
     bus::Sender& m_sender;
-    bus::ReadBackWait* m_wait = nullptr;
-    // The wait's holder while this session borrows it (null: the session registered it).
+    // The session's own wait, or the one it borrows during a read-out.
+    QPointer<bus::ReadBackWait> m_wait;
+    // The wait's holder while this session borrows it (null: none borrowed).
     bus::ReadBackTarget* m_lender = nullptr;
+    // The holder as an object, to know whether it is still there when the wait goes back.
+    QPointer<QObject> m_lenderObject;
+    bool m_lenderIsObject = false;
     std::optional<ReadOutRange> m_range;
     int m_rowsRead = 0;
 };

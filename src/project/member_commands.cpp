@@ -2,6 +2,7 @@
 
 #include "bus/sequences.h"
 #include "common/log.h"
+#include "data/column_names.h"
 #include "data/table.h"
 #include "data/text_tables.h"
 
@@ -32,19 +33,41 @@ constexpr std::array<std::pair<PanelButton, SingleCommand>, 9> kCommands = {{
 
 } // namespace
 
+namespace {
+
+// A member from its fields, read through `value` (a column name to its value).
+template <class Value> CurrentMember memberFrom(const Value& value) {
+    CurrentMember m;
+    m.memberId = value(QStringLiteral("MemberID")).toString();
+    m.name = value(QStringLiteral("Name")).toString();
+    m.version = value(QStringLiteral("Version")).toString();
+    m.group = value(QStringLiteral("Group")).toInt();
+    m.address = value(QStringLiteral("Address")).toInt();
+    m.memberType = value(QStringLiteral("MemberType")).toInt();
+    for (int n = 1; n <= kParameterCount; ++n)
+        m.params.at(n - 1) = value(paramColumn(n)).toBool();
+    return m;
+}
+
+} // namespace
+
 std::optional<CurrentMember> currentMember(const data::Table& members) {
     if (!members.hasCurrentRow())
         return std::nullopt;
-    CurrentMember m;
-    m.memberId = members.value(QStringLiteral("MemberID")).toString();
-    m.name = members.value(QStringLiteral("Name")).toString();
-    m.version = members.value(QStringLiteral("Version")).toString();
-    m.group = members.value(QStringLiteral("Group")).toInt();
-    m.address = members.value(QStringLiteral("Address")).toInt();
-    m.memberType = members.value(QStringLiteral("MemberType")).toInt();
-    for (int n = 1; n <= kParameterCount; ++n)
-        m.params.at(n - 1) = members.value(paramColumn(n)).toBool();
-    return m;
+    return memberFrom([&](const QString& column) { return members.value(column); });
+}
+
+quint64 memberRowOfId(const data::Table& members, const QString& memberId) {
+    if (!members.isOpen() || memberId.isEmpty())
+        return 0;
+    return members.findKey(data::index::MembersByMemberId, {memberId});
+}
+
+std::optional<CurrentMember> memberOfId(const data::Table& members, const QString& memberId) {
+    const data::RowId row = memberRowOfId(members, memberId);
+    if (row == 0)
+        return std::nullopt;
+    return memberFrom([&](const QString& column) { return members.rowValue(row, column); });
 }
 
 bus::Sequence memberCommandSequence(PanelButton button, const CurrentMember& member) {
@@ -57,6 +80,44 @@ bus::Sequence memberCommandSequence(PanelButton button, const CurrentMember& mem
             return sequence(member.address, member.group);
     }
     return {};
+}
+
+Status storeMemberFieldsOfId(data::Table& members, const QString& memberId,
+                             const QList<std::pair<QString, QVariant>>& fields) {
+    const data::RowId row = memberRowOfId(members, memberId);
+    if (row == 0)
+        return makeError(QStringLiteral("Member %1 is niet gevonden.").arg(memberId));
+    // Only a current row takes an edit: the member is made current for it, and the row and
+    // the filter that were in force are put back afterwards.
+    const data::Bookmark before = members.bookmark();
+    const bool filtered = members.isFiltered();
+    const auto restore = [&] {
+        if (members.isFiltered() != filtered)
+            members.setFiltered(filtered);
+        if (before && members.currentRowId() != before)
+            members.gotoBookmark(before);
+    };
+    if (!members.gotoRow(row)) {
+        members.setFiltered(false);
+        if (!members.gotoRow(row)) {
+            const QString why = members.errorString();
+            restore();
+            return makeError(why);
+        }
+    }
+    for (const auto& [column, value] : fields) {
+        if (!members.setValue(column, value)) {
+            const QString why = members.errorString();
+            members.cancel();
+            restore();
+            return makeError(why);
+        }
+    }
+    const Status posted = members.post();
+    if (!posted)
+        members.cancel();
+    restore();
+    return posted;
 }
 
 Status switchAllParametersOff(data::Table& members) {

@@ -4,10 +4,13 @@
 #include "common/result.h"
 #include "project/member_panel_rules.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace zvr::data {
 class Table;
@@ -29,6 +32,17 @@ struct CurrentMember {
 
 // None when the table has no current row.
 std::optional<CurrentMember> currentMember(const data::Table& members);
+// The member with this MemberID, found through the members' MemberID index whatever the
+// table's filter and cursor (neither moves); its stored values. None when the table is closed
+// or holds no such member.
+std::optional<CurrentMember> memberOfId(const data::Table& members, const QString& memberId);
+// Its row id (data::RowId; 0: none).
+quint64 memberRowOfId(const data::Table& members, const QString& memberId);
+// Writes the fields into the row of the member with this MemberID (found through the index,
+// whatever the cursor and the filter) and posts it; the current row and the filter are as
+// they were afterwards. On a refusal the edit is cancelled and the reason returned.
+Status storeMemberFieldsOfId(data::Table& members, const QString& memberId,
+                             const QList<std::pair<QString, QVariant>>& fields);
 
 // The telegrams of a panel button for a member: Set (A, 0x30+G), Reset, Toggle, Status,
 // Timer, Dimmer, Versie and Reboot (data-select 15 and 16), Initialiseer, and Parameters

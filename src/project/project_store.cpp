@@ -398,7 +398,12 @@ Status ProjectStore::bind(data::Table* table, const QString& path, bool create, 
                                  << "until its rows are saved";
         return {};
     }
-    table->close();
+    // A table that is open on this very file is read again in place: the windows that share
+    // it keep an open table (a save followed by binding again, the navigation files bound
+    // again to the same folder).
+    const bool readAgain = table->isOpen() && boundFile(table) == path;
+    if (!readAgain)
+        table->close();
     m_files.insert(table, path);
     if (create && !QFileInfo::exists(path)) {
         datapacket::Packet empty;
@@ -406,9 +411,18 @@ Status ProjectStore::bind(data::Table* table, const QString& path, bool create, 
         if (const Status s = datapacket::writeFile(path, empty); !s)
             return s;
     }
-    if (open)
-        return table->loadFromFile(path);
-    return {};
+    if (!open && !readAgain)
+        return {};
+    const Status loaded = table->loadFromFile(path);
+    if (!loaded && readAgain) {
+        // Its rows no longer match what its file holds: closed, as a table that is not read.
+        table->close();
+        if (!open) {
+            qCWarning(lcProject) << table->componentName() << "is closed:" << loaded.errorText();
+            return {};
+        }
+    }
+    return loaded;
 }
 
 void ProjectStore::SetTheBusMonitor() {
@@ -579,13 +593,12 @@ QStringList ProjectStore::writeOpenTables() {
             qCWarning(lcProject).noquote() << line;
             m_unsaved.insert(table);
         }
-        if (!written || !refused)
-            continue;
-        if (name != QLatin1String("cdsMembers"))
-            table->close();
     }
-    if (data::Table* readOut = m_tables->projectTable(QStringLiteral("cdsReadOut")))
-        readOut->close();
+    // Every table stays open with its rows: the windows and the PC touch panel share them for
+    // the project's lifetime. The read-out buffer only holds the last read-out: it is emptied.
+    if (data::Table* readOut = m_tables->projectTable(QStringLiteral("cdsReadOut"));
+        readOut && readOut->isOpen())
+        readOut->clear();
     return failures;
 }
 

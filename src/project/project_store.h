@@ -112,16 +112,17 @@ public:
     // cannot be opened, or when tables of the open project whose rows could not be written
     // would be left behind; a failure while binding is handled where it happens.
     bool InitOpenProject(const QString& dir);
-    // Binds every table to its file in ProjDir, creating missing files. False when a
-    // table could not be bound (the failure has been reported as the program does; the
-    // tables after it are bound to no file) or when no project is open. A table whose rows
-    // could not be written keeps its rows and its file.
+    // Binds every table to its file in ProjDir, creating missing files; a table open on the
+    // same file is read again and stays open. False when a table could not be bound (the
+    // failure has been reported as the program does; the tables after it are bound to no
+    // file) or when no project is open. A table whose rows could not be written keeps its
+    // rows and its file.
     bool NameDatasets();
-    // Writes every open table to its file and closes it; the members stay open and the
-    // read-out buffer is emptied. A table that cannot be written stays open with its rows
-    // until a save succeeds; the user is told which files failed. An edit in progress is
-    // posted first; one the table refuses is reported and stays, its table open. True when
-    // every table was written.
+    // Writes every open table to its file; every table stays open with its rows (windows and
+    // the PC touch panel share them) and the read-out buffer is emptied. A table that cannot be
+    // written stays open with its rows until a save succeeds; the user is told which files failed.
+    // An edit in progress is posted first; one the table refuses is reported and stays, its table
+    // open. True when every table was written.
     bool SaveProject();
     // Writes the members and reloads the member views. False (the user was told) when the
     // file could not be written or no project is open. Closed members are not written: they

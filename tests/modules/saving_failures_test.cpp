@@ -141,7 +141,6 @@ TEST(SavingFailures, TheInstallerIsToldNothingIsLostAndTheNextSaveWritesTheRows)
         std::function<Status(SaveFixture&)> change;
         // The save; what the installer is shown (a window shows an error it returns).
         std::function<QStringList(SaveFixture&)> save;
-        bool closedAfterSave; // the table is closed by a save that succeeds
     };
     const auto addSlot = [](SaveFixture& f) { return f.addAction(kKeuken, 7); };
     const auto addGarage = [garage](SaveFixture& f) {
@@ -152,14 +151,12 @@ TEST(SavingFailures, TheInstallerIsToldNothingIsLostAndTheNextSaveWritesTheRows)
          [](SaveFixture& f) {
              f.store.SaveProject();
              return f.takeMessages();
-         },
-         true},
+         }},
         {"the save command (save, bind again)", "cdsKXW", "KXW.xml", addSlot,
          [](SaveFixture& f) {
              f.store.saveCommand();
              return f.takeMessages();
-         },
-         true},
+         }},
         {"closing a module's action table", "cdsKXW", "KXW.xml", addSlot,
          [](SaveFixture& f) {
              const Status s = modules::saveAndCloseActionTable(f.store, f.kxw());
@@ -167,20 +164,17 @@ TEST(SavingFailures, TheInstallerIsToldNothingIsLostAndTheNextSaveWritesTheRows)
              if (!s)
                  shown << s.errorText();
              return shown;
-         },
-         true},
+         }},
         {"SaveTheMembers", "cdsMembers", "Members.xml", addGarage,
          [](SaveFixture& f) {
              f.store.SaveTheMembers();
              return f.takeMessages();
-         },
-         false},
+         }},
         {"SaveProject with a member", "cdsMembers", "Members.xml", addGarage,
          [](SaveFixture& f) {
              f.store.SaveProject();
              return f.takeMessages();
-         },
-         false},
+         }},
     };
     for (const Block how : {Block::FolderInTheFilesPlace, Block::ProjectFolderIsAFile}) {
         for (const Case& c : cases) {
@@ -210,7 +204,9 @@ TEST(SavingFailures, TheInstallerIsToldNothingIsLostAndTheNextSaveWritesTheRows)
             const QStringList shownAfter = c.save(f);
             EXPECT_TRUE(shownAfter.isEmpty()) << shownAfter.join(u'\n').toStdString();
             EXPECT_EQ(idsInFile(file), expected);
-            EXPECT_EQ(table.isOpen(), !c.closedAfterSave);
+            // A save that succeeds leaves the table open: other windows share it.
+            EXPECT_TRUE(table.isOpen());
+            EXPECT_EQ(memberIds(table.toPacket()), expected);
         }
     }
 }

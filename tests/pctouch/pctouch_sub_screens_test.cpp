@@ -1,7 +1,9 @@
 // The panel's climate, clock and colour screens on a recording link, with virtual modules that
 // answer; the rules themselves are tested at the core level.
+#include "data/column_names.h"
 #include "data/project_tables.h"
 #include "modules/clock_module.h"
+#include "modules/ui/agd_window.h"
 #include "modules/ui/module_window_bench.h"
 #include "pctouch/screens/pctouch_climate.h"
 #include "pctouch/screens/pctouch_clock.h"
@@ -247,6 +249,93 @@ TEST(PCTouchScreens, TheClockScreenSetsTheClockAndProgramsAndChecksATimer) {
     // Closing drops the members filter.
     screen.close();
     EXPECT_FALSE(f.data.project().cdsMembers()->isFiltered());
+}
+
+// The members table is shared with every window: the thermostat the screen shows is found by
+// its MemberID, whatever member another window made current, also after the screen closed
+// (its reports keep coming).
+TEST(PCTouchScreens, TheClimateScreenAsksAndStoresItsThermostatWhateverMemberIsCurrent) {
+    SubScreenFixture f;
+    TPCTouchHVQ screen(f.context);
+    screen.show();
+    ASSERT_EQ(screen.clickBut(), kLiving);
+    data::Table& members = *f.data.project().cdsMembers();
+    const auto kitchenMadeCurrent = [&] {
+        members.setFiltered(false);
+        ASSERT_TRUE(members.locate(QStringLiteral("MemberID"), kKitchen));
+    };
+    const auto fieldOf = [&](const QString& memberId, const QString& column) {
+        const data::RowId row = members.findKey(data::index::MembersByMemberId, {memberId});
+        EXPECT_NE(row, 0u) << memberId.toStdString();
+        return members.rowValue(row, column).toInt();
+    };
+
+    // The thermostat's report: its heating state (code 26) is asked of 3/12, not of 1/4.
+    kitchenMadeCurrent();
+    f.sent();
+    f.hear({Telegram::raw(42, 0x70), Telegram::raw(12, 0xB3)});
+    EXPECT_EQ(text(&screen, "lblTemp"), QStringLiteral("21"));
+    EXPECT_EQ(f.sent(), QByteArray("1a e0 0c d3"));
+
+    // "Sla de comforts op": the thermostat's row and slots, the kitchen light's untouched.
+    const int kitchenModInfo1 = fieldOf(kKitchen, QStringLiteral("ModInfo1"));
+    const double comforts[] = {12, 22, 17, 17};
+    for (int i = 0; i < 4; ++i)
+        child<QDoubleSpinBox>(&screen, QStringLiteral("seComfort%1").arg(i + 1).toLatin1())
+            ->setValue(comforts[i]);
+    child<QComboBox>(&screen, "cbComfort")->setCurrentIndex(0);
+    kitchenMadeCurrent();
+    child<QPushButton>(&screen, "btnSaveComforts")->click();
+    EXPECT_TRUE(f.sent().startsWith("0c f3 18 2c 06 00 0c f3 22 22 07 00 0a e0 0c d3"));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(fieldOf(kLiving, QStringLiteral("ModInfo%1").arg(n)),
+                  (QList<int>{24, 44, 34, 34}[n - 1]));
+    EXPECT_EQ(fieldOf(kKitchen, QStringLiteral("ModInfo1")), kitchenModInfo1);
+    EXPECT_EQ(members.value(QStringLiteral("MemberID")).toString(), kKitchen);
+    EXPECT_FALSE(members.isFiltered());
+
+    // Closed, the screen still follows its thermostat's reports.
+    screen.close();
+    kitchenMadeCurrent();
+    f.sent();
+    f.hear({Telegram::raw(40, 0x70), Telegram::raw(12, 0xB3)});
+    EXPECT_EQ(f.sent(), QByteArray("1a e0 0c d3"));
+}
+
+// The clock screen borrows the clock window's read-out while it checks a timer and gives it
+// back: the window's own "Actie uitlezen" works after it.
+TEST(PCTouchScreens, TheClockWindowReadsOutAfterTheClockScreenCheckedATimer) {
+    SubScreenFixture f;
+    // The program makes the module windows before the panel's screens are used.
+    modules::TAGD window(f.test::ModuleWindowBench::context);
+    TPCTouchAGD screen(f.context);
+    screen.show();
+    screen.clickMember(kClock);
+    screen.chooseEntry(2); // timer 1
+    child<QPushButton>(&screen, "btnReadAction")->click();
+    auto* result = child<QLabel>(&screen, "lblReadOut");
+    ASSERT_TRUE(test::waitUntil([&] { return result->isVisibleTo(&screen); }));
+    const QString checked = result->text();
+    screen.close();
+
+    window.setRememberID(kClock);
+    window.show();
+    window.chooseTimer(1);
+    f.sent();
+    child<QPushButton>(&window, "btnReadAction")->click();
+    EXPECT_TRUE(f.sent().startsWith("12 e0 01 d6")); // code 18: timer 1
+    ASSERT_TRUE(test::waitUntil([&] { return !window.checkText().isEmpty(); }));
+    EXPECT_EQ(window.checkText(), checked);
+
+    // And the screen's again after the window's.
+    screen.show();
+    screen.clickMember(kClock);
+    screen.chooseEntry(2);
+    child<QPushButton>(&screen, "btnReadAction")->click();
+    result = child<QLabel>(&screen, "lblReadOut");
+    ASSERT_TRUE(test::waitUntil([&] { return result->isVisibleTo(&screen); }));
+    EXPECT_EQ(result->text(), checked);
+    window.close();
 }
 
 TEST(PCTouchScreens, TheColourScreenSendsLiveColourMoodsLoopsAndAFadeWithoutWhite) {

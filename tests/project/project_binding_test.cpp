@@ -169,34 +169,70 @@ TEST(ProjectBinding, FilesNamedInAnotherCaseAreUsedNotShadowed) {
     EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/kxw.xml"))->rows.size(), 1);
 }
 
-TEST(ProjectBinding, SaveClosesActionTablesKeepsMembersAndEmptiesReadOut) {
+// The windows and the PC touch panel share the tables for the project's lifetime: a save
+// writes them and leaves every one open with its rows, and binding again after it (the save
+// command) reads them in place. Only the read-out buffer is emptied.
+TEST(ProjectBinding, SaveLeavesEveryTableOpenWithItsRowsAndEmptiesReadOut) {
     Fixture f;
     const QString dir = f.project(QStringLiteral("Opslaan"));
     ASSERT_TRUE(f.store.InitOpenProject(dir));
     Table& members = f.tables[QStringLiteral("cdsMembers")];
     addMember(members, "1", "Keuken");
-    Table& kxw = f.tables[QStringLiteral("cdsKXW")];
-    ASSERT_TRUE(f.store.openTable(&kxw).ok());
-    ASSERT_TRUE(kxw.append());
-    kxw.setValue(QStringLiteral("ActionNr"), 43);
-    ASSERT_TRUE(kxw.post().ok());
+    QList<Table*> written;
+    for (const project::TableFile& file : project::projectTableFiles()) {
+        Table& table = f.tables[file.component];
+        ASSERT_TRUE(f.store.openTable(&table).ok()) << file.component.toStdString();
+        ASSERT_TRUE(table.append());
+        table.setValue(QStringLiteral("MemberID"), file.component);
+        table.setValue(QStringLiteral("ActionNr"), 43);
+        ASSERT_TRUE(table.post().ok());
+        if (file.component != QLatin1String("cdsReadOut"))
+            written << &table;
+    }
     Table& readOut = f.tables[QStringLiteral("cdsReadOut")];
-    ASSERT_TRUE(f.store.openTable(&readOut).ok());
-    ASSERT_TRUE(readOut.append());
-    ASSERT_TRUE(readOut.post().ok());
+    ASSERT_GT(written.size(), 20);
 
-    f.store.SaveProject();
-    EXPECT_TRUE(members.isOpen());
-    EXPECT_FALSE(kxw.isOpen());
-    EXPECT_FALSE(readOut.isOpen());
-    EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/KXW.xml"))->rows.size(), 1);
+    const auto keepTheirRow = [&](const QList<Table*>& tables) {
+        EXPECT_TRUE(members.isOpen());
+        EXPECT_EQ(members.totalRowCount(), 1);
+        for (Table* table : tables) {
+            SCOPED_TRACE(table->componentName().toStdString());
+            EXPECT_TRUE(table->isOpen());
+            ASSERT_EQ(table->totalRowCount(), 1);
+            ASSERT_TRUE(table->first());
+            EXPECT_EQ(table->value(QStringLiteral("MemberID")).toString(), table->componentName());
+        }
+        EXPECT_TRUE(readOut.isOpen());
+        EXPECT_EQ(readOut.totalRowCount(), 0);
+    };
+    EXPECT_TRUE(f.store.SaveProject());
+    {
+        SCOPED_TRACE("the save");
+        keepTheirRow(written);
+    }
     EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/Members.xml"))->rows.size(), 1);
     EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/ReadOut.xml"))->rows.size(), 0);
+    // The tables the save writes (the phone's settings, for one, are written by the phone
+    // designer).
+    QList<Table*> inTheirFiles;
+    for (Table* table : written) {
+        const auto packet = datapacket::readFile(f.store.boundFile(table));
+        if (packet.ok() && packet->rows.size() == 1)
+            inTheirFiles << table;
+    }
+    for (const char* component : {"cdsKXW", "cdsAGD", "cdsHVQ", "cdsPCTouchNav", "cdsPCTouchBut",
+                                  "cdsPCTouchAct", "cdsPCTouchReact", "cdsGPNBut"})
+        EXPECT_TRUE(inTheirFiles.contains(&f.tables[QString::fromLatin1(component)])) << component;
 
-    // The save command binds again at once.
+    // The save command binds again at once: the tables are read again and stay open.
     f.store.saveCommand();
-    EXPECT_TRUE(members.isOpen());
-    EXPECT_EQ(members.recordCount(), 1);
+    {
+        SCOPED_TRACE("the save command");
+        keepTheirRow(inTheirFiles);
+        for (Table* table : written)
+            EXPECT_TRUE(table->isOpen()) << table->componentName().toStdString();
+    }
+    EXPECT_TRUE(f.platform.messages().isEmpty());
 }
 
 TEST(ProjectBinding, SwitchingProjectsNeverWritesIntoTheOtherFolder) {
@@ -335,7 +371,7 @@ TEST(ProjectBinding, LoggedRowsOutliveSavingTheSettingsTheProjectAndSwitchingPro
     ASSERT_TRUE(log.append({day, time, 2, 0, QStringLiteral("Keuken"), QStringLiteral("Set")}));
     f.store.SetTheBusMonitor();
     EXPECT_EQ(logged(file), (QStringList{"1 Hal", "2 Keuken"}));
-    // "O&pslaan Project": saved, closed, bound again; numbering goes on.
+    // "O&pslaan Project": saved, bound again; numbering goes on.
     ASSERT_TRUE(log.append({day, time, 3, 0, QStringLiteral("Garage"), QStringLiteral("Set")}));
     f.store.saveCommand();
     EXPECT_EQ(logged(file), (QStringList{"1 Hal", "2 Keuken", "3 Garage"}));

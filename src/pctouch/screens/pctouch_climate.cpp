@@ -4,6 +4,7 @@
 #include "data/table.h"
 #include "pctouch/ui/touch_ui_support.h"
 #include "platform/platform.h"
+#include "project/member_commands.h"
 #include "project/project_store.h"
 
 #include <QComboBox>
@@ -286,12 +287,11 @@ void TPCTouchHVQ::saveComforts() {
     QList<int> half;
     for (QDoubleSpinBox* s : std::as_const(m_comfortSpins))
         half << qRound(s->value() * 2);
-    data::Table& table = members();
-    table.edit();
+    // The chosen thermostat's row, by its MemberID: not whatever member is current.
+    QList<std::pair<QString, QVariant>> fields;
     for (const auto& [field, value] : modules::comfortFields(half))
-        table.setValue(field, value);
-    if (const Status s = table.post(); !s) {
-        table.cancel();
+        fields.append({field, value});
+    if (const Status s = project::storeMemberFieldsOfId(members(), clickBut(), fields); !s) {
         reportFailure(context().platform, s);
         return;
     }

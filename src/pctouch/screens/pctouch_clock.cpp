@@ -163,9 +163,9 @@ void TPCTouchAGD::columnBuilt(const QList<MemberButton>& buttons) {
         setClickBut(buttons.first().memberId);
         fillActionLists();
     }
-    // The current clock is the column's last.
+    // The PC's time goes into the column's last clock.
     if (chooseMember(members(), SubScreen::Clock, buttons.last().memberId))
-        writeTimeToModule();
+        writeTimeTo(buttons.last().memberId);
 }
 
 void TPCTouchAGD::chooseClock(const QString& memberId) {
@@ -175,7 +175,11 @@ void TPCTouchAGD::chooseClock(const QString& memberId) {
 }
 
 void TPCTouchAGD::writeTimeToModule() {
-    const auto m = member();
+    writeTimeTo(clickBut());
+}
+
+void TPCTouchAGD::writeTimeTo(const QString& memberId) {
+    const auto m = modules::moduleMemberOfId(members(), memberId);
     if (!m)
         return;
     // The PC's clock, read once; never the clock window's edits.
@@ -190,7 +194,7 @@ void TPCTouchAGD::writeTimeToModule() {
 }
 
 void TPCTouchAGD::fillActionLists() {
-    if (!chooseMember(members(), SubScreen::Clock, clickBut()))
+    if (!pointAtChosenMember())
         return;
     data::Table* table = reloadModuleTable();
     m_selector->clear();
@@ -220,7 +224,9 @@ void TPCTouchAGD::chooseEntry(int position) {
 
 void TPCTouchAGD::fillActionData() {
     data::Table* table = clockTable();
-    if (m_selectorItem < 1 || !table || !modules::locateTimerLine(*table, m_selectorItem, 1) ||
+    // The timer lines are the chosen clock's rows of the action table (its detail view).
+    if (m_selectorItem < 1 || !table || !pointAtChosenMember() ||
+        !modules::locateTimerLine(*table, m_selectorItem, 1) ||
         table->value(u"ActionID"_s).toString().isEmpty()) {
         m_editor->hide();
         return;
@@ -247,7 +253,8 @@ void TPCTouchAGD::progActie() {
     resetScreen();
     data::Table* table = clockTable();
     const auto m = member();
-    if (!table || !m || m_selectorItem < 1 || !modules::locateTimerLine(*table, m_selectorItem, 1))
+    if (!table || !m || m_selectorItem < 1 || !pointAtChosenMember() ||
+        !modules::locateTimerLine(*table, m_selectorItem, 1))
         return;
     modules::TimerSettings settings{m_dow->currentIndex(),
                                     m_hours->value(),
@@ -301,7 +308,7 @@ void TPCTouchAGD::checkDone() {
     data::Table* table = clockTable();
     data::Table* readOut = context().data.project().cdsReadOut();
     const auto m = member();
-    if (!table || !readOut || !m)
+    if (!table || !readOut || !m || !pointAtChosenMember())
         return;
     const auto lines = modules::timerLines(modules::rowsInView(*table), m_selectorItem);
     if (!lines)

@@ -53,6 +53,8 @@ private:
     void fillActionData();
     void editorTapped();
     void checkDone();
+    // The PC's time into the clock with this MemberID.
+    void writeTimeTo(const QString& memberId);
     data::Table* clockTable() const;
 
     int m_selectorItem = -1;

@@ -165,7 +165,8 @@ void TPCTouchRGB::columnBuilt(const QList<MemberButton>& buttons) {
 }
 
 bool TPCTouchRGB::hasWhite() const {
-    return members().value(u"Param5"_s).toBool();
+    const auto m = member();
+    return m && m->member.params.at(4); // Param5
 }
 
 void TPCTouchRGB::chooseController(const QString& memberId) {

@@ -54,7 +54,13 @@ data::Table& TouchSubScreen::members() const {
 }
 
 std::optional<modules::ModuleMember> TouchSubScreen::member() const {
-    return modules::currentModuleMember(members());
+    // By its MemberID, through the members' index: the members table is shared with every
+    // window, and its cursor may stand anywhere by now.
+    return modules::moduleMemberOfId(members(), m_clickBut);
+}
+
+bool TouchSubScreen::pointAtChosenMember() {
+    return chooseMember(members(), m_kind, m_clickBut);
 }
 
 data::Table* TouchSubScreen::reloadModuleTable() {

@@ -81,7 +81,13 @@ protected:
     const SubScreenContext& context() const { return m_context; }
     modules::MemberCommander& commander() { return m_commander; }
     data::Table& members() const;
+    // The member chosen (`ClickBut`), found by its MemberID whatever member is current in the
+    // shared members table; none before one is chosen.
     std::optional<modules::ModuleMember> member() const;
+    // Makes the chosen member current again in the members table (filtered to the screen's
+    // members), for what reads its rows through the action table's master link; false when it
+    // is not among them.
+    bool pointAtChosenMember();
     // The screen's module table (cdsHVQ, cdsAGD, cdsCQW) reloaded from its file, unfiltered.
     data::Table* reloadModuleTable();
     // The area right of the column and under the top picture.
