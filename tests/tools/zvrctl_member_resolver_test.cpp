@@ -20,8 +20,7 @@ using namespace zvr::test;
 
 namespace {
 
-// The refusal of a command line that cannot be followed on the project's members (as zvrctl
-// action and zvrctl member refuse an ambiguous name).
+// The status of a refused member name, as zvrctl action and zvrctl member give it.
 constexpr int kRefused = 1;
 
 const QString kHal = QStringLiteral("10054336934HaKX");      // relay 1/5
@@ -64,6 +63,21 @@ QList<int> modInfos(const QString& project, const QString& memberId) {
     for (int n = 1; n <= 4; ++n)
         values << members->value(QStringLiteral("ModInfo%1").arg(n)).toInt();
     return values;
+}
+
+// The files below the folder whose bytes are no longer those of `before`, and the new ones.
+QStringList changedFiles(const QMap<QString, QByteArray>& before, const QString& folder) {
+    const QMap<QString, QByteArray> after = treeOf(folder);
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            changed << it.key();
+    }
+    return changed;
 }
 
 // The demo house, its legacy lines with it, where two relays are named "Hal", two thermostats
@@ -215,7 +229,9 @@ TEST(ZvrctlMemberResolver, ANameTwoMembersCarryIsRefusedAndTheMemberIdDoesTheWor
         for (const QString& id : c.candidates)
             EXPECT_TRUE(refused.err.contains(id.toUtf8())) << refused.err.constData();
         EXPECT_TRUE(refused.out.isEmpty()) << refused.out.constData();
-        EXPECT_EQ(treeOf(project), before) << "a refused command leaves the project as it was";
+        const QStringList touched = changedFiles(before, project);
+        EXPECT_TRUE(touched.isEmpty()) << "a refused command leaves the project as it was: "
+                                       << touched.join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(house.heard, heardBefore) << "a refused command sends nothing";
 
         const CliRun run =
@@ -223,7 +239,9 @@ TEST(ZvrctlMemberResolver, ANameTwoMembersCarryIsRefusedAndTheMemberIdDoesTheWor
         ASSERT_EQ(run.exitCode, 0) << run.err.constData();
         c.didTheWork(run);
         if (!c.changesFiles) {
-            EXPECT_EQ(treeOf(project), before) << "a dry run or a read-out writes nothing";
+            const QStringList written = changedFiles(before, project);
+            EXPECT_TRUE(written.isEmpty()) << "a dry run or a read-out writes nothing: "
+                                           << written.join(QStringLiteral(", ")).toStdString();
         }
     }
 }
