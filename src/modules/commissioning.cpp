@@ -5,6 +5,7 @@
 #include "bus/sender.h"
 #include "common/function_names.h"
 #include "data/table.h"
+#include "members/member_by_name.h"
 #include "modules/module_types.h"
 #include "modules/read_out.h"
 #include "modules/slot_image.h"
@@ -88,16 +89,14 @@ Result<QList<ChosenMember>> chooseMembers(HeadlessProject& project,
             take(m);
     }
     for (const QString& wanted : selection.names) {
-        // MemberID first, a name only when it is no MemberID.
-        auto it = std::find_if(all.cbegin(), all.cend(),
-                               [&](const ChosenMember& m) { return m.memberId == wanted; });
-        if (it == all.cend())
-            it = std::find_if(all.cbegin(), all.cend(), [&](const ChosenMember& m) {
-                return m.name.compare(wanted, Qt::CaseInsensitive) == 0;
-            });
-        if (it == all.cend())
-            return makeError(QStringLiteral("no member '%1' in the project").arg(wanted));
-        take(*it);
+        // MemberID first, a name only when one member carries it.
+        const auto found = zvr::members::locateMemberByIdOrName(*members, wanted);
+        if (!found)
+            return found.error();
+        const auto it = std::find_if(all.cbegin(), all.cend(),
+                                     [&](const ChosenMember& m) { return m.memberId == *found; });
+        if (it != all.cend())
+            take(*it);
     }
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const ChosenMember& a, const ChosenMember& b) {

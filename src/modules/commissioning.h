@@ -25,8 +25,8 @@ namespace zvr::modules {
 // member's slot image programmed and read back, and the comparison per member. The command
 // line (`zvrctl program`, `zvrctl readout`) runs it; nothing here needs a window.
 
-// Which members: every member, the members of one group, or members by MemberID or Name
-// (several may be given; combined, a member is taken once).
+// Which members: every member, the members of one group, or members by MemberID or by a Name
+// only one member carries (several may be given; combined, a member is taken once).
 struct MemberSelection {
     bool all = false;
     std::optional<int> group;
@@ -42,7 +42,7 @@ struct ChosenMember {
 };
 
 // The chosen members in address order (group, then address); an error names a member that is
-// not in the project.
+// not in the project, or a name several members carry with their MemberIDs.
 Result<QList<ChosenMember>> chooseMembers(HeadlessProject& project,
                                           const MemberSelection& selection);
 

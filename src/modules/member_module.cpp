@@ -2,6 +2,7 @@
 
 #include "data/column_names.h"
 #include "data/table.h"
+#include "members/member_by_name.h"
 #include "modules/module_tables.h"
 #include "platform/core_platform.h"
 #include "project/project_data.h"
@@ -22,6 +23,8 @@ HeadlessProject::HeadlessProject() : m(std::make_unique<Impl>()) {
     const QString appDir = m->appDir.path() + QLatin1Char('/');
     m->data = std::make_unique<project::ProjectData>(appDir);
     m->store = std::make_unique<project::ProjectStore>(appDir, m->platform, m->data.get(), nullptr);
+    // A refused command, a dry run and a read-out leave the project folder as they found it.
+    m->store->setOpensWithoutWriting(true);
     m_data = m->data.get();
 }
 
@@ -38,14 +41,8 @@ Status HeadlessProject::open(const QString& projectDir) {
 
 Result<HeadlessProject::Member> HeadlessProject::selectMember(const QString& nameOrMemberId) {
     data::Table* members = m->data->project().cdsMembers();
-    members->setFiltered(false);
-    // By the MemberID index first: `program --all` selects every member of a large house in
-    // turn, and a walk through the table for each made that quadratic.
-    const data::RowId byId = members->findKey(data::index::MembersByMemberId, {nameOrMemberId});
-    if (!(byId != 0 && members->gotoRow(byId)) &&
-        !members->locate(QStringLiteral("Name"), nameOrMemberId,
-                         data::LocateOption::CaseInsensitive))
-        return makeError(QStringLiteral("no member '%1' in the project").arg(nameOrMemberId));
+    if (const auto found = zvr::members::locateMemberByIdOrName(*members, nameOrMemberId); !found)
+        return found.error();
     Member found;
     found.member = *currentModuleMember(*members);
     found.type = moduleTypeOfVersion(found.member.version());

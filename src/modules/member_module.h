@@ -23,8 +23,8 @@ namespace zvr::modules {
 
 // A project folder opened without windows, for the command line's jobs on one member
 // (`zvrctl program`, `zvrctl readout`) and their tests: the tables bound to the project's
-// files as the program binds them. Nothing is saved but the member fields a command stores
-// (storeMemberFields).
+// files as the program binds them. Opening writes nothing into the folder; nothing is saved
+// but what a command stores (storeMemberFields, storeRowFields, saveTable).
 class HeadlessProject {
 public:
     HeadlessProject();
@@ -35,8 +35,10 @@ public:
     Status open(const QString& projectDir);
     project::ProjectData& data() { return *m_data; }
 
-    // Makes the member current by its MemberID or, failing that, its Name (case-insensitive),
-    // and opens the action table of its module type, which then holds the member's rows.
+    // Makes the member current by its MemberID or, failing that, the Name only it carries
+    // (members::locateMemberByIdOrName: a name several members carry is refused with their
+    // MemberIDs), and opens the action table of its module type, which then holds the
+    // member's rows.
     struct Member {
         ModuleMember member;
         const ModuleType* type = nullptr;

@@ -255,8 +255,10 @@ bool ProjectStore::NameDatasets() {
         qCWarning(lcProject) << "cannot create the backup folder" << ownBackup;
     m_buTarget = ownBackup;
     settings.backupTarget = m_buTarget;
-    if (const Status s = settings.writeBackup(projSettPath()); !s)
-        qCWarning(lcProject) << s.errorText();
+    if (!m_opensWithoutWriting) {
+        if (const Status s = settings.writeBackup(projSettPath()); !s)
+            qCWarning(lcProject) << s.errorText();
+    }
 
     if (!m_tables)
         return true;
@@ -405,7 +407,12 @@ Status ProjectStore::bind(data::Table* table, const QString& path, bool create, 
     if (!readAgain)
         table->close();
     m_files.insert(table, path);
+    m_fileless.remove(table);
     if (create && !QFileInfo::exists(path)) {
+        if (m_opensWithoutWriting) {
+            m_fileless.insert(table);
+            return open ? table->open() : Status{};
+        }
         datapacket::Packet empty;
         empty.fields = table->toPacket().fields;
         if (const Status s = datapacket::writeFile(path, empty); !s)
@@ -497,6 +504,8 @@ Status ProjectStore::openTable(data::Table* table) {
     const QString path = boundFile(table);
     if (path.isEmpty())
         return makeError(QStringLiteral("%1: no file bound").arg(table->componentName()));
+    if (m_fileless.contains(table) && !QFileInfo::exists(path))
+        return table->open();
     return table->loadFromFile(path);
 }
 

@@ -112,6 +112,11 @@ public:
     // cannot be opened, or when tables of the open project whose rows could not be written
     // would be left behind; a failure while binding is handled where it happens.
     bool InitOpenProject(const QString& dir);
+    // A project opened to be read (a command line job on its members, a comparison): the
+    // binding writes nothing into the project folder. The backup folders are not written to
+    // ProjSett.ini, and a table whose file is missing opens empty, its file written only when
+    // the table is saved. Off by default.
+    void setOpensWithoutWriting(bool on) { m_opensWithoutWriting = on; }
     // Binds every table to its file in ProjDir, creating missing files; a table open on the
     // same file is read again and stays open. False when a table could not be bound (the
     // failure has been reported as the program does; the tables after it are bound to no
@@ -208,6 +213,9 @@ private:
     QString m_buOrigin;
     QString m_buTarget;
     QStringList m_errorList;
+    bool m_opensWithoutWriting = false;
+    // Tables bound, while opening without writing, to a file that does not exist yet.
+    QSet<const data::Table*> m_fileless;
 };
 
 } // namespace zvr::project

@@ -1,5 +1,7 @@
 // Choosing the members of a commissioning run on the demo house.
 #include "modules/commissioning.h"
+#include "support/folder_tree.h"
+#include "support/members_file.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -110,4 +112,49 @@ TEST(Commissioning, ComparisonLinesNameDifferencesAndThePrintedRecordEveryMember
     for (const ComparisonLine& l : record)
         EXPECT_EQ(l.cells.size(), comparisonColumns().size());
     EXPECT_EQ(comparisonColumnWidths().size(), comparisonColumns().size());
+}
+
+// A name two members carry chooses neither: the refusal lists both MemberIDs; the MemberID
+// chooses the one.
+TEST(Commissioning, ANameTwoMembersCarryIsRefusedWithTheirMemberIds) {
+    test::TempDir dir;
+    test::writeMembersFile(dir.path(), {{"1001KeKX", "Hal", 1, 1, "KXW_3"},
+                                        {"1005HaKX", "Hal", 1, 5, "KXW_3"},
+                                        {"1007GaKX", "Garage", 1, 7, "KXW_3"}});
+    HeadlessProject project;
+    ASSERT_TRUE(project.open(dir.path()).ok());
+
+    MemberSelection named;
+    named.names = {QStringLiteral("Garage"), QStringLiteral("hal")};
+    const auto refused = chooseMembers(project, named);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.errorText(),
+              QStringLiteral("2 members are named 'hal': give the MemberID (1001KeKX, 1005HaKX)"));
+    EXPECT_FALSE(project.selectMember(QStringLiteral("Hal")).ok());
+
+    named.names = {QStringLiteral("Garage"), QStringLiteral("1005HaKX")};
+    const auto chosen = chooseMembers(project, named);
+    ASSERT_TRUE(chosen.ok()) << chosen.errorText().toStdString();
+    EXPECT_EQ(names(*chosen), (QStringList{"Hal 1/5", "Garage 1/7"}));
+}
+
+// A project opened without windows writes nothing into its folder: no settings, no empty files
+// for the tables it lacks. Such a table opens empty, and its file is written when a command
+// stores into it.
+TEST(HeadlessProjectOpening, WritesNothingAndAMissingTableFileOnlyWhenStored) {
+    test::TempDir dir;
+    test::writeMembersFile(dir.path(), {{"1005HaKX", "Hal", 1, 5, "KXW_3"}});
+    const QMap<QString, QByteArray> before = test::treeOf(dir.path());
+    HeadlessProject project;
+    ASSERT_TRUE(project.open(dir.path()).ok());
+    const auto hal = project.selectMember(QStringLiteral("hal"));
+    ASSERT_TRUE(hal.ok()) << hal.errorText().toStdString();
+    ASSERT_NE(hal->actions, nullptr);
+    EXPECT_TRUE(hal->actions->isOpen());
+    EXPECT_EQ(test::filesBelow(dir.path()).join(QStringLiteral(", ")).toStdString(), "Members.xml");
+    EXPECT_TRUE(test::treeOf(dir.path()) == before) << "Members.xml is left as it was";
+
+    ASSERT_TRUE(project.storeRowFields(3, {{QStringLiteral("On_Off"), true}}).ok());
+    EXPECT_EQ(test::filesBelow(dir.path()).join(QStringLiteral(", ")).toStdString(),
+              "KXW.xml, Members.xml");
 }
