@@ -1,8 +1,10 @@
 #include "project/project_store.h"
 
 #include "project/failure_report.h"
+#include "project/project_history.h"
 #include "project/project_settings.h"
 #include "project/recent_projects.h"
+#include "project/save_set.h"
 
 #include "bus/connection.h"
 #include "common/app_dir.h"
@@ -220,6 +222,9 @@ bool ProjectStore::InitOpenProject(const QString& dir) {
         return false;
     }
     m_projDir = folder;
+    // A save that did not end (a crash, a power cut) is finished or undone before anything
+    // of the project is read.
+    recoverInterruptedSave(m_projDir);
     Q_EMIT projectOpened(m_projDir);
     SetLastProj(m_projDir);
     // A binding failure is handled where it happens; the project is open all the same.
@@ -440,7 +445,7 @@ void ProjectStore::SetTheBusMonitor() {
     }
 }
 
-QList<ProjectStore::FileCheck> ProjectStore::checkProject(const QString& dir) {
+QList<ProjectStore::FileCheck> ProjectStore::checkProject(const QString& dir, bool createMissing) {
     QList<FileCheck> lines;
     if (!m_tables)
         return lines;
@@ -455,6 +460,13 @@ QList<ProjectStore::FileCheck> ProjectStore::checkProject(const QString& dir) {
         const QString path = resolveFileIgnoringCase(folder, f.file);
         FileCheck line{QDir(folder).relativeFilePath(path), QStringLiteral("ok"), true};
         if (!QFileInfo::exists(path)) {
+            if (!createMissing) {
+                lines << FileCheck{line.file,
+                                   QStringLiteral("missing (made empty when the "
+                                                  "project is opened)"),
+                                   true};
+                continue;
+            }
             datapacket::Packet empty;
             table->close();
             empty.fields = table->toPacket().fields;
@@ -511,6 +523,28 @@ void ProjectStore::noteWritten(const data::Table* table, const Status& written) 
         m_unsaved.insert(table);
 }
 
+Status ProjectStore::addToSet(SaveSet& set, data::Table* table) {
+    const QString path = boundFile(table);
+    if (path.isEmpty())
+        return makeError(QStringLiteral("%1: no file bound").arg(table->componentName()));
+    if (table->fileKeeper())
+        return saveTable(table);
+    return set.add(*table, path);
+}
+
+int ProjectStore::keptVersions() const {
+    return keptVersionsSetting(zvrIniPath());
+}
+
+Status ProjectStore::save(const SaveSet& set, const QString& action) {
+    if (!hasProject())
+        return makeError(QStringLiteral("no project open: %1 is not saved").arg(action));
+    const Status written = saveTogether(m_projDir, set, action, {keptVersions(), m_platform.now()});
+    for (const data::Table* table : set.tables())
+        noteWritten(table, written);
+    return written;
+}
+
 bool ProjectStore::SaveProject() {
     const QStringList failures = writeOpenTables();
     if (!failures.isEmpty())
@@ -552,6 +586,10 @@ QStringList ProjectStore::writeOpenTables() {
                 QStringLiteral("cdsGPNSettings")};
         return all;
     }();
+    // Every table is written in one set: the project on disk is this save's or the last one's.
+    SaveSet set;
+    QList<data::Table*> written;
+    QList<data::Table*> refusedEdits;
     for (const QString& name : order) {
         data::Table* table = m_tables->projectTable(name);
         if (!table || !table->isOpen())
@@ -566,24 +604,35 @@ QStringList ProjectStore::writeOpenTables() {
         Status refused;
         if (table->isEditing())
             refused = table->post();
-        const Status written = saveTable(table);
-        if (!written) {
+        const Status added = addToSet(set, table);
+        if (!added) {
             // A table that could not be written keeps its rows in memory, so nothing the
             // user made is thrown away; the user is told below.
-            failures << written.errorText();
-            qCWarning(lcProject) << written.errorText();
+            failures << added.errorText();
+            qCWarning(lcProject) << added.errorText();
+            m_unsaved.insert(table);
         }
         if (!refused) {
             const QString line = kEditRefused.arg(name, refused.errorText());
             failures << line;
             qCWarning(lcProject).noquote() << line;
-            m_unsaved.insert(table);
+            refusedEdits << table;
         }
-        if (!written || !refused)
+        if (!added || !refused)
             continue;
         if (name != QLatin1String("cdsMembers"))
-            table->close();
+            written << table;
     }
+    if (const Status s = save(set, QStringLiteral("project save")); !s) {
+        failures << s.errorText();
+        qCWarning(lcProject) << s.errorText();
+        written.clear();
+    }
+    // The rows were written, but not the edit the table refused.
+    for (data::Table* table : refusedEdits)
+        m_unsaved.insert(table);
+    for (data::Table* table : written)
+        table->close();
     if (data::Table* readOut = m_tables->projectTable(QStringLiteral("cdsReadOut")))
         readOut->close();
     return failures;
