@@ -349,8 +349,18 @@ Status saveTogether(const QString& projectDir, const SaveSet& set, const QString
     if (set.isEmpty())
         return {};
     const QDir dir(projectDir);
-    if (!dir.exists())
-        return makeError(QStringLiteral("The project folder %1 does not exist").arg(projectDir));
+    QStringList paths;
+    for (const SaveSet::Entry& e : set.entries())
+        paths << e.path;
+    if (!QFileInfo(projectDir).isDir())
+        return makeError(QStringLiteral("Cannot write %1: the project folder %2 is not a folder")
+                             .arg(paths.join(QStringLiteral(", ")), projectDir));
+    // A target that cannot be replaced (a folder in its place) fails the save before anything
+    // is written.
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isDir())
+            return makeError(QStringLiteral("Cannot write %1: it is a folder").arg(path));
+    }
     // A save that did not end is finished or undone first: its journal is this save's.
     recoverInterruptedSave(projectDir);
 

@@ -35,10 +35,9 @@ struct HistoryProject {
     std::unique_ptr<data::Table> kxw = data::createProjectTableDefinition(QStringLiteral("cdsKXW"));
 
     HistoryProject() {
-        zvr::test::writeMembersFile(dir, {{kKitchen, QStringLiteral("Keuken"), 1, 1,
-                                           QStringLiteral("KXW_3")},
-                                          {kHall, QStringLiteral("Hal"), 1, 2,
-                                           QStringLiteral("KXW_3")}});
+        zvr::test::writeMembersFile(
+            dir, {{kKitchen, QStringLiteral("Keuken"), 1, 1, QStringLiteral("KXW_3")},
+                  {kHall, QStringLiteral("Hal"), 1, 2, QStringLiteral("KXW_3")}});
         EXPECT_TRUE(kxw->open().ok());
         for (int slot = 2; slot <= 6; ++slot)
             setRow(slot, {}, 0);
@@ -111,8 +110,7 @@ TEST(ProjectHistory, DiffNamesAChangedSlotWithItsTargetAndFunction) {
     EXPECT_EQ(d.file, QStringLiteral("KXW.xml"));
     EXPECT_EQ(d.member, QStringLiteral("Keuken"));
     EXPECT_EQ(d.slot, QStringLiteral("5"));
-    EXPECT_EQ(d.before,
-              QStringLiteral("doel -, functie %1, uit").arg(defaultFunctionName(0)));
+    EXPECT_EQ(d.before, QStringLiteral("doel -, functie %1, uit").arg(defaultFunctionName(0)));
     EXPECT_EQ(d.after, QStringLiteral("doel Hal, functie %1, aan").arg(defaultFunctionName(1)));
     // The other way round, the sides change places.
     const auto back = diffVersions(p.dir, 0, 1);
@@ -156,10 +154,10 @@ TEST(SaveSetRecovery, AJournalLeftBehindIsFinishedWhenWholeAndUndoneOtherwise) {
     };
     const struct {
         const char* name;
-        QByteArray journal;  // empty: none
-        bool membersNew;     // Members.xml.new is there
-        bool kxwRenamed;     // KXW.xml already holds its new bytes
-        bool kxwNewDamaged;  // KXW.xml.new is there with other bytes than the journal's
+        QByteArray journal; // empty: none
+        bool membersNew;    // Members.xml.new is there
+        bool kxwRenamed;    // KXW.xml already holds its new bytes
+        bool kxwNewDamaged; // KXW.xml.new is there with other bytes than the journal's
         SaveRecovery::Kind kind;
         bool after; // the files hold the save's bytes afterwards
     } cases[] = {
@@ -170,8 +168,8 @@ TEST(SaveSetRecovery, AJournalLeftBehindIsFinishedWhenWholeAndUndoneOtherwise) {
          SaveRecovery::Kind::Finished, true},
         {"journal names a damaged new file", journal(true), true, false, true,
          SaveRecovery::Kind::Undone, false},
-        {"journal cut off", journal(false).left(40), true, false, false,
-         SaveRecovery::Kind::Undone, false},
+        {"journal cut off", journal(false).left(40), true, false, false, SaveRecovery::Kind::Undone,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,11 +24,10 @@ namespace {
 
 namespace column = zvr::data::column;
 
-const QStringList kAddPair = {"--name",           "Keuken",     "--version",
-                              "KXW_2",            "--group",    "1",
-                              "--address",        "17",         "--second-name",
-                              "Keuken Achter",    "--second-group", "1",
-                              "--second-address", "18"};
+const QStringList kAddPair = {
+    "--name",           "Keuken", "--version",     "KXW_2",         "--group",        "1",
+    "--address",        "17",     "--second-name", "Keuken Achter", "--second-group", "1",
+    "--second-address", "18"};
 
 // A new project holding one relay, Hal, with its rows.
 QString projectWithHal(const TempDir& dir) {
@@ -140,8 +139,8 @@ TEST(ZvrctlSaveSet, CheckNamesAMemberWithoutItsRows) {
     // Hal's rows gone, as a save that wrote the members but not the relay's table would leave it.
     auto kxw = packetOf(project, QStringLiteral("KXW.xml"));
     kxw.rows.clear();
-    ASSERT_TRUE(zvr::datapacket::writeFile(QDir(project).filePath(QStringLiteral("KXW.xml")), kxw)
-                    .ok());
+    ASSERT_TRUE(
+        zvr::datapacket::writeFile(QDir(project).filePath(QStringLiteral("KXW.xml")), kxw).ok());
     const auto checked = zvrctl({"project", "check", project});
     EXPECT_EQ(checked.exitCode, 1);
     EXPECT_TRUE(checked.out.contains(QStringLiteral("Members.xml: member Hal (%1) has no rows in "
@@ -180,7 +179,8 @@ TEST(ZvrctlHistory, HistoryDiffAndRevertThroughTheCommandLine) {
             << it.key().toStdString();
     const auto after = zvrctl({"project", "history", project});
     EXPECT_TRUE(after.out.startsWith("1\t")) << after.out.toStdString();
-    EXPECT_TRUE(zvr::test::lines(after.out).first().endsWith(QStringLiteral("project revert --to 1")))
+    EXPECT_TRUE(
+        zvr::test::lines(after.out).first().endsWith(QStringLiteral("project revert --to 1")))
         << after.out.toStdString();
     EXPECT_EQ(zvrctl({"project", "revert", project, "--to", "9"}).exitCode, 1);
     EXPECT_EQ(zvrctl({"project", "revert", project}).exitCode, 2);
@@ -216,8 +216,7 @@ TEST(ZvrctlRepair, ADamagedTableFileIsPutBackOrSalvagedAndCheckAloneChangesNothi
         {"truncated members", "Members.xml", true,
          [](const QByteArray& b) { return b.left(b.size() / 2); }, "put back from version 1"},
         {"action table cut mid-row", "KXW.xml", false,
-         [](const QByteArray& b) { return b.left(b.lastIndexOf("<ROW ") + 30); },
-         "lost line "},
+         [](const QByteArray& b) { return b.left(b.lastIndexOf("<ROW ") + 30); }, "lost line "},
         {"zero bytes", "KXW.xml", false, [](const QByteArray&) { return QByteArray(); },
          "kept 0 row(s)"},
         {"garbage", "Members.xml", true,
@@ -229,11 +228,11 @@ TEST(ZvrctlRepair, ADamagedTableFileIsPutBackOrSalvagedAndCheckAloneChangesNothi
         TempDir dir;
         const QString project = projectWithHal(dir);
         if (c.withVersion)
-            ASSERT_EQ(zvrctl(QStringList{"member", "add", "--project", project} + kAddPair)
-                          .exitCode,
-                      0);
+            ASSERT_EQ(
+                zvrctl(QStringList{"member", "add", "--project", project} + kAddPair).exitCode, 0);
         else // no earlier version: what reads of the damaged file is all there is
-            ASSERT_TRUE(QDir(QDir(project).filePath(QStringLiteral("Versies"))).removeRecursively());
+            ASSERT_TRUE(
+                QDir(QDir(project).filePath(QStringLiteral("Versies"))).removeRecursively());
         const QString path = QDir(project).filePath(QString::fromLatin1(c.file));
         const QByteArray good = zvr::test::readFileBytes(path);
         const QByteArray damaged = c.damage(good);
