@@ -702,9 +702,21 @@ bool ProjectStore::SaveTheMembers() {
                                  << s.errorText();
             return false;
         }
-    } else if (const Status s = saveTable(members); !s) {
-        warnUnsaved({s.errorText()});
-        return false;
+    } else {
+        // A save of its own: the members file as it was is kept as an earlier version.
+        const QString name = members->hasCurrentRow()
+                                 ? members->value(QStringLiteral("Name")).toString()
+                                 : QString();
+        SaveSet set;
+        Status s = set.add(*members, path);
+        if (s)
+            s = save(set, QStringLiteral("member change %1").arg(name).trimmed());
+        else
+            noteWritten(members, s);
+        if (!s) {
+            warnUnsaved({s.errorText()});
+            return false;
+        }
     }
     // The member just posted takes its switch state from the file; every other member
     // keeps the one the views hold (the touch panel's view follows the bus).
