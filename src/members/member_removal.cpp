@@ -75,6 +75,17 @@ QStringList moduleTablesOfRule(data::RemovalRule rule) {
 
 } // namespace
 
+void detachTarget(QList<QVariant>& row, const TargetColumns& columns) {
+    if (columns.target >= 0)
+        row[columns.target] = QString();
+    if (columns.onOff >= 0)
+        row[columns.onOff] = false;
+    if (columns.function >= 0)
+        row[columns.function] = 0;
+    if (columns.flank >= 0)
+        row[columns.flank] = 0;
+}
+
 const QString kModulePartRemoveWarning =
     QStringLiteral("Dit adres hoort bij een module en wordt in principe niet verwijderd.\r"
                    "Verwijderen kan de bediening van de module in het gedrang brengen");
@@ -170,13 +181,7 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& file
                 continue;
             }
             if (target >= 0 && row.value(target).toString() == memberId) {
-                row[target] = QString();
-                if (onOff >= 0)
-                    row[onOff] = false;
-                if (function >= 0)
-                    row[function] = 0;
-                if (flank >= 0)
-                    row[flank] = 0;
+                detachTarget(row, {target, onOff, function, flank});
                 ++result.detached;
                 changed = true;
             }

@@ -255,3 +255,43 @@ TEST(ZvrctlRepair, ADamagedTableFileIsPutBackOrSalvagedAndCheckAloneChangesNothi
         EXPECT_TRUE(again.out.contains(QByteArray(c.file) + ": ok")) << again.out.toStdString();
     }
 }
+
+TEST(ZvrctlRepair, ARowPointingAtAMemberThatDoesNotExistIsNamedAndDetachedOnlyWithRepair) {
+    TempDir dir;
+    const QString project = projectWithHal(dir);
+    const QString kxwFile = QDir(project).filePath(QStringLiteral("KXW.xml"));
+    auto kxw = packetOf(project, QStringLiteral("KXW.xml"));
+    const int target = kxw.fieldIndex(column::ActionID);
+    const int function = kxw.fieldIndex(column::Function);
+    const int onOff = kxw.fieldIndex(column::On_Off);
+    ASSERT_GT(kxw.rows.size(), 2);
+    kxw.rows[1][target] = QStringLiteral("9999WeKX"); // a member removed by hand
+    kxw.rows[1][function] = 1;
+    kxw.rows[1][onOff] = true;
+    // And a row whose own member is gone.
+    QList<QVariant> orphan = kxw.rows[2];
+    orphan[kxw.fieldIndex(column::MemberID)] = QStringLiteral("8888WeKX");
+    kxw.rows.append(orphan);
+    ASSERT_TRUE(zvr::datapacket::writeFile(kxwFile, kxw).ok());
+
+    const auto tree = zvr::test::treeOf(project);
+    const auto checked = zvrctl({"project", "check", project});
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_TRUE(checked.out.contains("points at 9999WeKX, which does not exist\n"))
+        << checked.out.toStdString();
+    EXPECT_TRUE(checked.out.contains("KXW.xml: 1 row(s) of member 8888WeKX, which does not exist"))
+        << checked.out.toStdString();
+    EXPECT_EQ(zvr::test::treeOf(project), tree);
+
+    const auto repaired = zvrctl({"project", "check", project, "--repair"});
+    EXPECT_EQ(repaired.exitCode, 1);
+    EXPECT_TRUE(repaired.out.contains("points at 9999WeKX, which does not exist (detached)"))
+        << repaired.out.toStdString();
+    const auto after = packetOf(project, QStringLiteral("KXW.xml"));
+    ASSERT_EQ(after.rows.size(), kxw.rows.size()) << "rows are detached, never removed";
+    EXPECT_EQ(after.rows[1][target].toString(), QString());
+    EXPECT_EQ(after.rows[1][function].toInt(), 0);
+    EXPECT_FALSE(after.rows[1][onOff].toBool());
+    const auto again = zvrctl({"project", "check", project});
+    EXPECT_FALSE(again.out.contains("9999WeKX")) << again.out.toStdString();
+}

@@ -6,6 +6,7 @@
 #include "data/datapacket/datapacket.h"
 #include "data/module_catalogue.h"
 #include "members/default_rows.h"
+#include "members/member_removal.h"
 #include "platform/core_platform.h"
 #include "project/project_backup.h"
 #include "project/project_data.h"
@@ -128,13 +129,7 @@ int checkMembersAndRows(const QString& dir, bool repair, bool detach, QTextStrea
                 << (where.isEmpty() ? QString() : QStringLiteral(" slot ") + where) << " points at "
                 << targetId << ", which does not exist" << (repair && detach ? " (detached)" : "")
                 << '\n';
-            row[target] = QString();
-            if (onOff >= 0)
-                row[onOff] = false;
-            if (function >= 0)
-                row[function] = 0;
-            if (flank >= 0)
-                row[flank] = 0;
+            zvr::members::detachTarget(row, {target, onOff, function, flank});
             changed = true;
         }
         // Rows whose member does not exist are named, never removed here: their member may be
