@@ -10,6 +10,7 @@
 #include "app/start_menu.h"
 #include "app/ui_support.h"
 #include "app/updater_window.h"
+#include "app/versions_window.h"
 #include "app/window_registry.h"
 #include "bus/connection.h"
 #include "common/log.h"
@@ -747,6 +748,11 @@ void TMainForm::ShowDosGeg() {
     // A window of its own, destroyed on return.
     TDosGeg dossier(m_context, this);
     m_context.runModal(dossier);
+}
+
+void TMainForm::ShowProjectVersions() {
+    TProjectVersions versions(m_context.project, m_context.platform, this);
+    m_context.runModal(versions);
 }
 
 void TMainForm::openDocument(const QString& path, const QString& missingMessage) {

@@ -66,6 +66,8 @@ public:
     // Shows the read-me window modally; false when the user chose to end the program.
     bool ShowReadMe();
     void ShowDosGeg();
+    // "Vorige versies...": the project's earlier versions, modally (versions_window.h).
+    void ShowProjectVersions();
     void ShowAbout();
     // "Contacteer ons" (a mail to the support address) and "Bezoek onze website".
     void openContactMail();

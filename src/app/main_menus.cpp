@@ -43,6 +43,9 @@ const QList<MainMenu>& mainMenus() {
                                          QKeySequence(Qt::Key_F11), WindowId::BackUp);
         // The backup window connects its BackItup to it.
         backupRun.kind = Kind::Hidden;
+        MainMenuItem versions = command("mProjectVersions", QStringLiteral("Vorige versies..."),
+                                        [](TMainForm& f) { f.ShowProjectVersions(); });
+        versions.needsProject = true;
         MainMenuItem recent;
         recent.kind = Kind::Recent;
         MainMenuItem settings = command(
@@ -62,7 +65,7 @@ const QList<MainMenu>& mainMenus() {
               save, backupRun,
               window("mBackupWindow", QStringLiteral("Backup/Restore venster openen"),
                      WindowId::BackUp),
-              separator(), settings,
+              versions, separator(), settings,
               command(
                   "mProjectData", QStringLiteral("Project &Gegevens"),
                   [](TMainForm& f) { f.ShowDosGeg(); }, {}, WindowId::DosGeg),

@@ -23,6 +23,7 @@
 #include "project/project_data.h"
 #include "project/project_settings.h"
 #include "project/project_store.h"
+#include "project/save_set.h"
 
 #include <QVBoxLayout>
 
@@ -66,13 +67,17 @@ pctouch::TouchWindowHooks touchHooks(AppContext& context) {
         context.windows.show(WindowId::AutoProg);
     };
     hooks.relink = [&context] { context.bus.SetConnection(); };
+    // The tables one change of the panel touches, written together.
     hooks.saveTables = [&context](const QList<data::Table*>& tables) {
+        project::SaveSet set;
+        Status added;
         for (data::Table* table : tables) {
-            if (!isWrittenByThePanel(context, table))
-                continue;
-            if (const Status s = context.project.saveTable(table); !s)
-                pctouch::reportFailure(context.platform, s);
+            if (added && isWrittenByThePanel(context, table))
+                added = context.project.addToSet(set, table);
         }
+        const Status s = added ? context.project.save(set, QStringLiteral("PC touch")) : added;
+        if (!s)
+            pctouch::reportFailure(context.platform, s);
     };
     hooks.makeKeyboards = [](QWidget* parent) {
         auto* keyboards = new QWidget(parent);

@@ -522,23 +522,30 @@ Result<CreatedMembers> createMember(project::ProjectTableSet& tables, TableFiles
         }
         added << members->currentRowId();
     }
-    // 10. The members file and the member views.
-    if (Status saved = files.saveMembers(); !saved)
-        return saved.error();
-
+    // 10. The members with their default rows, in one save: the project on disk holds every
+    // new member with its rows or none of them.
     CreatedMembers created;
     QStringList failures;
+    QList<data::Table*> changed = {members};
     for (const PlannedMember& m : *planned) {
         created.memberIds << m.memberId;
         created.names << m.name;
         if (m.window.isEmpty())
             continue;
         const DefaultRows* rows = defaultRowsFor(m.window);
-        if (!rows)
+        data::Table* table = rows ? tables.projectTable(rows->actionTable) : nullptr;
+        if (!table)
             continue;
-        if (Status made = createDefaultRows(tables, files, *rows, m.memberId); !made)
-            failures << made.errorText();
+        if (const Result<int> appended = appendMissingDefaultRows(*table, *rows, m.memberId);
+            !appended)
+            failures << appended.errorText();
+        if (!changed.contains(table))
+            changed << table;
     }
+    if (Status saved =
+            saveTogether(files, changed, QStringLiteral("member add ") + created.names.join(u", "));
+        !saved)
+        return saved.error();
     members->gotoRow(added.first());
     if (!failures.isEmpty())
         return makeError(QStringLiteral("De member is aangemaakt, maar de standaardacties "

@@ -6,6 +6,7 @@
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "members/member_change.h"
+#include "project/save_set.h"
 
 namespace zvr::members {
 
@@ -52,18 +53,12 @@ Status prepare(data::Table& table, TableFiles& files) {
     return {};
 }
 
-// Puts every table back to its rows before; the files already written are written again.
-void restore(const QList<TableChange>& changes, int written, TableFiles& files) {
-    for (int i = 0; i < changes.size(); ++i) {
-        const TableChange& c = changes[i];
+// Puts every table back to its rows before (nothing was written).
+void restore(const QList<TableChange>& changes) {
+    for (const TableChange& c : changes) {
         if (const Status s = c.table->loadRows(c.before); !s)
             qCCritical(lcData).noquote()
                 << "removal: cannot restore" << fileOf(*c.table) << s.errorText();
-        if (i < written) {
-            if (const Status s = files.saveTable(*c.table); !s)
-                qCCritical(lcData).noquote()
-                    << "removal: cannot write back" << fileOf(*c.table) << s.errorText();
-        }
     }
 }
 
@@ -79,6 +74,17 @@ QStringList moduleTablesOfRule(data::RemovalRule rule) {
 }
 
 } // namespace
+
+void detachTarget(QList<QVariant>& row, const TargetColumns& columns) {
+    if (columns.target >= 0)
+        row[columns.target] = QString();
+    if (columns.onOff >= 0)
+        row[columns.onOff] = false;
+    if (columns.function >= 0)
+        row[columns.function] = 0;
+    if (columns.flank >= 0)
+        row[columns.flank] = 0;
+}
 
 const QString kModulePartRemoveWarning =
     QStringLiteral("Dit adres hoort bij een module en wordt in principe niet verwijderd.\r"
@@ -175,13 +181,7 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& file
                 continue;
             }
             if (target >= 0 && row.value(target).toString() == memberId) {
-                row[target] = QString();
-                if (onOff >= 0)
-                    row[onOff] = false;
-                if (function >= 0)
-                    row[function] = 0;
-                if (flank >= 0)
-                    row[flank] = 0;
+                detachTarget(row, {target, onOff, function, flank});
                 ++result.detached;
                 changed = true;
             }
@@ -196,22 +196,30 @@ Result<MemberRemoval> removeMember(data::ProjectTables& tables, TableFiles& file
     const int memberPosition = members.position();
     for (const TableChange& c : changes) {
         if (const Status s = c.table->loadRows(c.after); !s) {
-            restore(changes, 0, files);
+            restore(changes);
             return makeError(kNotWritten.arg(fileOf(*c.table), s.errorText()));
         }
     }
-    for (int i = 0; i < changes.size(); ++i) {
-        data::Table& table = *changes[i].table;
-        if (const Status s = files.saveTable(table); !s) {
-            restore(changes, i, files);
-            return makeError(kNotWritten.arg(fileOf(table), s.errorText()));
+    // One save: the files hold the member with its rows and the rows that name it, or none of
+    // the removal.
+    project::SaveSet set;
+    for (const TableChange& c : changes) {
+        if (const Status s = files.addToSet(set, *c.table); !s) {
+            restore(changes);
+            return makeError(kNotWritten.arg(fileOf(*c.table), s.errorText()));
         }
-        result.written << table.componentName();
     }
+    if (const Status s = files.saveSet(set, QStringLiteral("member remove ") + result.name); !s) {
+        restore(changes);
+        QStringList names;
+        for (const TableChange& c : changes)
+            names << fileOf(*c.table);
+        return makeError(kNotWritten.arg(names.join(QStringLiteral(", ")), s.errorText()));
+    }
+    for (const TableChange& c : changes)
+        result.written << c.table->componentName();
     if (memberPosition >= 0 && !members.isEmpty())
         members.moveTo(qMin(memberPosition, members.recordCount() - 1));
-    // The member views read the members' file again.
-    (void)files.saveMembers();
 
     // The tables left as they are: how many of their rows still name the member.
     for (const QString& name : removalUntouchedTables()) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace zvr::data {
 class ProjectTables;
@@ -33,6 +34,17 @@ struct MemberRemoval {
     QStringList written; // the tables written, members last
     QList<RemainingReferences> remaining;
 };
+
+// The stored positions of the columns a detached row empties (-1: the table has none).
+struct TargetColumns {
+    int target = -1;
+    int onOff = -1;
+    int function = -1;
+    int flank = -1;
+};
+// Empties a row's target as a member's removal does: no target, switched off, function 0, no
+// edge.
+void detachTarget(QList<QVariant>& row, const TargetColumns& columns);
 
 // Removes a member from the project: every row of removalTables() that targets it gets
 // On_Off false, Function 0, an empty ActionID (and Flank 0 where rows have edges); its own

@@ -12,6 +12,7 @@ class Table;
 namespace zvr::project {
 class ProjectStore;
 class ProjectTableSet;
+class SaveSet;
 } // namespace zvr::project
 
 namespace zvr::members {
@@ -26,7 +27,16 @@ public:
     virtual Status saveTable(data::Table& table) = 0;
     // Writes the members file and reloads the member views.
     virtual Status saveMembers() = 0;
+    // Adds the table's rows to a set of files written together (project/save_set.h).
+    virtual Status addToSet(project::SaveSet& set, data::Table& table) = 0;
+    // Writes the set as one action's change, named by `action` in the project's history; the
+    // member views read the members file again when it is in the set.
+    virtual Status saveSet(const project::SaveSet& set, const QString& action) = 0;
 };
+
+// Writes the tables together as one action (addToSet each, then saveSet): all or none. A
+// table that cannot be added fails the save before anything is written.
+Status saveTogether(TableFiles& files, const QList<data::Table*>& tables, const QString& action);
 
 // The program's tables through its project store.
 class StoreTableFiles : public TableFiles {
@@ -35,6 +45,8 @@ public:
     Status openTable(data::Table& table) override;
     Status saveTable(data::Table& table) override;
     Status saveMembers() override;
+    Status addToSet(project::SaveSet& set, data::Table& table) override;
+    Status saveSet(const project::SaveSet& set, const QString& action) override;
 
 private:
     project::ProjectStore& m_store;
@@ -49,6 +61,8 @@ public:
     Status openTable(data::Table& table) override;
     Status saveTable(data::Table& table) override;
     Status saveMembers() override;
+    Status addToSet(project::SaveSet& set, data::Table& table) override;
+    Status saveSet(const project::SaveSet& set, const QString& action) override;
     QString fileOf(const data::Table& table) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/core_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
+#include "project/save_set.h"
 
 #include <QTemporaryDir>
 
@@ -85,6 +86,15 @@ HeadlessProject::storeMemberFields(const QList<std::pair<QString, int>>& fields)
 
 Status HeadlessProject::saveTable(data::Table& table) {
     return m->store->saveTable(&table);
+}
+
+Status HeadlessProject::saveTogether(const QList<data::Table*>& tables, const QString& action) {
+    project::SaveSet set;
+    for (data::Table* table : tables) {
+        if (const Status s = m->store->addToSet(set, table); !s)
+            return s;
+    }
+    return m->store->save(set, action);
 }
 
 Status HeadlessProject::storeRowFields(int actionNr,

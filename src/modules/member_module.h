@@ -54,6 +54,8 @@ public:
     // Writes an action table of the project to its file (rows a command stored: a display's
     // texts, a clock timer).
     Status saveTable(data::Table& table);
+    // Writes several tables together as one action (project/save_set.h): all or none.
+    Status saveTogether(const QList<data::Table*>& tables, const QString& action);
     // Stores fields of the selected member's action row on a slot (a display's text) and
     // saves the action table to its file; a member without rows gets its default rows first.
     Status storeRowFields(int actionNr, const QList<std::pair<QString, QVariant>>& fields);

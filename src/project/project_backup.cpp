@@ -3,6 +3,7 @@
 #include "common/app_dir.h"
 #include "common/log.h"
 #include "platform/platform.h"
+#include "project/project_history.h"
 #include "project/project_store.h"
 
 #include <QDir>
@@ -53,7 +54,8 @@ Status checkTargetDir(const QString& target) {
     return {};
 }
 
-Status backItUp(Platform& platform, const QString& origin, const QString& target) {
+Status backItUp(Platform& platform, const QString& origin, const QString& target,
+                const BackupOptions& options) {
     if (Status s = bothGiven(origin, target); !s)
         return s;
     if (!QFileInfo(origin).isDir())
@@ -63,7 +65,16 @@ Status backItUp(Platform& platform, const QString& origin, const QString& target
     if (Status s = checkTargetDir(target); !s)
         return s;
     qCInfo(lcProject) << "backup" << origin << "->" << target;
-    return platform.copyFolderTree(origin, target);
+    if (Status s = platform.copyFolderTree(origin, target); !s)
+        return s;
+    if (!options.withVersions) {
+        const QString versions = historyFolder(target);
+        if (QFileInfo(versions).isDir() && !QDir(versions).removeRecursively())
+            return makeError(QStringLiteral("De vorige versies in %1 konden niet verwijderd "
+                                            "worden")
+                                 .arg(versions));
+    }
+    return {};
 }
 
 QString datedCopyFolder(const QString& origin, const QDateTime& now) {

@@ -33,7 +33,13 @@ Status checkTargetDir(const QString& target);
 // `BackItup`: copies every entry of origin, with sub-folders, into target. Fails without
 // copying when either folder is not given, the origin does not exist, or both name the
 // same folder.
-Status backItUp(Platform& platform, const QString& origin, const QString& target);
+// The project's earlier versions (its history folder) go along unless `withVersions` is false:
+// then the target holds none.
+struct BackupOptions {
+    bool withVersions = true;
+};
+Status backItUp(Platform& platform, const QString& origin, const QString& target,
+                const BackupOptions& options = {});
 
 // The folder a restore keeps the project in before overwriting it: beside the origin,
 // named after it with the time, "Demo.20261213-0540.bak" ("-2", "-3" ... when that exists).

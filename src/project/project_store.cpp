@@ -1,8 +1,10 @@
 #include "project/project_store.h"
 
 #include "project/failure_report.h"
+#include "project/project_history.h"
 #include "project/project_settings.h"
 #include "project/recent_projects.h"
+#include "project/save_set.h"
 
 #include "bus/connection.h"
 #include "common/app_dir.h"
@@ -220,6 +222,9 @@ bool ProjectStore::InitOpenProject(const QString& dir) {
         return false;
     }
     m_projDir = folder;
+    // A save that did not end (a crash, a power cut) is finished or undone before anything
+    // of the project is read.
+    recoverInterruptedSave(m_projDir);
     Q_EMIT projectOpened(m_projDir);
     SetLastProj(m_projDir);
     // A binding failure is handled where it happens; the project is open all the same.
@@ -461,7 +466,7 @@ void ProjectStore::SetTheBusMonitor() {
     }
 }
 
-QList<ProjectStore::FileCheck> ProjectStore::checkProject(const QString& dir) {
+QList<ProjectStore::FileCheck> ProjectStore::checkProject(const QString& dir, bool createMissing) {
     QList<FileCheck> lines;
     if (!m_tables)
         return lines;
@@ -476,6 +481,13 @@ QList<ProjectStore::FileCheck> ProjectStore::checkProject(const QString& dir) {
         const QString path = resolveFileIgnoringCase(folder, f.file);
         FileCheck line{QDir(folder).relativeFilePath(path), QStringLiteral("ok"), true};
         if (!QFileInfo::exists(path)) {
+            if (!createMissing) {
+                lines << FileCheck{line.file,
+                                   QStringLiteral("missing (made empty when the "
+                                                  "project is opened)"),
+                                   true};
+                continue;
+            }
             datapacket::Packet empty;
             table->close();
             empty.fields = table->toPacket().fields;
@@ -534,6 +546,28 @@ void ProjectStore::noteWritten(const data::Table* table, const Status& written) 
         m_unsaved.insert(table);
 }
 
+Status ProjectStore::addToSet(SaveSet& set, data::Table* table) {
+    const QString path = boundFile(table);
+    if (path.isEmpty())
+        return makeError(QStringLiteral("%1: no file bound").arg(table->componentName()));
+    if (table->fileKeeper())
+        return saveTable(table);
+    return set.add(*table, path);
+}
+
+int ProjectStore::keptVersions() const {
+    return keptVersionsSetting(zvrIniPath());
+}
+
+Status ProjectStore::save(const SaveSet& set, const QString& action) {
+    if (!hasProject())
+        return makeError(QStringLiteral("no project open: %1 is not saved").arg(action));
+    const Status written = saveTogether(m_projDir, set, action, {keptVersions(), m_platform.now()});
+    for (const data::Table* table : set.tables())
+        noteWritten(table, written);
+    return written;
+}
+
 bool ProjectStore::SaveProject() {
     const QStringList failures = writeOpenTables();
     if (!failures.isEmpty())
@@ -575,6 +609,10 @@ QStringList ProjectStore::writeOpenTables() {
                 QStringLiteral("cdsGPNSettings")};
         return all;
     }();
+    // Every table is written in one set: the project on disk is this save's or the last one's.
+    SaveSet set;
+    QList<data::Table*> inSet;
+    QList<data::Table*> refusedEdits;
     for (const QString& name : order) {
         data::Table* table = m_tables->projectTable(name);
         if (!table || !table->isOpen())
@@ -589,20 +627,33 @@ QStringList ProjectStore::writeOpenTables() {
         Status refused;
         if (table->isEditing())
             refused = table->post();
-        const Status written = saveTable(table);
-        if (!written) {
+        const Status added = addToSet(set, table);
+        if (!added) {
             // A table that could not be written keeps its rows in memory, so nothing the
             // user made is thrown away; the user is told below.
-            failures << written.errorText();
-            qCWarning(lcProject) << written.errorText();
+            failures << added.errorText();
+            qCWarning(lcProject) << added.errorText();
+            m_unsaved.insert(table);
         }
         if (!refused) {
             const QString line = kEditRefused.arg(name, refused.errorText());
             failures << line;
             qCWarning(lcProject).noquote() << line;
-            m_unsaved.insert(table);
+            refusedEdits << table;
         }
+        if (added && refused)
+            inSet << table;
     }
+    if (const Status s = save(set, QStringLiteral("project save")); !s) {
+        failures << s.errorText();
+        qCWarning(lcProject) << s.errorText();
+        // No file of the set was replaced: their rows are in memory only.
+        for (data::Table* table : inSet)
+            m_unsaved.insert(table);
+    }
+    // The rows were written, but not the edit the table refused.
+    for (data::Table* table : refusedEdits)
+        m_unsaved.insert(table);
     // Every table stays open with its rows: the windows and the PC touch panel share them for
     // the project's lifetime. The read-out buffer only holds the last read-out: it is emptied.
     if (data::Table* readOut = m_tables->projectTable(QStringLiteral("cdsReadOut"));
@@ -675,9 +726,21 @@ bool ProjectStore::SaveTheMembers() {
                                  << s.errorText();
             return false;
         }
-    } else if (const Status s = saveTable(members); !s) {
-        warnUnsaved({s.errorText()});
-        return false;
+    } else {
+        // A save of its own: the members file as it was is kept as an earlier version.
+        const QString name = members->hasCurrentRow()
+                                 ? members->value(QStringLiteral("Name")).toString()
+                                 : QString();
+        SaveSet set;
+        Status s = set.add(*members, path);
+        if (s)
+            s = save(set, QStringLiteral("member change %1").arg(name).trimmed());
+        else
+            noteWritten(members, s);
+        if (!s) {
+            warnUnsaved({s.errorText()});
+            return false;
+        }
     }
     // The member just posted takes its switch state from the file; every other member
     // keeps the one the views hold (the touch panel's view follows the bus).

@@ -22,6 +22,8 @@ class Table;
 
 namespace zvr::project {
 
+class SaveSet;
+
 // The tables a project binds to its files, as the program's data modules hold them.
 class ProjectTableSet {
 public:
@@ -147,6 +149,16 @@ public:
     // Writes a bound table to its file; a closed table or a view of another table's file
     // (the members views) is an error and writes nothing.
     Status saveTable(data::Table* table);
+    // Adds a bound table's rows to a set of files saved together; a closed table or a view is
+    // an error and adds nothing. A table written by its own keeper (the bus log) is not part
+    // of a set: it is written here and now.
+    Status addToSet(SaveSet& set, data::Table* table);
+    // Writes the set's files together as one action (save_set.h), keeping what they replace
+    // as an earlier version; the action's words name it in the history. The set's tables
+    // count as saved, or all as unsaved when it fails.
+    Status save(const SaveSet& set, const QString& action);
+    // How many earlier versions the project keeps: zvr.ini [Project] KeptVersions.
+    int keptVersions() const;
     // The tables whose rows are not in their files: their last write failed.
     bool hasUnsavedTables() const { return !m_unsaved.isEmpty(); }
     bool isUnsaved(const data::Table* table) const { return m_unsaved.contains(table); }
@@ -157,10 +169,11 @@ public:
         QString status;
         bool ok = true;
     };
-    // Binds every table of the project in dir as opening does (creating missing files),
-    // reads every file into its table to see that it fits, and closes the tables again.
-    // Neither zvr.ini, the project settings nor the backup folders are touched.
-    QList<FileCheck> checkProject(const QString& dir);
+    // Reads every table file of the project in dir into its table to see that it fits, and
+    // closes the tables again. A missing file is created empty, as opening does, only when
+    // asked (`createMissing`); otherwise the check changes nothing in the folder. Neither
+    // zvr.ini, the project settings nor the backup folders are touched.
+    QList<FileCheck> checkProject(const QString& dir, bool createMissing = false);
 
     // Menu commands.
     void saveCommand();       // "O&pslaan Project": save, then bind again

@@ -1,6 +1,7 @@
 #include "app/backup_window.h"
 #include "app/dossier_window.h"
 #include "app/updater_window.h"
+#include "app/versions_window.h"
 #include "loopback_http.h"
 #include "members_fixture.h"
 #include "support/members_file.h"
@@ -14,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -360,4 +363,42 @@ TEST(UpdaterWindow, OkKeepsTheChoiceAndTheLinkStartsOneAutomaticCheckWhenAnAddre
     ASSERT_TRUE(checked.wait(5000));
     Q_EMIT h.bus.tcpConnected(); // once per run
     EXPECT_EQ(h.platform.count(PlatformCallKind::Download), 1);
+}
+
+TEST(VersionsWindow, ListsTheVersionsShowsWhatDiffersAndPutsOneBack) {
+    BackupFixture f;
+    const QByteArray before = test::readFileBytes(f.projectDir + QStringLiteral("/Members.xml"));
+    f.rename(QStringLiteral("Keuken"), QStringLiteral("Berging"));
+    ASSERT_TRUE(f.project.SaveProject());
+    const QByteArray renamed = test::readFileBytes(f.projectDir + QStringLiteral("/Members.xml"));
+    ASSERT_NE(renamed, before);
+
+    // "Vorige versies..." makes a window of its own, shown modally.
+    f.child<QAction>(QStringLiteral("mProjectVersions"))->trigger();
+    EXPECT_EQ(f.modals, QStringList{QStringLiteral("TProjectVersions")});
+
+    TProjectVersions versions(f.project, f.platform);
+    versions.show();
+    auto* grid = requireChild<QTableWidget>(&versions, QStringLiteral("grdVersions"));
+    auto* revert = requireChild<QPushButton>(&versions, QStringLiteral("btnRevert"));
+    ASSERT_GE(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("1"));
+    EXPECT_FALSE(revert->isEnabled()) << "no version chosen";
+    grid->selectRow(0);
+    const QString shown =
+        requireChild<QPlainTextEdit>(&versions, QStringLiteral("memDifferences"))->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Name=Keuken"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Name=Berging"))) << shown.toStdString();
+
+    // Not put back when the question is answered No.
+    f.platform.queueAnswer(MessageAnswer::No);
+    revert->click();
+    EXPECT_EQ(test::readFileBytes(f.projectDir + QStringLiteral("/Members.xml")), renamed);
+
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    revert->click();
+    EXPECT_EQ(test::readFileBytes(f.projectDir + QStringLiteral("/Members.xml")), before);
+    EXPECT_TRUE(f.members().locate(QStringLiteral("Name"), QStringLiteral("Keuken")))
+        << "the tables read the files again";
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("project revert --to 1"));
 }

@@ -53,6 +53,7 @@ TEST(MainMenu, CaptionsShortcutsAndWhatIsAvailable) {
         {"mSaveProject", "O&pslaan Project", QKeySequence(Qt::CTRL | Qt::Key_S), false},
         {"mBackupRun", "Backup uitvoeren", QKeySequence(Qt::Key_F11), true},
         {"mBackupWindow", "Backup/Restore venster openen", {}, true},
+        {"mProjectVersions", "Vorige versies...", {}, false},
         {"mSettings", "Software &Instellingen", {}, true},
         {"mProjectData", "Project &Gegevens", {}, true},
         {"mPrintInputs", "Print lijst ingangen", {}, false},

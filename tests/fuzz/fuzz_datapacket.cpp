@@ -1,8 +1,11 @@
 // The data-packet reader: any bytes as a table file. What reads is written and read again; the
 // second read holds the same fields and values, and writing it again gives the same bytes.
+// The salvage reader takes the same bytes as a damaged file: what it keeps is written and reads
+// back whole, with its fields and as many rows.
 #include "fuzz_support.h"
 
 #include "data/datapacket/datapacket.h"
+#include "data/datapacket/salvage.h"
 
 #include <QMetaType>
 
@@ -33,11 +36,27 @@ QString describe(const QVariant& value) {
                            : QStringLiteral("no value");
 }
 
+// The rows of a damaged file that read on their own, under its fields or the table's own.
+void salvage(const QByteArray& bytes) {
+    static const QList<FieldDef> fallback = {{QStringLiteral("MemberID"), FieldType::String, 20},
+                                             {QStringLiteral("Name"), FieldType::String, 100},
+                                             {QStringLiteral("ActionNr"), FieldType::Integer}};
+    const Salvaged kept = salvageBytes(bytes, fallback);
+    if (!kept.fieldsFromFile)
+        FUZZ_CHECK(kept.packet.fields == fallback, QStringLiteral("the fallback fields changed"));
+    const QByteArray written = toBytes(kept.packet);
+    const auto again = readBytes(written, QStringLiteral("salvaged.xml"));
+    FUZZ_CHECK(again.ok(), again.errorText() + QLatin1Char('\n') + QString::fromUtf8(written));
+    FUZZ_CHECK(again->fields == kept.packet.fields, QString::fromUtf8(written));
+    FUZZ_CHECK(again->rows.size() == kept.packet.rows.size(), QString::fromUtf8(written));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zvr::fuzz::prepareQt();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    salvage(bytes);
     const auto first = readBytes(bytes, QStringLiteral("Members.xml"));
     if (!first) {
         FUZZ_CHECK(first.errorText().startsWith(QStringLiteral("Members.xml")), first.errorText());

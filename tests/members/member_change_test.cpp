@@ -261,10 +261,10 @@ TEST_F(MemberChange, RemovalWithOneUnwritableFileLeavesEveryTableAsBefore) {
     // The legacy logic file cannot be written; the relay file before it can.
     struct FailingFiles : StoreTableFiles {
         using StoreTableFiles::StoreTableFiles;
-        Status saveTable(data::Table& table) override {
+        Status addToSet(project::SaveSet& set, data::Table& table) override {
             if (table.componentName() == QLatin1String("cdsOldLogic"))
                 return makeError(QStringLiteral("disk full"));
-            return StoreTableFiles::saveTable(table);
+            return StoreTableFiles::addToSet(set, table);
         }
     } failing{f.store};
     const auto removed = removeMember(f.data.project(), failing, id(kHall));

@@ -3,7 +3,9 @@
 #include "data/datapacket/datapacket.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "project/project_history.h"
 #include "project/project_store.h"
+#include "project/save_set.h"
 #include "support/fake_platform.h"
 #include "support/test_support.h"
 
@@ -167,6 +169,76 @@ TEST(ProjectBinding, FilesNamedInAnotherCaseAreUsedNotShadowed) {
     EXPECT_FALSE(files.contains(QStringLiteral("KXW.xml")));
     EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/members.xml"))->rows.size(), 2);
     EXPECT_EQ(datapacket::readFile(dir + QStringLiteral("/kxw.xml"))->rows.size(), 1);
+}
+
+TEST(ProjectBinding, SaveWritesEveryTableAsOneSetOrNoneAndKeepsWhatItReplaced) {
+    const struct {
+        const char* name;
+        bool blocked; // a folder stands where the relay table's new file is written
+    } cases[] = {{"written", false}, {"one file cannot be written", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const QString dir = f.project(QStringLiteral("Opslaan"));
+        ASSERT_TRUE(f.store.InitOpenProject(dir));
+        const QByteArray membersBefore = zvr::test::readFileBytes(dir + "/Members.xml");
+        const QByteArray kxwBefore = zvr::test::readFileBytes(dir + "/KXW.xml");
+        Table& members = f.tables[QStringLiteral("cdsMembers")];
+        addMember(members, "1", "Keuken");
+        Table& kxw = f.tables[QStringLiteral("cdsKXW")];
+        ASSERT_TRUE(f.store.openTable(&kxw).ok());
+        ASSERT_TRUE(kxw.append());
+        kxw.setValue(QStringLiteral("MemberID"), QStringLiteral("1"));
+        kxw.setValue(QStringLiteral("ActionNr"), 43);
+        ASSERT_TRUE(kxw.post().ok());
+        if (c.blocked) {
+            ASSERT_TRUE(QDir().mkpath(dir + "/KXW.xml.new"));
+        }
+
+        EXPECT_EQ(f.store.SaveProject(), !c.blocked);
+        const auto versions = project::listVersions(dir);
+        if (c.blocked) {
+            EXPECT_EQ(zvr::test::readFileBytes(dir + "/Members.xml"), membersBefore);
+            EXPECT_EQ(zvr::test::readFileBytes(dir + "/KXW.xml"), kxwBefore);
+            EXPECT_TRUE(f.store.isUnsaved(&members));
+            EXPECT_TRUE(f.store.isUnsaved(&kxw));
+            EXPECT_TRUE(kxw.isOpen()) << "a table whose rows are not written stays open";
+            EXPECT_TRUE(versions.isEmpty());
+            EXPECT_FALSE(QFile::exists(dir + "/" + project::kSaveJournal));
+            continue;
+        }
+        EXPECT_EQ(datapacket::readFile(dir + "/Members.xml")->rows.size(), 1);
+        EXPECT_EQ(datapacket::readFile(dir + "/KXW.xml")->rows.size(), 1);
+        ASSERT_EQ(versions.size(), 1);
+        EXPECT_EQ(versions[0].action, QStringLiteral("project save"));
+        QStringList files;
+        for (const auto& v : versions[0].files)
+            files << v.file;
+        files.sort();
+        EXPECT_EQ(files, (QStringList{QStringLiteral("KXW.xml"), QStringLiteral("Members.xml")}));
+        const auto kept = project::versionFileBytes(versions[0], QStringLiteral("KXW.xml"));
+        ASSERT_TRUE(kept.ok() && kept->has_value());
+        EXPECT_EQ(**kept, kxwBefore);
+    }
+}
+
+TEST(ProjectBinding, OpeningFinishesASaveWhoseJournalWasLeftBeforeAnyTableIsRead) {
+    Fixture f;
+    const QString dir = f.project(QStringLiteral("Onderbroken"));
+    ASSERT_TRUE(f.store.InitOpenProject(dir));
+    addMember(f.tables[QStringLiteral("cdsMembers")], "1", "Keuken");
+    const QByteArray saved = datapacket::toBytes(f.tables[QStringLiteral("cdsMembers")].toPacket());
+    // A save stopped after its journal: the new members file waits beside the old one.
+    zvr::test::writeFileBytes(dir + "/Members.xml.new", saved);
+    zvr::test::writeFileBytes(dir + "/" + project::kSaveJournal,
+                              "zvr save journal 1\naction\tproject%20save\nversion\t\n"
+                              "file\tMembers.xml\tMembers.xml.new\t" +
+                                  project::fileChecksum(saved) + "\nend\n");
+    Fixture reopened;
+    ASSERT_TRUE(reopened.store.InitOpenProject(dir));
+    EXPECT_EQ(reopened.tables[QStringLiteral("cdsMembers")].recordCount(), 1);
+    EXPECT_FALSE(QFile::exists(dir + "/" + project::kSaveJournal));
+    EXPECT_FALSE(QFile::exists(dir + "/Members.xml.new"));
 }
 
 // The windows and the PC touch panel share the tables for the project's lifetime: a save

@@ -92,7 +92,9 @@ TEST(ZvrctlProject, NewThenCheckSaysOkForEveryFileAndCheckFindsAMissingColumn) {
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_TRUE(broken.out.contains("PCTouchBut.xml: cdsPCTouchBut: Field 'Screen' not found"))
         << broken.out.toStdString();
-    EXPECT_TRUE(broken.out.contains("KXW.xml: created")) << broken.out.toStdString();
+    // A check changes nothing: the missing file is named, not made.
+    EXPECT_TRUE(broken.out.contains("KXW.xml: missing")) << broken.out.toStdString();
+    EXPECT_FALSE(QFile::exists(project + QStringLiteral("/KXW.xml")));
 }
 
 TEST(ZvrctlHelp, ACommandsHelpIsItsPartOfTheUsageText) {

@@ -50,6 +50,8 @@ public:
     Status openTable(Table& table) override { return table.isOpen() ? Status() : table.open(); }
     Status saveTable(Table&) override { return {}; }
     Status saveMembers() override { return {}; }
+    Status addToSet(project::SaveSet&, Table&) override { return {}; }
+    Status saveSet(const project::SaveSet&, const QString&) override { return {}; }
 };
 
 // The action table of a member's version; empty for types without action rows.

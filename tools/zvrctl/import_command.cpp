@@ -366,12 +366,12 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << "dry run: nothing saved" << Qt::endl;
         return 0;
     }
-    if (const Status s = project.saveTable(*actions); !s)
+    // The rows and the member's fields they changed, in one save.
+    QList<data::Table*> tables = {actions};
+    if (memberChanged)
+        tables << members;
+    if (const Status s = project.saveTogether(tables, QStringLiteral("import")); !s)
         return fail(s.errorText());
-    if (memberChanged) {
-        if (const Status s = project.saveTable(*members); !s)
-            return fail(s.errorText());
-    }
     out << changed.size() << " rows changed, " << lookups << " left to the lookup" << Qt::endl;
     return 0;
 }

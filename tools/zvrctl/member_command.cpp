@@ -9,6 +9,7 @@
 #include "platform/core_platform.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
+#include "project/save_set.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -99,6 +100,9 @@ int add(const QStringList& args, QTextStream& out, QTextStream& err) {
     r.memberType = type->memberType;
     r.picture = type->picture;
 
+    // A save that did not end is finished or undone before the project is read, as opening
+    // the project in the program does.
+    zvr::project::recoverInterruptedSave(dir);
     const QString file = membersFile(dir);
     if (file.isEmpty()) {
         err << "zvrctl member add: " << dir << " is not a project folder (no Members.xml)\n";
