@@ -31,10 +31,6 @@ Status reloadActionTable(project::ProjectStore& store, data::Table& actions);
 // the project store owns it, and other windows may be using it. When the write fails the
 // table keeps its rows and the failure names the file.
 Status saveActionTable(project::ProjectStore& store, data::Table& actions);
-// The earlier name of saveActionTable: the table is no longer closed.
-inline Status saveAndCloseActionTable(project::ProjectStore& store, data::Table& actions) {
-    return saveActionTable(store, actions);
-}
 
 // Whether the current member (the table follows it as a detail) has rows, whatever the view
 // filter shows.

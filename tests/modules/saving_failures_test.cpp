@@ -159,7 +159,7 @@ TEST(SavingFailures, TheInstallerIsToldNothingIsLostAndTheNextSaveWritesTheRows)
          }},
         {"closing a module's action table", "cdsKXW", "KXW.xml", addSlot,
          [](SaveFixture& f) {
-             const Status s = modules::saveAndCloseActionTable(f.store, f.kxw());
+             const Status s = modules::saveActionTable(f.store, f.kxw());
              QStringList shown = f.takeMessages();
              if (!s)
                  shown << s.errorText();

@@ -387,8 +387,9 @@ void TAGD::closeEvent(QCloseEvent* event) {
     if (!event->isAccepted())
         return;
     m_clockTimer.stop();
+    // The read-out buffer is shared: emptied, left open.
     if (data::Table* readOut = context().data.project().cdsReadOut(); readOut && readOut->isOpen())
-        readOut->close();
+        readOut->clear();
 }
 
 void TAGD::memberChanged(const ModuleMember&) {

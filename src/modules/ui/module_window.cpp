@@ -822,7 +822,7 @@ bool TModuleWindow::createRowsFor(const QString& memberId) {
 
 void TModuleWindow::closeEvent(QCloseEvent* event) {
     if (m_actions) {
-        if (const Status s = saveAndCloseActionTable(m_context.store, *m_actions); !s) {
+        if (const Status s = saveActionTable(m_context.store, *m_actions); !s) {
             // The rows stay, in the table and in the window; nothing is lost.
             showWarning(s.errorText());
             event->ignore();

@@ -187,9 +187,9 @@ TEST(OldDisplayWindow, BothDisplayWindowsOpenOnTheirSharedTableEachStoreTheirOwn
     EXPECT_TRUE(f.rows().isOpen());
     f.child<QLineEdit>(QStringLiteral("edDescription"))->setText(QStringLiteral("Dag"));
     f.child<QPushButton>(QStringLiteral("btnSaveRegime"))->click();
-    EXPECT_EQ(f.slotsWritten(), (QList<int>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(f.slotsWritten(), (QList<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     ASSERT_TRUE(
-        f.rows().locate({QStringLiteral("MemberID"), QStringLiteral("ActionNr")}, {kDisplay, 7}));
+        f.rows().locate({QStringLiteral("MemberID"), QStringLiteral("ActionNr")}, {kDisplay, 5}));
     EXPECT_EQ(f.rows().value(QStringLiteral("DataName")).toString(), QStringLiteral("Da"));
     // Nothing was refused on the way.
     EXPECT_TRUE(f.platform.messages().isEmpty());
