@@ -364,6 +364,10 @@ TEST(EveryModuleWindow, EveryCatalogueWindowIsMade) {
         test::ModuleWindowBench bench(false);
         std::unique_ptr<TModuleWindow> window(app::makeModuleWindow(type.window, bench.context));
         EXPECT_NE(window, nullptr) << type.windowClass().toStdString();
+        // Made before any project is open (as the program starts): nothing to say yet.
+        EXPECT_TRUE(bench.platform.messages().isEmpty())
+            << type.windowClass().toStdString() << ": "
+            << bench.platform.messages().value(0).text.toStdString();
     }
 }
 

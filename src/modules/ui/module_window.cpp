@@ -170,6 +170,9 @@ data::Table* TModuleWindow::usableActions() const {
         return nullptr;
     if (m_actions->isOpen())
         return m_actions;
+    // No project open (or the table bound to no file yet): nothing to work on, nothing to say.
+    if (m_context.store.boundFile(m_actions).isEmpty())
+        return nullptr;
     if (const Status s = m_context.store.openTable(m_actions); !s) {
         m_context.platform.showMessage(
             MessageKind::Warning,
