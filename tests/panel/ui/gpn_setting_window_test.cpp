@@ -48,6 +48,17 @@ struct PanelWindow : test::ModuleWindowBench {
         child<QLineEdit>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
     }
     QString text(const char* name) { return child<QLineEdit>(QString::fromLatin1(name))->text(); }
+    // "Hal.bmp" (white, its first pixel black) chosen as the screen's picture; its path.
+    QString choosePicture() {
+        QImage image(240, 128, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setPixel(0, 0, qRgb(0, 0, 0));
+        const QString file = dir + QStringLiteral("/Hal.bmp");
+        EXPECT_TRUE(image.save(file));
+        platform.queueDialogResult(file);
+        click("btnSelectPicture");
+        return file;
+    }
     int rowsOf(const char* table) {
         data::Table& t = *data.projectTable(QString::fromLatin1(table));
         t.setFiltered(false);
@@ -114,13 +125,7 @@ TEST(GPNSettingWindow, ThePictureOfTheScreenRowIsSentAfterTheQuestionAndSavedWit
     EXPECT_TRUE(f.link.written.isEmpty());
     EXPECT_TRUE(f.platform.messages().last().text.contains(QLatin1String("niets verzonden")));
 
-    QImage image(240, 128, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    image.setPixel(0, 0, qRgb(0, 0, 0));
-    const QString file = f.dir + QStringLiteral("/Hal.bmp");
-    ASSERT_TRUE(image.save(file));
-    f.platform.queueDialogResult(file);
-    f.click("btnSelectPicture");
+    const QString file = f.choosePicture();
     EXPECT_EQ(f.text("edPicture"), file);
     EXPECT_EQ(f.text("edScreenNr"), QStringLiteral("1"));
 
@@ -154,13 +159,7 @@ TEST(GPNSettingWindow, ThePictureOfTheScreenRowIsSentAfterTheQuestionAndSavedWit
 TEST(GPNSettingWindow, TheTextWindowClosedBesideItLeavesTheScreensPictureToProgram) {
     PanelWindow f;
     f.window->showPage(0);
-    QImage image(240, 128, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    image.setPixel(0, 0, qRgb(0, 0, 0));
-    const QString file = f.dir + QStringLiteral("/Hal.bmp");
-    ASSERT_TRUE(image.save(file));
-    f.platform.queueDialogResult(file);
-    f.click("btnSelectPicture");
+    const QString file = f.choosePicture();
     // The text window, opened and closed beside it, shares the rows the picture is kept in.
     auto texts = std::make_unique<TGPNText>(f.context);
     texts->setRememberID(kPanel);
