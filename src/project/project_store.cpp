@@ -521,6 +521,16 @@ Status ProjectStore::openTable(data::Table* table) {
     return table->loadFromFile(path);
 }
 
+namespace {
+
+// The file lies in the folder (or below it).
+bool isInsideFolder(const QString& folder, const QString& file) {
+    const QString relative = QDir(folder).relativeFilePath(file);
+    return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative);
+}
+
+} // namespace
+
 Status ProjectStore::saveTable(data::Table* table) {
     const QString path = boundFile(table);
     if (path.isEmpty())
@@ -534,6 +544,17 @@ Status ProjectStore::saveTable(data::Table* table) {
     // counted as unsaved (they are in the file it was read from).
     if (table->isViewOfFile())
         return table->saveToFile(path);
+    // A table of the project folder is saved as a set of its own: its earlier version is kept
+    // and a stop halfway leaves the file as it was (the bus log keeps its own file; the PC
+    // touch files may be kept in a folder of their own).
+    if (!table->fileKeeper() && hasProject() && isInsideFolder(m_projDir, path)) {
+        SaveSet set;
+        if (const Status added = set.add(*table, path); !added) {
+            noteWritten(table, added);
+            return added;
+        }
+        return save(set, QStringLiteral("%1 saved").arg(QFileInfo(path).fileName()));
+    }
     const Status written = table->saveToFile(path);
     noteWritten(table, written);
     return written;

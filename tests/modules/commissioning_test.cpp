@@ -155,6 +155,7 @@ TEST(HeadlessProjectOpening, WritesNothingAndAMissingTableFileOnlyWhenStored) {
     EXPECT_TRUE(test::treeOf(dir.path()) == before) << "Members.xml is left as it was";
 
     ASSERT_TRUE(project.storeRowFields(3, {{QStringLiteral("On_Off"), true}}).ok());
+    // The table's file, and the earlier version that says it did not exist before.
     EXPECT_EQ(test::filesBelow(dir.path()).join(QStringLiteral(", ")).toStdString(),
-              "KXW.xml, Members.xml");
+              "KXW.xml, Members.xml, Versies/000001/index.json");
 }
