@@ -163,8 +163,6 @@ PanelButtonLine panelButtonLineAt(const data::Table& lines) {
     l.fctText = number(lines, "FCTTEXT");
     l.flkText = number(lines, "FLKTEXT");
     l.onOff = number(lines, "AAN_AF");
-    l.switchNr = number(lines, "SCHAKELAAR");
-    l.reg = number(lines, "REGISTER");
     l.ioText = number(lines, "I_OTEXT");
     for (int n = 0; n <= 9; ++n)
         l.progF[n] = lines.value(QStringLiteral("PROGF%1").arg(n)).toInt();

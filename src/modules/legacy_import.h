@@ -74,8 +74,6 @@ OutlogicLine outlogicLineAt(const data::Table& lines);
 
 // A line of cdsInputsDbfXml.
 struct InputLine {
-    int switchNr = 0;   // SCHAKELAAR
-    int reg = 0;        // REGISTER
     int ioText = 0;     // I_OTEXT
     int fctText = 0;    // FCTTEXT
     int flkText = 0;    // FLKTEXT
@@ -84,6 +82,8 @@ struct InputLine {
     QString output;     // UITGANG
     int pins = 0;       // PROGF1
     int shortPress = 0; // NTIJD
+    int switchNr = 0;   // SCHAKELAAR
+    int reg = 0;        // REGISTER
 };
 InputLine inputLineAt(const data::Table& lines);
 

@@ -118,6 +118,11 @@ TEST(ZvrctlWritesNothing, DryRunsAndReadingCommandsLeaveTheProjectAsItWas) {
         // Commands that fail.
         {{"program", "--project", "DIR", "--member", "Geen", "--dry-run"}, 1},
         {{"import", "inputs", "--project", "DIR", "--member", "Oude relais tuinhuis"}, 1},
+        {{"action", "--project", "DIR", "--member", "Geen", "--slot", "3", "--function", "btnSet"},
+         1},
+        {{"member", "move", "--project", "DIR", "--member", "Geen", "--group", "1", "--address",
+          "40", "--dry-run"},
+         1},
         {{"panel", "text", "--screen", "11", "--line", "2", "Welkom", "--project", "DIR",
           "--member", "Touchscreen hal", "--dry-run"},
          1},
