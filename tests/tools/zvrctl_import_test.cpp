@@ -217,7 +217,8 @@ TEST(ZvrctlImport, InputLinesGoToTheRegisterTheyNameAndTheRestIsReported) {
         for (int s = 1; s <= 8; ++s)
             EXPECT_EQ(said.filter(QStringLiteral("(switch %1, register 5)").arg(s)).size(), 1)
                 << s << refused.err.toStdString();
-        EXPECT_EQ(treeOf(project), before) << dry;
+        EXPECT_TRUE(changedFiles(before, project).isEmpty())
+            << dry << changedFiles(before, project).join(QLatin1Char(' ')).toStdString();
     }
 
     QStringList args = importArgs("inputs", project, "Drukknop keuken");
@@ -264,7 +265,8 @@ TEST(ZvrctlImport, AKindThatDoesNotFitTheMembersTypeIsRefused) {
         EXPECT_EQ(run.exitCode, 1) << c.kind << " " << c.member;
         EXPECT_TRUE(run.err.contains("does not fit")) << c.kind << run.err.toStdString();
     }
-    EXPECT_EQ(treeOf(project), before);
+    EXPECT_TRUE(changedFiles(before, project).isEmpty())
+        << changedFiles(before, project).join(QLatin1Char(' ')).toStdString();
 }
 
 // Infrared lines pair with rows one by one: a refused line (an unknown function) keeps its row
@@ -295,7 +297,8 @@ TEST(ZvrctlImport, ARefusedInfraredLineKeepsItsRow) {
     EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
     EXPECT_TRUE(refused.err.contains("not taken: line 2, slot ")) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains("Dimmen?")) << refused.err.toStdString();
-    EXPECT_EQ(treeOf(project), before);
+    EXPECT_TRUE(changedFiles(before, project).isEmpty())
+        << changedFiles(before, project).join(QLatin1Char(' ')).toStdString();
 
     args << QStringLiteral("--leave-out-untaken");
     const CliRun run = zvrctl(args);

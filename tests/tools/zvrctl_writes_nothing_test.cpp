@@ -14,13 +14,16 @@ using namespace zvr::test;
 
 namespace {
 
-// The demo house with its legacy folder and the graphic panel's records.
+// The demo house with its legacy folder, a music display and the graphic panel's records.
 QString demoHouse(const TempDir& dir) {
     const QString project = copyDemoHouse(dir);
     const QDir source(QStringLiteral(ZVR_EXAMPLE_PROJECT "/ZVRConversionFiles"));
     QDir(project).mkpath(QStringLiteral("ZVRConversionFiles"));
     for (const QString& name : source.entryList(QDir::Files))
         QFile::copy(source.filePath(name), project + QStringLiteral("/ZVRConversionFiles/") + name);
+    const CliRun display = zvrctl({"member", "add", "--project", project, "--name", "Muziek keuken",
+                                   "--version", "AVQ_1", "--group", "6", "--address", "20"});
+    EXPECT_EQ(display.exitCode, 0) << display.err.constData();
     const CliRun made =
         zvrctl({"panel", "create", "--project", project, "--member", "Touchscreen hal"});
     EXPECT_EQ(made.exitCode, 0) << made.err.constData();
@@ -127,23 +130,14 @@ TEST(ZvrctlWritesNothing, DryRunsAndReadingCommandsLeaveTheProjectAsItWas) {
           "--member", "Touchscreen hal", "--dry-run"},
          1},
     };
-    const QMap<QString, QByteArray> before = treeOf(project);
-    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(treeOf(project).isEmpty());
     for (const Case& c : cases) {
         const QStringList args = withProject(c.args, project);
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const QMap<QString, QByteArray> before = treeOf(project);
         const CliRun run = zvrctl(args);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.constData();
-        const QMap<QString, QByteArray> after = treeOf(project);
-        QStringList changed;
-        for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            if (before.value(it.key()) != it.value() || !before.contains(it.key()))
-                changed << it.key();
-        }
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (!after.contains(it.key()))
-                changed << it.key();
-        }
+        const QStringList changed = changedFiles(before, project);
         EXPECT_TRUE(changed.isEmpty()) << changed.join(QStringLiteral(", ")).toStdString();
     }
 }
