@@ -6,7 +6,9 @@
 #include "data/module_catalogue.h"
 #include "data/table.h"
 #include "members/action_handover.h"
+#include "modules/button_module.h"
 #include "modules/legacy_row_erase.h"
+#include "modules/old_input_module.h"
 #include "modules/read_out.h"
 #include "project/project_store.h"
 
@@ -139,6 +141,8 @@ OutlogicLine outlogicLineAt(const data::Table& lines) {
 
 InputLine inputLineAt(const data::Table& lines) {
     InputLine l;
+    l.switchNr = number(lines, "SCHAKELAAR");
+    l.reg = number(lines, "REGISTER");
     l.ioText = number(lines, "I_OTEXT");
     l.fctText = number(lines, "FCTTEXT");
     l.flkText = number(lines, "FLKTEXT");
@@ -362,6 +366,7 @@ Result<LegacyLineResult> insertConvertedLine(const LegacyLineFill& fill, LegacyT
     switch (fill.outcome) {
     case LegacyLineFill::Outcome::Refused:
         result.rowKept = true;
+        result.refused = true;
         return result;
     case LegacyLineFill::Outcome::Erased:
         if (Status s = eraseTarget(handOver, result); !s)
@@ -435,6 +440,62 @@ Status useLegacyShortPress(data::Table& members, const InputLine& line) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Where lines go
+
+bool legacyImportFits(LegacyImportKind kind, WindowId window) {
+    QList<WindowId> windows;
+    switch (kind) {
+    case LegacyImportKind::Logic:
+        windows = {WindowId::KXW, WindowId::OldLogic, WindowId::Glo2P, WindowId::PXR,
+                   WindowId::VDT, WindowId::PHQ,      WindowId::OldHVQ};
+        break;
+    case LegacyImportKind::Display:
+        windows = {WindowId::OldDisplay, WindowId::OldDisplayM};
+        break;
+    case LegacyImportKind::Inputs:
+        windows = {WindowId::BTQ, WindowId::InOld};
+        break;
+    case LegacyImportKind::PanelButtons:
+        windows = {WindowId::GPNKnop};
+        break;
+    case LegacyImportKind::Clock:
+        windows = {WindowId::OldKlok};
+        break;
+    case LegacyImportKind::Rc5:
+        windows = {WindowId::OldRC5};
+        break;
+    }
+    return windows.contains(window);
+}
+
+const InputModuleRules* legacyInputRules(WindowId window) {
+    if (window == WindowId::BTQ)
+        return &kPushButtonRules;
+    if (window == WindowId::InOld)
+        return &kOldInputRules;
+    return nullptr;
+}
+
+bool gotoLegacyInputRow(data::Table& actions, const InputLine& line,
+                        const InputModuleRules& rules) {
+    const int slot = registerSlot(line.switchNr, line.reg, rules);
+    if (slot == 0)
+        return false;
+    const int at = actions.position();
+    if (actions.locate(QStringList{QStringLiteral("ActionNr"), QStringLiteral("Switch"),
+                                   QStringLiteral("Register")},
+                       QVariantList{slot, line.switchNr, line.reg}))
+        return true;
+    if (at >= 0)
+        actions.moveTo(at);
+    return false;
+}
+
+QString legacyInputLineText(const InputLine& line) {
+    return QStringLiteral("switch %1, register %2").arg(line.switchNr).arg(line.reg);
+}
+
+// ---------------------------------------------------------------------------------------
 // Running over the lines
 
 bool moveOnAfterLine(data::Table& lines, members::ActionHandOver& handOver,
@@ -467,6 +528,10 @@ Result<LegacyRun> insertLegacyLines(data::Table& lines, members::ActionHandOver&
         run.last = *done;
         if (done->opensLookup && lookup)
             lookup(*done);
+        // A refused line stops the run on its own line and row: the next line is not to
+        // land on the row this one was meant for.
+        if (done->refused)
+            break;
         const bool movedOn = moveOnAfterLine(lines, handOver, *done, nextLine);
         if (done->opensLookup || !movedOn)
             break;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/result.h"
+#include "common/window_id.h"
 #include "members/lookup_modes.h"
+#include "modules/action_program.h"
 #include "modules/old_clock_module.h"
 
 #include <QList>
@@ -37,6 +39,7 @@ struct LegacyLineResult {
     int membersFound = 0;       // members at the line's address and group, when it was resolved
     bool memberChanged = false; // the member's settings changed (no row)
     bool rowChanged = false;    // the target row was written or erased
+    bool refused = false;       // the line was refused and wrote nothing (message says why)
     QString message;            // to tell the installer; empty when all went as planned
 };
 
@@ -79,6 +82,8 @@ struct InputLine {
     QString output;     // UITGANG
     int pins = 0;       // PROGF1
     int shortPress = 0; // NTIJD
+    int switchNr = 0;   // SCHAKELAAR
+    int reg = 0;        // REGISTER
 };
 InputLine inputLineAt(const data::Table& lines);
 
@@ -129,6 +134,27 @@ Result<LegacyLineResult> insertConvertedLine(const LegacyLineFill& fill, LegacyT
 // (`ModInfo2`).
 Status useLegacyPins(data::Table& members, const InputLine& line);
 Status useLegacyShortPress(data::Table& members, const InputLine& line);
+
+// --- Where lines go ------------------------------------------------------------------------
+
+// The kinds of legacy lines and the member types that take them: the logic lines the relay,
+// the legacy logic module, the dimmer, the motion, voltage and light sensors and the legacy
+// temperature sensor; the display lines the legacy thermostat and music displays; the
+// push-button lines the push-button modules; the panel button lines the panel's buttons;
+// the clock display's lines the older clock display; the infrared lines the older infrared
+// receiver.
+enum class LegacyImportKind { Logic, Display, Inputs, PanelButtons, Clock, Rc5 };
+bool legacyImportFits(LegacyImportKind kind, WindowId window);
+
+// The registers of a push-button member: the push-button module's or the older module's
+// rules; none for any other type.
+const InputModuleRules* legacyInputRules(WindowId window);
+// Puts the cursor on the row a push-button line belongs in: register REGISTER of switch
+// SCHAKELAAR. The push-and-pulse and blocking rows are no register, so no line reaches them.
+// False, the cursor where it was, when the member has no such register.
+bool gotoLegacyInputRow(data::Table& actions, const InputLine& line, const InputModuleRules& rules);
+// "switch 1, register 5" for a line's report.
+QString legacyInputLineText(const InputLine& line);
 
 // --- Running over the lines -----------------------------------------------------------------
 

@@ -206,9 +206,18 @@ int legacyClockFunction(int actieFct) {
 
 namespace {
 
-// Empty counts as 0: an empty line and a line to 0/0 name no target.
-int targetPart(const QVariant& value) {
-    return value.isNull() ? 0 : value.toString().trimmed().toInt();
+// One part of a legacy target: empty, a number, or text that is no number.
+struct TargetPart {
+    bool empty = false;
+    std::optional<int> number;
+};
+TargetPart targetPart(const QVariant& value) {
+    const QString text = value.isNull() ? QString() : value.toString().trimmed();
+    if (text.isEmpty())
+        return {true, std::nullopt};
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return {false, ok ? std::optional<int>(n) : std::nullopt};
 }
 
 } // namespace
@@ -220,16 +229,46 @@ void resolveLegacyTarget(LegacyLineFill& fill, int address, int group,
         fill.values.append({QStringLiteral("ActionID"), matches.first()});
         fill.outcome = LegacyLineFill::Outcome::Filled;
     } else {
+        // Off and without a target until the lookup's pick names one: a row left on here
+        // would send to 0/0 when the lookup is closed without a pick.
+        for (auto& [field, value] : fill.values) {
+            if (field == QLatin1String("On_Off"))
+                value = false;
+        }
+        fill.values.append({QStringLiteral("ActionID"), QString()});
         fill.outcome = LegacyLineFill::Outcome::NeedsLookup;
         fill.lookupFilter = addressGroupFilter(address, group);
     }
 }
 
+std::optional<std::pair<int, int>> legacyTargetOf(const QVariant& address, const QVariant& group,
+                                                  QString* refusal) {
+    const TargetPart a = targetPart(address);
+    const TargetPart g = targetPart(group);
+    const bool aNone = a.empty || a.number == 0;
+    const bool gNone = g.empty || g.number == 0;
+    if (aNone && gNone)
+        return std::pair<int, int>{0, 0};
+    if (!a.number || !g.number || *a.number < 0 || *a.number > 255 || *g.number < 0 ||
+        *g.number > 255) {
+        if (refusal)
+            *refusal = QStringLiteral("Adres '%1' en groep '%2' vormen geen doel; er is niets "
+                                      "overgenomen.")
+                           .arg(address.toString().trimmed(), group.toString().trimmed());
+        return std::nullopt;
+    }
+    return std::pair<int, int>{*a.number, *g.number};
+}
+
 LegacyLineFill convertLegacyClockLine(const LegacyClockLine& line, LegacyWeekday rule,
                                       const data::Table& memberView) {
     LegacyLineFill fill;
-    const int address = targetPart(line.address);
-    const int group = targetPart(line.group);
+    const auto target = legacyTargetOf(line.address, line.group, &fill.message);
+    if (!target) {
+        fill.outcome = LegacyLineFill::Outcome::Refused;
+        return fill;
+    }
+    const auto [address, group] = *target;
     if (address == 0 && group == 0) {
         fill.outcome = LegacyLineFill::Outcome::Erased;
         return fill;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 
 namespace zvr::data {
@@ -110,9 +111,15 @@ struct LegacyLineFill {
 };
 
 // The target of an old line: the values get the member's MemberID when exactly one in the view
-// has the address and group (Filled); else the lookup is to open with that filter.
+// has the address and group (Filled); else the lookup is to open with that filter, and the
+// row is written off and without a target until the lookup's pick names one (NeedsLookup).
 void resolveLegacyTarget(LegacyLineFill& fill, int address, int group,
                          const data::Table& memberView);
+// The address and group of an old line. Empty or 0 in both: no target, (0, 0). Either part
+// empty while the other is not, text that is no number or a value outside 0..255: none, with
+// the refusal in `refusal`.
+std::optional<std::pair<int, int>> legacyTargetOf(const QVariant& address, const QVariant& group,
+                                                  QString* refusal = nullptr);
 
 // How a legacy clock table gives the day of the week: a number (the clock display's lines) or
 // a text where "A" means every day, 10 (the panel clock's lines).

@@ -85,8 +85,12 @@ LegacyRc5Line legacyRc5LineOf(const data::Table& lines) {
 LegacyLineFill convertLegacyRc5Line(const LegacyRc5Line& line, const QStringList& oldFunctions,
                                     const data::Table& memberView) {
     LegacyLineFill fill;
-    const int address = line.address.toInt();
-    const int group = line.group.toInt();
+    const auto target = legacyTargetOf(line.address, line.group, &fill.message);
+    if (!target) {
+        fill.outcome = LegacyLineFill::Outcome::Refused;
+        return fill;
+    }
+    const auto [address, group] = *target;
     if (address == 0 && group == 0) {
         fill.outcome = LegacyLineFill::Outcome::Erased;
         return fill;

@@ -5,6 +5,9 @@
 #include "members/action_handover.h"
 #include "modules/legacy_import.h"
 #include "modules/legacy_row_erase.h"
+#include "modules/module_tables.h"
+#include "modules/module_types.h"
+#include "modules/old_rc5_module.h"
 
 #include <gtest/gtest.h>
 
@@ -406,4 +409,112 @@ TEST(LegacyImport, FiltersQuoteWhatTheyAreGiven) {
     EXPECT_TRUE(modules->setFilter(legacyInputModuleSearch("x")).ok());
     for (const char* kind : {"OldAnd", "OldOr", "OldCyclus"})
         EXPECT_TRUE(lines->setFilter(legacyLineFilter(kind)).ok()) << kind;
+}
+
+// A push-button line goes to the register its switch and register name, on either push-button
+// type; a register the type does not have (the fifth on the push-button module, a switch
+// beyond the eighth) is no row, and the push-and-pulse (2) and blocking (67) rows are never a
+// line's row.
+TEST(LegacyImport, PushButtonLinesFindTheRegisterTheyName) {
+    const struct {
+        const char* table;
+        WindowId window;
+        int switchNr;
+        int reg;
+        int slot; // 0: no row
+    } cases[] = {
+        {"cdsBtq", WindowId::BTQ, 1, 1, 3},      {"cdsBtq", WindowId::BTQ, 1, 4, 9},
+        {"cdsBtq", WindowId::BTQ, 2, 1, 11},     {"cdsBtq", WindowId::BTQ, 8, 4, 65},
+        {"cdsBtq", WindowId::BTQ, 1, 5, 0},      {"cdsBtq", WindowId::BTQ, 9, 1, 0},
+        {"cdsBtq", WindowId::BTQ, 10, 1, 0},     {"cdsBtq", WindowId::BTQ, 0, 0, 0},
+        {"cdsInOld", WindowId::InOld, 1, 1, 2},  {"cdsInOld", WindowId::InOld, 1, 5, 10},
+        {"cdsInOld", WindowId::InOld, 8, 5, 80}, {"cdsInOld", WindowId::InOld, 9, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string name =
+            std::string(c.table) + " " + std::to_string(c.switchNr) + "/" + std::to_string(c.reg);
+        auto actions = data::createProjectTableDefinition(QString::fromLatin1(c.table));
+        ASSERT_TRUE(actions->open().ok());
+        ASSERT_TRUE(
+            createMemberDefaultRows(*moduleTypeFor(c.window), *actions, QStringLiteral("b1")).ok());
+        actions->setFiltered(false);
+        const InputModuleRules* rules = legacyInputRules(c.window);
+        ASSERT_NE(rules, nullptr) << name;
+        ASSERT_TRUE(actions->first());
+        const int before = actions->position();
+        InputLine line;
+        line.switchNr = c.switchNr;
+        line.reg = c.reg;
+        const bool found = gotoLegacyInputRow(*actions, line, *rules);
+        EXPECT_EQ(found, c.slot != 0) << name;
+        if (found) {
+            EXPECT_EQ(actions->value("ActionNr").toInt(), c.slot) << name;
+            EXPECT_EQ(actions->value("Switch").toInt(), c.switchNr) << name;
+            EXPECT_EQ(actions->value("Register").toInt(), c.reg) << name;
+        } else {
+            EXPECT_EQ(actions->position(), before) << name;
+        }
+    }
+    EXPECT_EQ(legacyInputRules(WindowId::KXW), nullptr);
+}
+
+TEST(LegacyImport, AKindOfLinesFitsItsTypesOnly) {
+    using K = LegacyImportKind;
+    const struct {
+        K kind;
+        WindowId window;
+        bool fits;
+    } cases[] = {
+        {K::Inputs, WindowId::BTQ, true},
+        {K::Inputs, WindowId::InOld, true},
+        {K::Inputs, WindowId::KXW, false},
+        {K::Inputs, WindowId::OldLogic, false},
+        {K::Logic, WindowId::KXW, true},
+        {K::Logic, WindowId::OldLogic, true},
+        {K::Logic, WindowId::Glo2P, true},
+        {K::Logic, WindowId::OldHVQ, true},
+        {K::Logic, WindowId::BTQ, false},
+        {K::Display, WindowId::OldDisplay, true},
+        {K::Display, WindowId::OldDisplayM, true},
+        {K::Display, WindowId::KXW, false},
+        {K::PanelButtons, WindowId::GPNKnop, true},
+        {K::PanelButtons, WindowId::BTQ, false},
+        {K::Clock, WindowId::OldKlok, true},
+        {K::Clock, WindowId::GPNKlok, false},
+        {K::Rc5, WindowId::OldRC5, true},
+        {K::Rc5, WindowId::BTQ, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(legacyImportFits(c.kind, c.window), c.fits)
+            << int(c.kind) << " " << windowClassName(c.window).toStdString();
+}
+
+// A refused line (an infrared line with an unknown function) stops a run on its own row: the
+// next line is not written over the row it was meant for.
+TEST(LegacyImport, ARunStopsAtARefusedLine) {
+    auto lines = data::createConversionTableDefinition(QStringLiteral("cdsRc5DbfXml"));
+    ASSERT_TRUE(lines->open().ok());
+    for (const char* function : {"Set", "Dimmen?", "Set"}) {
+        ASSERT_TRUE(lines->append());
+        lines->setValue("ADRES", 12);
+        lines->setValue("GROEP", 3);
+        lines->setValue("FUNCTIE", QString::fromLatin1(function));
+        ASSERT_TRUE(lines->post().ok());
+    }
+    Fixture f("cdsOldRC5");
+    lines->first();
+    f.at(3);
+    const QStringList oldFunctions = {"Basis", "Reset", "Toggle", "Set"};
+    const auto insertCurrent = [&]() -> Result<LegacyLineResult> {
+        LegacyTarget target = f.target();
+        return insertConvertedLine(
+            convertLegacyRc5Line(legacyRc5LineOf(*lines), oldFunctions, *f.members), target);
+    };
+    const auto run = insertLegacyLines(*lines, f.handOver, 40, true, insertCurrent);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->inserted, 2);
+    EXPECT_TRUE(run->last.refused);
+    EXPECT_EQ(f.row("ActionNr").toInt(), 4); // the refused line's row
+    EXPECT_EQ(f.row("ActionID").toString(), QStringLiteral("old"));
+    EXPECT_EQ(lines->value("FUNCTIE").toString(), QStringLiteral("Dimmen?"));
 }

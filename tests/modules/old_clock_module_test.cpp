@@ -223,11 +223,7 @@ TEST(OldClockLines, LineConversions) {
              l.group = 1;
              return l;
          }(),
-         LegacyWeekday::Number,
-         LegacyLineFill::Outcome::NeedsLookup,
-         {},
-         48,
-         2,
+         LegacyWeekday::Number, LegacyLineFill::Outcome::NeedsLookup, QString(), 48, 2,
          "Address = '20' and Group = '1'"},
         {"no member looks up",
          [&] {
@@ -235,11 +231,7 @@ TEST(OldClockLines, LineConversions) {
              l.address = 99;
              return l;
          }(),
-         LegacyWeekday::Number,
-         LegacyLineFill::Outcome::NeedsLookup,
-         {},
-         48,
-         2,
+         LegacyWeekday::Number, LegacyLineFill::Outcome::NeedsLookup, QString(), 48, 2,
          "Address = '99' and Group = '3'"},
         {"panel weekday A",
          [&] {
@@ -291,7 +283,11 @@ TEST(OldClockLines, LineConversions) {
         EXPECT_EQ(valueOf(fill, QStringLiteral("ActionID")), c.actionId) << c.name;
         EXPECT_EQ(valueOf(fill, QStringLiteral("Function")).toInt(), c.function) << c.name;
         EXPECT_EQ(valueOf(fill, QStringLiteral("WeekNr")).toInt(), c.weekNr) << c.name;
-        EXPECT_TRUE(valueOf(fill, QStringLiteral("On_Off")).toBool()) << c.name;
+        // On only with its target: a row waiting for the lookup stays off.
+        EXPECT_EQ(valueOf(fill, QStringLiteral("On_Off")).toBool(),
+                  c.outcome == LegacyLineFill::Outcome::Filled)
+            << c.name;
+        EXPECT_TRUE(valueOf(fill, QStringLiteral("On_Off")).isValid()) << c.name;
         EXPECT_EQ(valueOf(fill, QStringLiteral("Uur")).toInt(), 14) << c.name;
     }
 }
@@ -336,6 +332,81 @@ TEST(OldClockLines, ReadFromBothLegacyTablesAndApplied) {
     EXPECT_FALSE(erased.onOff);
     EXPECT_EQ(erased.sec + erased.minutes + erased.uur + erased.dag + erased.maand + erased.weekNr,
               0);
+}
+
+// A clock or infrared line names its target by address and group: both empty or 0 is no
+// target (the row is erased); anything else that is not two numbers 0..255 is refused and
+// writes nothing.
+TEST(OldLegacyTargets, AddressAndGroupAreNumbersOrTheLineIsRefused) {
+    auto members = memberView();
+    const QStringList oldFunctions = {"Basis", "Reset", "Toggle", "Set"};
+    using Outcome = LegacyLineFill::Outcome;
+    const struct {
+        const char* name;
+        QVariant address;
+        QVariant group;
+        Outcome outcome;
+    } cases[] = {
+        {"numbers", 12, 3, Outcome::Filled},
+        {"numbers as text with blanks", QStringLiteral(" 12 "), QStringLiteral("3"),
+         Outcome::Filled},
+        {"both empty", QVariant(), QVariant(), Outcome::Erased},
+        {"both empty text", QStringLiteral(""), QStringLiteral(" "), Outcome::Erased},
+        {"empty and 0", QVariant(), 0, Outcome::Erased},
+        {"empty address", QVariant(), 3, Outcome::Refused},
+        {"empty group", 12, QStringLiteral(""), Outcome::Refused},
+        {"address no number", QStringLiteral("12a"), 3, Outcome::Refused},
+        {"group no number", 12, QStringLiteral("drie"), Outcome::Refused},
+        {"address above a byte", 300, 3, Outcome::Refused},
+        {"negative group", 12, -1, Outcome::Refused},
+    };
+    for (const auto& c : cases) {
+        const LegacyLineFill clock = convertLegacyClockLine(
+            {30, 5, 14, QVariant(2), 3, 7, c.address, c.group, 4}, LegacyWeekday::Number, *members);
+        const LegacyLineFill rc5 =
+            convertLegacyRc5Line({c.address, c.group, "Set"}, oldFunctions, *members);
+        for (const LegacyLineFill* fill : {&clock, &rc5}) {
+            EXPECT_EQ(fill->outcome, c.outcome) << c.name;
+            if (c.outcome == Outcome::Refused) {
+                EXPECT_TRUE(fill->values.isEmpty()) << c.name;
+                EXPECT_FALSE(fill->message.isEmpty()) << c.name;
+                EXPECT_FALSE(fill->targetAdvances()) << c.name;
+            }
+        }
+    }
+}
+
+// A line whose target the lookup is to pick leaves the row off and without its former
+// target: closing the lookup without a pick programs nothing to 0/0 nor to the old target.
+TEST(OldLegacyTargets, ARowWaitingForTheLookupStaysOff) {
+    auto members = memberView();
+    const QStringList oldFunctions = {"Basis", "Reset", "Toggle", "Set"};
+    const struct {
+        const char* name;
+        const char* table;
+        WindowId window;
+        LegacyLineFill fill;
+    } cases[] = {
+        {"clock", "cdsOldKlok", WindowId::OldKlok,
+         convertLegacyClockLine({30, 5, 14, QVariant(2), 3, 7, 20, 1, 4}, LegacyWeekday::Number,
+                                *members)},
+        {"infrared", "cdsOldRC5", WindowId::OldRC5,
+         convertLegacyRc5Line({20, 1, "Set"}, oldFunctions, *members)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.fill.outcome, LegacyLineFill::Outcome::NeedsLookup) << c.name;
+        auto table = tableWithRows(c.table, c.window);
+        ASSERT_TRUE(table->first()) << c.name;
+        // The row held a target and was on before the line.
+        ASSERT_TRUE(editActionRow(*table, {{QStringLiteral("ActionID"), QStringLiteral("m1")},
+                                           {QStringLiteral("On_Off"), true},
+                                           {QStringLiteral("Function"), 48}})
+                        .ok())
+            << c.name;
+        ASSERT_TRUE(applyLegacyLine(c.fill, *table, eraseActionRow).ok()) << c.name;
+        EXPECT_FALSE(table->value(QStringLiteral("On_Off")).toBool()) << c.name;
+        EXPECT_TRUE(table->value(QStringLiteral("ActionID")).toString().isEmpty()) << c.name;
+    }
 }
 
 // --- The infrared receiver ---------------------------------------------------------------
@@ -396,7 +467,7 @@ TEST(OldRc5, LineConversions) {
     } cases[] = {
         {"one member", {12, 3, "Toggle"}, LegacyLineFill::Outcome::Filled, "m1", 32},
         {"first name is 0", {12, 3, "Basis"}, LegacyLineFill::Outcome::Filled, "m1", 0},
-        {"two members", {20, 1, "Set"}, LegacyLineFill::Outcome::NeedsLookup, {}, 48},
+        {"two members", {20, 1, "Set"}, LegacyLineFill::Outcome::NeedsLookup, QString(), 48},
         {"unknown function", {12, 3, "Dimmen?"}, LegacyLineFill::Outcome::Refused, {}, 0},
         {"0/0 erases", {0, 0, "Onbekend"}, LegacyLineFill::Outcome::Erased, {}, 0},
     };

@@ -31,4 +31,19 @@ inline QMap<QString, QByteArray> treeOf(const QString& folder) {
     return tree;
 }
 
+// The files below the folder whose bytes are no longer those of `before`, and the new ones.
+inline QStringList changedFiles(const QMap<QString, QByteArray>& before, const QString& folder) {
+    const QMap<QString, QByteArray> after = treeOf(folder);
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            changed << it.key();
+    }
+    return changed;
+}
+
 } // namespace zvr::test

@@ -4,6 +4,7 @@
 
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "support/folder_tree.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +53,21 @@ QStringList importArgs(const char* kind, const QString& project, const char* mem
     return {QStringLiteral("import"),    QString::fromLatin1(kind),
             QStringLiteral("--project"), project,
             QStringLiteral("--member"),  QString::fromLatin1(member)};
+}
+
+// Puts `rows` in place of the lines of a legacy table (its file in ZVRConversionFiles keeps
+// its field list).
+void writeLegacyLines(const QString& project, const char* file, const QStringList& rows) {
+    const QString path = project + QStringLiteral("/ZVRConversionFiles/") + QLatin1String(file);
+    QString text = QString::fromUtf8(readFileBytes(path));
+    const qsizetype from = text.indexOf(QStringLiteral("<ROWDATA>"));
+    const qsizetype to = text.indexOf(QStringLiteral("</ROWDATA>"));
+    ASSERT_TRUE(from >= 0 && to > from) << file;
+    text.replace(from, to - from,
+                 QStringLiteral("<ROWDATA>\n") + rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(text.toUtf8());
 }
 
 } // namespace
@@ -160,6 +176,153 @@ TEST(ZvrctlImport, ClockAndInfraredLinesFillTheirRows) {
     EXPECT_EQ(channel1.value(QStringLiteral("ActionID")).toString(),
               memberId(project, QStringLiteral("Keuken")));
     EXPECT_EQ(channel1.value(QStringLiteral("Function")).toInt(), 32); // Toggle
+}
+
+// A full legacy push-button module (8 switches of 5 registers) onto a push-button member of 4
+// registers a switch: each line lands on the register its switch and register name, the
+// push-and-pulse row (2) and the blocking row (67) are never touched, and the fifth registers
+// are named as not taken: nothing is saved unless leaving them out is asked for.
+TEST(ZvrctlImport, InputLinesGoToTheRegisterTheyNameAndTheRestIsReported) {
+    TempDir dir;
+    const QString project = copyDemoWithLegacy(dir);
+    QStringList rows;
+    for (int s = 1; s <= 8; ++s) {
+        for (int r = 1; r <= 5; ++r)
+            rows << QStringLiteral("<ROW NAAMMODULE=\"Drukknop keuken\" SCHAKELAAR=\"%1\" "
+                                   "REGISTER=\"%2\" FUNCTIE=\"Data\" ADRES=\"%3\" GROEP=\"1\" "
+                                   "UITGANG=\"Data %3\" AAN_AF=\"1\" FCTTEXT=\"15\" "
+                                   "FLKTEXT=\"1\" I_OTEXT=\"1\" NTIJD=\"2\" PROGF1=\"6\"/>")
+                        .arg(s)
+                        .arg(r)
+                        .arg(10 * s + r);
+    }
+    writeLegacyLines(project, "Inputs.Dbf.xml", rows);
+    const QString file = project + QStringLiteral("/BTQ.xml");
+    const QString knop = memberId(project, QStringLiteral("Drukknop keuken"));
+    const QJsonObject pushPulse = dumpedRow(file, knop, 2);
+    const QJsonObject blocking = dumpedRow(file, knop, 67);
+    ASSERT_FALSE(pushPulse.isEmpty());
+    ASSERT_FALSE(blocking.isEmpty());
+    const auto before = treeOf(project);
+
+    // Lines not taken: each named, exit 1, nothing saved (dry run or not).
+    for (const bool dry : {true, false}) {
+        QStringList args = importArgs("inputs", project, "Drukknop keuken");
+        if (dry)
+            args << QStringLiteral("--dry-run");
+        const CliRun refused = zvrctl(args);
+        EXPECT_EQ(refused.exitCode, 1) << dry << refused.out.toStdString();
+        const QStringList said = lines(refused.err).filter(QStringLiteral("not taken:"));
+        EXPECT_EQ(said.size(), 8) << refused.err.toStdString();
+        for (int s = 1; s <= 8; ++s)
+            EXPECT_EQ(said.filter(QStringLiteral("(switch %1, register 5)").arg(s)).size(), 1)
+                << s << refused.err.toStdString();
+        EXPECT_TRUE(changedFiles(before, project).isEmpty())
+            << dry << changedFiles(before, project).join(QLatin1Char(' ')).toStdString();
+    }
+
+    QStringList args = importArgs("inputs", project, "Drukknop keuken");
+    args << QStringLiteral("--leave-out-untaken");
+    const CliRun run = zvrctl(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(lines(run.err).filter(QStringLiteral("not taken:")).size(), 8);
+    for (int s = 1; s <= 8; ++s) {
+        for (int r = 1; r <= 4; ++r) {
+            const QJsonObject row = dumpedRow(file, knop, 3 + 8 * (s - 1) + 2 * (r - 1));
+            EXPECT_EQ(row.value(QStringLiteral("DataAd")).toInt(), 10 * s + r) << s << "/" << r;
+            EXPECT_EQ(row.value(QStringLiteral("Switch")).toInt(), s);
+            EXPECT_EQ(row.value(QStringLiteral("Register")).toInt(), r);
+        }
+    }
+    EXPECT_EQ(dumpedRow(file, knop, 2), pushPulse);
+    EXPECT_EQ(dumpedRow(file, knop, 67), blocking);
+    // Each line a register: no slot given (the lines name their registers).
+    EXPECT_EQ(zvrctl(importArgs("inputs", project, "Drukknop keuken") +
+                     QStringList{QStringLiteral("--from-slot"), QStringLiteral("3")})
+                  .exitCode,
+              2);
+}
+
+// A kind of lines that does not fit the member's type is refused before anything is read.
+TEST(ZvrctlImport, AKindThatDoesNotFitTheMembersTypeIsRefused) {
+    TempDir dir;
+    const QString project = copyDemoWithLegacy(dir);
+    const auto before = treeOf(project);
+    const struct {
+        const char* kind;
+        const char* member;
+    } cases[] = {
+        {"inputs", "Oude relais tuinhuis"},  {"logic", "Drukknop keuken"},
+        {"rc5", "Drukknop keuken"},          {"clock", "Keuken"},
+        {"display", "Oude relais tuinhuis"}, {"panel-buttons", "Drukknop keuken"},
+    };
+    for (const auto& c : cases) {
+        QStringList args = importArgs(c.kind, project, c.member);
+        if (QLatin1String(c.kind) == QLatin1String("logic") ||
+            QLatin1String(c.kind) == QLatin1String("display"))
+            args << QStringLiteral("--from-slot") << QStringLiteral("8");
+        const CliRun run = zvrctl(args);
+        EXPECT_EQ(run.exitCode, 1) << c.kind << " " << c.member;
+        EXPECT_TRUE(run.err.contains("does not fit")) << c.kind << run.err.toStdString();
+    }
+    EXPECT_TRUE(changedFiles(before, project).isEmpty())
+        << changedFiles(before, project).join(QLatin1Char(' ')).toStdString();
+}
+
+// Infrared lines pair with rows one by one: a refused line (an unknown function) keeps its row
+// as it was and the next line takes the row after it. The refused line is named; nothing is
+// saved unless leaving it out is asked for.
+TEST(ZvrctlImport, ARefusedInfraredLineKeepsItsRow) {
+    TempDir dir;
+    const QString project = copyDemoWithLegacy(dir);
+    const CliRun made =
+        zvrctl({QStringLiteral("member"), QStringLiteral("add"), QStringLiteral("--project"),
+                project, QStringLiteral("--name"), QStringLiteral("Afstandsbediening"),
+                QStringLiteral("--version"), QStringLiteral("hc_1.2"), QStringLiteral("--group"),
+                QStringLiteral("7"), QStringLiteral("--address"), QStringLiteral("12")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString line = QStringLiteral(
+        "<ROW NAAMMODULE=\"Oude IR ontvanger\" GROEP=\"%1\" ADRES=\"%2\" FUNCTIE=\"%3\"/>");
+    writeLegacyLines(project, "Rc5.Dbf.xml",
+                     {line.arg(1).arg(1).arg(QStringLiteral("Toggle")),
+                      line.arg(1).arg(4).arg(QStringLiteral("Dimmen?")),
+                      line.arg(0).arg(0).arg(QStringLiteral("Toggle")),
+                      line.arg(1).arg(4).arg(QStringLiteral("Toggle"))});
+    const QString ir = memberId(project, QStringLiteral("Afstandsbediening"));
+    const QString file = project + QStringLiteral("/OldRC5.xml");
+    QStringList args = importArgs("rc5", project, "Afstandsbediening");
+    args << QStringLiteral("--from-slot") << QStringLiteral("3");
+    const auto before = treeOf(project);
+    const CliRun refused = zvrctl(args);
+    EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains("not taken: line 2, slot ")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("Dimmen?")) << refused.err.toStdString();
+    EXPECT_TRUE(changedFiles(before, project).isEmpty())
+        << changedFiles(before, project).join(QLatin1Char(' ')).toStdString();
+
+    args << QStringLiteral("--leave-out-untaken");
+    const CliRun run = zvrctl(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // The rows changed, in the order of the lines: the refused line's row is not among them
+    // and the lines after it took the rows after it.
+    QList<int> changed;
+    for (const QString& said : lines(run.out)) {
+        if (said.startsWith(QStringLiteral("slot ")) && said.contains(QStringLiteral("ActionID")))
+            changed << said.section(QLatin1Char(' '), 1, 1).chopped(1).toInt();
+    }
+    ASSERT_EQ(changed.size(), 3) << run.out.toStdString();
+    const QString err = QString::fromUtf8(run.err);
+    const QString mark = QStringLiteral("line 2, slot ");
+    const int kept =
+        err.mid(err.indexOf(mark) + mark.size()).section(QLatin1Char(':'), 0, 0).toInt();
+    ASSERT_GT(kept, 0) << run.err.toStdString();
+    EXPECT_FALSE(changed.contains(kept)) << run.out.toStdString();
+    const QJsonObject keptRow = dumpedRow(file, ir, kept);
+    EXPECT_TRUE(keptRow.value(QStringLiteral("ActionID")).toString().isEmpty());
+    const QJsonObject last = dumpedRow(file, ir, changed.last());
+    EXPECT_EQ(last.value(QStringLiteral("ActionID")).toString(),
+              memberId(project, QStringLiteral("Eetkamer")));
+    EXPECT_TRUE(last.value(QStringLiteral("On_Off")).toBool());
 }
 
 TEST(ZvrctlImport, PrintOldLogicWritesTheModulesLinesUnderASafeName) {

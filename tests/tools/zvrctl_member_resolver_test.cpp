@@ -65,21 +65,6 @@ QList<int> modInfos(const QString& project, const QString& memberId) {
     return values;
 }
 
-// The files below the folder whose bytes are no longer those of `before`, and the new ones.
-QStringList changedFiles(const QMap<QString, QByteArray>& before, const QString& folder) {
-    const QMap<QString, QByteArray> after = treeOf(folder);
-    QStringList changed;
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
-            changed << it.key();
-    }
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (!after.contains(it.key()))
-            changed << it.key();
-    }
-    return changed;
-}
-
 // The demo house, its legacy lines with it, where two relays are named "Hal", two thermostats
 // "Temperatuur living", two clock modules "Klokmodule" and two older relays "Oude relais
 // tuinhuis"; its modules on a virtual bus on loopback.

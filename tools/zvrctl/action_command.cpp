@@ -240,6 +240,8 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     zvr::CorePlatform platform;
     zvr::project::ProjectData data(appDir.path() + QLatin1Char('/'));
     zvr::project::ProjectStore store(appDir.path() + QLatin1Char('/'), platform, &data, nullptr);
+    // Opening writes nothing into the folder: a refused action leaves it as it was.
+    store.setOpensWithoutWriting(true);
     data.connectStore(store);
     if (!store.InitOpenProject(dir)) {
         err << "zvrctl action: cannot open the project " << dir << '\n';

@@ -42,6 +42,7 @@ enum class ModuleChoice {
 // One kind of legacy line: its table, how its module is chosen, and its conversion.
 struct ImportKind {
     const char* name;
+    LegacyImportKind kind;
     const char* linesTable;
     ModuleChoice modules;
     bool takesPart;
@@ -71,27 +72,32 @@ QString fieldPair(const data::Table& lines, const char* address, const char* gro
 // The kinds `zvrctl import` knows; a kind is one entry here.
 const QList<ImportKind>& importKinds() {
     static const QList<ImportKind> kinds = {
-        {"logic", "cdsOutlogicDbfXml", ModuleChoice::AtMemberAddress, true, false,
+        {"logic", LegacyImportKind::Logic, "cdsOutlogicDbfXml", ModuleChoice::AtMemberAddress, true,
+         false,
          [](const data::Table& lines, LegacyTarget& t) {
              return insertLogicLine(outlogicLineAt(lines), t);
          },
          [](const data::Table& lines) { return fieldPair(lines, "ACTADRES", "ACTGROEP"); }},
-        {"display", "cdsOutlogicDbfXml", ModuleChoice::AtMemberAddress, false, false,
+        {"display", LegacyImportKind::Display, "cdsOutlogicDbfXml", ModuleChoice::AtMemberAddress,
+         false, false,
          [](const data::Table& lines, LegacyTarget& t) {
              return insertDisplayLine(outlogicLineAt(lines), t);
          },
          [](const data::Table& lines) { return fieldPair(lines, "ACTADRES", "ACTGROEP"); }},
-        {"inputs", "cdsInputsDbfXml", ModuleChoice::ByMemberName, false, true,
+        {"inputs", LegacyImportKind::Inputs, "cdsInputsDbfXml", ModuleChoice::ByMemberName, false,
+         true,
          [](const data::Table& lines, LegacyTarget& t) {
              return insertButtonLine(inputLineAt(lines), t);
          },
          [](const data::Table& lines) { return fieldPair(lines, "ADRES", "GROEP"); }},
-        {"panel-buttons", "cdsKnopTouchDbFXml", ModuleChoice::AllLines, false, false,
+        {"panel-buttons", LegacyImportKind::PanelButtons, "cdsKnopTouchDbFXml",
+         ModuleChoice::AllLines, false, false,
          [](const data::Table& lines, LegacyTarget& t) {
              return insertPanelButtonLine(panelButtonLineAt(lines), t);
          },
          [](const data::Table& lines) { return fieldPair(lines, "ADRES", "GROEP"); }},
-        {"clock", "cdsKlokDispDBFXml", ModuleChoice::AllLines, false, false,
+        {"clock", LegacyImportKind::Clock, "cdsKlokDispDBFXml", ModuleChoice::AllLines, false,
+         false,
          [](const data::Table& lines, LegacyTarget& t) {
              return insertConvertedLine(convertLegacyClockLine(legacyClockLineOf(lines),
                                                                LegacyWeekday::Number, t.memberView),
@@ -99,7 +105,7 @@ const QList<ImportKind>& importKinds() {
          },
          [](const data::Table& lines) { return fieldPair(lines, "ACTIEADRES", "ACTIEGROEP"); },
          "DOMONAAM"},
-        {"rc5", "cdsRc5DbfXml", ModuleChoice::AllLines, false, false,
+        {"rc5", LegacyImportKind::Rc5, "cdsRc5DbfXml", ModuleChoice::AllLines, false, false,
          [](const data::Table& lines, LegacyTarget& t) {
              return insertConvertedLine(
                  convertLegacyRc5Line(legacyRc5LineOf(lines), oldFunctionNames(), t.memberView), t);
@@ -187,12 +193,18 @@ void printImportUsage(QTextStream& out) {
     out << "  zvrctl import (" << kindNames()
         << ") --project DIR --member NAME|MEMBERID\n"
            "         [--legacy-module NAME] [--part and|or|cycle] [--from-slot N] [--dry-run]\n"
+           "         [--leave-out-untaken]\n"
            "      copies the lines of a legacy module (the project's ZVRConversionFiles) into the\n"
            "      member's rows from slot N on (default: the first row of the part, else the\n"
-           "      member's first row), one line a row, as the import windows do; lines whose\n"
-           "      target is several members or none are listed for the lookup, never guessed;\n"
-           "      inputs also takes the pins and the short-press time of the first line. Saves\n"
-           "      the member's rows (not with --dry-run) and prints the rows changed\n";
+           "      member's first row; a relay or legacy logic member needs --part or\n"
+           "      --from-slot), one line a row, as the import windows do; inputs puts each line\n"
+           "      on the register its switch and register name (no --from-slot). The kind must\n"
+           "      fit the member's type. Lines whose target is several members or none are\n"
+           "      listed for the lookup, never guessed; inputs also takes the pins and the\n"
+           "      short-press time of the first line. Every line not taken (no row for it, or\n"
+           "      refused) is listed and nothing is saved (exit 1), unless\n"
+           "      --leave-out-untaken accepts leaving them out. Saves the member's rows (not\n"
+           "      with --dry-run) and prints the rows changed\n";
 }
 
 int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -204,6 +216,7 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     std::optional<RelayPage> part;
     std::optional<int> fromSlot;
     bool dryRun = false;
+    bool leaveOutUntaken = false;
     try {
         if (args.isEmpty() || !(kind = importKind(args.first())))
             throw UsageError(QStringLiteral("give the kind: %1").arg(kindNames()));
@@ -225,11 +238,16 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
                 fromSlot = parseNumber(takeValue(args, i), 0, 127, QStringLiteral("slot"));
             else if (a == QLatin1String("--dry-run"))
                 dryRun = true;
+            else if (a == QLatin1String("--leave-out-untaken"))
+                leaveOutUntaken = true;
             else
                 throw UsageError(QStringLiteral("unknown argument '%1'").arg(a));
         }
         if (projectDir.isEmpty() || memberName.isEmpty())
             throw UsageError(QStringLiteral("'import' needs --project DIR and --member M"));
+        if (fromSlot && kind->kind == LegacyImportKind::Inputs)
+            throw UsageError(QStringLiteral("'import inputs' puts each line on the register it "
+                                            "names: no --from-slot"));
     } catch (const UsageError& e) {
         err << who << ": " << e.message << Qt::endl;
         printImportUsage(err);
@@ -249,6 +267,18 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     data::Table* actions = member->actions;
     if (!actions)
         return fail(QStringLiteral("the member has no action rows"));
+    const WindowId window = member->type ? member->type->window : WindowId::MainForm;
+    if (!legacyImportFits(kind->kind, window))
+        return fail(QStringLiteral("'import %1' does not fit %2, a %3 member")
+                        .arg(QString::fromLatin1(kind->name), member->member.member.name,
+                             windowClassName(window)));
+    const InputModuleRules* registers =
+        kind->kind == LegacyImportKind::Inputs ? legacyInputRules(window) : nullptr;
+    if (kind->kind == LegacyImportKind::Inputs && !registers)
+        return fail(QStringLiteral("the member has no registers"));
+    if (!fromSlot && !part && firstRowOfPart(window, RelayPage::And))
+        return fail(QStringLiteral("give --part and|or|cycle or --from-slot: the member's rows "
+                                   "hold several functions"));
 
     // The legacy lines: the module's, in their order.
     data::ConversionTables& legacy = project.data().conversion();
@@ -289,19 +319,12 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!lines->first())
         return fail(QStringLiteral("the legacy module has no lines to import"));
 
-    // The member's rows from the first to fill.
+    // The member's rows from the first to fill; push-button lines find their own register.
     actions->setFiltered(false);
-    const WindowId window = member->type ? member->type->window : WindowId::MainForm;
     if (!fromSlot && part)
         fromSlot = firstRowOfPart(window, *part);
-    // Without a slot: a push-button member's first register, else its first row.
-    const bool onFirstRegister =
-        !fromSlot && actions->columnIndex(QStringLiteral("Register")) >= 0 &&
-        actions->locate(QStringList{QStringLiteral("Switch"), QStringLiteral("Register")},
-                        QVariantList{1, 1});
     const bool placed =
-        onFirstRegister ||
-        (fromSlot ? actions->locate(QStringLiteral("ActionNr"), *fromSlot) : actions->first());
+        fromSlot ? actions->locate(QStringLiteral("ActionNr"), *fromSlot) : actions->first();
     if (!placed)
         return fail(QStringLiteral("the member has no row %1").arg(fromSlot.value_or(0)));
 
@@ -327,7 +350,24 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     QList<int> changed;
     int lookups = 0;
+    // The lines no row took: "line N (...): why".
+    QStringList untaken;
+    const auto lineName = [&] {
+        QString name = QStringLiteral("line %1").arg(lines->position() + 1);
+        if (registers)
+            name +=
+                QStringLiteral(" (") + legacyInputLineText(inputLineAt(*lines)) + QLatin1Char(')');
+        return name;
+    };
+    bool rowsLeft = true;
     for (;;) {
+        if (registers && !gotoLegacyInputRow(*actions, inputLineAt(*lines), *registers)) {
+            untaken << lineName() + QStringLiteral(": the member has no such register");
+            if (lines->position() + 1 >= lines->recordCount())
+                break;
+            lines->next();
+            continue;
+        }
         const int slot = actions->value(QStringLiteral("ActionNr")).toInt();
         const auto done = kind->insert(*lines, target);
         if (!done)
@@ -343,24 +383,45 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
                 << (done->message.isEmpty() ? QStringLiteral("settings changed") : done->message)
                 << Qt::endl;
         }
-        if (!done->message.isEmpty() && !done->memberChanged)
+        if (done->refused)
+            untaken << lineName() + QStringLiteral(", slot %1: ").arg(slot) + done->message;
+        else if (!done->message.isEmpty() && !done->memberChanged)
             out << "slot " << slot << ": " << done->message << Qt::endl;
         if (done->rowChanged && !changed.contains(slot))
             changed << slot;
-        // Paired one line a row; a line that set the member takes no row.
         if (lines->position() + 1 >= lines->recordCount())
             break;
         lines->next();
-        if (!done->memberChanged) {
-            if (actions->position() + 1 >= actions->recordCount())
+        // Paired one line a row (a refused line keeps its row as it was); a line that set the
+        // member takes no row.
+        if (!registers && !done->memberChanged) {
+            if (actions->position() + 1 >= actions->recordCount()) {
+                rowsLeft = false;
                 break;
+            }
             actions->next();
         }
     }
+    // The lines after the member's last row.
+    if (!rowsLeft) {
+        for (;;) {
+            untaken << lineName() + QStringLiteral(": no row left for it");
+            if (lines->position() + 1 >= lines->recordCount())
+                break;
+            lines->next();
+        }
+    }
+    for (const QString& line : std::as_const(untaken))
+        err << who << ": not taken: " << line << Qt::endl;
 
     for (int slot : std::as_const(changed)) {
         if (actions->locate(QStringLiteral("ActionNr"), slot))
             out << "slot " << slot << ": " << rowText(*actions) << Qt::endl;
+    }
+    if (!untaken.isEmpty() && !leaveOutUntaken) {
+        err << who << ": " << untaken.size()
+            << " lines not taken; nothing saved (--leave-out-untaken saves the others)" << Qt::endl;
+        return kFailed;
     }
     if (dryRun) {
         out << "dry run: nothing saved" << Qt::endl;

@@ -71,6 +71,9 @@ struct OpenProject {
         const QString app = appDir.path() + QLatin1Char('/');
         data = std::make_unique<zvr::project::ProjectData>(app);
         store = std::make_unique<zvr::project::ProjectStore>(app, platform, data.get(), nullptr);
+        // Opening writes nothing into the folder: a dry run or a refused change leaves it as
+        // it was.
+        store->setOpensWithoutWriting(true);
         data->connectStore(*store);
         files = std::make_unique<zvr::members::StoreTableFiles>(*store);
         return QFileInfo(dir).isDir() && store->InitOpenProject(dir);

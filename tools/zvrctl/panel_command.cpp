@@ -275,9 +275,14 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
                 *settings, memberId, panel::startRows(*o.graphic - 1, *o.text - 1));
             if (!stored)
                 return fail(stored.errorText(), err);
-            if (const Status s = files.saveTable(*settings); !s)
-                return fail(s.errorText(), err);
-            jobs = {panel::PanelJob{panel::PanelJob::Kind::Start, 0, {}}};
+            // Saved once sent (not on a dry run, nor when sending failed).
+            const auto positions =
+                panel::jobPositions(place, memberId, m.group(), m.address(),
+                                    panel::PanelJob{panel::PanelJob::Kind::Start, 0, {}});
+            if (!positions)
+                return fail(positions.errorText(), err);
+            return sendThenSave(o.target, panel::writePositions(m.group(), m.address(), *positions),
+                                *settings, files, out, err);
         } else if (o.action != QLatin1String("program") && o.action != QLatin1String("verify")) {
             throw UsageError(QStringLiteral("unknown action '%1'").arg(o.action));
         }

@@ -148,6 +148,15 @@ panel::DisplayPage PanelDisplayChange::applied(panel::DisplayPage page) const {
     return page;
 }
 
+int sendThenSave(const TargetOptions& target, const bus::Sequence& sequence, data::Table& table,
+                 members::TableFiles& files, QTextStream& out, QTextStream& err) {
+    if (const int code = sendOrPrint(target, sequence, out, err); code != 0 || target.dryRun)
+        return code;
+    if (const Status s = files.saveTable(table); !s)
+        return fail(s.errorText(), err);
+    return 0;
+}
+
 int storeAndProgramDisplay(const PanelDisplayChange& change, const TargetOptions& target,
                            project::ProjectTableSet& tables, members::TableFiles& files,
                            const modules::ModuleMember& m, QTextStream& out, QTextStream& err) {
@@ -159,12 +168,11 @@ int storeAndProgramDisplay(const PanelDisplayChange& change, const TargetOptions
         change.applied(panel::readDisplay(*displays, id, *change.display));
     if (const Status s = panel::storeDisplay(*displays, id, *change.display, page); !s)
         return fail(s.errorText(), err);
-    if (const Status s = files.saveTable(*displays); !s)
-        return fail(s.errorText(), err);
     const auto positions = panel::displayPositions(*displays, id, *change.display);
     if (!positions)
         return fail(positions.errorText(), err);
-    return sendOrPrint(target, panel::writePositions(m.group(), m.address(), *positions), out, err);
+    return sendThenSave(target, panel::writePositions(m.group(), m.address(), *positions),
+                        *displays, files, out, err);
 }
 
 void printPanelTextUsage(QTextStream& out) {
@@ -219,12 +227,11 @@ int storeAndProgramTextLine(const PanelTextLine& l, const TargetOptions& target,
     const QString id = m.member.memberId;
     if (const Status s = panel::storeTextLine(*texts, id, *l.screen, *l.line, *l.text); !s)
         return fail(s.errorText(), err);
-    if (const Status s = files.saveTable(*texts); !s)
-        return fail(s.errorText(), err);
     const auto positions = panel::textScreenPositions(*texts, id, *l.screen, *l.line);
     if (!positions)
         return fail(positions.errorText(), err);
-    return sendOrPrint(target, panel::writePositions(m.group(), m.address(), *positions), out, err);
+    return sendThenSave(target, panel::writePositions(m.group(), m.address(), *positions), *texts,
+                        files, out, err);
 }
 
 } // namespace zvrctl

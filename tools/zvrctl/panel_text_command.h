@@ -12,6 +12,9 @@
 #include <array>
 #include <optional>
 
+namespace zvr::data {
+class Table;
+}
 namespace zvr::members {
 class TableFiles;
 }
@@ -52,8 +55,9 @@ struct PanelTextLine {
     void check() const;
 };
 
-// Stores the line of the member's screen row and saves the table, then programs the line
-// (refused, with nothing stored, for a screen above 8 without --overwrite).
+// Stores the line of the member's screen row and programs the line, then saves the table (not
+// on a dry run, nor when sending failed; refused, with nothing stored, for a screen above 8
+// without --overwrite).
 int storeAndProgramTextLine(const PanelTextLine& line, const TargetOptions& target,
                             zvr::project::ProjectTableSet& tables, zvr::members::TableFiles& files,
                             const zvr::modules::ModuleMember& m, QTextStream& out,
@@ -75,8 +79,15 @@ struct PanelDisplayChange {
     zvr::panel::DisplayPage applied(zvr::panel::DisplayPage page) const;
 };
 
-// Stores the display (every field checked first) and saves the table, then programs its 15
-// positions.
+// Sends (or with --dry-run prints) the telegrams of rows stored in `table`, then saves the
+// table to its file: not on a dry run, and not when sending failed, so that a command that
+// fails leaves the project as it was.
+int sendThenSave(const TargetOptions& target, const zvr::bus::Sequence& sequence,
+                 zvr::data::Table& table, zvr::members::TableFiles& files, QTextStream& out,
+                 QTextStream& err);
+
+// Stores the display (every field checked first) and programs its 15 positions, then saves
+// the table (not on a dry run, nor when sending failed).
 int storeAndProgramDisplay(const PanelDisplayChange& change, const TargetOptions& target,
                            zvr::project::ProjectTableSet& tables, zvr::members::TableFiles& files,
                            const zvr::modules::ModuleMember& m, QTextStream& out, QTextStream& err);
