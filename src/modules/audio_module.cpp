@@ -109,6 +109,21 @@ Status storeMusicTexts(data::Table& actions, const QString& memberId, MusicChoic
     return {};
 }
 
+QString storedMusicLine(data::Table& actions, const QString& memberId, MusicChoice choice,
+                        int line) {
+    const auto loc = musicLoc(choice);
+    if (!loc)
+        return {};
+    const bool filtered = actions.isFiltered();
+    actions.setFiltered(false);
+    QString text;
+    if (actions.locate({QStringLiteral("MemberID"), QStringLiteral("ActionNr")},
+                       {memberId, *loc + line}))
+        text = actions.value(QStringLiteral("DataName")).toString();
+    actions.setFiltered(filtered);
+    return text;
+}
+
 Status storeAmplifierLink(data::Table& actions, const QString& memberId,
                           const QString& amplifierId) {
     return storeMemberRow(actions, memberId, kAmplifierSlot,

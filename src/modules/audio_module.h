@@ -62,6 +62,11 @@ QList<StoredText> musicTextRows(MusicChoice choice, const QString& line1, const 
 // loc + 2 of the member, each posted; the view filter is as before afterwards.
 Status storeMusicTexts(data::Table& actions, const QString& memberId, MusicChoice choice,
                        const QString& line1, const QString& line2);
+// The line (1 or 2) of the choice as the member's row keeps it (DataName of loc + line, with its
+// blanks); empty when the row is missing or the choice has no texts. The view filter is as
+// before afterwards.
+QString storedMusicLine(data::Table& actions, const QString& memberId, MusicChoice choice,
+                        int line);
 // Stores the amplifier link: ActionID of the member's row 2 (the default rows begin at slot 3:
 // the row is added when the member has none, never written into another row). An empty id
 // unlinks.

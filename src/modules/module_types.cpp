@@ -221,6 +221,7 @@ QList<ModuleType> makeTypes() {
         {QStringLiteral("btnToggle"), QStringLiteral("Toggle"), ModuleTest::Toggle},
         {QStringLiteral("btnSet"), QStringLiteral("Set"), ModuleTest::Set}};
     glo2p.rowSlots = dimmerRowSlots;
+    glo2p.byteFields = {1, 2, 3};
     glo2p.parameterCaptions = dimmerParameterCaptions();
     glo2p.parameterLocks = {{5, {3, 6}}};
     t << glo2p;
@@ -237,6 +238,7 @@ QList<ModuleType> makeTypes() {
                              {2, QStringLiteral("SoftTimer in minuten"), {}}};
     btq.parameterEnabled = pushButtonParameterEnabled;
     btq.rowSlots = pushButtonRowSlots;
+    btq.byteFields = {1, 2, 5};
     btq.readOutLookupMode = members::kLookupModePlainTarget;
     btq.oldDataWindow = WindowId::InsertOldIn;
     btq.actionGridColumns = {{QStringLiteral("Switch"), QStringLiteral("S")},
@@ -261,6 +263,7 @@ QList<ModuleType> makeTypes() {
     kxw.readOuts = relayReadOuts();
     kxw.readBacks = relayReadBacks();
     kxw.rowSlots = relayRowSlots;
+    kxw.byteFields = {1};
     // Function Null is a pause in the loop, the ventilator's member in slot 3, raw data
     // elsewhere.
     kxw.nullFunctionCopy = {
@@ -276,6 +279,7 @@ QList<ModuleType> makeTypes() {
     pxr.readBacks = sensorAndReadBacks();
     pxr.rowSlots = detectorRowSlots;
     pxr.fieldSlots = detectorFieldSlots;
+    pxr.byteFields = {1};
     const ParameterCaption andFunction{1, QStringLiteral("And functie gebruiken"), {}};
     const ParameterCaption minutes{3, QStringLiteral("Tijd in minuten"),
                                    QStringLiteral("Tijdseenheid wordt uitgedrukt in minuten")};
@@ -317,6 +321,7 @@ QList<ModuleType> makeTypes() {
         {QStringLiteral("btnReset"), QStringLiteral("Reset"), ModuleTest::Reset},
         {QStringLiteral("btnToggle"), QStringLiteral("Toggle"), ModuleTest::Toggle}};
     cqw.rowSlots = controllerRowSlots;
+    cqw.byteFields = {1, 2, 3, 4, 5};
     // The colour: four Value telegrams (channel in the group), then ProcessAskVal.
     cqw.readBacks = {
         ask("cbAskValues", kColourRequestCode, {"AskRed", "AskGreen", "AskBlue", "AskWhite"})};
@@ -424,6 +429,7 @@ QList<ModuleType> makeTypes() {
     ayr.readBacks = sensorAndReadBacks();
     ayr.rowSlots = windRowSlots;
     ayr.fieldSlots = windFieldSlots;
+    ayr.byteFields = {1, 2, 3, 4};
     ayr.parameterCaptions = {{1, QStringLiteral("Automatisch openen toelaten"), {}},
                              {2, QStringLiteral("Controleadres verzenden"), {}},
                              {8, QStringLiteral("Meetwaardes continu zenden"), {}}};
@@ -448,6 +454,7 @@ QList<ModuleType> makeTypes() {
         {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
     inOld.rowSlots = oldInputRowSlots;
     inOld.programRefusal = oldInputProgramRefusal;
+    inOld.byteFields = {2};
     inOld.slotBatches = oldInputSlotBatches;
     t << inOld;
 
@@ -531,6 +538,7 @@ QList<ModuleType> makeTypes() {
                                   QStringLiteral("Aanzetten als acties niet moeten uitgevoerd "
                                                  "worden")}};
     oldKlok.rowSlots = oldClockRowSlots;
+    oldKlok.rowRefusal = oldClockRowRefusal;
     t << oldKlok;
 
     // The graphic panel's windows: every one shows all of the panel's rows of its table and

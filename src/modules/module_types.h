@@ -38,13 +38,13 @@ unsigned int rowColourRgb(RowColour colour);
 
 // What one action row stores in its slot (its second program telegram).
 enum class PayloadKind {
-    Standard,    // (Aad, Agr + Function); (0, 0) when off
-    NoFunction,  // dimmer: (Aad, Agr); (0, 0) when off
-    InputEdge,   // push-button input: as Standard, then the edge byte into the next slot
-    RawData,     // RGBW controller: (DataAd, DataGr) as stored
-    LegacyLogic, // conditions stored with Dimmer (0x80); the cycle start only keeps Reset
-    LegacyInput, // old push-button input: the rule of its version (current or oldest)
-    WindowOwn,   // the window packs its slotRange itself (clock timers); no row rule
+    Standard,      // (Aad, Agr + Function); (0, 0) when off
+    NoFunction,    // dimmer: (Aad, Agr); (0, 0) when off
+    InputEdge,     // push-button input: as Standard, then the edge byte into the next slot
+    RawData,       // RGBW controller: (DataAd, DataGr) as stored
+    LegacyLogic,   // conditions stored with Dimmer (0x80); the cycle start only keeps Reset
+    LegacyInput,   // old push-button input: the rule of its version (current or oldest)
+    WindowOwn,     // the window packs its slotRange itself (clock timers); no row rule
     OldClockTimer, // the older clock display's timer: three slots from its time fields
 };
 
@@ -183,6 +183,12 @@ struct ModuleType {
     // Why nothing may be programmed into the member's module (a version without a programming
     // rule); empty, or null, when it may.
     QString (*programRefusal)(const ModuleMember& member) = nullptr;
+    // The member fields (n of ModInfo<n>) that go into the image as a byte each: the image is
+    // refused, naming member and field, when one lies outside 0 to 255.
+    QList<int> byteFields;
+    // Why a row cannot go into the image as it is (a field outside what its bits hold), naming
+    // the row and the field; empty, or null, when it can.
+    QString (*rowRefusal)(const ActionRow& row) = nullptr;
     // How the written slots of the image go out (slot_image.h, slotBatches); null: a program
     // sequence a slot.
     QList<SlotBatch> (*slotBatches)(const ModuleMember& member, const QList<SlotValue>& image,

@@ -43,6 +43,25 @@ QList<SlotValue> oldClockRowSlots(const ModuleMember& member, const ActionRow& r
     return oldClockTimerSlots(row);
 }
 
+QString oldClockRowRefusal(const ActionRow& row) {
+    if (row.actionNr < 1 || row.actionNr > kOldClockTimers)
+        return {};
+    const int values[] = {row.sec, row.minutes, row.uur, row.weekNr, row.dag, row.maand};
+    const QList<TimeField>& fields = oldClockTimeFields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const TimeField& f = fields[i];
+        const int value = values[i];
+        if (value < f.least || value > f.most)
+            return QStringLiteral("timer %1, %2 is %3, niet van %4 tot %5")
+                .arg(row.actionNr)
+                .arg(f.field)
+                .arg(value)
+                .arg(f.least)
+                .arg(f.most);
+    }
+    return {};
+}
+
 bus::Sequence programOldClockTimer(const ModuleMember& member, const ActionRow& row) {
     return programSlots(member, oldClockTimerSlots(row));
 }

@@ -38,6 +38,9 @@ constexpr int oldClockTimerFirstSlot(int timer) {
 QList<SlotValue> oldClockTimerSlots(const ActionRow& row);
 // The slot image's rule of a cdsOldKlok row (the timer's three slots).
 QList<SlotValue> oldClockRowSlots(const ModuleMember& member, const ActionRow& row);
+// A timer row whose time field lies outside its range (oldClockTimeFields) would run into the
+// neighbouring bits: the refusal names the timer and the field; empty when every field fits.
+QString oldClockRowRefusal(const ActionRow& row);
 
 // How a clock window programs one timer: the older clock display its three slots; a panel
 // clock its own positions.

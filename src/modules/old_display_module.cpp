@@ -149,6 +149,10 @@ Result<Regime> typedRegime(const QString& description, const QString& setValue, 
     return Regime{description, *value, cooling, sensorId};
 }
 
+bool regimeCooling(bool heatingTicked) {
+    return !heatingTicked;
+}
+
 QList<RowWrite> regimeWrites(int regime, const Regime& values) {
     const int b = regimeBase(regime);
     QList<RowWrite> writes = oldTextRows(b, values.description);

@@ -70,6 +70,9 @@ constexpr int kSetValueMax = 35;
 // eight characters, the set value a whole number from 5 to 35. The refusal names the field.
 Result<Regime> typedRegime(const QString& description, const QString& setValue, bool cooling,
                            const QString& sensorId);
+// The mode the regime's boxes choose: heating (DataGr 0) only with "Verwarmen" ticked;
+// cooling (1) with "Koelen" ticked or with neither box ticked.
+bool regimeCooling(bool heatingTicked);
 // "Bewaren" of a regime: the rows b to b + 9, in order.
 QList<RowWrite> regimeWrites(int regime, const Regime& values);
 // The regime as its rows hold it (the set value halved, toward zero; cooling when DataGr is not

@@ -125,21 +125,25 @@ bus::Sequence windProgram(const ModuleMember& member, const WindSettings& s) {
 
 WindLabels windLabels(const QString& pulsesText, const QString& periodText,
                       const QString& closeText, const QString& openText) {
-    const int pulses = orDefault(pulsesText, 48);
-    const int period = orDefault(periodText, 3);
-    const int closeTol = orDefault(closeText, 10);
-    const int openTol = orDefault(openText, 2);
+    // The fields may hold any whole number (typed, or read from the members file), so the
+    // labels compute in 64 bits: no product or quotient of two such numbers overflows there.
+    const qint64 pulses = orDefault(pulsesText, 48);
+    const qint64 period = orDefault(periodText, 3);
+    const qint64 closeTol = orDefault(closeText, 10);
+    const qint64 openTol = orDefault(openText, 2);
     WindLabels labels;
     if (pulses != 0 && period != 0) {
         labels.rotations = QStringLiteral("%1 omwentelingen/sec.").arg(pulses / period / 2);
         labels.speed = QStringLiteral("+/- %1 Km/uur.")
-                           .arg(QString::number(double(pulses) / period * 1.875, 'g', 10));
+                           .arg(QString::number(double(pulses) / double(period) * 1.875, 'g', 10));
     }
     labels.closing = QStringLiteral("Automatisch sluiten bij%1 sec meer wind dan voorzien.")
                          .arg(closeTol * period);
+    // (opening tolerance x period x 10) div 60 is (opening tolerance x period) div 6, truncated
+    // the same way, without the factor 10 that could leave 64 bits.
     labels.opening =
         QStringLiteral("Automatische opening na meer dan %1 minuten minder wind dan voorzien.")
-            .arg(openTol * period * 10 / 60);
+            .arg(openTol * period / 6);
     return labels;
 }
 

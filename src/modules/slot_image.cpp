@@ -47,6 +47,34 @@ QList<SlotValue> slotsOfRow(const ModuleType& type, const ModuleMember& member,
     return type.rowSlots ? type.rowSlots(member, row) : slotsOfRow(type.payload, member, row);
 }
 
+QString fieldRefusal(const ModuleType& type, const ModuleMember& member,
+                     const QList<ActionRow>& rows) {
+    const QString who = QStringLiteral("%1 (%2)").arg(member.member.name, member.member.memberId);
+    // The first five fields are read by their own members too; both hold the same value when
+    // the member comes from the members table.
+    const int firstFive[] = {member.modInfo1, member.modInfo2, member.modInfo3, member.modInfo4,
+                             member.modInfo5};
+    for (const int n : type.byteFields) {
+        const auto outside = [](int v) { return v < 0 || v > 255; };
+        int value = member.modInfo(n);
+        if (!outside(value) && n >= 1 && n <= 5)
+            value = firstFive[n - 1];
+        if (outside(value))
+            return QStringLiteral("%1: ModInfo%2 is %3, geen byte van 0 tot 255; er is niets "
+                                  "verzonden")
+                .arg(who)
+                .arg(n)
+                .arg(value);
+    }
+    if (type.rowRefusal) {
+        for (const ActionRow& row : rows) {
+            if (const QString refusal = type.rowRefusal(row); !refusal.isEmpty())
+                return QStringLiteral("%1: %2; er is niets verzonden").arg(who, refusal);
+        }
+    }
+    return {};
+}
+
 Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& member,
                                    const QList<ActionRow>& rows) {
     if (!type.rowSlots)
@@ -55,6 +83,8 @@ Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& m
                              .arg(type.windowClass(), member.version()));
     if (const QString refusal = type.programRefusal ? type.programRefusal(member) : QString();
         !refusal.isEmpty())
+        return makeError(refusal);
+    if (const QString refusal = fieldRefusal(type, member, rows); !refusal.isEmpty())
         return makeError(refusal);
     QList<SlotValue> image = type.fieldSlots ? type.fieldSlots(member) : QList<SlotValue>{};
     image += rowImage(type, member, rows);

@@ -26,13 +26,20 @@ QList<SlotValue> relayRowSlots(const ModuleMember& member, const ActionRow& row)
 // the software timer slot 68 (ModInfo5, 0).
 QList<SlotValue> pushButtonRowSlots(const ModuleMember& member, const ActionRow& row);
 
+// Why the member's fields or rows cannot go into the image unchanged: a byte field
+// (type.byteFields) outside 0 to 255, or a row the type's rowRefusal refuses; named with the
+// member ("Dimmer hal (1002DiGL): ModInfo2 is 300, ..."). Empty when everything fits.
+QString fieldRefusal(const ModuleType& type, const ModuleMember& member,
+                     const QList<ActionRow>& rows);
+
 // The slots one row writes: the type's rule, or, for a type whose image is not built yet, the
 // row's payload kind.
 QList<SlotValue> slotsOfRow(const ModuleType& type, const ModuleMember& member,
                             const ActionRow& row);
 // The image of the member: the slots of its fields (the type's fieldSlots) and of its rows,
 // in slot order. An error naming the type when its image is not
-// built yet: nothing may then be programmed from a script.
+// built yet, and the fieldRefusal when a field does not fit: nothing may then be programmed
+// from a script.
 Result<QList<SlotValue>> slotImage(const ModuleType& type, const ModuleMember& member,
                                    const QList<ActionRow>& rows);
 // What the rows alone write (without the slots of the member's fields), in slot order; empty

@@ -125,6 +125,20 @@ TEST(OldDisplayModule, ARegimeIsStoredAsTheDisplayReadsItAndReadBack) {
     EXPECT_TRUE(regimeOf(cool, 3).cooling);
 }
 
+TEST(OldDisplayModule, OnlyATickedVerwarmenChoosesHeating) {
+    const struct {
+        bool heating;
+        bool cooling;
+        int dataGr;
+    } cases[] = {{true, false, 0}, {false, true, 1}, {false, false, 1}};
+    for (const auto& c : cases) {
+        const bool cools = regimeCooling(c.heating);
+        const QList<ActionRow> rows =
+            applied(regimeWrites(1, {QStringLiteral("Dag"), 21, cools, {}}));
+        EXPECT_EQ(rows[4].dataGr, c.dataGr) << c.heating << c.cooling;
+    }
+}
+
 TEST(OldDisplayModule, ARegimeIsCheckedBeforeAnythingIsStored) {
     EXPECT_TRUE(typedRegime(QStringLiteral("Dag"), QStringLiteral("21"), false, {}));
     for (const char* value : {"twintig", "4", "36", "", "21.5"}) {

@@ -179,6 +179,44 @@ TEST(SensorModule, WindLabelsExplainTheSettings) {
         QStringLiteral("Automatische opening na meer dan 1 minuten minder wind dan voorzien."));
 }
 
+TEST(SensorModule, WindLabelsComputeWideForAnyWholeNumberTheFieldsHold) {
+    const struct {
+        const char* pulses;
+        const char* period;
+        const char* closeTol;
+        const char* openTol;
+        const char* rotations;
+        const char* closing;
+        const char* opening;
+    } cases[] = {
+        // The smallest int over -1 ends a 32-bit division.
+        {"-2147483648", "-1", "1", "1", "1073741824", "-1", "0"},
+        // Products beyond 32 bits, and the opening's factor 10 beyond 64.
+        {"2147483647", "2147483647", "2147483647", "2147483647", "0", "4611686014132420609",
+         "768614335688736768"},
+        {"-2147483648", "2147483647", "-2147483648", "-2147483648", "0", "-4611686016279904256",
+         "-768614336046650709"},
+        // The standard values as before.
+        {"48", "3", "2", "10", "8", "6", "5"},
+    };
+    for (const auto& c : cases) {
+        const WindLabels labels =
+            windLabels(QString::fromLatin1(c.pulses), QString::fromLatin1(c.period),
+                       QString::fromLatin1(c.closeTol), QString::fromLatin1(c.openTol));
+        EXPECT_EQ(labels.rotations,
+                  QStringLiteral("%1 omwentelingen/sec.").arg(QLatin1String(c.rotations)))
+            << c.pulses << " / " << c.period;
+        EXPECT_EQ(labels.closing, QStringLiteral("Automatisch sluiten bij%1 sec meer wind dan "
+                                                 "voorzien.")
+                                      .arg(QLatin1String(c.closing)))
+            << c.closeTol << " x " << c.period;
+        EXPECT_EQ(labels.opening, QStringLiteral("Automatische opening na meer dan %1 minuten "
+                                                 "minder wind dan voorzien.")
+                                      .arg(QLatin1String(c.opening)))
+            << c.openTol << " x " << c.period;
+    }
+}
+
 TEST(SensorModule, WindImageTakesSlotsTwoAndThreeFromTheMemberAndFourToSixteenFromRows) {
     const ModuleMember m = sensor("AYR_1", {48, 3, 2, 10});
     const auto image = slotImage(*moduleTypeFor(WindowId::AYR), m, rowsOn(2, 40));

@@ -86,3 +86,50 @@ TEST(SlotImage, ASlotRangeKeepsOnlyItsSlots) {
     ASSERT_TRUE(image.ok());
     EXPECT_EQ(slotsOf(slotsWithin(*image, {42, 45})), (QList<int>{42, 43, 44, 45}));
 }
+
+TEST(SlotImage, AFieldOutsideItsBytesIsRefusedNamingMemberAndFieldInsteadOfWrapping) {
+    ActionRow lateTimer = actionRow(3, true, 7, 1, 48);
+    lateTimer.uur = 25;
+    ActionRow fineTimer = actionRow(3, true, 7, 1, 48);
+    fineTimer.uur = 23;
+    fineTimer.minutes = 59;
+    const struct {
+        WindowId window;
+        const char* version;
+        QList<int> modInfos;
+        QList<ActionRow> rows;
+        const char* refused; // empty: the image is built
+    } cases[] = {
+        {WindowId::Glo2P, "GLO2P_12", {20, 300, 10}, {}, "ModInfo2 is 300"},
+        {WindowId::Glo2P, "GLO2P_12", {255, 0, 255}, {}, ""},
+        {WindowId::CQW, "CQW_1", {10, 0, 0, -1, 0}, {}, "ModInfo4 is -1"},
+        {WindowId::KXW, "KXW_2", {256}, {}, "ModInfo1 is 256"},
+        {WindowId::BTQ, "BTQ_23", {3, 4, 0, 0, 1000}, {}, "ModInfo5 is 1000"},
+        {WindowId::InOld, "kb_1.25", {0, 400}, {}, "ModInfo2 is 400"},
+        {WindowId::AYR, "AYR_1", {48, 3, 2, 2147483647}, {}, "ModInfo4 is 2147483647"},
+        {WindowId::PXR, "PXR_2", {-5}, {}, "ModInfo1 is -5"},
+        {WindowId::OldKlok, "cw_63", {}, {lateTimer}, "timer 3, Uur is 25"},
+        {WindowId::OldKlok, "cw_63", {}, {fineTimer}, ""},
+    };
+    for (const auto& c : cases) {
+        ModuleMember m = moduleMember(c.version);
+        m.member.name = QStringLiteral("Hal");
+        m.member.memberId = QStringLiteral("1005HaXX");
+        m.modInfos = c.modInfos;
+        m.modInfo1 = m.modInfo(1);
+        m.modInfo2 = m.modInfo(2);
+        m.modInfo3 = m.modInfo(3);
+        m.modInfo4 = m.modInfo(4);
+        m.modInfo5 = m.modInfo(5);
+        const auto image = slotImage(*moduleTypeFor(c.window), m, c.rows);
+        if (*c.refused == '\0') {
+            EXPECT_TRUE(image.ok()) << c.version << ": " << image.errorText().toStdString();
+            continue;
+        }
+        ASSERT_FALSE(image.ok()) << c.version << " " << c.refused;
+        EXPECT_TRUE(image.errorText().startsWith(QLatin1String("Hal (1005HaXX): ")))
+            << image.errorText().toStdString();
+        EXPECT_TRUE(image.errorText().contains(QLatin1String(c.refused)))
+            << image.errorText().toStdString();
+    }
+}

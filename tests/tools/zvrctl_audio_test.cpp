@@ -99,3 +99,42 @@ TEST(ZvrctlAudio, DisplayTextProgramsAChannelsLinesAndKeepsThemInTheRows) {
         house.run({"display", "text"}, "Muziek", {"--off", "--line1", "x", "--dry-run"}).exitCode,
         1);
 }
+
+TEST(ZvrctlAudio, DisplayTextKeepsTheLineNotGiven) {
+    AudioOnBus house;
+    const CliRun both =
+        house.run({"display", "text"}, "Muziek keuken",
+                  {"--channel", "2", "--line1", "Radio", "--line2", "FM", "--tcp", house.tcp});
+    ASSERT_EQ(both.exitCode, 0) << both.err.constData();
+    // Channel 2 of the display at 6/20: line 1 in slots 28 to 31 and row 28, line 2 in slots 32
+    // to 35 and row 29.
+    const struct {
+        const char* option;
+        const char* text;
+        QStringList keptSlot; // the kept line's first slot as it goes out
+        int keptRow;
+        const char* keptName;
+    } cases[] = {
+        {"--line1", "Jazz", {"14 f6", "46 4d", "20 00"}, 29, "FM      "},
+        {"--line2", "Pop", {"14 f6", "4a 61", "1c 00"}, 28, "Jazz    "},
+    };
+    for (const auto& c : cases) {
+        const QStringList given = {"--channel", "2", QString::fromLatin1(c.option),
+                                   QString::fromLatin1(c.text)};
+        const CliRun dry =
+            house.run({"display", "text"}, "Muziek keuken", given + QStringList{"--dry-run"});
+        ASSERT_EQ(dry.exitCode, 0) << dry.err.constData();
+        EXPECT_TRUE(
+            lines(dry.out).join(QLatin1Char('|')).contains(c.keptSlot.join(QLatin1Char('|'))))
+            << c.option << ": " << dry.out.constData();
+        const CliRun one = house.run({"display", "text"}, "Muziek keuken",
+                                     given + QStringList{"--tcp", house.tcp});
+        ASSERT_EQ(one.exitCode, 0) << one.err.constData();
+        auto rows = data::createProjectTableDefinition(QStringLiteral("cdsAVQ"));
+        ASSERT_TRUE(rows->loadFromFile(house.project + QStringLiteral("/AVQ.xml")).ok());
+        ASSERT_TRUE(rows->locate(QStringLiteral("ActionNr"), c.keptRow));
+        EXPECT_EQ(rows->value(QStringLiteral("DataName")).toString(),
+                  QString::fromLatin1(c.keptName))
+            << c.option;
+    }
+}

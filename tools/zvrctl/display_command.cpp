@@ -51,11 +51,11 @@ int runMusicText(const QStringList& args, QTextStream& out, QTextStream& err) {
     } catch (const UsageError& e) {
         return usageFailed(err, who, e);
     }
-    // Both lines go out, as "Prog kanaal" sends them: a line not given is empty (blanks).
-    const auto written =
-        musicTextSlots(*choice, line1.value_or(QString()), line2.value_or(QString()));
-    if (!written) {
-        err << who << ": " << written.errorText() << Qt::endl;
+    // The lines given are checked before the project is opened.
+    if (const auto checked =
+            musicTextSlots(*choice, line1.value_or(QString()), line2.value_or(QString()));
+        !checked) {
+        err << who << ": " << checked.errorText() << Qt::endl;
         return kUsageError;
     }
     HeadlessProject project;
@@ -63,11 +63,19 @@ int runMusicText(const QStringList& args, QTextStream& out, QTextStream& err) {
         openMember(project, o, {WindowId::AVQ}, who, err, QStringLiteral("music display"));
     if (!member)
         return kFailed;
+    // Both lines go out, as "Prog kanaal" sends them: a line not given is the one the member's
+    // row keeps.
+    const QString& memberId = member->member.member.memberId;
+    const QString first = line1 ? *line1 : storedMusicLine(*member->actions, memberId, *choice, 1);
+    const QString second = line2 ? *line2 : storedMusicLine(*member->actions, memberId, *choice, 2);
+    const auto written = musicTextSlots(*choice, first, second);
+    if (!written) {
+        err << who << ": " << written.errorText() << Qt::endl;
+        return kFailed;
+    }
     if (!o.target.dryRun) {
         // Kept in the rows first: what is sent is what the project holds.
-        if (const Status s =
-                storeMusicTexts(*member->actions, member->member.member.memberId, *choice,
-                                line1.value_or(QString()), line2.value_or(QString()));
+        if (const Status s = storeMusicTexts(*member->actions, memberId, *choice, first, second);
             !s) {
             err << who << ": " << s.errorText() << Qt::endl;
             return kFailed;
@@ -156,7 +164,8 @@ void printDisplayUsage(QTextStream& out) {
            "         [--line1 TEXT] [--line2 TEXT]\n"
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
            "      programs a music display's two lines (at most 8 characters each, padded with\n"
-           "      blanks) for channel N (1..8) or \"Uit\" and keeps them in its rows\n"
+           "      blanks) for channel N (1..8) or \"Uit\" and keeps them in its rows; a line not\n"
+           "      given is sent and kept as the rows hold it\n"
            "  zvrctl display text --project DIR --member NAME|MEMBERID\n"
            "         (--comfort N | --man-temp | --save) --text T\n"
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"

@@ -14,6 +14,29 @@
 
 namespace zvr::data {
 
+namespace {
+
+// A whole number within its range: a number past its end is refused as it is typed (the plain
+// validator lets "256" through as intermediate for 0 to 255, and the edit would store it).
+class RangeValidator : public QIntValidator {
+public:
+    RangeValidator(int least, int most, QObject* parent) : QIntValidator(least, most, parent) {}
+
+    State validate(QString& input, int& pos) const override {
+        const State state = QIntValidator::validate(input, pos);
+        if (state != Intermediate)
+            return state;
+        // More digits only take the number further from 0: past the end it stays past it.
+        bool ok = false;
+        const qlonglong value = input.toLongLong(&ok);
+        const bool past =
+            ok && ((value > top() && top() >= 0) || (value < bottom() && bottom() <= 0));
+        return past ? Invalid : state;
+    }
+};
+
+} // namespace
+
 TableBinder::TableBinder(Table* table, QObject* parent) : QObject(parent), m_table(table) {
     auto showAll = [this] {
         if (!m_writing)
@@ -108,6 +131,15 @@ bool TableBinder::bind(QLineEdit* edit, const QString& column) {
     connect(edit, &QLineEdit::textEdited, this,
             [this, edit, number](const QString& text) { write(edit, number, text, false); });
     connect(edit, &QLineEdit::editingFinished, this, [this] { refresh(); });
+    return true;
+}
+
+bool TableBinder::bind(QLineEdit* edit, const QString& column, int least, int most) {
+    if (!bind(edit, column))
+        return false;
+    const QValidator* any = edit->validator();
+    edit->setValidator(new RangeValidator(least, most, edit));
+    delete any;
     return true;
 }
 

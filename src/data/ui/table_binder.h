@@ -48,6 +48,9 @@ public:
 
     // False (with a warning in the log) for a column the table does not have.
     bool bind(QLineEdit* edit, const QString& column);
+    // A number field whose value must stay within least to most (a field that becomes a byte:
+    // 0 to 255): typing or pasting takes nothing outside it, so no edit stores such a value.
+    bool bind(QLineEdit* edit, const QString& column, int least, int most);
     bool bind(QCheckBox* box, const QString& column);
     // The spin box keeps the range the window gives it (Address: 0 to 255).
     bool bind(QSpinBox* box, const QString& column);

@@ -155,7 +155,7 @@ void TBTQ::buildTimers(QWidget* page) {
         layout->addWidget(new QLabel(QString::fromLatin1(e.caption), page), row, 0);
         auto* edit = new QLineEdit(page);
         edit->setObjectName(QString::fromLatin1(e.name));
-        memberBinder()->bind(edit, QString::fromLatin1(e.field));
+        memberBinder()->bind(edit, QString::fromLatin1(e.field), 0, 255);
         layout->addWidget(edit, row++, 1);
     }
     QPushButton* prog =

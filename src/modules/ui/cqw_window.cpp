@@ -426,7 +426,7 @@ QWidget* TCQW::buildSettings() {
     fade->setObjectName(QStringLiteral("gbFadeTime"));
     auto* f = new QHBoxLayout(fade);
     m_fadeTime = smallEdit(fade, QStringLiteral("edModInfo1"));
-    memberBinder()->bind(m_fadeTime, QStringLiteral("ModInfo1"));
+    memberBinder()->bind(m_fadeTime, QStringLiteral("ModInfo1"), 0, 255);
     QPushButton* progFade =
         makeButton(fade, QStringLiteral("btnProgFadeTime"), QStringLiteral("Progr."));
     connect(progFade, &QPushButton::clicked, this, &TCQW::progFadeTime);
@@ -440,7 +440,7 @@ QWidget* TCQW::buildSettings() {
     auto* s = new QHBoxLayout(m_setValues);
     for (int n = 2; n <= 5; ++n) {
         QLineEdit* edit = smallEdit(m_setValues, QStringLiteral("edModInfo%1").arg(n));
-        memberBinder()->bind(edit, QStringLiteral("ModInfo%1").arg(n));
+        memberBinder()->bind(edit, QStringLiteral("ModInfo%1").arg(n), 0, 255);
         m_setEdits << edit;
         s->addWidget(edit);
     }

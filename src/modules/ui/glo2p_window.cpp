@@ -88,7 +88,7 @@ QGroupBox* TGlo2P::buildTimers() {
         auto* edit = new QLineEdit(group);
         edit->setObjectName(QStringLiteral("ed") + field);
         edit->setMaximumWidth(60);
-        memberBinder()->bind(edit, field);
+        memberBinder()->bind(edit, field, 0, 255);
         m_timerEdits << edit;
         layout->addWidget(edit, row, 1);
         layout->addWidget(new QLabel(QString::fromLatin1(e.unit), group), row, 2);

@@ -116,7 +116,7 @@ void TInOld::buildContacts() {
     m_pressTime->setObjectName(QStringLiteral("edModInfo2"));
     m_pressTime->setMaximumWidth(
         m_pressTime->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    memberBinder()->bind(m_pressTime, QStringLiteral("ModInfo2"));
+    memberBinder()->bind(m_pressTime, QStringLiteral("ModInfo2"), 0, 255);
     t->addWidget(m_pressTime);
     layout->addWidget(timeBox);
     layout->addStretch(1);

@@ -132,7 +132,7 @@ void TKXW::buildPages() {
     auto* timerLayout = new QGridLayout(timer);
     auto* timerValue = new QLineEdit(timer);
     timerValue->setObjectName(QStringLiteral("edModInfo1"));
-    memberBinder()->bind(timerValue, QStringLiteral("ModInfo1"));
+    memberBinder()->bind(timerValue, QStringLiteral("ModInfo1"), 0, 255);
     QPushButton* progTimer =
         makeButton(timer, "btnProgTimer", QStringLiteral("Program Timerwaarde"));
     connect(progTimer, &QPushButton::clicked, this, &TKXW::programTimer);

@@ -312,9 +312,12 @@ void TOldDisplay::readPage() {
         return;
     clearMonitor();
     const QList<ActionRow> rows = memberRows();
-    m_deviation->setCurrentText(deviationItemOf(rows));
+    showDeviation(deviationItemOf(rows));
     const Regime r = regimeOf(rows, m_regime);
     m_description->setText(r.description);
+    // A stored set value outside 5 to 35 is shown as it is (the up-down reaches it);
+    // "Bewaren" refuses it rather than storing another.
+    m_setValue->setRange(qMin(kSetValueMin, r.setValue), qMax(kSetValueMax, r.setValue));
     m_setValue->setValue(r.setValue);
     (r.cooling ? m_cooling : m_heating)->setChecked(true);
     showLink(r.sensorId);
@@ -323,12 +326,21 @@ void TOldDisplay::readPage() {
 void TOldDisplay::SaveRegime() {
     // Every value checked before the first row is stored.
     const auto regime = typedRegime(m_description->text(), m_setValue->cleanText(),
-                                    m_cooling->isChecked(), linkedMemberId());
+                                    regimeCooling(m_heating->isChecked()), linkedMemberId());
     if (!regime) {
         showWarning(regime.errorText());
         return;
     }
     storeAndProgram(regimeWrites(m_regime, *regime), regimeRows(m_regime));
+}
+
+void TOldDisplay::showDeviation(const QString& item) {
+    while (m_deviation->count() > deviationItems().size())
+        m_deviation->removeItem(m_deviation->count() - 1);
+    // Shown as stored; "Bewaren" refuses an item that is not in the list.
+    if (m_deviation->findText(item) < 0)
+        m_deviation->addItem(item);
+    m_deviation->setCurrentText(item);
 }
 
 void TOldDisplay::SaveDeviation() {

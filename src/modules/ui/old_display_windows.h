@@ -83,6 +83,8 @@ public:
     void SaveRegime();
     // "Bewaren" of the deviation.
     void SaveDeviation();
+    // The deviation item as stored, selected; an item the list lacks is shown after it.
+    void showDeviation(const QString& item);
     void sendTest(int code);
     void TestSetValue();
     void showTests(bool shown);

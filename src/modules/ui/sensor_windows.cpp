@@ -115,7 +115,7 @@ void TDetectorWindow::buildDetector() {
     m_timer = new QLineEdit(timer);
     m_timer->setObjectName(QStringLiteral("edTimerVal"));
     m_timer->setMaximumWidth(60);
-    memberBinder()->bind(m_timer, QStringLiteral("ModInfo1"));
+    memberBinder()->bind(m_timer, QStringLiteral("ModInfo1"), 0, 255);
     t->addWidget(m_timer);
     m_timerUnit = makeLabel(timer, QStringLiteral("lblTimerVal"), timerUnit(false));
     t->addWidget(m_timerUnit);
@@ -214,7 +214,8 @@ TAYR::TAYR(ModuleWindowContext& context, QWidget* parent)
         auto* edit = new QLineEdit(settings);
         edit->setObjectName(QString::fromLatin1(r.name));
         edit->setMaximumWidth(60);
-        memberBinder()->bind(edit, QString::fromLatin1(r.field));
+        // Each setting goes out as one byte.
+        memberBinder()->bind(edit, QString::fromLatin1(r.field), 0, 255);
         g->addWidget(edit, row, 1);
         *r.edit = edit;
         *r.shown = makeLabel(settings, QString::fromLatin1(r.label));

@@ -8,8 +8,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -163,4 +165,13 @@ TEST(InOldWindow, AVersionWithoutARuleIsRefusedAndNothingIsSent) {
     ASSERT_EQ(f.platform.messages().size(), 1);
     EXPECT_EQ(f.platform.messages().first().text,
               QStringLiteral("Geen programmeerregel voor versie kb_8: niets verzonden."));
+}
+
+TEST(InOldWindow, KortdruktijdTakesOnlyWhatFitsTheEdgeTelegramsByte) {
+    InOldFixture f;
+    auto* pressTime = f.child<QLineEdit>(QStringLiteral("edModInfo2"));
+    pressTime->clear();
+    QTest::keyClicks(pressTime, QStringLiteral("400"));
+    EXPECT_EQ(pressTime->text(), QStringLiteral("40"));
+    EXPECT_EQ(f.members().value(QStringLiteral("ModInfo2")).toInt(), 40);
 }

@@ -233,3 +233,54 @@ TEST(OldHVQWindow, TheTickedRadiosRowsStayShownAcrossAShow) {
 }
 
 } // namespace
+
+namespace {
+
+// A field of the member's row, whatever the window's view shows.
+int storedField(data::Table& rows, const QString& memberId, int actionNr, const char* field) {
+    const bool filtered = rows.isFiltered();
+    rows.setFiltered(false);
+    int value = -1;
+    if (rows.locate({QStringLiteral("MemberID"), QStringLiteral("ActionNr")}, {memberId, actionNr}))
+        value = rows.value(QString::fromLatin1(field)).toInt();
+    rows.setFiltered(filtered);
+    return value;
+}
+
+} // namespace
+
+TEST(OldDisplayWindow, ThePageShowsWhatIsStoredAndBewarenNeverStoresAnotherValue) {
+    OldDisplayFixture f;
+    auto* w = f.open<TOldDisplay>(kDisplay);
+    // Stored elsewhere: regime 1's set value 50, and a deviation of 3.5 the list lacks; the
+    // page is read on the next show.
+    QList<RowWrite> stored = regimeWrites(1, {QStringLiteral("Warm"), 50, false, {}});
+    QList<RowWrite> deviation = *deviationWrites(QStringLiteral("3"));
+    deviation[1].fields.append({QStringLiteral("DataAd"), 7});
+    ASSERT_TRUE(storeRowWrites(f.rows(), kDisplay, stored + deviation).ok());
+    w->hide();
+    w->show();
+    auto* setValue = f.child<QSpinBox>(QStringLiteral("seSetValue"));
+    auto* items = f.child<QComboBox>(QStringLiteral("cbDeviation"));
+    EXPECT_EQ(setValue->value(), 50);
+    EXPECT_EQ(items->currentText(), QStringLiteral("3.5"));
+
+    // "Bewaren" refuses both: nothing stored, nothing sent.
+    const qsizetype before = f.platform.messages().size();
+    f.child<QPushButton>(QStringLiteral("btnSaveRegime"))->click();
+    f.child<QPushButton>(QStringLiteral("btnSaveDeviation"))->click();
+    EXPECT_EQ(f.sent(), "");
+    ASSERT_EQ(f.platform.messages().size(), before + 2);
+    EXPECT_TRUE(f.platform.messages()[before].text.contains(QLatin1String("Streefwaarde")));
+    EXPECT_TRUE(f.platform.messages()[before + 1].text.contains(QLatin1String("Afwijking")));
+    EXPECT_EQ(storedField(f.rows(), kDisplay, 9, "DataAd"), 100);
+    EXPECT_EQ(storedField(f.rows(), kDisplay, 3, "DataAd"), 7);
+
+    // Neither "Verwarmen" nor "Koelen" ticked: cooling, (2 x 21, 1) in slot 9.
+    setValue->setValue(21);
+    f.child<QCheckBox>(QStringLiteral("cbHeating"))->setChecked(false);
+    ASSERT_FALSE(f.child<QCheckBox>(QStringLiteral("cbCooling"))->isChecked());
+    f.child<QPushButton>(QStringLiteral("btnSaveRegime"))->click();
+    EXPECT_EQ(storedField(f.rows(), kDisplay, 9, "DataGr"), 1);
+    EXPECT_TRUE(f.sent().contains("2a 01 09 00")) << f.sent().constData();
+}

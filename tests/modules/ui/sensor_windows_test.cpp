@@ -18,8 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace zvr;
 using namespace zvr::modules;
@@ -36,7 +39,8 @@ struct SensorFixture : test::ModuleWindowBench {
     WindowId id;
 
     SensorFixture(WindowId windowId, const char* version, std::map<int, int> state = {},
-                  bool second = false)
+                  bool second = false,
+                  QList<std::pair<QString, QVariant>> fields = {{QStringLiteral("ModInfo1"), 3}})
         : id(windowId) {
         sim::VirtualModule module;
         module.at = {5, 2};
@@ -46,8 +50,7 @@ struct SensorFixture : test::ModuleWindowBench {
         modules.add(module);
         const QString dir = projectFolder();
         const QString v = QString::fromLatin1(version);
-        QList<test::MemberRecord> members = {
-            {kOprit, "Beweging oprit", 5, 2, v, {{"ModInfo1", 3}}}};
+        QList<test::MemberRecord> members = {{kOprit, "Beweging oprit", 5, 2, v, fields}};
         if (second)
             members.append({kTuin, "Tuin", 5, 4, v, {{"ModInfo5", 100}}});
         test::writeMembersFile(dir, members);
@@ -263,4 +266,25 @@ TEST(SensorWindows, TheLightSensorSetsProgramsAndTakesItsSetPointsPerMember) {
     f.window->jumpTo(kOprit, std::nullopt, std::nullopt);
     EXPECT_EQ(phq->setPointChosen(), 3);
     EXPECT_FALSE(f.window->First());
+}
+
+TEST(SensorWindows, TheWindSensorShowsAnyStoredSettingAndTypingStaysWithinAByte) {
+    // The members file's smallest pulse count over period -1: a quotient that does not fit
+    // 32 bits.
+    SensorFixture f(WindowId::AYR, "AYR_1", {}, false,
+                    test::modInfos({std::numeric_limits<int>::min(), -1, 2, 10}));
+    f.open(new TAYR(f.context));
+    EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edPulsAantal"))->text(),
+              QStringLiteral("-2147483648"));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblOmwentelingen"))->text(),
+              QStringLiteral("1073741824 omwentelingen/sec."));
+    EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblSluiten"))->text(),
+              QStringLiteral("Automatisch sluiten bij-2 sec meer wind dan voorzien."));
+    // Typed: a digit that would leave 0 to 255, or a sign, is not taken.
+    auto* period = f.child<QLineEdit>(QStringLiteral("edMeetperiode"));
+    period->clear();
+    QTest::keyClicks(period, QStringLiteral("-25"));
+    EXPECT_EQ(period->text(), QStringLiteral("25"));
+    QTest::keyClicks(period, QStringLiteral("6"));
+    EXPECT_EQ(period->text(), QStringLiteral("25"));
 }
