@@ -77,7 +77,7 @@ TEST(ZvrctlAudio, DisplayTextProgramsAChannelsLinesAndKeepsThemInTheRows) {
                                   {"--channel", "2", "--line1", "Radio", "--tcp", house.tcp});
     ASSERT_EQ(text.exitCode, 0) << text.err.constData();
     ASSERT_TRUE(
-        waitUntil([&] { return house.module(20)->memory[35] == bus::Telegram::raw(32, 32); }));
+        waitUntil([&] { return house.module(20)->memory[35] == bus::Telegram::raw(' ', '2'); }));
     EXPECT_EQ(house.module(20)->memory[28], bus::Telegram::raw('R', 'a'));
     EXPECT_EQ(house.module(20)->memory[30], bus::Telegram::raw('o', ' '));
 
@@ -86,8 +86,9 @@ TEST(ZvrctlAudio, DisplayTextProgramsAChannelsLinesAndKeepsThemInTheRows) {
     ASSERT_TRUE(rows->locate(QStringLiteral("ActionNr"), 28));
     EXPECT_EQ(rows->value(QStringLiteral("DataName")).toString(), QStringLiteral("Radio   "));
     EXPECT_EQ(rows->value(QStringLiteral("ActionID")).toString(), QStringLiteral("DATAW"));
+    // Line 2 not given: sent and kept as the member's row holds it (the new member's "KANAAL 2").
     ASSERT_TRUE(rows->locate(QStringLiteral("ActionNr"), 29));
-    EXPECT_EQ(rows->value(QStringLiteral("DataName")).toString(), QStringLiteral("        "));
+    EXPECT_EQ(rows->value(QStringLiteral("DataName")).toString(), QStringLiteral("KANAAL 2"));
 
     // A line of nine characters and a gateway are refused.
     EXPECT_EQ(house

@@ -90,6 +90,11 @@ TEST(Glo2PWindow, StuurAndTheTimersCheckTheirFieldsBeforeAnythingIsSent) {
     // Typed, as the installer does: the edit writes the member field as it changes.
     push->selectAll();
     QTest::keyClicks(push, QStringLiteral("300"));
+    // The field becomes a byte: the third digit is not taken, so no post can store 300.
+    EXPECT_EQ(push->text(), QStringLiteral("30"));
+    EXPECT_EQ(f.members().value(QStringLiteral("ModInfo1")).toInt(), 30);
+    // A text put there otherwise is still refused by the button.
+    push->setText(QStringLiteral("300"));
     f.child<QPushButton>(QStringLiteral("btnProgTimers"))->click();
     EXPECT_TRUE(f.link.written.isEmpty());
     EXPECT_EQ(f.platform.messages().size(), 2);
