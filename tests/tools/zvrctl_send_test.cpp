@@ -3,6 +3,7 @@
 #include "zvrctl_runner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -86,6 +87,11 @@ bool holdsOpen(qint64 pid, const QString& path) {
             return true;
     return false;
 }
+// Whether the process's main thread waits in its event loop (the kernel says where it sleeps).
+bool waitsForEvents(qint64 pid) {
+    QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+    return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("poll");
+}
 } // namespace
 
 TEST(ZvrctlSend, ALinkThatStopsEarlyFailsAndTellsHowManyWentOut) {
@@ -116,6 +122,9 @@ TEST(ZvrctlSend, ALinkThatStopsEarlyFailsAndTellsHowManyWentOut) {
     };
     ASSERT_TRUE(waitUntil(
         [&] { return holdsOpen(p.processId(), QString::fromLocal8Bit(name)) && setUp(); }, 10000));
+    // The open itself is over (its last settings made) once the program waits for events
+    // again: the device gone in the middle of it would fail the open, another case.
+    ASSERT_TRUE(waitUntil([&] { return waitsForEvents(p.processId()); }, 10000));
     ::close(master);
     const bool ended = waitUntil([&] { return p.state() == QProcess::NotRunning; }, 30000);
     ::close(slave);
