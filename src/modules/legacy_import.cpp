@@ -8,6 +8,7 @@
 #include "members/action_handover.h"
 #include "modules/button_module.h"
 #include "modules/legacy_row_erase.h"
+#include "modules/module_types.h"
 #include "modules/old_input_module.h"
 #include "modules/read_out.h"
 #include "project/project_store.h"
@@ -476,6 +477,27 @@ const InputModuleRules* legacyInputRules(WindowId window) {
     return nullptr;
 }
 
+const InputModuleRules* legacyInputRules(const members::ActionHandOver& handOver) {
+    for (const ModuleType& type : moduleTypes()) {
+        if (type.hasActionTable() && handOver.is(type.actionTable))
+            return legacyInputRules(type.window);
+    }
+    return nullptr;
+}
+
+Status gotoLegacyInputRow(members::ActionHandOver& handOver, const InputLine& line,
+                          const InputModuleRules& rules) {
+    const QString which =
+        QStringLiteral("schakelaar %1, register %2: ").arg(line.switchNr).arg(line.reg);
+    if (registerSlot(line.switchNr, line.reg, rules) == 0)
+        return makeError(which + QStringLiteral("deze module heeft dat register niet"));
+    data::Table* table = handOver.table();
+    if (!table || !gotoLegacyInputRow(*table, line, rules))
+        return makeError(which +
+                         QStringLiteral("geen rij voor dat register in de getoonde lijnen"));
+    return {};
+}
+
 bool gotoLegacyInputRow(data::Table& actions, const InputLine& line,
                         const InputModuleRules& rules) {
     const int slot = registerSlot(line.switchNr, line.reg, rules);
@@ -518,9 +540,26 @@ bool moveOnAfterLine(data::Table& lines, members::ActionHandOver& handOver,
 Result<LegacyRun> insertLegacyLines(data::Table& lines, members::ActionHandOver& handOver, int most,
                                     bool nextLine,
                                     const std::function<Result<LegacyLineResult>()>& insertCurrent,
-                                    const std::function<void(const LegacyLineResult&)>& lookup) {
+                                    const std::function<void(const LegacyLineResult&)>& lookup,
+                                    const InputModuleRules* registers) {
     LegacyRun run;
-    while (run.inserted < most && lines.hasCurrentRow() && handOver.hasCurrentRow()) {
+    const auto lineMovedOn = [&] {
+        if (!nextLine || lines.position() + 1 >= lines.recordCount())
+            return false;
+        lines.next();
+        return true;
+    };
+    while (run.inserted + run.untaken.size() < most && lines.hasCurrentRow() &&
+           handOver.hasCurrentRow()) {
+        if (registers) {
+            if (const Status row = gotoLegacyInputRow(handOver, inputLineAt(lines), *registers);
+                !row) {
+                run.untaken << row.errorText();
+                if (!lineMovedOn())
+                    break;
+                continue;
+            }
+        }
         const Result<LegacyLineResult> done = insertCurrent();
         if (!done)
             return done.error();
@@ -532,7 +571,9 @@ Result<LegacyRun> insertLegacyLines(data::Table& lines, members::ActionHandOver&
         // land on the row this one was meant for.
         if (done->refused)
             break;
-        const bool movedOn = moveOnAfterLine(lines, handOver, *done, nextLine);
+        // A push-button line finds its own row; only the line moves on.
+        const bool movedOn =
+            registers ? lineMovedOn() : moveOnAfterLine(lines, handOver, *done, nextLine);
         if (done->opensLookup || !movedOn)
             break;
     }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -149,6 +150,9 @@ bool legacyImportFits(LegacyImportKind kind, WindowId window);
 // The registers of a push-button member: the push-button module's or the older module's
 // rules; none for any other type.
 const InputModuleRules* legacyInputRules(WindowId window);
+// The registers of the member whose action table is handed over; none when the table is no
+// push-button module's.
+const InputModuleRules* legacyInputRules(const members::ActionHandOver& handOver);
 // Puts the cursor on the row a push-button line belongs in: register REGISTER of switch
 // SCHAKELAAR. The push-and-pulse and blocking rows are no register, so no line reaches them.
 // False, the cursor where it was, when the member has no such register.
@@ -167,14 +171,24 @@ bool moveOnAfterLine(data::Table& lines, members::ActionHandOver& handOver,
 // Inserts up to `most` lines from the current one: stops at the end of either list, after a
 // line that opened the lookup (handed to `lookup` first), after one line when `nextLine` is
 // off, and at a refused line. Returns the lines inserted, or the refusal.
+// With `registers` (a push-button member) each line goes to the row of its own register
+// instead of the next row: a line whose register the member lacks, or whose row the table's
+// view hides, is not taken and is named in `untaken`; the run goes on with the next line.
 struct LegacyRun {
     int inserted = 0;
     LegacyLineResult last;
+    QStringList untaken; // "schakelaar 1, register 5: ..."
 };
-Result<LegacyRun>
-insertLegacyLines(data::Table& lines, members::ActionHandOver& handOver, int most, bool nextLine,
-                  const std::function<Result<LegacyLineResult>()>& insertCurrent,
-                  const std::function<void(const LegacyLineResult&)>& lookup = {});
+Result<LegacyRun> insertLegacyLines(data::Table& lines, members::ActionHandOver& handOver, int most,
+                                    bool nextLine,
+                                    const std::function<Result<LegacyLineResult>()>& insertCurrent,
+                                    const std::function<void(const LegacyLineResult&)>& lookup = {},
+                                    const InputModuleRules* registers = nullptr);
+// Puts the hand-over's table on the row of a push-button line's register among the rows it
+// shows; why not when it cannot ("schakelaar 1, register 5: deze module heeft dat register
+// niet").
+Status gotoLegacyInputRow(members::ActionHandOver& handOver, const InputLine& line,
+                          const InputModuleRules& rules);
 
 // --- Opening -------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "members/action_handover.h"
+#include "modules/button_module.h"
 #include "modules/legacy_import.h"
 #include "modules/legacy_row_erase.h"
 #include "modules/module_tables.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 using namespace zvr;
 using namespace zvr::modules;
@@ -456,6 +458,65 @@ TEST(LegacyImport, PushButtonLinesFindTheRegisterTheyName) {
         }
     }
     EXPECT_EQ(legacyInputRules(WindowId::KXW), nullptr);
+}
+
+// A push-button member's run puts each line on its own register's row, whatever row the
+// cursor was on (here the push-and-pulse row) and whatever the lines' order: rows 2 and 67
+// stay as they were, and a line whose register the module lacks or whose row the view hides
+// is named, not written elsewhere.
+TEST(LegacyImport, APushButtonRunPutsEachLineOnItsRegistersRow) {
+    auto lines = data::createConversionTableDefinition(QStringLiteral("cdsInputsDbfXml"));
+    ASSERT_TRUE(lines->open().ok());
+    const std::pair<int, int> order[] = {{1, 2}, {1, 5}, {2, 1}, {1, 1}, {3, 1}};
+    for (const auto& [switchNr, reg] : order) {
+        ASSERT_TRUE(lines->append());
+        lines->setValue("SCHAKELAAR", switchNr);
+        lines->setValue("REGISTER", reg);
+        lines->setValue("I_OTEXT", 1);
+        lines->setValue("FCTTEXT", 4);
+        lines->setValue("FLKTEXT", 1);
+        lines->setValue("ADRES", 12);
+        lines->setValue("GROEP", 3);
+        ASSERT_TRUE(lines->post().ok());
+    }
+    Fixture f("cdsBtq");
+    f.actions = data::createProjectTableDefinition(QStringLiteral("cdsBtq"));
+    ASSERT_TRUE(f.actions->open().ok());
+    ASSERT_TRUE(
+        createMemberDefaultRows(*moduleTypeFor(WindowId::BTQ), *f.actions, QStringLiteral("me"))
+            .ok());
+    ASSERT_TRUE(f.actions->applyFilter(QStringLiteral("Switch <> 3")).ok());
+    f.handOver.setTable(f.actions.get());
+    EXPECT_EQ(legacyInputRules(f.handOver), &kPushButtonRules);
+    const auto rowText = [&](int slot) {
+        EXPECT_TRUE(f.actions->locate("ActionNr", slot)) << slot;
+        return std::make_tuple(f.row("Function").toInt(), f.row("ActionID").toString(),
+                               f.row("Flank").toInt());
+    };
+    const auto pushPulse = rowText(2);
+    const auto blocking = rowText(67);
+    f.at(2);
+
+    lines->first();
+    const auto insertCurrent = [&]() -> Result<LegacyLineResult> {
+        LegacyTarget target = f.target();
+        return insertButtonLine(inputLineAt(*lines), target);
+    };
+    const auto run =
+        insertLegacyLines(*lines, f.handOver, 40, true, insertCurrent, {}, &kPushButtonRules);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->inserted, 3);
+    EXPECT_EQ(run->untaken,
+              QStringList({QStringLiteral("schakelaar 1, register 5: deze module heeft dat "
+                                          "register niet"),
+                           QStringLiteral("schakelaar 3, register 1: geen rij voor dat register "
+                                          "in de getoonde lijnen")}));
+    for (int slot : {registerSlot(1, 1), registerSlot(1, 2), registerSlot(2, 1)})
+        EXPECT_EQ(rowText(slot), std::make_tuple(48, QStringLiteral("m1"), 1)) << slot;
+    EXPECT_EQ(rowText(2), pushPulse);
+    EXPECT_EQ(rowText(67), blocking);
+    f.actions->setFiltered(false);
+    EXPECT_EQ(std::get<1>(rowText(registerSlot(3, 1))), QString());
 }
 
 TEST(LegacyImport, AKindOfLinesFitsItsTypesOnly) {

@@ -448,6 +448,18 @@ bool TInsertOldIn::InsertLine() {
     data::Table* lines = legacy(context()).cdsInputsDbfXml();
     if (!lines->isOpen() || !lines->hasCurrentRow() || !hasTarget())
         return false;
+    // A push-button line goes to its own register's row, never to the push-and-pulse or
+    // blocking row the cursor may be on.
+    if (const InputModuleRules* registers = legacyInputRules(*context().handOver)) {
+        if (const Status row =
+                gotoLegacyInputRow(*context().handOver, inputLineAt(*lines), *registers);
+            !row) {
+            showWarning(QStringLiteral("Niet ingevoegd: ") + row.errorText());
+            if (m_next->isChecked() && lines->position() + 1 < lines->recordCount())
+                lines->next();
+            return false;
+        }
+    }
     LegacyTarget t = target();
     const auto done = insertButtonLine(inputLineAt(*lines), t);
     handle(done);
@@ -469,9 +481,12 @@ void TInsertOldIn::InsertAll() {
             LegacyTarget t = target();
             return insertButtonLine(inputLineAt(*lines), t);
         },
-        [this](const LegacyLineResult& r) { openLookup(r); });
+        [this](const LegacyLineResult& r) { openLookup(r); },
+        legacyInputRules(*context().handOver));
     if (!run)
         showWarning(run.errorText());
+    else if (!run->untaken.isEmpty())
+        showWarning(QStringLiteral("Niet ingevoegd:\n") + run->untaken.join(QLatin1Char('\n')));
 }
 
 void TInsertOldIn::UsePins() {

@@ -235,6 +235,38 @@ TEST(InsertOldWindow, ThePushButtonsInsertOpensItsModuleAndButton1StopsAtALookup
     EXPECT_EQ(f.legacy().cdsOutputsDbfXml()->recordCount(), 2);
 }
 
+// With every line of the push-button member shown and the cursor on the push-and-pulse row,
+// a line still goes to its own register's row: rows 2 and 67 are never written.
+TEST(InsertOldWindow, APushButtonLineGoesToItsRegisterNotTheRowTheCursorIsOn) {
+    ImportFixture f;
+    TBTQ window(f.context);
+    window.setRememberID(kKnop);
+    window.show();
+    QAction* all = test::requireChild<QAction>(&window, QStringLiteral("mShowAllLines"));
+    if (!all->isChecked())
+        all->trigger();
+    data::Table& actions = *f.data.project().cdsBtq();
+    const auto rowOf = [&](int slot) {
+        EXPECT_TRUE(actions.locate(QStringLiteral("ActionNr"), slot)) << slot;
+        return std::make_pair(actions.value(QStringLiteral("Function")).toInt(),
+                              actions.value(QStringLiteral("ActionID")).toString());
+    };
+    const auto pushPulse = rowOf(2);
+    const auto blocking = rowOf(67);
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 2));
+    test::requireChild<QAction>(&window, QStringLiteral("mOldData"))->trigger();
+    ASSERT_TRUE(f.insertOldIn->isVisible());
+
+    test::requireChild<QPushButton>(f.insertOldIn.get(), QStringLiteral("btnInsertOld"))->click();
+    EXPECT_EQ(rowOf(3), std::make_pair(32, kKeuken));
+    ASSERT_TRUE(actions.locate(QStringLiteral("ActionNr"), 67));
+    test::requireChild<QPushButton>(f.insertOldIn.get(), QStringLiteral("Button1"))->click();
+    // Line 2 (9/9, no member there) went to register 2 and opened the lookup there.
+    EXPECT_EQ(actions.value(QStringLiteral("ActionNr")).toInt(), 5);
+    EXPECT_EQ(rowOf(2), pushPulse);
+    EXPECT_EQ(rowOf(67), blocking);
+}
+
 TEST(InsertOldWindow, ThePanelButtonInsertTakesOneLineAndMovesOnOnlyWithCbNext) {
     ImportFixture f;
     const QString dir = f.store.ProjDir();
