@@ -139,6 +139,21 @@ void ActionHandOver::storeSeriesFunction(int function) const {
         m_series.setFunction(function);
 }
 
+void ActionHandOver::markWaitingForTarget() {
+    m_waitingTable = m_table;
+    m_waitingRow = m_table && m_table->hasCurrentRow() ? m_table->currentRowId() : 0;
+}
+
+bool ActionHandOver::currentRowWaitsForTarget() const {
+    return m_table && m_waitingTable == m_table && m_waitingRow != 0 && m_table->hasCurrentRow() &&
+           m_table->currentRowId() == m_waitingRow;
+}
+
+void ActionHandOver::clearWaitingForTarget() {
+    m_waitingTable = nullptr;
+    m_waitingRow = 0;
+}
+
 void ActionHandOver::redrawClockAction() const {
     if (m_clockRedraw && is(QStringLiteral("cdsAGD")))
         m_clockRedraw();

@@ -103,6 +103,15 @@ public:
     // `SeriesFunct` := function, when the series box is ticked.
     void storeSeriesFunction(int function) const;
 
+    // --- A row waiting for its target ------------------------------------------------------
+
+    // An imported line written off until the lookup names its target (an older clock or
+    // infrared line): the target-only pick that names it switches the row on as well. The
+    // mark holds for that row of that table only.
+    void markWaitingForTarget();
+    bool currentRowWaitsForTarget() const;
+    void clearWaitingForTarget();
+
     // The clock window redraws its action when the hand-over is its table.
     void setClockRedraw(std::function<void()> redraw) { m_clockRedraw = std::move(redraw); }
     void redrawClockAction() const;
@@ -116,6 +125,8 @@ private:
     QList<QPair<int, TargetReceiver>> m_receivers;
     RelaySeries m_series;
     std::function<void()> m_clockRedraw;
+    QPointer<data::Table> m_waitingTable;
+    quint64 m_waitingRow = 0;
 };
 
 } // namespace zvr::members

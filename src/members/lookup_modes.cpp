@@ -135,7 +135,11 @@ Status rollUpEffect(Pick& p) {
 }
 
 Status targetOnlyEffect(Pick& p) {
-    return p.write(p.target());
+    if (!p.h.currentRowWaitsForTarget())
+        return p.write(p.target());
+    ZVR_TRY(p.write(p.target({{column::On_Off, true}})));
+    p.h.clearWaitingForTarget();
+    return {};
 }
 
 Status switchEffect(Pick& p) {

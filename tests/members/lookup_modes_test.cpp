@@ -316,6 +316,33 @@ TEST_F(LookupModes, ClockWindowRedrawsAfterAPickIntoItsTable) {
     EXPECT_EQ(redraws, 1);
 }
 
+// An imported line waits off for its target: the target-only pick on that row switches it
+// on; on any other row the pick leaves On_Off as it is.
+TEST_F(LookupModes, ATargetOnlyPickSwitchesOnTheRowWaitingForIt) {
+    f.moveToSlot(*kxw, 42);
+    ASSERT_TRUE(kxw->edit());
+    kxw->setValue(QStringLiteral("On_Off"), false);
+    ASSERT_TRUE(kxw->post().ok());
+    f.handOver.setTable(kxw);
+    f.handOver.markWaitingForTarget();
+    f.moveToSlot(*kxw, 43);
+    const bool otherBefore = kxw->value(QStringLiteral("On_Off")).toBool();
+    ASSERT_TRUE(pick(kLookupModeTargetOnly, "Lamp hal").ok());
+    EXPECT_EQ(f.slotValue(*kxw, 43, "On_Off").toBool(), otherBefore);
+
+    f.moveToSlot(*kxw, 42);
+    ASSERT_TRUE(pick(kLookupModeTargetOnly, "Lamp hal").ok());
+    EXPECT_EQ(f.slotValue(*kxw, 42, "ActionID").toString(), id(f, "Lamp hal"));
+    EXPECT_TRUE(f.slotValue(*kxw, 42, "On_Off").toBool());
+    // Once named, the row is no longer waiting: a later pick leaves On_Off to the user.
+    f.moveToSlot(*kxw, 42);
+    ASSERT_TRUE(kxw->edit());
+    kxw->setValue(QStringLiteral("On_Off"), false);
+    ASSERT_TRUE(kxw->post().ok());
+    ASSERT_TRUE(pick(kLookupModeTargetOnly, "Lamp hal").ok());
+    EXPECT_FALSE(f.slotValue(*kxw, 42, "On_Off").toBool());
+}
+
 TEST_F(LookupModes, RelayRollShutterLinkPairsBothMembersSendsTheirParametersAndSaves) {
     ASSERT_TRUE(f.members().locate(QStringLiteral("MemberID"), id(f, "Lamp hal")));
     const auto outcome = pick(kLookupModeRollLinkRelay, "Relais keuken");

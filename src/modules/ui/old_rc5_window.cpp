@@ -131,8 +131,12 @@ void TOldRC5::InsertOldLine() {
         showWarning(outcome.written.errorText());
         return;
     }
-    if (!outcome.lookupFilter.isEmpty())
+    if (!outcome.lookupFilter.isEmpty()) {
         showLookup(members::kLookupModeTargetOnly, outcome.lookupFilter);
+        // The row waits off; the pick that names its target switches it on.
+        if (context().handOver && context().handOver->table() == actions())
+            context().handOver->markWaitingForTarget();
+    }
 }
 
 } // namespace zvr::modules

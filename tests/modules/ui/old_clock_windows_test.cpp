@@ -4,6 +4,8 @@
 #include "data/conversion_tables.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/lookup_modes.h"
+#include "members/ui/lookup_window.h"
 #include "module_window_bench.h"
 #include "modules/ui/old_clock_window.h"
 #include "modules/ui/old_lines_box.h"
@@ -80,7 +82,15 @@ template <class W> struct Fixture : test::ModuleWindowBench {
 };
 
 struct ClockFixture : Fixture<TOldKlok> {
-    ClockFixture() : Fixture(WindowId::OldKlok, kClock) {}
+    // The target lookup, as the window opens it.
+    std::unique_ptr<members::TLookup> lookup;
+    ClockFixture() : Fixture(WindowId::OldKlok, kClock) {
+        lookup = std::make_unique<members::TLookup>(members::ChooserContext{
+            handOver, platform, data.project().cdsLookup(), {}, {}, {}, {}});
+        context.findWindow = [this](WindowId id) -> QWidget* {
+            return id == WindowId::Lookup ? lookup.get() : nullptr;
+        };
+    }
     data::Table& timers() { return *data.project().cdsOldKlok(); }
 };
 
@@ -211,6 +221,16 @@ TEST(OldKlokWindow, AClockLineThroughTheOldDataBoxAndBothListsMoveOn) {
     EXPECT_EQ(f.timers().value(QStringLiteral("Uur")).toInt(), 6);
     EXPECT_EQ(f.timers().value(QStringLiteral("Function")).toInt(), 32);
     EXPECT_EQ(box->lines()->value(QStringLiteral("ACTIENR")).toInt(), 4);
+    // It waits off for the lookup's pick, which switches it on.
+    EXPECT_FALSE(f.timers().value(QStringLiteral("On_Off")).toBool());
+    ASSERT_TRUE(f.lookup->isVisible());
+    ASSERT_TRUE(members::applyLookupSelection(
+                    members::kLookupModeTargetOnly,
+                    members::PickedMember{kGarage, "Garage", {}, {}, 7, 1}, f.handOver, {})
+                    .ok());
+    ASSERT_TRUE(f.timers().locate(QStringLiteral("ActionNr"), 3));
+    EXPECT_EQ(f.timers().value(QStringLiteral("ActionID")).toString(), kGarage);
+    EXPECT_TRUE(f.timers().value(QStringLiteral("On_Off")).toBool());
     // Without "Ga naar volgende lijn" neither list moves.
     box->nextLineBox()->setChecked(false);
     box->insertButton()->click();
