@@ -4,12 +4,15 @@
 # make bench build the benchmarks optimised (not the tests) and run them
 # make fuzz  install clang's fuzzer, build the fuzz targets, run each FUZZ_SECONDS (default 60),
 #            from FUZZ_SEED when given (a fixed seed tries the same inputs on every machine)
+# make screenshots  a PNG of every window on the demo house at 1366x768 and 1920x1080 (Xvfb)
 
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev \
             libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format \
             fonts-dejavu-core ccache dpkg-dev file
 # Only make fuzz needs these: clang and its runtime libraries (libFuzzer, the sanitizers).
 FUZZ_PACKAGES := clang libclang-rt-dev
+# Only make screenshots needs a virtual screen.
+SCREENSHOT_PACKAGES := xvfb
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
@@ -20,7 +23,7 @@ FUZZ_SECONDS ?= 60
 # The fuzz build holds only what the targets need.
 FUZZ_DOMAINS := common;platform;data;bus;members;modules;panel;pctouch;phone;project;tools
 
-.PHONY: all deps fuzz-deps install-missing build build-asan run test package bench fuzz format clean
+.PHONY: all deps fuzz-deps install-missing build build-asan run test package bench fuzz format clean screenshots
 
 all: build
 
@@ -87,6 +90,13 @@ fuzz: fuzz-deps $(BUILD_FUZZ)/build.ninja
 
 # Only the benchmark programs and what they link are built; every program runs, and the
 # target fails when one of them does.
+# A PNG of every window on the demo house at 1366x768 and 1920x1080 (under Xvfb), and each
+# window's size against the screen: build/screenshots/.
+screenshots: deps $(BUILD)/build.ninja
+	@$(MAKE) --no-print-directory install-missing WANTED="$(SCREENSHOT_PACKAGES)"
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvr-sim zvrctl zvr-demo-gen
+	./tools/screenshots $(BUILD)
+
 bench: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@status=0; \

@@ -6,6 +6,7 @@
 #include "app/main_form.h"
 #include "app/program_windows.h"
 #include "app/receive_path.h"
+#include "app/show_request.h"
 #include "app/window_registry.h"
 #include "app/zvr_application.h"
 #include "bus/connection.h"
@@ -17,8 +18,78 @@
 #include "project/project_store.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Lets the windows lay themselves out and paint before a screenshot.
+void settle() {
+    for (int round = 0; round < 20; ++round)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Runs what the command line asked once started: the exit code to end with, or -1 to go on
+// with the window shown.
+int runShowRequest(zvr::app::AppContext& context, const zvr::app::ShowRequest& request) {
+    using namespace zvr::app;
+    if (request.listWindows) {
+        for (const WindowId id : zvr::allWindowIds()) {
+            if (context.windows.has(id))
+                std::printf("%s\n", qPrintable(zvr::windowClassName(id)));
+        }
+        return 0;
+    }
+    if (request.window) {
+        const auto shown = showRequestedWindow(context, *request.window, request.member);
+        if (!shown) {
+            std::fprintf(stderr, "zvr: %s\n", qPrintable(shown.errorText()));
+            return 2;
+        }
+        if (request.screenshot.isEmpty())
+            return -1;
+        settle();
+        std::printf("%s\n", qPrintable(screenFitLine(**shown)));
+        if (const zvr::Status s = grabScreenOf(**shown, request.screenshot); !s) {
+            std::fprintf(stderr, "zvr: %s\n", qPrintable(s.errorText()));
+            return 1;
+        }
+        return 0;
+    }
+    // Every registered window in turn, on the first member of its type.
+    if (!QDir().mkpath(request.screenshotsFolder)) {
+        std::fprintf(stderr, "zvr: cannot make %s\n", qPrintable(request.screenshotsFolder));
+        return 1;
+    }
+    int code = 0;
+    for (const WindowId id : zvr::allWindowIds()) {
+        if (!context.windows.has(id))
+            continue;
+        const auto shown = showRequestedWindow(context, id, {});
+        if (!shown) {
+            std::fprintf(stderr, "zvr: %s\n", qPrintable(shown.errorText()));
+            code = 1;
+            continue;
+        }
+        settle();
+        std::printf("%s\n", qPrintable(screenFitLine(**shown)));
+        std::fflush(stdout);
+        const QString file = request.screenshotsFolder + QLatin1Char('/') +
+                             zvr::windowClassName(id) + QStringLiteral(".png");
+        if (const zvr::Status s = grabScreenOf(**shown, file); !s) {
+            std::fprintf(stderr, "zvr: %s\n", qPrintable(s.errorText()));
+            code = 1;
+        }
+        if (id != WindowId::MainForm)
+            (*shown)->hide();
+    }
+    return code;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     zvr::app::ZvrApplication app(argc, argv);
@@ -40,6 +111,14 @@ int main(int argc, char** argv) {
     // start-up has run, answering no dialog; checks of an installation use it.
     const bool quitAfterStart =
         QApplication::arguments().contains(QStringLiteral("--quit-after-start"));
+    // --show CLASS [--member M] [--screenshot F], --screenshots FOLDER, --list-windows: a
+    // window opened once started (see show_request.h). A request that cannot be met ends the
+    // program with 2.
+    const auto request = zvr::app::parseShowRequest(QApplication::arguments());
+    if (!request) {
+        std::fprintf(stderr, "zvr: %s\n", qPrintable(request.errorText()));
+        return 2;
+    }
 
     zvr::WidgetPlatform platform;
     const zvr::ScopedPlatform installed(platform);
@@ -60,8 +139,13 @@ int main(int argc, char** argv) {
     zvr::bus::MonitorLines monitor;
     context.monitor = &monitor;
     context.handOver = &handOver;
-    if (quitAfterStart)
+    // Nobody answers a dialog in a run that ends by itself.
+    const bool unattended = quitAfterStart || !request->screenshot.isEmpty() ||
+                            !request->screenshotsFolder.isEmpty() || request->listWindows;
+    if (unattended) {
         context.runModal = [](QDialog&) { return int(QDialog::Rejected); };
+        platform.setUnattended(true);
+    }
     // Telegrams are interpreted from here on; the windows find the interpreter in the context.
     const zvr::app::ReceivePath receivePath(context);
     zvr::app::TMainForm* main = zvr::app::createProgramWindows(context);
@@ -85,6 +169,19 @@ int main(int argc, char** argv) {
                 return;
             startWatch.stop();
             main->close();
+        });
+        startWatch.start(10);
+    }
+    if (request->any()) {
+        QObject::connect(&startWatch, &QTimer::timeout, main, [&] {
+            if (main->FirstStart())
+                return;
+            startWatch.stop();
+            const int code = runShowRequest(context, *request);
+            if (code >= 0) {
+                main->close();
+                QApplication::exit(code);
+            }
         });
         startWatch.start(10);
     }

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace zvr {
 
 void WidgetPlatform::beep() {
@@ -75,26 +77,38 @@ MessageAnswer showMessageBox(QWidget* parent, MessageKind kind, const QString& t
 
 MessageAnswer WidgetPlatform::showMessage(MessageKind kind, const QString& text,
                                           MessageButtons buttons, const QString& caption) {
+    if (m_unattended) {
+        std::fprintf(stderr, "zvr: %s\n", qPrintable(normalisedLineBreaks(text)));
+        return defaultAnswer(buttons);
+    }
     return showMessageBox(dialogParent(), kind, text, buttons, caption);
 }
 
 QString WidgetPlatform::chooseColour(const QString& title, const QString& start) {
+    if (m_unattended)
+        return {};
     const QColor chosen = QColorDialog::getColor(QColor::fromString(start), dialogParent(), title);
     return chosen.isValid() ? chosen.name() : QString();
 }
 
 QString WidgetPlatform::chooseFolder(const QString& title, const QString& startFolder) {
+    if (m_unattended)
+        return {};
     return QFileDialog::getExistingDirectory(dialogParent(), title, startFolder,
                                              QFileDialog::ShowDirsOnly);
 }
 
 QString WidgetPlatform::chooseOpenFile(const QString& title, const QString& startFolder,
                                        const QString& filter) {
+    if (m_unattended)
+        return {};
     return QFileDialog::getOpenFileName(dialogParent(), title, startFolder, filter);
 }
 
 QString WidgetPlatform::chooseSaveFile(const QString& title, const QString& startPath,
                                        const QString& filter) {
+    if (m_unattended)
+        return {};
     return QFileDialog::getSaveFileName(dialogParent(), title, startPath, filter);
 }
 

@@ -25,6 +25,15 @@ public:
     QString chooseSaveFile(const QString& title, const QString& startPath,
                            const QString& filter = {}) override;
     QString chooseColour(const QString& title, const QString& start) override;
+
+    // A run nobody sits at (--quit-after-start, --show with a screenshot): a message goes to
+    // the standard error with the answer its buttons default to, instead of a box that waits
+    // for a click; the choosers choose nothing.
+    void setUnattended(bool on) { m_unattended = on; }
+    bool isUnattended() const { return m_unattended; }
+
+private:
+    bool m_unattended = false;
 };
 
 } // namespace zvr
