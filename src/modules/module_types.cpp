@@ -415,6 +415,8 @@ QList<ModuleType> makeTypes() {
         ModuleType gw = moduleType(gateway);
         gw.rowSlots = gatewayRowSlots;
         gw.fieldSlots = gatewayFieldSlots;
+        gw.programRefusal = gatewayProgramRefusal;
+        gw.slotBatches = gatewaySlotBatches;
         gw.moduleTests = {version, reboot};
         if (gateway != WindowId::GWR)
             gw.moduleTests << reset;
