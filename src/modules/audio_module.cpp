@@ -291,8 +291,23 @@ int conversionAddress(WindowId gateway, const ModuleMember& member) {
     return member.address();
 }
 
-bus::Sequence conversionProgram(WindowId gateway, const ModuleMember& member,
-                                const ConversionTable& table) {
+QString conversionAddressRefusal(WindowId gateway, const ModuleMember& member) {
+    const int address = conversionAddress(gateway, member);
+    if (address >= 0 && address <= 255)
+        return {};
+    const QString who = QStringLiteral("%1 (%2)").arg(member.member.name, member.member.memberId);
+    return QStringLiteral("%1: de omzettingstabel ligt in de module op adres %2 - ModInfo6 %3 = "
+                          "%4, geen adres van 0 tot 255; er is niets verzonden")
+        .arg(who)
+        .arg(member.address())
+        .arg(member.modInfo(6))
+        .arg(address);
+}
+
+Result<bus::Sequence> conversionProgram(WindowId gateway, const ModuleMember& member,
+                                        const ConversionTable& table) {
+    if (const QString refusal = conversionAddressRefusal(gateway, member); !refusal.isEmpty())
+        return makeError(refusal);
     const int address = conversionAddress(gateway, member);
     return bus::seq::programSlot(address, member.group(),
                                  Telegram::raw(table.channels[0], table.channels[1]), table.slot) +
@@ -301,18 +316,39 @@ bus::Sequence conversionProgram(WindowId gateway, const ModuleMember& member,
                                  table.slot + 1);
 }
 
+QString gatewayProgramRefusal(const ModuleMember& member) {
+    const auto gateway = gatewayOfVersion(member.version());
+    if (!gateway || *gateway == WindowId::GWX)
+        return {};
+    // The stored fields as the window's edits show them, checked as "Prog Omzettingstabel
+    // kanaalnummers" checks them.
+    QList<QString> channels;
+    for (int n = 1; n <= 4; ++n)
+        channels << QString::number(member.modInfo(n));
+    if (const auto table = conversionTable(*gateway, channels, QString::number(member.modInfo(5)));
+        !table)
+        return QStringLiteral("%1 (%2): %3")
+            .arg(member.member.name, member.member.memberId, table.errorText());
+    return conversionAddressRefusal(*gateway, member);
+}
+
 QList<SlotValue> gatewayFieldSlots(const ModuleMember& member) {
     const auto gateway = gatewayOfVersion(member.version());
-    if (!gateway || *gateway == WindowId::GWX ||
-        conversionAddress(*gateway, member) != member.address())
+    if (!gateway || *gateway == WindowId::GWX || !gatewayProgramRefusal(member).isEmpty())
         return {};
     const ConversionTable t = conversionTableOf(member);
-    // A table whose written would reach the module's address or lie past its last slot is left
-    // out, as the window refuses to program it.
-    if (t.slot < 2 || t.slot > 126)
-        return {};
-    return {{t.slot, Telegram::raw(t.channels[0] & 0xFF, t.channels[1] & 0xFF)},
-            {t.slot + 1, Telegram::raw(t.channels[2] & 0xFF, t.channels[3] & 0xFF)}};
+    return {{t.slot, Telegram::raw(t.channels[0], t.channels[1])},
+            {t.slot + 1, Telegram::raw(t.channels[2], t.channels[3])}};
+}
+
+QList<SlotBatch> gatewaySlotBatches(const ModuleMember& member, const QList<SlotValue>&,
+                                    const QList<SlotValue>& written) {
+    const auto gateway = gatewayOfVersion(member.version());
+    const int address = gateway ? conversionAddress(*gateway, member) : member.address();
+    QList<SlotBatch> batches;
+    for (const SlotValue& s : written)
+        batches.append({bus::seq::programSlot(address, member.group(), s.stored, s.slot), s.slot});
+    return batches;
 }
 
 QList<SlotValue> gatewayRowSlots(const ModuleMember&, const ActionRow&) {

@@ -5,6 +5,7 @@
 #include "common/window_id.h"
 #include "modules/action_program.h"
 #include "modules/module_types.h"
+#include "modules/slot_image.h"
 
 #include <QList>
 #include <QString>
@@ -137,16 +138,29 @@ ConversionTable conversionTableOf(const ModuleMember& member);
 // The module that holds the member's table: in the GWR the gateway's main address (Address -
 // ModInfo6), in the GWM the member's own.
 int conversionAddress(WindowId gateway, const ModuleMember& member);
+// Why the member's table cannot go to its module: the module's address (conversionAddress)
+// outside 0 to 255, named with the member ("Muziek Zone 4 (ID): Adres 2 - ModInfo6 3 = -1,
+// ..."). Empty when it can.
+QString conversionAddressRefusal(WindowId gateway, const ModuleMember& member);
 // "Prog Omzettingstabel kanaalnummers": (ch1, ch2) into slot, (ch3, ch4) into slot + 1, at
-// conversionAddress.
-bus::Sequence conversionProgram(WindowId gateway, const ModuleMember& member,
-                                const ConversionTable& table);
-// The slot image of a gateway member: its table, where it lies in the member's own module
-// (a GWM member, the GWR's main member); a GWR zone's table lies in the main module and is
-// written by "Prog Omzettingstabel kanaalnummers". A GWX member has none.
+// conversionAddress; refused (nothing sent) with conversionAddressRefusal.
+Result<bus::Sequence> conversionProgram(WindowId gateway, const ModuleMember& member,
+                                        const ConversionTable& table);
+// Why the member's stored table cannot be programmed from a script: a field the window would
+// refuse (conversionTable over ModInfo1 to ModInfo5) or conversionAddressRefusal, named with
+// the member. Empty for a GWX member and for a table that can go out.
+QString gatewayProgramRefusal(const ModuleMember& member);
+// The slot image of a gateway member: its table (slots ModInfo5 and ModInfo5 + 1), as "Prog
+// Omzettingstabel kanaalnummers" writes it; a GWR zone's table lies in the main module
+// (conversionAddress) and goes there (gatewaySlotBatches). A GWX member has none, nor has a
+// member whose table gatewayProgramRefusal refuses.
 QList<SlotValue> gatewayFieldSlots(const ModuleMember& member);
 // Gateways have no action rows.
 QList<SlotValue> gatewayRowSlots(const ModuleMember& member, const ActionRow& row);
+// The written slots as they go out: a program sequence a slot to the module that holds the
+// table (conversionAddress).
+QList<SlotBatch> gatewaySlotBatches(const ModuleMember& member, const QList<SlotValue>& image,
+                                    const QList<SlotValue>& written);
 // The gateway window of a version (GWX, GWR for "GWR"/"GWK", GWM); none for others.
 std::optional<WindowId> gatewayOfVersion(const QString& version);
 

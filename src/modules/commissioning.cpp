@@ -114,13 +114,20 @@ MemberImage memberImage(HeadlessProject& project, const ChosenMember& who) {
         return result;
     }
     result.member = member->member;
-    if (!member->actions) {
+    // A type without action rows (the audio gateways) writes only what its fields hold.
+    const QList<ActionRow> rows =
+        member->actions ? rowsInView(*member->actions) : QList<ActionRow>{};
+    if (!member->actions && !member->type->fieldSlots) {
         result.skipped = member->type->windowClass() + QStringLiteral(" keeps no action rows");
         return result;
     }
-    const auto image = slotImage(*member->type, member->member, rowsInView(*member->actions));
+    const auto image = slotImage(*member->type, member->member, rows);
     if (!image) {
         result.skipped = image.errorText();
+        return result;
+    }
+    if (!member->actions && image->isEmpty()) {
+        result.skipped = member->type->windowClass() + QStringLiteral(" keeps no action rows");
         return result;
     }
     result.image = *image;

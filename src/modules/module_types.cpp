@@ -415,6 +415,8 @@ QList<ModuleType> makeTypes() {
         ModuleType gw = moduleType(gateway);
         gw.rowSlots = gatewayRowSlots;
         gw.fieldSlots = gatewayFieldSlots;
+        gw.programRefusal = gatewayProgramRefusal;
+        gw.slotBatches = gatewaySlotBatches;
         gw.moduleTests = {version, reboot};
         if (gateway != WindowId::GWR)
             gw.moduleTests << reset;
@@ -473,6 +475,16 @@ QList<ModuleType> makeTypes() {
                                   {QStringLiteral("CyclusText"), QStringLiteral("CyclusText")}};
     // The And and Or inputs, answered in group 0.
     oldLogic.readBacks = {ask("cbAskAndIn", 3, {"edAskAndIn"}), ask("cbAskOrIn", 4, {"edAskOrIn"})};
+    // The window's other requests: parameters 1 to 8 (both menu entries), the And test box's
+    // read-outs and the loop's; their replies are shown by the bus monitor alone.
+    oldLogic.monitorAsks = {{1, QStringLiteral("Parameter1-8 opvragen")},
+                            {19, QStringLiteral("Readout inputs")},
+                            {20, QStringLiteral("Readout outputs")},
+                            {6, QStringLiteral("Loop typ")},
+                            {7, QStringLiteral("Loop pos")},
+                            {8, QStringLiteral("Loop Timer (s)")},
+                            {9, QStringLiteral("Loop Timer(m)")},
+                            {23, QStringLiteral("Loop ReadOut")}};
     oldLogic.parameterCaptions = oldLogicParameterCaptions();
     oldLogic.parameterEnabled = oldLogicParameterShown;
     oldLogic.moduleTests = {

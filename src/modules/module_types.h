@@ -97,6 +97,13 @@ struct ReadBack {
     QStringList fields; // {"edAskAnd"}
 };
 
+// A read-out number the window sends whose reply is not written into a field: the reply only
+// reaches the bus monitor ("Parameter1-8 opvragen", the older logic module's loop requests).
+struct MonitorAsk {
+    int code = 0;    // the data-select request code
+    QString caption; // the control that sends it: "Loop pos"
+};
+
 // How the read-out's copy button takes a slot the module holds with function Null (0): by its
 // target, as every other function (the default); or, on a module that stores raw telegrams
 // with it, as raw data ("DATAW"), except a loop pause (pausePrefix + group + count) in
@@ -161,6 +168,8 @@ struct ModuleType {
     ReadOutLayout readOutLayout = ReadOutLayout::None;
     QList<ReadOutRange> readOuts;
     QList<ReadBack> readBacks;
+    // The read-outs whose reply only the bus monitor shows, in the window's order.
+    QList<MonitorAsk> monitorAsks;
     // The window's own parameter captions and hints (set when the window is made), over the
     // members window's; and the boxes a version may change (null: the members window's rule).
     // With a rule, "Parameters" is enabled only where a box is.

@@ -197,12 +197,12 @@ TEST(AudioModule, TheConversionTableGoesToTheGatewaysModule) {
     const ModuleMember gwr = audioMember("GWR", 12, {1, 2, 3, 4, 9, 3});
     const ConversionTable table = conversionTableOf(gwr);
     EXPECT_EQ(conversionAddress(WindowId::GWR, gwr), 9);
-    EXPECT_EQ(bus::toBytes(conversionProgram(WindowId::GWR, gwr, table)),
+    EXPECT_EQ(bus::toBytes(*conversionProgram(WindowId::GWR, gwr, table)),
               bus::toBytes(bus::seq::programSlot(9, 6, Telegram::raw(1, 2), 9) +
                            bus::seq::programSlot(9, 6, Telegram::raw(3, 4), 10)));
     // A GWM zone: its own address.
     const ModuleMember gwm = audioMember("GWM", 12, {5, 6, 1, 2, 9, 3});
-    EXPECT_EQ(bus::toBytes(conversionProgram(WindowId::GWM, gwm, conversionTableOf(gwm))),
+    EXPECT_EQ(bus::toBytes(*conversionProgram(WindowId::GWM, gwm, conversionTableOf(gwm))),
               bus::toBytes(bus::seq::programSlot(12, 6, Telegram::raw(5, 6), 9) +
                            bus::seq::programSlot(12, 6, Telegram::raw(1, 2), 10)));
 }
@@ -234,23 +234,80 @@ TEST(AudioModule, ConversionFieldsAreCheckedAsTheHintsSay) {
               QStringLiteral("Geef een waarde tussen 1 en 6 voor ieder kanaal"));
 }
 
-TEST(AudioModule, AGatewaysImageIsItsTableWhereItLiesInItsOwnModule) {
+TEST(AudioModule, AGatewaysImageIsItsTableProgrammedWhereTheWindowProgramsIt) {
     const struct {
         const char* version;
         int address;
         QList<int> modInfos;
         QList<int> written;
+        int programmedTo; // the module the table's telegrams address
     } cases[] = {
-        {"GWM_1", 40, {1, 2, 3, 4, 3, 0}, {3, 4}},
-        {"GWM", 42, {1, 2, 3, 4, 9, 2}, {9, 10}},
-        {"GWR_1", 10, {1, 2, 3, 4, 3, 0}, {3, 4}},
-        {"GWK", 13, {1, 2, 3, 4, 9, 3}, {}}, // in the main module: "Prog Omzettingstabel"
-        {"GWX_1", 30, {1, 2, 3, 4, 3, 0}, {}},
+        {"GWM_1", 40, {1, 2, 3, 4, 3, 0}, {3, 4}, 40},
+        {"GWM", 42, {1, 2, 3, 4, 9, 2}, {9, 10}, 42},
+        {"GWR_1", 10, {1, 2, 3, 4, 3, 0}, {3, 4}, 10},
+        // A zone's table lies in the main module, as "Prog Omzettingstabel" writes it.
+        {"GWK", 13, {1, 2, 3, 4, 9, 3}, {9, 10}, 10},
+        {"GWR", 12, {5, 6, 7, 8, 9, 3}, {9, 10}, 9},
+        {"GWX_1", 30, {1, 2, 3, 4, 3, 0}, {}, 30},
     };
     for (const auto& c : cases) {
         const ModuleMember m = audioMember(c.version, c.address, c.modInfos);
-        const auto image = slotImage(*moduleTypeOfVersion(m.version()), m, {});
+        const ModuleType& type = *moduleTypeOfVersion(m.version());
+        const auto image = slotImage(type, m, {});
         ASSERT_TRUE(image.ok()) << c.version;
         EXPECT_EQ(slotsOf(*image), c.written) << c.version;
+        if (c.written.isEmpty())
+            continue;
+        // The same telegrams as the window's button.
+        const auto button =
+            conversionProgram(*gatewayOfVersion(m.version()), m, conversionTableOf(m));
+        ASSERT_TRUE(button.ok()) << c.version;
+        EXPECT_EQ(bus::toBytes(programImage(type, m, *image, *image)), bus::toBytes(*button))
+            << c.version;
+        EXPECT_EQ(bus::toBytes(*button).at(0), c.programmedTo) << c.version;
+    }
+}
+
+TEST(AudioModule, ATableWhoseModuleOrFieldsFallOutsideTheirRangeIsRefusedNamingTheMember) {
+    const struct {
+        const char* version;
+        int address;
+        QList<int> modInfos;
+        const char* refusal; // nullptr: taken
+    } cases[] = {
+        // Address - ModInfo6 below 0 or above 255.
+        {"GWR", 2, {1, 2, 3, 4, 9, 3}, "adres 2 - ModInfo6 3 = -1"},
+        {"GWK", 250, {1, 2, 3, 4, 9, -10}, "adres 250 - ModInfo6 -10 = 260"},
+        {"GWR", 3, {1, 2, 3, 4, 9, 3}, nullptr},
+        {"GWR", 255, {1, 2, 3, 4, 9, 0}, nullptr},
+        // The GWM's table lies in its own module, whatever ModInfo6 holds.
+        {"GWM", 2, {1, 2, 3, 4, 9, 3}, nullptr},
+        // Fields the window would refuse.
+        {"GWR", 12, {1, 2, 9, 4, 9, 3}, "Kanaal 3"},
+        {"GWM", 12, {1, 2, 3, 4, 127, 0}, "Actienummer"},
+        {"GWR", 12, {1, 2, 3, 300, 9, 3}, "Kanaal 4"},
+    };
+    for (const auto& c : cases) {
+        ModuleMember m = audioMember(c.version, c.address, c.modInfos);
+        m.member.memberId = QStringLiteral("0102MuGW");
+        const auto image = slotImage(*moduleTypeOfVersion(m.version()), m, {});
+        EXPECT_EQ(image.ok(), c.refusal == nullptr) << c.version << " " << c.address;
+        const auto button =
+            conversionProgram(*gatewayOfVersion(m.version()), m, conversionTableOf(m));
+        if (!c.refusal) {
+            EXPECT_TRUE(button.ok()) << c.version << " " << c.address;
+            continue;
+        }
+        EXPECT_TRUE(image.errorText().startsWith(QLatin1String("Muziek (0102MuGW): ")))
+            << image.errorText().toStdString();
+        EXPECT_TRUE(image.errorText().contains(QLatin1String(c.refusal)))
+            << image.errorText().toStdString();
+        EXPECT_TRUE(image.errorText().contains(QLatin1String("er is niets verzonden")));
+        // The window's button and `zvrctl audio table` refuse a module outside the bus's
+        // addresses as well.
+        if (QByteArray(c.refusal).startsWith("adres")) {
+            ASSERT_FALSE(button.ok()) << c.version << " " << c.address;
+            EXPECT_EQ(button.errorText(), image.errorText());
+        }
     }
 }

@@ -71,6 +71,58 @@ TEST(ZvrctlAudio, ZoneCommandsReachTheZoneAndTheTableTheMainModule) {
     EXPECT_EQ(house.module(10)->memory[9], bus::Telegram::raw(1, 2));
 }
 
+// `zvrctl program` takes a gateway member's conversion table as "Prog Omzettingstabel
+// kanaalnummers" programs it: a zone's table into the main module.
+TEST(ZvrctlProgram, AGatewayMembersTableGoesWhereTheWindowProgramsIt) {
+    AudioOnBus house;
+    const CliRun button = house.run({"audio", "table"}, "Muziek Zone 4", {"--dry-run"});
+    ASSERT_EQ(button.exitCode, 0) << button.err.constData();
+    const CliRun dry = house.run({"program"}, "Muziek Zone 4", {"--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.constData();
+    EXPECT_EQ(lines(dry.out), lines(button.out));
+
+    const CliRun zone = house.run({"program"}, "Muziek Zone 4", {"--tcp", house.tcp});
+    ASSERT_EQ(zone.exitCode, 0) << zone.err.constData();
+    ASSERT_TRUE(
+        waitUntil([&] { return house.module(10)->memory[10] == bus::Telegram::raw(3, 4); }));
+    EXPECT_EQ(house.module(10)->memory[9], bus::Telegram::raw(1, 2));
+    EXPECT_EQ(house.module(13)->memory[9], bus::Telegram{}) << "not into the zone's address";
+
+    // The whole house: the gateway and each of its zones write their table into 6/10.
+    const CliRun all = zvrctl({"program", "--project", house.project, "--all", "--tcp", house.tcp});
+    ASSERT_EQ(all.exitCode, 0) << all.err.constData();
+    EXPECT_FALSE(all.out.contains("skipped Muziek")) << all.out.constData();
+    ASSERT_TRUE(waitUntil([&] { return house.module(10)->memory[6] == bus::Telegram::raw(3, 4); }));
+    for (const int slot : {3, 5, 7, 9})
+        EXPECT_EQ(house.module(10)->memory[slot], bus::Telegram::raw(1, 2)) << slot;
+}
+
+TEST(ZvrctlProgram, AGatewayTableWhoseMainModuleIsNoBusAddressIsRefusedNamingTheMember) {
+    AudioOnBus house;
+    // "Muziek Zone 4" at 13 with a zone offset of 20: the main module would be at -7.
+    auto members = data::createProjectTableDefinition(QStringLiteral("cdsMembers"));
+    const QString file = house.project + QStringLiteral("/Members.xml");
+    ASSERT_TRUE(members->loadFromFile(file).ok());
+    bool found = false;
+    for (bool more = members->first(); more; more = members->next()) {
+        if (members->value(QStringLiteral("Name")).toString() == QLatin1String("Muziek Zone 4")) {
+            ASSERT_TRUE(members->setValue(QStringLiteral("ModInfo6"), 20));
+            ASSERT_TRUE(members->post().ok());
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(members->saveToFile(file).ok());
+    for (const char* command : {"program", "audio table"}) {
+        const CliRun run = house.run(QString::fromLatin1(command).split(QLatin1Char(' ')),
+                                     "Muziek Zone 4", {"--dry-run"});
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_TRUE(run.out.isEmpty()) << command << run.out.constData();
+        EXPECT_TRUE(run.err.contains("Muziek Zone 4")) << run.err.constData();
+        EXPECT_TRUE(run.err.contains("13 - ModInfo6 20 = -7")) << run.err.constData();
+    }
+}
+
 TEST(ZvrctlAudio, DisplayTextProgramsAChannelsLinesAndKeepsThemInTheRows) {
     AudioOnBus house;
     const CliRun text = house.run({"display", "text"}, "Muziek keuken",

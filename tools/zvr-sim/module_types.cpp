@@ -144,10 +144,15 @@ Sequence answerRelay(const VirtualModule& m, const Request& request) {
 }
 
 // The older logic module's answers, in group 0: its parameters 1 to 8 (code 1, slot 0's first
-// byte) and its And and Or inputs (codes 3 and 4) from its live state, at rest 0. Its contact
-// follows Set, Reset and Toggle as a relay's.
+// byte), its And and Or inputs (codes 3 and 4) and its loop's type, position and timers (codes
+// 6 to 9) from its live state, at rest 0. Its contact follows Set, Reset and Toggle as a
+// relay's.
 constexpr int kOldAndInputsCode = 3;
 constexpr int kOldOrInputsCode = 4;
+constexpr int kOldLoopTypeCode = 6;
+constexpr int kOldLoopPositionCode = 7;
+constexpr int kOldLoopSecondsCode = 8;
+constexpr int kOldLoopMinutesCode = 9;
 
 Sequence answerOldLogic(const VirtualModule& m, const Request& request) {
     if (request.kind != Request::Kind::DataSelect)
@@ -157,7 +162,11 @@ Sequence answerOldLogic(const VirtualModule& m, const Request& request) {
     case 1:
         return {systemValue(m.memory[static_cast<std::size_t>(parameterSlot(m))].byte0, kGroup)};
     case kOldAndInputsCode:
-    case kOldOrInputsCode: {
+    case kOldOrInputsCode:
+    case kOldLoopTypeCode:
+    case kOldLoopPositionCode:
+    case kOldLoopSecondsCode:
+    case kOldLoopMinutesCode: {
         const auto it = m.state.find(request.code);
         return {systemValue(it == m.state.end() ? 0 : it->second, kGroup)};
     }
@@ -422,7 +431,9 @@ constexpr int kRelayLiveCodes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 constexpr int kPushButtonLiveCodes[] = {kBlockingCode};
 constexpr int kSensorAndLiveCodes[] = {kAndInputsCode, kAndStateCode};
 constexpr int kLightLiveCodes[] = {kLightLevelCode, kLightHighCode};
-constexpr int kOldLogicLiveCodes[] = {kOldAndInputsCode, kOldOrInputsCode};
+constexpr int kOldLogicLiveCodes[] = {kOldAndInputsCode,   kOldOrInputsCode,
+                                      kOldLoopTypeCode,    kOldLoopPositionCode,
+                                      kOldLoopSecondsCode, kOldLoopMinutesCode};
 constexpr int kClimateLiveCodes[] = {kHeatingStateCode};
 
 // One row per module type that does something of its own, by its creation code in the

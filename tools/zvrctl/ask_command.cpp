@@ -3,11 +3,14 @@
 #include "cli_args.h"
 #include "cli_link.h"
 #include "cli_member.h"
+#include "monitor_command.h"
 #include "readback_ask.h"
 
+#include "data/table.h"
 #include "modules/member_module.h"
 #include "modules/old_logic_module.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace zvr;
@@ -28,6 +31,33 @@ QString markedInputs(int value) {
     return inputs.isEmpty() ? QStringLiteral("geen") : inputs.join(QLatin1Char(' '));
 }
 
+// A request whose reply only the bus monitor shows: the reply's telegrams as it shows them.
+int askForTheMonitor(const MemberOptions& o, const ModuleMember& member, int code, QTextStream& out,
+                     QTextStream& err) {
+    const QString who = QStringLiteral("zvrctl ask");
+    std::unique_ptr<data::Table> members;
+    try {
+        members = loadMonitorMembers(o.project);
+    } catch (const UsageError& e) {
+        err << who << ": " << e.message << Qt::endl;
+        return kFailed;
+    }
+    const std::unique_ptr<bus::Link> link = openLink(o.target.link, who, err);
+    if (!link)
+        return kFailed;
+    const auto replies = askForMonitor(*link, member, code, members.get());
+    closeLink(*link);
+    if (!replies) {
+        err << who << ": " << member.member.name << " code " << code << ": " << replies.errorText()
+            << Qt::endl;
+        return kFailed;
+    }
+    for (const QString& line : *replies)
+        out << line << '\n';
+    out.flush();
+    return 0;
+}
+
 } // namespace
 
 void printAskUsage(QTextStream& out) {
@@ -35,7 +65,9 @@ void printAskUsage(QTextStream& out) {
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
            "      asks the member for the value its window reads with request code N and\n"
            "      prints it (an older logic module's And and Or inputs, codes 3 and 4, with\n"
-           "      the inputs they mark); exits 1 when no reply comes\n";
+           "      the inputs they mark); a request whose reply the window leaves to the bus\n"
+           "      monitor (the older logic module's 1, 6-9, 19, 20, 23) prints the reply's\n"
+           "      telegrams as the bus monitor shows them; exits 1 when no reply comes\n";
 }
 
 int runAsk(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -67,13 +99,24 @@ int runAsk(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kFailed;
     const ModuleType& type = *member->type;
     const ReadBack* asked = nullptr;
-    QStringList codes;
+    const MonitorAsk* forMonitor = nullptr;
+    QList<int> offered;
     for (const ReadBack& r : type.readBacks) {
-        codes << QString::number(r.code);
+        offered << r.code;
         if (r.code == code && !asked)
             asked = &r;
     }
-    if (!asked) {
+    for (const MonitorAsk& a : type.monitorAsks) {
+        offered << a.code;
+        if (a.code == code && !asked && !forMonitor)
+            forMonitor = &a;
+    }
+    std::sort(offered.begin(), offered.end());
+    offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+    QStringList codes;
+    for (const int c : std::as_const(offered))
+        codes << QString::number(c);
+    if (!asked && !forMonitor) {
         err << who << ": " << member->member.member.name << " (" << type.windowClass()
             << ") reads nothing back with code " << code
             << (codes.isEmpty() ? QStringLiteral(" (it reads nothing back)")
@@ -87,6 +130,8 @@ int runAsk(const QStringList& args, QTextStream& out, QTextStream& err) {
         out.flush();
         return 0;
     }
+    if (forMonitor)
+        return askForTheMonitor(o, member->member, code, out, err);
     const std::unique_ptr<bus::Link> link = openLink(o.target.link, who, err);
     if (!link)
         return kFailed;

@@ -136,7 +136,12 @@ int runTable(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << who << ": " << table.errorText() << Qt::endl;
         return kFailed;
     }
-    return sendOrPrint(o.target, conversionProgram(gateway, member.member, *table), out, err);
+    const auto program = conversionProgram(gateway, member.member, *table);
+    if (!program) {
+        err << who << ": " << program.errorText() << Qt::endl;
+        return kFailed;
+    }
+    return sendOrPrint(o.target, *program, out, err);
 }
 
 } // namespace

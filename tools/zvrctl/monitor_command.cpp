@@ -101,8 +101,10 @@ QString formatLine(const Interpretation& t, Format format) {
     return {};
 }
 
+} // namespace
+
 // The project's members as the touch panel loads them, by group and address.
-std::unique_ptr<zvr::data::Table> loadMembers(const QString& projectDir) {
+std::unique_ptr<zvr::data::Table> loadMonitorMembers(const QString& projectDir) {
     const QString file =
         zvr::project::resolveFileIgnoringCase(projectDir, QStringLiteral("Members.xml"));
     if (!QFileInfo::exists(file))
@@ -112,8 +114,6 @@ std::unique_ptr<zvr::data::Table> loadMembers(const QString& projectDir) {
         throw UsageError(s.errorText());
     return members;
 }
-
-} // namespace
 
 void printMonitorUsage(QTextStream& out) {
     out << "  zvrctl monitor (--tcp HOST:PORT | --serial DEVICE [--old-interface]) "
@@ -130,7 +130,7 @@ int runMonitor(const QStringList& args, QTextStream& out, QTextStream& err) {
     try {
         options = parseOptions(args);
         if (!options.project.isEmpty())
-            members = loadMembers(options.project);
+            members = loadMonitorMembers(options.project);
     } catch (const UsageError& e) {
         err << "zvrctl monitor: " << e.message << Qt::endl;
         return kUsageError;

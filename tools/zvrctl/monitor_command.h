@@ -3,6 +3,12 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <memory>
+
+namespace zvr::data {
+class Table;
+}
+
 namespace zvrctl {
 
 // `zvrctl monitor ...`: listens on a bus interface over TCP or a serial line and prints one
@@ -11,5 +17,9 @@ namespace zvrctl {
 int runMonitor(const QStringList& args, QTextStream& out, QTextStream& err);
 
 void printMonitorUsage(QTextStream& out);
+
+// The project's members as the bus monitor names senders by them (group and address); a
+// UsageError when the folder has no members file or it cannot be read.
+std::unique_ptr<zvr::data::Table> loadMonitorMembers(const QString& projectDir);
 
 } // namespace zvrctl

@@ -6,6 +6,8 @@
 #include "bus/readback.h"
 #include "bus/sender.h"
 
+#include <QTimer>
+
 using namespace zvr;
 using namespace zvr::modules;
 
@@ -53,6 +55,49 @@ Result<QHash<QString, int>> askReadBacks(bus::Link& link, const ModuleType& type
     }
     interpreter.router().unregisterOwner(&catcher);
     return catcher.fields;
+}
+
+Result<QStringList> askForMonitor(bus::Link& link, const ModuleMember& member, int code,
+                                  data::Table* members) {
+    bus::Sender sender;
+    sender.addLink(&link);
+    bus::TelegramInterpreter interpreter;
+    bus::InterpreterTables tables;
+    tables.members = members;
+    interpreter.setTables(tables);
+
+    const bus::Sequence request = readRequest(member, code);
+    qsizetype echoed = 0; // the request's telegrams handed back so far
+    QStringList replies;
+    bool noReply = false;
+    bool quiet = false;
+    // Counted from when the request went out: its echo, or the send when none comes.
+    QTimer firstReply;
+    firstReply.setSingleShot(true);
+    QObject::connect(&firstReply, &QTimer::timeout, [&] { noReply = replies.isEmpty(); });
+    QTimer afterReply;
+    afterReply.setSingleShot(true);
+    QObject::connect(&afterReply, &QTimer::timeout, [&] { quiet = true; });
+    interpreter.setObserver([&](const bus::Interpretation& t) {
+        if (replies.isEmpty() && echoed < request.size() && t.telegram == request[echoed]) {
+            if (++echoed == request.size())
+                firstReply.start(bus::kReadBackTimeoutMs);
+            return;
+        }
+        replies << t.line;
+        firstReply.stop();
+        afterReply.start(kReplyQuietMs);
+    });
+    QObject::connect(&link, &bus::Link::telegramReceived, &interpreter,
+                     [&interpreter](bus::Telegram t) { interpreter.receiveTelegram(t); });
+    sender.send(request);
+    firstReply.start(bus::kReadBackTimeoutMs);
+    // A bus that keeps carrying telegrams (other traffic) ends the reply at the latest here.
+    waitFor([&] { return noReply || quiet || !link.isUp(); }, 4 * bus::kReadBackTimeoutMs);
+    if (replies.isEmpty())
+        return makeError(link.isUp() ? QStringLiteral("geen antwoord van de module")
+                                     : QStringLiteral("de verbinding is verbroken"));
+    return replies;
 }
 
 } // namespace zvrctl

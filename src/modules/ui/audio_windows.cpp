@@ -537,12 +537,18 @@ void TGatewayWindow::progConversionTable() {
         showWarning(table.errorText());
         return;
     }
+    // The module the table goes to is checked before anything is stored.
+    const auto program = conversionProgram(m_gateway, *m, *table);
+    if (!program) {
+        showWarning(program.errorText());
+        return;
+    }
     for (int n = 1; n <= 4; ++n)
         members()->setValue(QStringLiteral("ModInfo%1").arg(n), table->channels[n - 1]);
     members()->setValue(QStringLiteral("ModInfo5"), table->slot);
     if (!postMember())
         return;
-    commander().sendSequence(conversionProgram(m_gateway, *m, *table));
+    commander().sendSequence(*program);
 }
 
 TGWX::TGWX(ModuleWindowContext& context, QWidget* parent)

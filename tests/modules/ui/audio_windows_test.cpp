@@ -204,6 +204,25 @@ TEST(AudioWindows, TheArtSoundWindowSendsZoneCommandsAndProgramsTheTableToTheMai
     EXPECT_EQ(f.modules.find({6, 10})->memory[10], bus::Telegram::raw(3, 4));
 }
 
+TEST(AudioWindows, TheArtSoundWindowRefusesATableWhoseMainModuleIsNoBusAddress) {
+    AudioFixture f;
+    f.open(new TGWR(f.context), kArtZone);
+    // Art Zone 2 at 31 with a zone offset of 40: the main module would be at -9.
+    data::Table* members = f.window->members();
+    ASSERT_TRUE(members->setValue(QStringLiteral("ModInfo6"), 40));
+    ASSERT_TRUE(members->post().ok());
+    f.child<QLineEdit>(QStringLiteral("edActionNr"))->setText(QStringLiteral("11"));
+    f.child<QPushButton>(QStringLiteral("btnProgConversion"))->click();
+    EXPECT_TRUE(f.link.written.isEmpty());
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    const QString warning = f.platform.messages().last().text;
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Art Zone 2 (6031ArGW)")))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("31 - ModInfo6 40 = -9"))) << warning.toStdString();
+    // Nothing is stored either.
+    EXPECT_EQ(members->value(QStringLiteral("ModInfo5")).toInt(), 5);
+}
+
 TEST(AudioWindows, TheNuvoWindowRefusesAChannelOutsideItsRange) {
     AudioFixture f;
     f.open(new TGWM(f.context), kNuvo);

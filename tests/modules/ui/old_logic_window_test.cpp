@@ -11,8 +11,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -33,8 +34,8 @@ struct OldLogicFixture : test::ModuleWindowBench {
     // `withRows`: the logic member has its 46 rows; otherwise the window offers them.
     explicit OldLogicFixture(bool withRows = true) {
         const QString dir = projectFolder();
-        writeMembers({{kLogic, "Oude relais tuinhuis", 7, 2, "Q_1_5"},
-                       {kKeuken, "Keuken", 1, 1, "KXW_3"}});
+        writeMembers(
+            {{kLogic, "Oude relais tuinhuis", 7, 2, "Q_1_5"}, {kKeuken, "Keuken", 1, 1, "KXW_3"}});
         auto rows = data::createProjectTableDefinition(QStringLiteral("cdsOldLogic"));
         EXPECT_TRUE(rows->open().ok());
         for (int slot = 8; withRows && slot <= 96; ++slot) {
@@ -192,6 +193,50 @@ TEST(OldLogicWindow, TheMemberGridAndFiltersPickTheTabAndTheModuleTestsReachTheM
     EXPECT_TRUE(f.modules.find({7, 2})->output);
     f.click("btnReset");
     EXPECT_FALSE(f.modules.find({7, 2})->output);
+}
+
+// The requests whose reply only the bus monitor shows are the type's monitorAsks, which
+// `zvrctl ask` sends as well: each control sends its code to the module, with its caption.
+TEST(OldLogicWindow, TheRequestsForTheBusMonitorAreTheTypesMonitorAsks) {
+    OldLogicFixture f;
+    const QList<MonitorAsk>& asks = moduleTypeFor(WindowId::OldLogic)->monitorAsks;
+    const auto captionOf = [&](int code) {
+        for (const MonitorAsk& a : asks) {
+            if (a.code == code)
+                return a.caption;
+        }
+        return QString();
+    };
+    QSet<int> sent;
+    const auto lastCode = [&](const QString& control) {
+        const bus::Sequence& w = f.link.written;
+        EXPECT_GE(w.size(), 2) << control.toStdString();
+        if (w.size() < 2)
+            return -1;
+        // (code, Data), then the module selected: (2, Select + 7).
+        EXPECT_EQ(w.last(), bus::Telegram::raw(2, 0xD7)) << control.toStdString();
+        EXPECT_EQ(w.at(w.size() - 2).byte1, 0xE0) << control.toStdString();
+        sent.insert(w.at(w.size() - 2).byte0);
+        return int(w.at(w.size() - 2).byte0);
+    };
+    for (const char* name :
+         {"btnReadOutAndIn", "btnReadOutAndOut", "btnAskLoopTyp", "btnAskLoopPos",
+          "btnAskLoopTimSec", "btnAskLoopTimMin", "btnReadOutLoop"}) {
+        QPushButton* b = f.child<QPushButton>(QString::fromLatin1(name));
+        b->click();
+        EXPECT_EQ(captionOf(lastCode(b->objectName())), b->text()) << name;
+    }
+    for (const char* name : {"mAskParam18", "mAskParam916"}) {
+        QAction* item = f.window->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->trigger();
+        EXPECT_EQ(lastCode(item->objectName()), 1) << name;
+    }
+    QSet<int> declared;
+    for (const MonitorAsk& a : asks)
+        declared.insert(a.code);
+    EXPECT_EQ(sent, declared);
+    EXPECT_EQ(captionOf(1), QStringLiteral("Parameter1-8 opvragen"));
 }
 
 TEST(OldLogicWindow, ARowNamesTheFunctionAndTheSearchFollowsIt) {
