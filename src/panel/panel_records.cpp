@@ -49,21 +49,9 @@ const members::DefaultRows* rowsOfTable(const QString& table) {
     return nullptr;
 }
 
-int rowsOfMember(const data::Table& table, const QString& memberId) {
-    const int owner = table.storedColumns().indexOf(table.columnIndex(QStringLiteral("MemberID")));
-    if (owner < 0)
-        return 0;
-    int n = 0;
-    for (const QList<QVariant>& row : table.storedRows())
-        n += row.value(owner).toString() == memberId ? 1 : 0;
-    return n;
-}
-
 // Whether the table lacks one of the member's record rows.
 bool lacksRows(const data::Table& table, const TableRecords& records, const QString& memberId) {
-    // Cheap first: fewer rows than the records is a lack for sure.
-    if (rowsOfMember(table, memberId) < records.keys.size())
-        return true;
+    // One look-up in the key index per row (the rows themselves are not copied).
     for (const QVariantList& key : records.keys) {
         if (table.findKey(records.rows.keyIndex, QVariantList{memberId} + key) == 0)
             return true;
