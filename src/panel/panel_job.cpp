@@ -75,6 +75,12 @@ Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString
             if (!chosen)
                 return chosen.error();
             file = *chosen;
+            // The screen's own picture is gone: the default goes instead, and that is said.
+            if (notes && !own.trimmed().isEmpty() && file != picturePath(own, place.projectDir))
+                notes->append(QStringLiteral("Scherm %1: de tekening \"%2\" is niet gevonden; "
+                                             "de standaardtekening wordt verzonden.")
+                                  .arg(job.number)
+                                  .arg(own));
         }
         const Result<PanelPicture> picture = PanelPicture::load(file);
         if (!picture)

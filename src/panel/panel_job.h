@@ -51,7 +51,8 @@ BankOneUser memberAtNextAddress(const data::Table& members, int group, int addre
 // refuses (a screen outside 1..16, bank 1 unusable, no picture file), when the members file
 // cannot be read for a picture that goes to the next address (who is there cannot be checked),
 // and when the member has no records (`CreateGPNModule` first). What the installer should know
-// of what is sent (a picture of another size than the screen's) is added to `notes`.
+// of what is sent (a picture of another size than the screen's, the default picture sent for a
+// screen whose own picture is gone) is added to `notes`.
 Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString& memberId,
                                           int group, int address, const PanelJob& job,
                                           QStringList* notes = nullptr);

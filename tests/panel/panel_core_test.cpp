@@ -425,6 +425,44 @@ TEST(PanelTransfer, APictureInTheProjectIsStoredRelativeAndFoundAfterTheProjectM
               moved + QStringLiteral("/Schermen/Hal.bmp"));
 }
 
+TEST(PanelTransfer, TheDefaultSentForAScreenWhosePictureIsGoneIsSaid) {
+    PanelProject p;
+    ASSERT_TRUE(create(p).ok());
+    QImage image(240, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(QDir().mkpath(p.appDir.file(QStringLiteral("Picture/Schermen"))));
+    ASSERT_TRUE(image.save(defaultPicturePath(p.appDir.path())));
+    ASSERT_TRUE(image.save(p.dir + QStringLiteral("/Hal.bmp")));
+    data::Table& texts = p.table("cdsGPNText");
+    const struct {
+        int screen;
+        const char* picture;
+        const char* said; // empty: nothing
+    } cases[] = {{1, "Hal.bmp", ""},
+                 {2, "Weg.bmp", "Scherm 2: de tekening \"Weg.bmp\" is niet gevonden"},
+                 {3, "", ""}};
+    members::StoreTableFiles files(p.store);
+    const PanelPlace place{p.data, files, p.dir, p.appDir.path()};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(texts.gotoRow(
+            texts.findKey(QStringLiteral("cdsGPNTextIndex1"), {PanelProject::kPanel, c.screen})));
+        ASSERT_TRUE(texts.edit());
+        ASSERT_TRUE(texts.setValue(QStringLiteral("Picture"), QString::fromLatin1(c.picture)));
+        ASSERT_TRUE(texts.post().ok());
+        QStringList notes;
+        ASSERT_TRUE(jobPositions(place, PanelProject::kPanel, 8, 1,
+                                 PanelJob{PanelJob::Kind::Picture, c.screen, {}}, &notes)
+                        .ok());
+        if (QByteArray(c.said).isEmpty()) {
+            EXPECT_TRUE(notes.isEmpty()) << c.screen;
+        } else {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_TRUE(notes.first().startsWith(QString::fromLatin1(c.said)))
+                << notes.first().toStdString();
+        }
+    }
+}
+
 TEST(PanelTransfer, AScreenForTheNextAddressIsRefusedWhenTheMembersCannotBeRead) {
     PanelProject p;
     test::TempDir folder;
