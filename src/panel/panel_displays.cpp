@@ -296,6 +296,18 @@ Status storeDisplay(data::Table& displays, const QString& memberId, int display,
         return rows.error();
     if (!displays.isOpen())
         return makeError(QStringLiteral("%1 is niet open").arg(displays.componentName()));
+    // Every row is there before the first is written: a display is never left half stored.
+    QStringList missing;
+    for (const modules::RowWrite& w : *rows) {
+        if (displays.findKey(kDisplayIndex, {memberId, w.actionNr}) == 0)
+            missing << QString::number(w.actionNr);
+    }
+    if (!missing.isEmpty())
+        return makeError(QStringLiteral("Display %1 van het touchscreen mist de rijen %2: maak "
+                                        "eerst zijn gegevens aan; er is niets bewaard of "
+                                        "verzonden.")
+                             .arg(display)
+                             .arg(missing.join(QStringLiteral(", "))));
     if (displays.isEditing()) {
         if (const Status posted = displays.post(); !posted)
             return posted;

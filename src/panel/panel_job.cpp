@@ -43,13 +43,24 @@ BankOneUser memberAtNextAddress(const data::Table& members, int group, int addre
 }
 
 Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString& memberId,
-                                          int group, int address, const PanelJob& job) {
+                                          int group, int address, const PanelJob& job,
+                                          QStringList* notes) {
     if (job.kind == PanelJob::Kind::Picture) {
-        const Result<data::Table*> members = openTable(place, QStringLiteral("cdsMembers"));
-        const BankOneUser next =
-            members ? memberAtNextAddress(**members, group, address) : BankOneUser{};
-        if (const Status s = checkPictureTarget(address, job.number, next); !s)
+        if (const Status s = checkPictureTarget(address, job.number, {}); !s)
             return s.error();
+        // Screens 9..16 go to the next address: who is there is checked, or nothing is sent.
+        if (memoryRegion(RegionKind::Picture, job.number)->bank != 0) {
+            const Result<data::Table*> members = openTable(place, QStringLiteral("cdsMembers"));
+            if (!members)
+                return makeError(QStringLiteral("De schermen 9 tot 16 gaan naar adres %1, maar de "
+                                                "leden zijn niet te lezen (%2): er wordt niets "
+                                                "verzonden.")
+                                     .arg(address + 1)
+                                     .arg(members.errorText()));
+            const BankOneUser next = memberAtNextAddress(**members, group, address);
+            if (const Status s = checkPictureTarget(address, job.number, next); !s)
+                return s.error();
+        }
         QString file = job.pictureFile;
         if (file.isEmpty()) {
             const Result<data::Table*> texts = openTable(place, QStringLiteral("cdsGPNText"));
@@ -64,10 +75,18 @@ Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString
             if (!chosen)
                 return chosen.error();
             file = *chosen;
+            // The screen's own picture is gone: the default goes instead, and that is said.
+            if (notes && !own.trimmed().isEmpty() && file != picturePath(own, place.projectDir))
+                notes->append(QStringLiteral("Scherm %1: de tekening \"%2\" is niet gevonden; "
+                                             "de standaardtekening wordt verzonden.")
+                                  .arg(job.number)
+                                  .arg(own));
         }
         const Result<PanelPicture> picture = PanelPicture::load(file);
         if (!picture)
             return picture.error();
+        if (const QString note = pictureSizeNote(picture->sourceSize()); notes && !note.isEmpty())
+            notes->append(QStringLiteral("Scherm %1: %2").arg(job.number).arg(note));
         return picturePositions(job.number, *picture);
     }
 

@@ -5,6 +5,7 @@
 #include "panel/panel_picture.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zvr::data {
 class Table;
@@ -47,9 +48,13 @@ BankOneUser memberAtNextAddress(const data::Table& members, int group, int addre
 
 // What the job writes into the panel of the member (its group and address), position by
 // position, from the member's records as they stand in the tables; refused as the transfer
-// refuses (a screen outside 1..16, bank 1 unusable, no picture file) and when the member has
-// no records (`CreateGPNModule` first).
+// refuses (a screen outside 1..16, bank 1 unusable, no picture file), when the members file
+// cannot be read for a picture that goes to the next address (who is there cannot be checked),
+// and when the member has no records (`CreateGPNModule` first). What the installer should know
+// of what is sent (a picture of another size than the screen's, the default picture sent for a
+// screen whose own picture is gone) is added to `notes`.
 Result<QList<PositionValue>> jobPositions(const PanelPlace& place, const QString& memberId,
-                                          int group, int address, const PanelJob& job);
+                                          int group, int address, const PanelJob& job,
+                                          QStringList* notes = nullptr);
 
 } // namespace zvr::panel

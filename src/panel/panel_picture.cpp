@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 
 namespace zvr::panel {
 
 PanelPicture PanelPicture::fromImage(const QImage& image) {
     PanelPicture picture;
+    picture.m_sourceSize = image.size();
     const int width = std::min(image.width(), kScreenWidth);
     const int height = std::min(image.height(), kScreenHeight);
     for (int y = 0; y < height; ++y) {
@@ -94,11 +96,67 @@ QString defaultPicturePath(const QString& programDir) {
     return QDir(programDir).filePath(QStringLiteral("Picture/Schermen/Scherm1.bmp"));
 }
 
+QString pictureSizeNote(const QSize& size) {
+    if (size == QSize(kScreenWidth, kScreenHeight))
+        return {};
+    QStringList what;
+    if (size.width() > kScreenWidth || size.height() > kScreenHeight)
+        what << QStringLiteral("wat buiten het scherm valt, wordt niet verzonden");
+    if (size.width() < kScreenWidth || size.height() < kScreenHeight)
+        what << QStringLiteral("wat de tekening niet bedekt, wordt wit");
+    return QStringLiteral("De tekening is %1 x %2 punten, het scherm %3 x %4: %5.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kScreenWidth)
+        .arg(kScreenHeight)
+        .arg(what.join(QStringLiteral("; ")));
+}
+
 QString picturePath(const QString& rowPicture, const QString& projectDir) {
     const QString trimmed = rowPicture.trimmed();
     if (trimmed.isEmpty())
         return {};
-    return QDir::isAbsolutePath(trimmed) ? trimmed : QDir(projectDir).filePath(trimmed);
+    const QString stated =
+        QDir::isAbsolutePath(trimmed) ? trimmed : QDir(projectDir).filePath(trimmed);
+    if (QFileInfo(stated).isFile() || projectDir.isEmpty())
+        return stated;
+    // Both separators: a path written on Windows names its folders with backslashes.
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]+"));
+    const QStringList parts = trimmed.split(separators, Qt::SkipEmptyParts);
+    for (qsizetype first = 0; first < parts.size(); ++first) {
+        const QString candidate =
+            QDir(projectDir).filePath(parts.mid(first).join(QLatin1Char('/')));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return stated;
+}
+
+Result<QString> storedPicturePath(const QString& chosen, const QString& projectDir) {
+    const QString absolute = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+    const auto inside = [](const QString& file, const QString& folder) -> QString {
+        if (folder.isEmpty() || file.isEmpty())
+            return {};
+        const QString relative = QDir(folder).relativeFilePath(file);
+        if (relative.isEmpty() || QDir::isAbsolutePath(relative) ||
+            relative.startsWith(QLatin1String("../")) || relative == QLatin1String(".."))
+            return {};
+        return relative;
+    };
+    QString stored = inside(absolute, QDir::cleanPath(QFileInfo(projectDir).absoluteFilePath()));
+    // The same folder reached through a link.
+    if (stored.isEmpty())
+        stored = inside(QFileInfo(chosen).canonicalFilePath(),
+                        QFileInfo(projectDir).canonicalFilePath());
+    if (stored.isEmpty())
+        stored = absolute;
+    if (stored.size() > kPicturePathLength)
+        return makeError(QStringLiteral("Het pad van de tekening is %1 tekens lang; er passen er "
+                                        "%2 in het project: kies een tekening met een korter pad "
+                                        "(bij voorkeur in de projectmap).")
+                             .arg(stored.size())
+                             .arg(kPicturePathLength));
+    return stored;
 }
 
 Result<QString> pictureFileToSend(const QString& rowPicture, const QString& projectDir,

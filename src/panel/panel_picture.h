@@ -5,6 +5,7 @@
 #include "panel/panel_memory.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <bitset>
@@ -25,10 +26,18 @@ public:
     void setBlack(int x, int y, bool black = true);
     // Word w (0..1919): (P1, P2), bit 7 of P1 the leftmost of its 16 pixels, 1 for black.
     bus::Telegram word(int w) const;
+    // The size of the image the picture was made from (the screen's for a picture drawn here).
+    QSize sourceSize() const { return m_sourceSize; }
 
 private:
     std::bitset<kScreenWidth * kScreenHeight> m_black;
+    QSize m_sourceSize{kScreenWidth, kScreenHeight};
 };
+
+// What a picture of another size than the screen's (240 x 128) becomes, said before it is sent:
+// what lies beyond the screen is not sent, what the picture does not cover is white. Empty for
+// a picture of the screen's size.
+QString pictureSizeNote(const QSize& size);
 
 // "Programmeer scherm": the 1920 words of the picture into picture s (1..16) of the panel at
 // A/G, each as (A + bank, 0xF0 + G), (P1, P2), ((w mod 128) + L, (w div 128) + H): 5760
@@ -50,8 +59,16 @@ Status checkPictureTarget(int address, int screen, const BankOneUser& atNextAddr
 // when it exists (as shown); else an error: nothing is sent.
 Result<QString> pictureFileToSend(const QString& rowPicture, const QString& projectDir,
                                   const QString& programDir);
-// The row's `Picture` as a path (relative names are in the project folder); empty for none.
+// The row's `Picture` as a path: a relative name is in the project folder, an absolute one is
+// kept. A picture that is not where the row says (a project moved with its pictures, a path
+// written on another computer) is looked for under the project folder by the end of its path,
+// longest first ("Schermen/Hal.bmp", then "Hal.bmp"). Empty for none.
 QString picturePath(const QString& rowPicture, const QString& projectDir);
+// What a chosen picture file is stored as in `Picture`: its path relative to the project folder
+// when it lies in it (so the project can be moved), else its absolute path. Refused when that
+// is longer than the field (200 characters): a cut path names another file.
+constexpr int kPicturePathLength = 200;
+Result<QString> storedPicturePath(const QString& chosen, const QString& projectDir);
 // The default picture of the program folder (whether it exists or not).
 QString defaultPicturePath(const QString& programDir);
 

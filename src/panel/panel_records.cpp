@@ -13,13 +13,50 @@ const QString kCreateRecordsQuestion =
 
 namespace {
 
+// The records of one table and the key of each of their rows (after the MemberID).
+struct TableRecords {
+    members::DefaultRows rows;
+    QList<QVariantList> keys;
+};
+
+const QList<TableRecords>& allRecords() {
+    static const QList<TableRecords> all = [] {
+        QList<TableRecords> out;
+        for (const members::DefaultRows& rows : members::panelDefaultRows()) {
+            TableRecords t{rows, {}};
+            for (const members::PresetRow& row : rows.rows()) {
+                QVariantList key;
+                for (const QString& column : rows.keyColumns) {
+                    for (const auto& [name, value] : row.values) {
+                        if (name == column)
+                            key << value;
+                    }
+                }
+                t.keys << key;
+            }
+            out << t;
+        }
+        return out;
+    }();
+    return all;
+}
+
 const members::DefaultRows* rowsOfTable(const QString& table) {
-    static const QList<members::DefaultRows> all = members::panelDefaultRows();
-    for (const members::DefaultRows& rows : all) {
-        if (rows.actionTable == table)
-            return &rows;
+    for (const TableRecords& t : allRecords()) {
+        if (t.rows.actionTable == table)
+            return &t.rows;
     }
     return nullptr;
+}
+
+// Whether the table lacks one of the member's record rows.
+bool lacksRows(const data::Table& table, const TableRecords& records, const QString& memberId) {
+    // One look-up in the key index per row (the rows themselves are not copied).
+    for (const QVariantList& key : records.keys) {
+        if (table.findKey(records.rows.keyIndex, QVariantList{memberId} + key) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -33,6 +70,23 @@ bool memberHasRowsIn(const QString& table, project::ProjectTableSet& tables,
     return t->findKey(rows->keyIndex, {memberId}) != 0;
 }
 
+RecordsState panelRecordsState(project::ProjectTableSet& tables, const QString& memberId) {
+    bool some = false;
+    bool lacking = false;
+    for (const TableRecords& records : allRecords()) {
+        const data::Table* table = tables.projectTable(records.rows.actionTable);
+        if (!table || !table->isOpen()) {
+            lacking = true;
+            continue;
+        }
+        some = some || memberHasRowsIn(records.rows.actionTable, tables, memberId);
+        lacking = lacking || lacksRows(*table, records, memberId);
+    }
+    if (!some)
+        return RecordsState::None;
+    return lacking ? RecordsState::Incomplete : RecordsState::Complete;
+}
+
 Result<CreatedRecords> CreateGPNModule(project::ProjectTableSet& tables, members::TableFiles& files,
                                        const QString& memberId) {
     if (memberId.isEmpty())
@@ -40,26 +94,34 @@ Result<CreatedRecords> CreateGPNModule(project::ProjectTableSet& tables, members
     CreatedRecords made;
     // Every table is read before anything is added: a file that cannot be read refuses the
     // whole creation instead of leaving the panel with part of its records.
-    const QList<members::DefaultRows> all = members::panelDefaultRows();
-    for (const members::DefaultRows& rows : all) {
-        data::Table* table = tables.projectTable(rows.actionTable);
+    for (const TableRecords& records : allRecords()) {
+        data::Table* table = tables.projectTable(records.rows.actionTable);
         if (!table)
-            return makeError(QStringLiteral("%1: no such table").arg(rows.actionTable));
+            return makeError(QStringLiteral("%1: no such table").arg(records.rows.actionTable));
         if (const Status opened = files.openTable(*table); !opened)
             return opened.error();
     }
-    for (const members::DefaultRows& rows : all) {
+    QList<data::Table*> changed;
+    for (const TableRecords& records : allRecords()) {
+        const members::DefaultRows& rows = records.rows;
         data::Table* table = tables.projectTable(rows.actionTable);
-        if (memberHasRowsIn(rows.actionTable, tables, memberId))
+        if (!lacksRows(*table, records, memberId))
             continue;
         const Result<int> appended = members::appendMissingDefaultRows(*table, rows, memberId);
         if (!appended)
             return appended.error();
-        if (const Status saved = files.saveTable(*table); !saved)
-            return saved.error();
+        if (*appended == 0)
+            continue;
         made.rows += *appended;
         made.tables << rows.actionTable;
+        changed << table;
     }
+    if (changed.isEmpty())
+        return made;
+    if (const Status saved =
+            members::saveTogether(files, changed, QStringLiteral("panel create %1").arg(memberId));
+        !saved)
+        return saved.error();
     return made;
 }
 

@@ -21,17 +21,27 @@ struct CreatedRecords {
     QStringList tables;
 };
 
-// `CreateGPNModule`: the member's rows in each of the five panel tables, appended only to a
-// table where the member has none (so a window that finds its own table empty never
-// duplicates the rows of the others), each such table then written to its file. The tables
-// are opened from their files when closed; a pending edit is posted first, never dropped.
-// One call does it all: the caller blocks input around it.
+// `CreateGPNModule`: every row of the member's records that is missing in any of the five panel
+// tables is appended (a table that holds all of them is left alone), and the tables that got
+// rows are written together (all or none), so a creation is never left half done, and one that
+// an older version left half done is completed. The tables are opened from their files when
+// closed (a file that cannot be read refuses it all before anything is added); a pending edit
+// is posted first, never dropped. One call does it all: the caller blocks input around it.
 Result<CreatedRecords> CreateGPNModule(project::ProjectTableSet& tables, members::TableFiles& files,
                                        const QString& memberId);
 
 // The member has rows in the table (whatever its view shows).
 bool memberHasRowsIn(const QString& table, project::ProjectTableSet& tables,
                      const QString& memberId);
+
+// The member's records as they stand in the open panel tables (a closed table counts as
+// holding nothing).
+enum class RecordsState {
+    None,       // no row in any of the five tables: the records were never made
+    Incomplete, // some rows, not all: a creation that stopped halfway
+    Complete
+};
+RecordsState panelRecordsState(project::ProjectTableSet& tables, const QString& memberId);
 
 // "No correct data for the selected module is found.\rWe will create the data for you".
 extern const QString kCreateRecordsQuestion;

@@ -10,6 +10,7 @@
 #include "panel/panel_records.h"
 #include "panel/panel_settings.h"
 
+#include <QFile>
 #include <QImage>
 
 using namespace zvr;
@@ -107,6 +108,114 @@ TEST(PanelRecords, ASecondCallAddsNothingAndATableWithRowsIsLeftAlone) {
     EXPECT_FALSE(made->tables.contains(QStringLiteral("cdsGPNText")));
     EXPECT_EQ(p.rowsOf("cdsGPNText", other), 16);
     EXPECT_EQ(p.rowsOf("cdsGPNSettings", other), 98);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The member's rows in a table's file as read back.
+int rowsInFile(const QString& path, const char* table, const QString& memberId) {
+    auto t = data::createProjectTableDefinition(QString::fromLatin1(table));
+    if (!t->loadFromFile(path).ok())
+        return -1;
+    const int owner = t->storedColumns().indexOf(t->columnIndex(QStringLiteral("MemberID")));
+    int n = 0;
+    for (const QList<QVariant>& row : t->storedRows())
+        n += row.value(owner).toString() == memberId ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(PanelRecords, ACreationLeftHalfDoneIsCompletedAndOnlyTheTablesThatLackRowsAreWritten) {
+    const struct {
+        const char* table;
+        const char* file;
+        int rows;
+    } tables[] = {{"cdsGPNSettings", "GPNSettings.xml", 98},
+                  {"cdsGPNText", "GPNText.xml", 16},
+                  {"cdsGPNKlok", "GPNKlok.xml", 83},
+                  {"cdsGPNDisp", "GPNDisp.xml", 128},
+                  {"cdsGPNBut", "GPNBut.xml", 4800}};
+    // What a stop left per table (in the order above): all its rows (-1), none (0), or the
+    // first n.
+    const struct {
+        const char* what;
+        int left[5];
+    } cases[] = {{"stopped after the text rows", {-1, -1, 0, 0, 0}},
+                 {"stopped in the switch rows", {-1, -1, -1, -1, 2400}},
+                 {"a few settings rows only", {40, 0, 0, 0, 0}},
+                 {"only the last table", {0, 0, 0, 0, -1}}};
+    for (const auto& c : cases) {
+        PanelProject p;
+        const QList<members::DefaultRows> all = members::panelDefaultRows();
+        QStringList lacking;
+        for (int t = 0; t < 5; ++t) {
+            ASSERT_TRUE(p.store.openTable(&p.table(tables[t].table)).ok());
+            if (c.left[t] == 0) {
+                lacking << QString::fromLatin1(tables[t].table);
+                continue;
+            }
+            members::DefaultRows part = all[t];
+            if (c.left[t] > 0) {
+                lacking << QString::fromLatin1(tables[t].table);
+                if (part.presets.isEmpty())
+                    part.lastSlot = part.firstSlot + c.left[t] - 1;
+                else
+                    part.presets = part.presets.mid(0, c.left[t]);
+            }
+            ASSERT_TRUE(members::appendMissingDefaultRows(p.table(tables[t].table), part,
+                                                          PanelProject::kPanel)
+                            .ok());
+            ASSERT_TRUE(p.store.saveTable(&p.table(tables[t].table)));
+        }
+        EXPECT_EQ(panelRecordsState(p.data, PanelProject::kPanel), RecordsState::Incomplete)
+            << c.what;
+        QByteArray before[5];
+        for (int t = 0; t < 5; ++t)
+            before[t] = fileBytes(p.dir + QLatin1Char('/') + QString::fromLatin1(tables[t].file));
+
+        const auto made = create(p);
+        ASSERT_TRUE(made.ok()) << c.what << made.errorText().toStdString();
+        EXPECT_EQ(made->tables, lacking) << c.what;
+        EXPECT_EQ(panelRecordsState(p.data, PanelProject::kPanel), RecordsState::Complete)
+            << c.what;
+        for (int t = 0; t < 5; ++t) {
+            const QString path = p.dir + QLatin1Char('/') + QString::fromLatin1(tables[t].file);
+            // Every row of the records, in the table and in its file.
+            EXPECT_EQ(p.rowsOf(tables[t].table, PanelProject::kPanel), tables[t].rows)
+                << c.what << ' ' << tables[t].table;
+            EXPECT_EQ(rowsInFile(path, tables[t].table, PanelProject::kPanel), tables[t].rows)
+                << c.what << ' ' << tables[t].table;
+            // A table that had all of its rows is not written again.
+            if (c.left[t] == -1) {
+                EXPECT_EQ(fileBytes(path), before[t]) << c.what << ' ' << tables[t].table;
+            }
+        }
+    }
+}
+
+TEST(PanelRecords, TheStateTellsNoRecordsFromHalfMadeAndComplete) {
+    PanelProject p;
+    for (const char* t : {"cdsGPNSettings", "cdsGPNText", "cdsGPNKlok", "cdsGPNDisp", "cdsGPNBut"})
+        ASSERT_TRUE(p.store.openTable(&p.table(t)).ok());
+    EXPECT_EQ(panelRecordsState(p.data, PanelProject::kPanel), RecordsState::None);
+    ASSERT_TRUE(create(p).ok());
+    EXPECT_EQ(panelRecordsState(p.data, PanelProject::kPanel), RecordsState::Complete);
+    // One switch row gone: half made.
+    data::Table& buttons = p.table("cdsGPNBut");
+    ASSERT_TRUE(buttons.gotoRow(buttons.findKey(QStringLiteral("cdsGPNButIndexSwitchRegister"),
+                                                {PanelProject::kPanel, 7, 33, 4})));
+    ASSERT_TRUE(buttons.remove());
+    EXPECT_EQ(panelRecordsState(p.data, PanelProject::kPanel), RecordsState::Incomplete);
+    const auto made = create(p);
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(made->rows, 1);
+    EXPECT_EQ(made->tables, QStringList{QStringLiteral("cdsGPNBut")});
 }
 
 TEST(PanelMemory, RegionsEndWhereTheMapSaysAndNoTwoOverlap) {
@@ -214,6 +323,174 @@ TEST(PanelTransfer, OnlyTheRowsFileOrTheShownDefaultIsSent) {
     ASSERT_TRUE(image.save(defaultPicturePath(program.path())));
     EXPECT_EQ(*pictureFileToSend(QStringLiteral("Weg.bmp"), project.path(), program.path()),
               defaultPicturePath(program.path()));
+}
+
+TEST(PanelTransfer, APictureOfAnotherSizeIsSaidBeforeItIsSent) {
+    const struct {
+        int width, height;
+        const char* said; // empty: nothing to say
+    } cases[] = {{240, 128, ""},
+                 {241, 128,
+                  "241 x 128 punten, het scherm 240 x 128: wat buiten het scherm valt, "
+                  "wordt niet verzonden."},
+                 {120, 64, "wat de tekening niet bedekt, wordt wit."},
+                 {300, 100, "niet verzonden; wat de tekening niet bedekt, wordt wit."}};
+    test::TempDir folder;
+    for (const auto& c : cases) {
+        QImage image(c.width, c.height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const QString file = folder.file(QStringLiteral("%1x%2.bmp").arg(c.width).arg(c.height));
+        ASSERT_TRUE(image.save(file));
+        const auto loaded = PanelPicture::load(file);
+        ASSERT_TRUE(loaded.ok());
+        EXPECT_EQ(loaded->sourceSize(), QSize(c.width, c.height));
+        const QString note = pictureSizeNote(loaded->sourceSize());
+        if (QByteArray(c.said).isEmpty()) {
+            EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+        } else {
+            EXPECT_TRUE(note.endsWith(QString::fromLatin1(c.said))) << note.toStdString();
+        }
+    }
+    // A screen's job says it beside its positions.
+    PanelProject p;
+    members::StoreTableFiles files(p.store);
+    const PanelPlace place{p.data, files, p.dir, p.appDir.path()};
+    PanelJob job{PanelJob::Kind::Picture, 2, folder.file(QStringLiteral("300x100.bmp"))};
+    QStringList notes;
+    const auto positions = jobPositions(place, PanelProject::kPanel, 8, 1, job, &notes);
+    ASSERT_TRUE(positions.ok()) << positions.errorText().toStdString();
+    EXPECT_EQ(positions->size(), kPictureWords);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().startsWith(QLatin1String("Scherm 2: De tekening is 300 x 100")));
+    notes.clear();
+    job.pictureFile = folder.file(QStringLiteral("240x128.bmp"));
+    ASSERT_TRUE(jobPositions(place, PanelProject::kPanel, 8, 1, job, &notes).ok());
+    EXPECT_TRUE(notes.isEmpty());
+}
+
+TEST(PanelTransfer, APictureInTheProjectIsStoredRelativeAndFoundAfterTheProjectMoved) {
+    test::TempDir root;
+    const QString project = root.file(QStringLiteral("Huis"));
+    ASSERT_TRUE(QDir().mkpath(project + QStringLiteral("/Schermen")));
+    const QString outside = root.file(QStringLiteral("Tekeningen/Hal.bmp"));
+    const QString longName =
+        QStringLiteral("Schermen/") + QString(200 - 13, QLatin1Char('x')) + QStringLiteral(".bmp");
+    const struct {
+        QString chosen;
+        QString stored; // empty: refused
+    } cases[] = {
+        {project + QStringLiteral("/Schermen/Hal.bmp"), QStringLiteral("Schermen/Hal.bmp")},
+        {project + QStringLiteral("/./Schermen/../Hal.bmp"), QStringLiteral("Hal.bmp")},
+        {outside, outside},
+        {root.file(QStringLiteral("Huis2/Hal.bmp")), root.file(QStringLiteral("Huis2/Hal.bmp"))},
+        // Exactly the field's 200 characters fit; one more is refused, not cut.
+        {project + QLatin1Char('/') + longName, longName},
+        {project + QStringLiteral("/") + longName + QLatin1Char('x'), QString()},
+        {root.file(QString(210, QLatin1Char('y')) + QStringLiteral(".bmp")), QString()}};
+    ASSERT_EQ(longName.size(), 200);
+    for (const auto& c : cases) {
+        const auto stored = storedPicturePath(c.chosen, project);
+        if (c.stored.isEmpty()) {
+            ASSERT_FALSE(stored.ok()) << c.chosen.toStdString();
+            EXPECT_TRUE(stored.errorText().contains(QLatin1String("200"))) << c.chosen.size();
+        } else {
+            ASSERT_TRUE(stored.ok()) << stored.errorText().toStdString();
+            EXPECT_EQ(*stored, c.stored);
+        }
+    }
+
+    // Read back: a relative name in the project folder, wherever that is now; an absolute one
+    // as it stands; one that is gone from where the row says, by the end of its path.
+    QImage image(240, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString moved = root.file(QStringLiteral("Elders/Huis"));
+    ASSERT_TRUE(QDir().mkpath(moved + QStringLiteral("/Schermen")));
+    ASSERT_TRUE(image.save(moved + QStringLiteral("/Schermen/Hal.bmp")));
+    ASSERT_TRUE(QDir().mkpath(root.file(QStringLiteral("Tekeningen"))));
+    ASSERT_TRUE(image.save(outside));
+    const struct {
+        QString row;
+        QString found;
+    } reads[] = {{QStringLiteral("Schermen/Hal.bmp"), moved + QStringLiteral("/Schermen/Hal.bmp")},
+                 {outside, outside},
+                 {project + QStringLiteral("/Schermen/Hal.bmp"),
+                  moved + QStringLiteral("/Schermen/Hal.bmp")},
+                 {QStringLiteral("C:\\Projecten\\Huis\\Schermen\\Hal.bmp"),
+                  moved + QStringLiteral("/Schermen/Hal.bmp")},
+                 {QStringLiteral("Weg.bmp"), moved + QStringLiteral("/Weg.bmp")},
+                 {QString(), QString()}};
+    for (const auto& r : reads)
+        EXPECT_EQ(picturePath(r.row, moved), r.found) << r.row.toStdString();
+    EXPECT_EQ(*pictureFileToSend(QStringLiteral("Schermen/Hal.bmp"), moved, root.path()),
+              moved + QStringLiteral("/Schermen/Hal.bmp"));
+}
+
+TEST(PanelTransfer, TheDefaultSentForAScreenWhosePictureIsGoneIsSaid) {
+    PanelProject p;
+    ASSERT_TRUE(create(p).ok());
+    QImage image(240, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(QDir().mkpath(p.appDir.file(QStringLiteral("Picture/Schermen"))));
+    ASSERT_TRUE(image.save(defaultPicturePath(p.appDir.path())));
+    ASSERT_TRUE(image.save(p.dir + QStringLiteral("/Hal.bmp")));
+    data::Table& texts = p.table("cdsGPNText");
+    const struct {
+        int screen;
+        const char* picture;
+        const char* said; // empty: nothing
+    } cases[] = {{1, "Hal.bmp", ""},
+                 {2, "Weg.bmp", "Scherm 2: de tekening \"Weg.bmp\" is niet gevonden"},
+                 {3, "", ""}};
+    members::StoreTableFiles files(p.store);
+    const PanelPlace place{p.data, files, p.dir, p.appDir.path()};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(texts.gotoRow(
+            texts.findKey(QStringLiteral("cdsGPNTextIndex1"), {PanelProject::kPanel, c.screen})));
+        ASSERT_TRUE(texts.edit());
+        ASSERT_TRUE(texts.setValue(QStringLiteral("Picture"), QString::fromLatin1(c.picture)));
+        ASSERT_TRUE(texts.post().ok());
+        QStringList notes;
+        ASSERT_TRUE(jobPositions(place, PanelProject::kPanel, 8, 1,
+                                 PanelJob{PanelJob::Kind::Picture, c.screen, {}}, &notes)
+                        .ok());
+        if (QByteArray(c.said).isEmpty()) {
+            EXPECT_TRUE(notes.isEmpty()) << c.screen;
+        } else {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_TRUE(notes.first().startsWith(QString::fromLatin1(c.said)))
+                << notes.first().toStdString();
+        }
+    }
+}
+
+TEST(PanelTransfer, AScreenForTheNextAddressIsRefusedWhenTheMembersCannotBeRead) {
+    PanelProject p;
+    test::TempDir folder;
+    QImage image(240, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString bmp = folder.file(QStringLiteral("Hal.bmp"));
+    ASSERT_TRUE(image.save(bmp));
+    // The command line's tables: the members file is read when needed, and it is damaged.
+    project::ProjectData fresh{p.appDir.pathWithSeparator()};
+    QFile members(p.dir + QStringLiteral("/Members.xml"));
+    ASSERT_TRUE(members.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    members.write("<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>");
+    members.close();
+    members::FolderTableFiles files(fresh, p.dir);
+    const PanelPlace place{fresh, files, p.dir, p.appDir.path()};
+    const struct {
+        int screen;
+        bool sent;
+    } cases[] = {{1, true}, {8, true}, {9, false}, {16, false}};
+    for (const auto& c : cases) {
+        const auto positions = jobPositions(place, PanelProject::kPanel, 8, 1,
+                                            PanelJob{PanelJob::Kind::Picture, c.screen, bmp});
+        EXPECT_EQ(positions.ok(), c.sent) << c.screen;
+        if (!c.sent) {
+            EXPECT_TRUE(positions.errorText().contains(QLatin1String("niets verzonden")))
+                << positions.errorText().toStdString();
+        }
+    }
 }
 
 TEST(PanelPositions, CellsUnderTheMouseAndTheirEncoding) {

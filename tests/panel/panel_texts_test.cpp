@@ -254,3 +254,36 @@ TEST(PanelDisplays, TextAndDisplayJobsGiveThePositionsOfTheirRows) {
     EXPECT_FALSE(
         jobPositions(place, PanelProject::kPanel, 8, 1, PanelJob{PanelJob::Kind::Display, 9, {}}));
 }
+
+TEST(PanelDisplays, ADisplayWithAMissingRowIsRefusedNamingItAndNoRowIsWritten) {
+    const struct {
+        const char* what;
+        QList<int> gone; // ActionNr of the rows of display 3 (160..174) that are missing
+        bool active;
+    } cases[] = {{"its first row", {160}, true},
+                 {"a regime 2 row", {169}, true},
+                 {"its last row and another", {165, 174}, true},
+                 {"erasing it", {172}, false}};
+    for (const auto& c : cases) {
+        PanelProject p;
+        ASSERT_TRUE(create(p).ok());
+        data::Table& displays = p.table("cdsGPNDisp");
+        for (int actionNr : c.gone) {
+            ASSERT_TRUE(displays.gotoRow(displays.findKey(QStringLiteral("cdsGPNDispIndex"),
+                                                          {PanelProject::kPanel, actionNr})));
+            ASSERT_TRUE(displays.remove());
+        }
+        const auto rowsBefore = displays.storedRows();
+        DisplayPage page = display3Page();
+        page.active = c.active;
+        const Status s = storeDisplay(displays, PanelProject::kPanel, 3, page);
+        ASSERT_FALSE(s) << c.what;
+        for (int actionNr : c.gone)
+            EXPECT_TRUE(s.errorText().contains(QString::number(actionNr)))
+                << c.what << ' ' << s.errorText().toStdString();
+        EXPECT_TRUE(s.errorText().contains(QLatin1String("niets bewaard")))
+            << s.errorText().toStdString();
+        // Not a row of the display changed.
+        EXPECT_EQ(displays.storedRows(), rowsBefore) << c.what;
+    }
+}

@@ -6,6 +6,8 @@
 #include "project_members.h"
 #include "state_file.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace zvr;
@@ -74,4 +76,20 @@ TEST(ZvrctlPanel, CreateStartPictureAndVerifyAgainstTheVirtualPanel) {
     const CliRun shown = zvrctl(house.panelArgs({"activate", "--graphic", "1"}));
     ASSERT_EQ(shown.exitCode, 0) << shown.err.constData();
     EXPECT_TRUE(waitUntil([&] { return house.panel().screen == QLatin1String("Graf 1"); }));
+}
+
+TEST(ZvrctlPanel, APictureOfAnotherSizeIsSaidAndSentAsThePanelShowsIt) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    QImage image(241, 128, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString wide = dir.file(QStringLiteral("Breed.bmp"));
+    ASSERT_TRUE(image.save(wide));
+    const CliRun sent = zvrctl({"panel", "program", "--picture", "3", "--bmp", wide, "--dry-run",
+                                "--project", project, "--member", "Touchscreen hal"});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err.constData();
+    EXPECT_TRUE(sent.err.contains("Scherm 3: De tekening is 241 x 128 punten, het scherm 240 x "
+                                  "128: wat buiten het scherm valt, wordt niet verzonden."))
+        << sent.err.constData();
+    EXPECT_EQ(lines(sent.out).size(), 3 * 1920);
 }

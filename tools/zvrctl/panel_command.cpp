@@ -203,7 +203,8 @@ int verify(const PanelOptions& o, const modules::ModuleMember& m,
 
 void printPanelUsage(QTextStream& out) {
     out << "  zvrctl panel create --project DIR --member M\n"
-           "      the graphic panel's records in its five tables (only where it has none)\n"
+           "      the graphic panel's records in its five tables: the rows it lacks (a creation\n"
+           "      that stopped halfway is completed), the tables that get rows written together\n"
            "  zvrctl panel start --graphic G --text T --project DIR --member M (link | --dry-run)\n"
            "      stores and programs the start screens (rows 2 and 3)\n"
            "  zvrctl panel program (--start | --sensor S | --picture S [--bmp FILE]) ...\n"
@@ -291,12 +292,16 @@ int runPanel(const QStringList& args, QTextStream& out, QTextStream& err) {
             return fail(refused, err);
         // Every part is worked out before anything is sent or checked.
         QList<panel::PositionValue> positions;
+        QStringList notes;
         for (const panel::PanelJob& job : jobs) {
-            const auto part = panel::jobPositions(place, memberId, m.group(), m.address(), job);
+            const auto part =
+                panel::jobPositions(place, memberId, m.group(), m.address(), job, &notes);
             if (!part)
                 return fail(part.errorText(), err);
             positions += *part;
         }
+        for (const QString& note : notes)
+            err << "zvrctl panel: " << note << Qt::endl;
         if (o.action == QLatin1String("verify"))
             return verify(o, m, positions, out, err);
         return sendOrPrint(o.target, panel::writePositions(m.group(), m.address(), positions), out,

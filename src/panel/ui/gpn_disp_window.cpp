@@ -291,6 +291,8 @@ bool TGPNDisp::offerDefaultRows() {
 }
 
 void TGPNDisp::memberChanged(const modules::ModuleMember& m) {
+    // Records left half made by a creation that stopped are completed before anything is read.
+    completePanelRecords(context(), *this, m.member.memberId);
     // Another panel's display is read; the same panel shown again keeps what was typed.
     if (std::exchange(m_pageOf, m.member.memberId) != m.member.memberId || currentPage() < 0)
         showPage(currentPage() < 0 ? 0 : currentPage());

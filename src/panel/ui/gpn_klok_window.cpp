@@ -30,4 +30,10 @@ bool TGPNKlok::offerDefaultRows() {
     return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
+void TGPNKlok::memberChanged(const modules::ModuleMember& m) {
+    // Records left half made by a creation that stopped are completed before anything is read.
+    completePanelRecords(context(), *this, m.member.memberId);
+    TOldKlok::memberChanged(m);
+}
+
 } // namespace zvr::panel

@@ -19,6 +19,7 @@ public:
 
 protected:
     bool offerDefaultRows() override;
+    void memberChanged(const modules::ModuleMember& m) override;
 };
 
 } // namespace zvr::panel

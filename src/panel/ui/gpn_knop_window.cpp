@@ -453,7 +453,9 @@ bool TGPNKnop::offerDefaultRows() {
     return m && offerPanelRecords(context(), *this, m->member.memberId);
 }
 
-void TGPNKnop::memberChanged(const modules::ModuleMember&) {
+void TGPNKnop::memberChanged(const modules::ModuleMember& m) {
+    // Records left half made by a creation that stopped are completed before anything is read.
+    completePanelRecords(context(), *this, m.member.memberId);
     KiesScherm(m_screen);
 }
 

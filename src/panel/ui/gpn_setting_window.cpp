@@ -335,6 +335,8 @@ bool TGPNSetting::offerDefaultRows() {
 }
 
 void TGPNSetting::memberChanged(const modules::ModuleMember& m) {
+    // Records left half made by a creation that stopped are completed before anything is read.
+    completePanelRecords(context(), *this, m.member.memberId);
     // Another panel starts at its first screen.
     if (std::exchange(m_screenOf, m.member.memberId) != m.member.memberId)
         m_screen = 1;
@@ -419,11 +421,16 @@ void TGPNSetting::SelectPicture() {
         QStringLiteral("Bitmaps (*.bmp)"));
     if (chosen.isEmpty())
         return;
+    const Result<QString> picture = storedPicturePath(chosen, context().store.ProjDir());
+    if (!picture) {
+        showWarning(picture.errorText());
+        return;
+    }
     data::Table* t = texts();
     const data::Bookmark before = t->bookmark();
     const bool filtered = t->isFiltered();
     t->setFiltered(false);
-    bool stored = t->gotoRow(row) && t->edit() && t->setValue(QStringLiteral("Picture"), chosen);
+    bool stored = t->gotoRow(row) && t->edit() && t->setValue(QStringLiteral("Picture"), *picture);
     Status posted = stored ? t->post() : Status(makeError(t->errorString()));
     if (!posted)
         t->cancel();
@@ -462,6 +469,9 @@ void TGPNSetting::ProgrammeerScherm() {
         showWarning(picture.errorText());
         return;
     }
+    // A picture of another size is sent cut or filled: said before the question.
+    if (const QString note = pictureSizeNote(picture->sourceSize()); !note.isEmpty())
+        showWarning(note);
     if (context().platform.showMessage(MessageKind::Warning, kProgramQuestion,
                                        MessageButtons::YesNo) != MessageAnswer::Yes)
         return;

@@ -115,6 +115,8 @@ bool TGPNText::offerDefaultRows() {
 }
 
 void TGPNText::memberChanged(const modules::ModuleMember& m) {
+    // Records left half made by a creation that stopped are completed before anything is read.
+    completePanelRecords(context(), *this, m.member.memberId);
     // Another panel starts at its first screen; the same one shown again keeps its screen.
     if (std::exchange(m_screenOf, m.member.memberId) != m.member.memberId)
         m_screen = 1;

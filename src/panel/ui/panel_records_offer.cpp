@@ -1,5 +1,6 @@
 #include "panel/ui/panel_records_offer.h"
 
+#include "common/log.h"
 #include "members/table_files.h"
 #include "modules/module_tables.h"
 #include "modules/ui/module_window.h"
@@ -13,12 +14,11 @@
 
 namespace zvr::panel {
 
-bool offerPanelRecords(modules::ModuleWindowContext& context, QWidget& window,
-                       const QString& memberId) {
-    if (context.platform.showMessage(MessageKind::Warning, modules::kCreateRowsQuestion,
-                                     MessageButtons::YesNo) != MessageAnswer::Yes)
-        return false;
-    // One call without the event loop: a second click cannot start it again.
+namespace {
+
+// One call without the event loop: a second click cannot start it again.
+bool createRecords(modules::ModuleWindowContext& context, QWidget& window,
+                   const QString& memberId) {
     window.setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     members::StoreTableFiles files(context.store);
@@ -29,7 +29,28 @@ bool offerPanelRecords(modules::ModuleWindowContext& context, QWidget& window,
         context.platform.showMessage(MessageKind::Warning, made.errorText(), MessageButtons::Ok);
         return false;
     }
+    if (made->rows > 0)
+        qCInfo(lcProject).noquote() << "panel" << memberId << ":" << made->rows << "rows made in"
+                                    << made->tables.join(QLatin1Char(' '));
     return true;
+}
+
+} // namespace
+
+bool offerPanelRecords(modules::ModuleWindowContext& context, QWidget& window,
+                       const QString& memberId) {
+    if (panelRecordsState(context.data, memberId) == RecordsState::None &&
+        context.platform.showMessage(MessageKind::Warning, modules::kCreateRowsQuestion,
+                                     MessageButtons::YesNo) != MessageAnswer::Yes)
+        return false;
+    return createRecords(context, window, memberId);
+}
+
+bool completePanelRecords(modules::ModuleWindowContext& context, QWidget& window,
+                          const QString& memberId) {
+    if (memberId.isEmpty() || panelRecordsState(context.data, memberId) != RecordsState::Incomplete)
+        return true;
+    return createRecords(context, window, memberId);
 }
 
 } // namespace zvr::panel

@@ -2,6 +2,8 @@
 // (panel_core_test.cpp).
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/default_rows.h"
+#include "members/panel_rows.h"
 #include "modules/ui/module_window_bench.h"
 #include "panel/panel_memory.h"
 #include "panel/ui/gpn_setting_window.h"
@@ -153,7 +155,8 @@ TEST(GPNSettingWindow, ThePictureOfTheScreenRowIsSentAfterTheQuestionAndSavedWit
                   ->rowValue(texts->findKey(QStringLiteral("cdsGPNTextIndex1"), {kPanel, 1}),
                              QStringLiteral("Picture"))
                   .toString(),
-              file);
+              QStringLiteral("Hal.bmp")); // in the project folder: kept relative to it
+    EXPECT_TRUE(file.endsWith(QLatin1String("/Hal.bmp")));
 }
 
 TEST(GPNSettingWindow, TheTextWindowClosedBesideItLeavesTheScreensPictureToProgram) {
@@ -172,4 +175,51 @@ TEST(GPNSettingWindow, TheTextWindowClosedBesideItLeavesTheScreensPictureToProgr
     // The screen's own picture: its first word is the black pixel (0x80), not the default's.
     ASSERT_EQ(f.link.written.size(), 3 * kPictureWords);
     EXPECT_EQ(f.link.written[1], bus::Telegram::raw(0x80, 0));
+}
+
+TEST(GPNSettingWindow, APictureOfAnotherSizeIsSaidBeforeTheQuestion) {
+    PanelWindow f;
+    f.window->showPage(0);
+    QImage image(300, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString file = f.dir + QStringLiteral("/Breed.bmp");
+    ASSERT_TRUE(image.save(file));
+    f.platform.queueDialogResult(file);
+    f.click("btnSelectPicture");
+    const qsizetype before = f.platform.messages().size();
+    f.platform.queueAnswers({MessageAnswer::Ok, MessageAnswer::No});
+    f.click("btnProgScherm");
+    ASSERT_EQ(f.platform.messages().size(), before + 2);
+    EXPECT_TRUE(f.platform.messages()[before].text.startsWith(
+        QLatin1String("De tekening is 300 x 100 punten")))
+        << f.platform.messages()[before].text.toStdString();
+    EXPECT_EQ(f.platform.messages()[before + 1].text, QStringLiteral("Program ??"));
+    EXPECT_TRUE(f.link.written.isEmpty());
+}
+
+TEST(GPNSettingWindow, RecordsLeftHalfMadeAreCompletedWhenThePanelIsChosen) {
+    // A creation that stopped after the settings rows: the window's own rows are there.
+    test::ModuleWindowBench bench(false);
+    const QString dir = bench.projectFolder();
+    test::writeMembersFile(dir, {{kPanel, "Touchscreen hal", 8, 1, "gp_1.52"}});
+    ASSERT_TRUE(bench.store.InitOpenProject(dir));
+    data::Table* settings = bench.data.projectTable(QStringLiteral("cdsGPNSettings"));
+    ASSERT_TRUE(bench.store.openTable(settings).ok());
+    ASSERT_TRUE(
+        members::appendMissingDefaultRows(*settings, members::panelDefaultRows().first(), kPanel)
+            .ok());
+    ASSERT_TRUE(bench.store.saveTable(settings));
+
+    TGPNSetting window(bench.context);
+    window.setRememberID(kPanel);
+    window.show();
+    window.dbgChoiseCellClick(2);
+    // No question: the records were agreed to when they were begun.
+    EXPECT_TRUE(bench.platform.messages().isEmpty());
+    auto buttons = data::createProjectTableDefinition(QStringLiteral("cdsGPNBut"));
+    ASSERT_TRUE(buttons->loadFromFile(dir + QStringLiteral("/GPNBut.xml")).ok());
+    EXPECT_EQ(buttons->storedRows().size(), 4800);
+    EXPECT_NE(bench.data.projectTable(QStringLiteral("cdsGPNText"))
+                  ->findKey(QStringLiteral("cdsGPNTextIndex1"), {kPanel, 16}),
+              0);
 }
