@@ -118,10 +118,9 @@ zvr::Status writePause(const zvr::data::Table& members, zvr::data::Table& table,
         return zvr::makeError(QStringLiteral("%1 (%2) has no loop with pauses").arg(name, version));
     if (!rules->loopActions.contains(slot))
         return zvr::makeError(QStringLiteral("slot %1 is no loop line of %2 (%3..%4)")
-                                  .arg(slot)
-                                  .arg(name)
-                                  .arg(rules->loopActions.first)
-                                  .arg(rules->loopActions.last));
+                                  .arg(QString::number(slot), name,
+                                       QString::number(rules->loopActions.first),
+                                       QString::number(rules->loopActions.last)));
     return zvr::modules::insertLoopPause(table, pause.first, pause.second, *rules);
 }
 
@@ -342,7 +341,9 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kActionError;
     }
     const zvr::data::RowId chosenRow = table->currentRowId();
-    const bool clockTable = clockTimer && table->columnIndex(QStringLiteral("Register")) >= 0;
+    // The clock module's rows: two lines per timer on the timer's first slot.
+    const bool clockTable =
+        table->componentName().compare(QLatin1String("cdsAGD"), Qt::CaseInsensitive) == 0;
     auto lines = [table, clockTable] {
         QMap<zvr::data::RowId, QString> out;
         for (int i = 0; i < table->recordCount(); ++i)
