@@ -121,7 +121,9 @@ QList<DefaultRows> buildTable() {
     rc5.switchNumbering = SwitchNumbering::Segments;
     all << rc5;
 
-    all << bySlot(WindowId::OldKlok, "cdsOldKlokIndexAction", 1, 32);
+    DefaultRows oldKlok = bySlot(WindowId::OldKlok, "cdsOldKlokIndexAction", 1, 32);
+    oldKlok.plainValues = clockDisplayZeroTime();
+    all << oldKlok;
     all += panelDefaultRows();
     return all;
 }
@@ -214,6 +216,13 @@ QList<PresetRow> DefaultRows::rows() const {
         result << row;
     }
     return result;
+}
+
+QList<ColumnValue> clockDisplayZeroTime() {
+    QList<ColumnValue> zero;
+    for (const char* column : {"Sec", "Min", "Uur", "Dag", "Maand", "WeekNr"})
+        zero << ColumnValue{QString::fromLatin1(column), 0};
+    return zero;
 }
 
 const QList<DefaultRows>& defaultRowTable() {

@@ -79,6 +79,10 @@ struct DefaultRows {
     QList<PresetRow> rows() const;
 };
 
+// The time fields of a clock display's timer row (the older clock display's and the graphic
+// panel's) at the module's zero time, as a new row has them and "Wis actie" leaves them.
+QList<ColumnValue> clockDisplayZeroTime();
+
 // Every module type with default rows, one entry per configuration window.
 const QList<DefaultRows>& defaultRowTable();
 // Null for a window without default rows.

@@ -51,7 +51,9 @@ QList<DefaultRows> panelDefaultRows() {
     texts.slotColumns = false;
     all << texts;
 
-    all << panelRows(WindowId::GPNKlok, "cdsOldKlokIndexAction", 1, 83);
+    DefaultRows clock = panelRows(WindowId::GPNKlok, "cdsOldKlokIndexAction", 1, 83);
+    clock.plainValues = clockDisplayZeroTime();
+    all << clock;
     all << panelRows(WindowId::GPNDisp, "cdsGPNDispIndex", 128, 255);
 
     // The switches: every row is a preset with its screen, switch, register and blocks.

@@ -168,12 +168,12 @@ QString clockLine(const ClockTime& t) {
 QString timerListLine(int timer, const TimerListEntry& e) {
     if (!e.on)
         return QStringLiteral("%1 - Niet gebruikt").arg(timer);
+    // The description and the target's name are the installer's text: joined as they are,
+    // never read for placeholders.
     const QString description = e.info.isEmpty() ? e.aName : e.info;
-    return QStringLiteral("%1 - %2 - %3 @ %4:%5")
-        .arg(timer)
-        .arg(description, e.aDow)
-        .arg(e.hours)
-        .arg(e.minutes);
+    return QString::number(timer) + QStringLiteral(" - ") + description + QStringLiteral(" - ") +
+           e.aDow + QStringLiteral(" @ ") + QString::number(e.hours) + QLatin1Char(':') +
+           QString::number(e.minutes);
 }
 
 // --- The PC touch panel's timer selector ------------------------------------------------
@@ -186,12 +186,10 @@ QString timerSelectorEntry(int timer, const TimerSelectorLine& line) {
     if (line.info.isEmpty() && line.aName.isEmpty())
         return QStringLiteral("%1 - Niet gebruikt").arg(timer);
     const QString description = line.info.isEmpty() ? line.aName : line.info;
-    QString entry = QStringLiteral("%1 - %2 - %3 @ %4:%5 (%6)")
-                        .arg(timer)
-                        .arg(description, dayOfWeekText(line.dayOfWeek))
-                        .arg(line.hours)
-                        .arg(line.minutes)
-                        .arg(line.afct);
+    QString entry = QString::number(timer) + QStringLiteral(" - ") + description +
+                    QStringLiteral(" - ") + dayOfWeekText(line.dayOfWeek) + QStringLiteral(" @ ") +
+                    QString::number(line.hours) + QLatin1Char(':') + QString::number(line.minutes) +
+                    QStringLiteral(" (") + line.afct + QLatin1Char(')');
     if (!line.on)
         entry += QStringLiteral(" - (uitgeschakeld)");
     return entry;
@@ -361,11 +359,8 @@ Result<TimerTaken> takeTimerIntoTable(const ModuleType& type, const QString& ver
             const auto copied = copyReadOutRow(type, v, actions, memberView);
             if (!copied)
                 return copied.error();
-            if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup &&
-                taken.lookupFilter.isEmpty()) {
-                taken.lookupFilter = copied->lookupFilter;
-                taken.lookupLine = line + 1;
-            }
+            if (copied->outcome == ReadOutCopy::Outcome::NeedsLookup)
+                taken.lookups.append({line + 1, copied->lookupFilter});
         }
         if (line == 0 && !actions.next())
             break;

@@ -34,6 +34,11 @@ constexpr int kClockPulseTimerMax = 59;
 
 // The first slot of timer 1..24: 6, 11, ... 121.
 int timerFirstSlot(int timer);
+// The slot a timer's line is programmed into: line 1 the timer's first slot (its rows'
+// ActionNr), line 2 the slot after it.
+inline int timerLineSlot(int firstSlot, int line) {
+    return line == 2 ? firstSlot + 1 : firstSlot;
+}
 // The read-out request code of a timer: 18..41.
 inline int timerReadCode(int timer) {
     return kClockTimerCodeBase + timer;
@@ -191,11 +196,15 @@ constexpr unsigned int kTimerNotOkColour = 0xFF0000;
 // row is line 1, the next line 2, as the table's index orders them). A line the module holds
 // empty or with function Program is erased; Data and Misc are kept as raw data; another
 // function names its member when exactly one has the address, else the line waits for the
-// target lookup (the first such filter is returned). Then line 1 takes the minute, the hour
-// byte decoded by version (its on-state and pulse), the day of the week, the day and month.
+// target lookup (each such line is returned, line 1 first). Then line 1 takes the minute, the
+// hour byte decoded by version (its on-state and pulse), the day of the week, the day and month.
+struct TimerLookup {
+    int line = 0;   // the line the lookup fills (1 or 2)
+    QString filter; // "Address = '12' and Group = '5'"
+    friend bool operator==(const TimerLookup&, const TimerLookup&) = default;
+};
 struct TimerTaken {
-    QString lookupFilter; // empty: every line named its target
-    int lookupLine = 0;   // the line the lookup fills
+    QList<TimerLookup> lookups; // empty: every line named its target
 };
 Result<TimerTaken> takeTimerIntoTable(const ModuleType& type, const QString& version,
                                       const QList<ReadOutValues>& read, data::Table& actions,

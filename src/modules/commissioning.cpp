@@ -317,7 +317,8 @@ QString comparisonReport(const QList<MemberComparison>& members, ReportFormat fo
     int compared = 0;
     for (const MemberComparison& m : members) {
         const QString head =
-            QStringLiteral("%1 (%2/%3)").arg(m.who.name).arg(m.who.group).arg(m.who.address);
+            QStringLiteral("%1 (%2/%3)")
+                .arg(m.who.name, QString::number(m.who.group), QString::number(m.who.address));
         if (!m.skipped.isEmpty()) {
             out += head + QStringLiteral(": skipped: ") + m.skipped + QLatin1Char('\n');
             continue;

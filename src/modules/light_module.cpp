@@ -3,6 +3,10 @@
 #include "bus/sequences.h"
 #include "modules/slot_image.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace zvr::modules {
 
 namespace {
@@ -154,6 +158,38 @@ QList<SlotValue> controllerSetSlots(const ModuleMember& member) {
 
 SlotValue controllerLinkSlot(int address, int group) {
     return {kControllerLinkSlot, Telegram::raw(address, group)};
+}
+
+int controllerRowOfSlot(int slot) {
+    if (slot == kControllerLinkSlot)
+        return kControllerSetSlot;
+    if (slot > kControllerLinkSlot && slot < kControllerFirstMoodSlot)
+        return 0;
+    return slot;
+}
+
+Status checkControllerRows(const QList<SlotValue>& written, const QSet<int>& memberRows) {
+    QList<int> missing;
+    for (const SlotValue& s : written) {
+        // A slot no row writes is named by itself.
+        const int row = controllerRowOfSlot(s.slot);
+        const int named = row == 0 ? s.slot : row;
+        if ((row == 0 || !memberRows.contains(row)) && !missing.contains(named))
+            missing << named;
+    }
+    if (missing.isEmpty())
+        return {};
+    std::sort(missing.begin(), missing.end());
+    QStringList names;
+    for (const int row : std::as_const(missing))
+        names << QString::number(row);
+    return makeError(missing.size() == 1
+                         ? QStringLiteral("Er is geen rij %1 voor deze module; er is niets "
+                                          "bewaard of verzonden.")
+                               .arg(names.first())
+                         : QStringLiteral("Er zijn geen rijen %1 voor deze module; er is niets "
+                                          "bewaard of verzonden.")
+                               .arg(names.join(QStringLiteral(", "))));
 }
 
 QList<SlotValue> controllerRowSlots(const ModuleMember& member, const ActionRow& row) {

@@ -5,6 +5,7 @@
 #include "modules/action_program.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -113,6 +114,13 @@ QString loopView(int loop);
 // slots 3 and 4 from the member; rows 5..15 nothing (never (0, 0) over slots 2..5); rows 16..127
 // their stored bytes, on or off.
 QList<SlotValue> controllerRowSlots(const ModuleMember& member, const ActionRow& row);
+// The row of the member whose slot rule (controllerRowSlots) writes the slot: slot 5, the link,
+// is row 2's; slots 6 to 15 are no row's (0); every other slot is its own row's.
+int controllerRowOfSlot(int slot);
+// Before the window stores and programs slots: every slot's row (controllerRowOfSlot) must be
+// among the member's rows (`memberRows`, their ActionNr), or the module would get what the
+// project does not keep. The refusal names the rows missing; then nothing is stored or sent.
+Status checkControllerRows(const QList<SlotValue>& written, const QSet<int>& memberRows);
 // "Waardes voor Set" "Progr.": slots 2 and 3.
 QList<SlotValue> controllerSetSlots(const ModuleMember& member);
 // A mood's two slots from its colour.

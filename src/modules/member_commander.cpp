@@ -66,9 +66,7 @@ QString MemberCommander::emptyModuleQuestion(const CurrentMember& member) {
                "Module leegmaken wist het volledige geheugen van \"%1\" (groep %2, adres %3): "
                "alle acties en instellingen van de module gaan verloren.\r"
                "Wil je deze module leegmaken?")
-        .arg(member.name)
-        .arg(member.group)
-        .arg(member.address);
+        .arg(member.name, QString::number(member.group), QString::number(member.address));
 }
 
 void MemberCommander::ModuleLeegmaken(const CurrentMember& member) {

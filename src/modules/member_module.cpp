@@ -115,7 +115,8 @@ Status HeadlessProject::storeRowFields(int actionNr,
             return s;
     }
     if (!actions->locate(QStringLiteral("ActionNr"), actionNr))
-        return makeError(QStringLiteral("%1 has no row %2").arg(member->member.name).arg(actionNr));
+        return makeError(
+            QStringLiteral("%1 has no row %2").arg(member->member.name, QString::number(actionNr)));
     for (const auto& [field, value] : fields) {
         if (!actions->setValue(field, value))
             return makeError(actions->errorString());

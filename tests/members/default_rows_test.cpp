@@ -188,6 +188,37 @@ TEST(DefaultRows, PresetRowsAndNumberingAreThoseOfEachModule) {
     EXPECT_EQ(valueOf(*rowOnSlot(rc5, 127), "Switch"), 61);
 }
 
+// A new clock or clock display member's timers start at the module's zero time: every time
+// field of every row holds 0 (the clock module's as its Part names them), none is left empty.
+TEST(DefaultRows, ClockTimerRowsStartAtZeroTime) {
+    const struct {
+        const char* window;
+        QStringList timeColumns;
+    } cases[] = {
+        {"TAGD", {"Min", "Hrs", "Dow", "Day", "Mon"}},
+        {"TOldKlok", {"Sec", "Min", "Uur", "Dag", "Maand", "WeekNr"}},
+        {"TGPNKlok", {"Sec", "Min", "Uur", "Dag", "Maand", "WeekNr"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const DefaultRows* d = defaultRowsFor(QString::fromLatin1(c.window));
+        ASSERT_NE(d, nullptr);
+        auto table = data::createProjectTableDefinition(d->actionTable);
+        ASSERT_TRUE(table->open().ok());
+        const auto appended = appendMissingDefaultRows(*table, *d, QStringLiteral("k1"));
+        ASSERT_TRUE(appended.ok()) << appended.errorText().toStdString();
+        ASSERT_EQ(*appended, d->rows().size());
+        ASSERT_EQ(table->recordCount(), *appended);
+        for (int i = 0; i < table->recordCount(); ++i) {
+            for (const QString& column : c.timeColumns) {
+                const QVariant v = table->valueAt(i, table->columnIndex(column));
+                EXPECT_FALSE(v.isNull()) << "row " << i << " " << column.toStdString();
+                EXPECT_EQ(v.toInt(), 0) << "row " << i << " " << column.toStdString();
+            }
+        }
+    }
+}
+
 TEST(DefaultRows, CreatedRowsAreWrittenToTheTableFile) {
     test::MembersProject p;
     p.addMember(QStringLiteral("1017417250KeKX"), 1, 17, QStringLiteral("KXW_3"));

@@ -272,7 +272,7 @@ TEST(ClockModule, TakingAPulseTimerOfAPlainVersionKeepsLineOneOn) {
     const auto taken = takeTimerIntoTable(*moduleTypeFor(WindowId::AGD), QStringLiteral("AGD_81"),
                                           read, *table, *members);
     ASSERT_TRUE(taken) << taken.errorText().toStdString();
-    EXPECT_TRUE(taken->lookupFilter.isEmpty());
+    EXPECT_TRUE(taken->lookups.isEmpty());
     ASSERT_TRUE(locateTimerLine(*table, 3, 1));
     const ActionRow one = *currentActionRow(*table);
     EXPECT_TRUE(one.onOff);
@@ -288,6 +288,82 @@ TEST(ClockModule, TakingAPulseTimerOfAPlainVersionKeepsLineOneOn) {
     ASSERT_TRUE(locateTimerLine(*table, 3, 2));
     EXPECT_FALSE(table->value(QStringLiteral("On_Off")).toBool());
     EXPECT_TRUE(table->value(QStringLiteral("ActionID")).toString().isEmpty());
+}
+
+// "Modulegevens in database zetten": every line whose target no single member has waits for
+// the lookup, line 1 before line 2; a line that names its member, or is empty, does not.
+TEST(ClockModule, TakingATimerGivesEachLineThatNeedsTheLookupInOrder) {
+    // 2/10 is one member's; 2/11 two members'; 2/12 nobody's.
+    const auto members =
+        test::membersTable({{"r1", {}, 2, 10}, {"r2", {}, 2, 11}, {"r3", {}, 2, 11}});
+    const ReadOutValues one{10, 0x32, 0, 0}, two{11, 0x32, 0, 0}, none{12, 0x12, 0, 0},
+        empty{0, 0, 0, 0};
+    const QString at11 = QStringLiteral("Address = '11' and Group = '2'");
+    const QString at12 = QStringLiteral("Address = '12' and Group = '2'");
+    const struct {
+        const char* name;
+        ReadOutValues line1;
+        ReadOutValues line2;
+        QList<TimerLookup> lookups;
+    } cases[] = {
+        {"both lines need the lookup", two, none, {{1, at11}, {2, at12}}},
+        {"line 2 only", one, none, {{2, at12}}},
+        {"line 1 only, line 2 empty", none, empty, {{1, at12}}},
+        {"both named", one, one, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = data::createProjectTableDefinition(QStringLiteral("cdsAGD"));
+        ASSERT_TRUE(table->open().ok());
+        ASSERT_TRUE(
+            createMemberDefaultRows(*moduleTypeFor(WindowId::AGD), *table, QStringLiteral("c1"))
+                .ok());
+        table->setFiltered(false);
+        ASSERT_TRUE(locateTimerLine(*table, 3, 1));
+        const QList<ReadOutValues> read = {
+            c.line1, c.line2, {30, 0x47, 0, 0}, {8, 15, 0, 0}, {6, 0, 0, 0}};
+        const auto taken = takeTimerIntoTable(*moduleTypeFor(WindowId::AGD),
+                                              QStringLiteral("AGD_82"), read, *table, *members);
+        ASSERT_TRUE(taken) << taken.errorText().toStdString();
+        EXPECT_EQ(taken->lookups, c.lookups);
+    }
+}
+
+// The installer's description and the target's name are shown as typed, also where they hold
+// what looks like a placeholder.
+TEST(ClockModule, ADescriptionWithPlaceholdersIsListedAsTyped) {
+    for (const char* text : {"%1", "%2 uit", "Licht %3%4", "%5", "%1 %2 %3 %4 %5 %6"}) {
+        SCOPED_TRACE(text);
+        const QString typed = QString::fromLatin1(text);
+        EXPECT_EQ(timerListLine(3, {true, typed, QStringLiteral("Bureau"),
+                                    QStringLiteral("Ma t/m vr"), 7, 5}),
+                  QStringLiteral("3 - ") + typed + QStringLiteral(" - Ma t/m vr @ 7:5"));
+        EXPECT_EQ(timerListLine(3, {true, QString(), typed, QStringLiteral("Alle dagen"), 0, 0}),
+                  QStringLiteral("3 - ") + typed + QStringLiteral(" - Alle dagen @ 0:0"));
+        const TimerSelectorLine line{
+            typed, QStringLiteral("Keuken"), QStringLiteral("Set"), 8, 7, 30, true};
+        EXPECT_EQ(timerSelectorEntry(3, line),
+                  QStringLiteral("3 - ") + typed + QStringLiteral(" - Ma t/m vr @ 7:30 (Set)"));
+        TimerSelectorLine named = line;
+        named.info.clear();
+        named.aName = typed;
+        EXPECT_EQ(timerSelectorEntry(3, named),
+                  QStringLiteral("3 - ") + typed + QStringLiteral(" - Ma t/m vr @ 7:30 (Set)"));
+    }
+}
+
+TEST(ClockModule, ATimersLineTwoIsProgrammedIntoTheSlotAfterItsFirst) {
+    for (const int timer : {1, 3, 24}) {
+        const int first = timerFirstSlot(timer);
+        EXPECT_EQ(timerLineSlot(first, 1), first);
+        EXPECT_EQ(timerLineSlot(first, 2), first + 1);
+        // The slot image agrees: line 2 writes the slot after the first.
+        ActionRow two = lineTwo(true);
+        two.actionNr = first;
+        const QList<SlotValue> written = clockRowSlots(clockMember("AGD_82"), two);
+        ASSERT_EQ(written.size(), 1);
+        EXPECT_EQ(written.first().slot, timerLineSlot(first, 2));
+    }
 }
 
 TEST(ClockModule, TheTimerSelectorNamesEachTimersLineOne) {

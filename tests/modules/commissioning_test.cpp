@@ -159,3 +159,17 @@ TEST(HeadlessProjectOpening, WritesNothingAndAMissingTableFileOnlyWhenStored) {
     EXPECT_EQ(test::filesBelow(dir.path()).join(QStringLiteral(", ")).toStdString(),
               "KXW.xml, Members.xml, Versies/000001/index.json");
 }
+
+// A member's name is shown as the installer typed it, also where it holds what looks like a
+// placeholder.
+TEST(Commissioning, TheTextReportShowsANameWithPlaceholdersAsTyped) {
+    for (const char* name : {"%1", "Hal %2", "%3 %2 %1"}) {
+        SCOPED_TRACE(name);
+        MemberComparison m;
+        m.who = {QStringLiteral("0304Ha"), QString::fromLatin1(name), 3, 4};
+        m.skipped = QStringLiteral("no slots");
+        EXPECT_TRUE(comparisonReport({m}, ReportFormat::Text)
+                        .startsWith(QString::fromLatin1(name) + QStringLiteral(" (3/4): skipped")))
+            << comparisonReport({m}, ReportFormat::Text).toStdString();
+    }
+}

@@ -167,6 +167,70 @@ TEST(LightModule, ControllerImageTakesSlotsTwoToFiveFromTheMemberAndTheLinkAndOf
     EXPECT_EQ(hex(slotsWithin(*unlinked, {2, 15})), QByteArray("2:0a 14 3:1e 28 4:06 00 5:00 00"));
 }
 
+// The window stores and programs a slot only where the member has the row whose slot rule
+// writes it: what the check lets through is in the slot image of those rows, so the project
+// keeps what the module gets; a missing row is named and nothing is stored or sent.
+TEST(LightModule, ControllerSlotsAreProgrammedOnlyWhereTheirRowIsKept) {
+    const ModuleType& controller = *moduleTypeFor(WindowId::CQW);
+    const ModuleMember m = lightMember("CQW_1", 3, 2);
+    QList<int> all;
+    for (int slot = 2; slot <= 127; ++slot)
+        all << slot;
+    const auto without = [&all](std::initializer_list<int> gone) {
+        QList<int> rows = all;
+        for (const int slot : gone)
+            rows.removeAll(slot);
+        return rows;
+    };
+    const QList<SlotValue> mood3 = moodSlots(3, {1, 2, 3, 4});
+    const QList<SlotValue> mood1 = moodSlots(1, {1, 2, 3, 4});
+    const QList<SlotValue> loop4 = loopSlots(4, QList<LoopStep>(kLoopSteps));
+    const QList<SlotValue> link = {controllerLinkSlot(7, 1)};
+    const QList<SlotValue> set = controllerSetSlots(m);
+    const QList<SlotValue> fade = {{kControllerFadeTimeSlot, Telegram::raw(6, 0)}};
+    const struct {
+        const char* name;
+        QList<SlotValue> written;
+        QList<int> rows;
+        const char* missing; // empty: programmed
+    } cases[] = {
+        {"mood 3, every row", mood3, all, ""},
+        {"mood 3 without row 21", mood3, without({21}), "rij 21 "},
+        {"mood 1 without its rows", mood1, without({16, 17}), "rijen 16, 17 "},
+        {"loop 4 without its last row", loop4, without({127}), "rij 127 "},
+        {"the link kept in row 2, no row 5", link, without({5}), ""},
+        {"the link without row 2", link, without({2}), "rij 2 "},
+        {"Set without row 3", set, without({3}), "rij 3 "},
+        {"the fade time without row 4", fade, without({4}), "rij 4 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Status checked =
+            checkControllerRows(c.written, QSet<int>(c.rows.begin(), c.rows.end()));
+        const QString missing = QString::fromLatin1(c.missing);
+        if (!missing.isEmpty()) {
+            ASSERT_FALSE(checked.ok());
+            EXPECT_TRUE(checked.errorText().contains(missing)) << checked.errorText().toStdString();
+            EXPECT_TRUE(checked.errorText().contains(QStringLiteral("niets bewaard of verzonden")));
+            continue;
+        }
+        ASSERT_TRUE(checked.ok()) << checked.errorText().toStdString();
+        QList<ActionRow> rows;
+        for (const int slot : c.rows)
+            rows << rawRow(slot, false, 0, 0);
+        rows[0].actionId = QStringLiteral("1007Sc"); // row 2 names the member at 1/7
+        rows[0].aad = 7;
+        rows[0].agr = 1;
+        const auto image = slotImage(controller, m, rows);
+        ASSERT_TRUE(image.ok());
+        for (const SlotValue& s : c.written)
+            EXPECT_EQ(slotsWithin(*image, {s.slot, s.slot}).size(), 1) << s.slot;
+    }
+    EXPECT_EQ(controllerRowOfSlot(5), 2);
+    EXPECT_EQ(controllerRowOfSlot(10), 0);
+    EXPECT_EQ(controllerRowOfSlot(21), 21);
+}
+
 TEST(LightModule, ProcessAskValNeedsAllFourChannels) {
     const auto missing = processAskVal({1, 2, kNotArrived, 4});
     ASSERT_FALSE(missing.ok());

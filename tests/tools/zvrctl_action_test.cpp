@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using zvr::test::lines;
 using zvr::test::zvrctl;
 
 namespace {
@@ -42,6 +43,24 @@ QVariant savedSlot(const QString& project, int slot, const QString& column) {
         !kxw->locate(QStringLiteral("ActionNr"), slot))
         return {};
     return kxw->value(column);
+}
+
+const QString kClock = QStringLiteral("60015450512KlAG"); // the demo house's "Klokmodule"
+
+// A field of line `line` of the demo clock's timer, as AGD.xml holds it.
+QVariant savedTimerField(const QString& project, int timer, int line, const char* column) {
+    auto agd = zvr::data::createProjectTableDefinition(QStringLiteral("cdsAGD"));
+    if (!agd->loadFromFile(project + QStringLiteral("/AGD.xml")).ok())
+        return {};
+    for (int i = 0; i < agd->recordCount(); ++i) {
+        const auto at = [&](const char* c) {
+            return agd->valueAt(i, agd->columnIndex(QString::fromLatin1(c)));
+        };
+        if (at("MemberID").toString() == kClock && at("Switch").toInt() == timer &&
+            at("Register").toInt() == line)
+            return at(column);
+    }
+    return {};
 }
 
 } // namespace
@@ -116,5 +135,92 @@ TEST(ZvrctlAction, AMemberOrTargetIsTheMemberIDFirstAndARepeatedNameIsRefused) {
             EXPECT_TRUE(run.err.contains(c.error)) << run.err.toStdString();
             EXPECT_EQ(zvr::test::readFileBytes(project + QStringLiteral("/KXW.xml")), before);
         }
+    }
+}
+
+// A clock timer's line 1 takes its time fields and any row its On_Off, without a function;
+// a dry run reports the row and writes nothing; a timer's line 2 is reported by its own slot.
+TEST(ZvrctlAction, SetsATimersTimeAndARowsOnOffAndADryRunWritesNothing) {
+    zvr::test::TempDir dir;
+    const QString project = zvr::test::copyDemoHouse(dir);
+    const QString agd = project + QStringLiteral("/AGD.xml");
+    const QByteArray before = zvr::test::readFileBytes(agd);
+    const QStringList timer3 = {"action",     "--project", project, "--member",
+                                "Klokmodule", "--timer",   "3"};
+    const QStringList fields = {"--at", "07:30",   "--day",  "Ma t/m vr", "--date",
+                                "15/6", "--pulse", "--info", "%1 neer",   "--off"};
+    const QString line1 = QStringLiteral("slot 16: ");
+    const QString when = QStringLiteral(" - Ma t/m vr @ 7:30 15/6 puls \"%1 neer\"");
+
+    const auto dry = zvrctl(timer3 + fields + QStringList{"--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    ASSERT_EQ(lines(dry.out).size(), 1) << dry.out.toStdString();
+    EXPECT_TRUE(lines(dry.out).first().startsWith(line1)) << dry.out.toStdString();
+    EXPECT_TRUE(lines(dry.out).first().endsWith(when)) << dry.out.toStdString();
+    EXPECT_EQ(zvr::test::readFileBytes(agd), before);
+
+    const auto run = zvrctl(timer3 + fields);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(lines(run.out), lines(dry.out));
+    const struct {
+        const char* column;
+        QVariant value;
+    } stored[] = {
+        {"Hrs", 7},       {"Min", 30}, {"Dow", 8},   {"ADow", QStringLiteral("Ma t/m vr")},
+        {"Day", 15},      {"Mon", 6},  {"Flank", 1}, {"ActionInfo", QStringLiteral("%1 neer")},
+        {"On_Off", false}};
+    for (const auto& f : stored)
+        EXPECT_EQ(savedTimerField(project, 3, 1, f.column).toString(), f.value.toString())
+            << f.column;
+
+    // Line 2 switched on: reported as slot 17, the slot it is programmed into.
+    const auto on = zvrctl(timer3 + QStringList{"--line", "2", "--on"});
+    ASSERT_EQ(on.exitCode, 0) << on.err.toStdString();
+    ASSERT_EQ(lines(on.out).size(), 1) << on.out.toStdString();
+    EXPECT_TRUE(lines(on.out).first().startsWith(QStringLiteral("slot 17: ")))
+        << on.out.toStdString();
+    EXPECT_EQ(savedTimerField(project, 3, 2, "On_Off").toBool(), true);
+
+    // Any row's On_Off.
+    zvr::test::TempDir relayDir;
+    const QString relay = makeProject(relayDir);
+    const auto relayOn =
+        zvrctl({"action", "--project", relay, "--member", "Relais keuken", "--slot", "41", "--on"});
+    ASSERT_EQ(relayOn.exitCode, 0) << relayOn.err.toStdString();
+    EXPECT_TRUE(savedSlot(relay, 41, "On_Off").toBool());
+    EXPECT_FALSE(savedSlot(relay, 40, "On_Off").toBool());
+}
+
+// A field outside its range, a time on line 2 or off a timer, and --on with --off are refused
+// before anything is written.
+TEST(ZvrctlAction, ATimeFieldOutsideItsRangeIsRefusedAndNothingIsWritten) {
+    zvr::test::TempDir dir;
+    const QString project = zvr::test::copyDemoHouse(dir);
+    const QString agd = project + QStringLiteral("/AGD.xml");
+    const QString kxw = project + QStringLiteral("/KXW.xml");
+    const QByteArray agdBefore = zvr::test::readFileBytes(agd);
+    const QByteArray kxwBefore = zvr::test::readFileBytes(kxw);
+    const QStringList timer3 = {"action",     "--project", project, "--member",
+                                "Klokmodule", "--timer",   "3"};
+    const QList<QStringList> refused = {
+        timer3 + QStringList{"--at", "24:00"},
+        timer3 + QStringList{"--at", "7:60"},
+        timer3 + QStringList{"--at", "730"},
+        timer3 + QStringList{"--date", "32/1"},
+        timer3 + QStringList{"--date", "1/13"},
+        timer3 + QStringList{"--day", "11"},
+        timer3 + QStringList{"--day", "Elke dag"},
+        timer3 + QStringList{"--pulse", "--no-pulse"},
+        timer3 + QStringList{"--on", "--off"},
+        timer3 + QStringList{"--line", "2", "--at", "7:30"},
+        {"action", "--project", project, "--member", "Hal", "--slot", "4", "--at", "7:30"},
+    };
+    for (const QStringList& args : refused) {
+        SCOPED_TRACE(args.mid(5).join(QLatin1Char(' ')).toStdString());
+        const auto run = zvrctl(args);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_EQ(zvr::test::readFileBytes(agd), agdBefore);
+        EXPECT_EQ(zvr::test::readFileBytes(kxw), kxwBefore);
     }
 }

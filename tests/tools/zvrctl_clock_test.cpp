@@ -90,7 +90,8 @@ TEST(ZvrctlClock, TimerStoresLineOneAndProgramsItsFiveSlots) {
                 QStringLiteral("--function"), QStringLiteral("btnReset"),
                 QStringLiteral("--target"), QStringLiteral("Rolluik bureau Op")});
     ASSERT_EQ(line2.exitCode, 0) << line2.err.constData();
-    EXPECT_EQ(lines(line2.out), (QStringList{"slot 16: Reset Rolluik bureau Op"}));
+    // Line 2 goes into the slot after the timer's first.
+    EXPECT_EQ(lines(line2.out), (QStringList{"slot 17: Reset Rolluik bureau Op"}));
     // The timers as the PC touch panel's selector lists them.
     const CliRun listed =
         zvrctl({QStringLiteral("clock"), QStringLiteral("timers"), QStringLiteral("--project"),

@@ -112,6 +112,12 @@ TEST(ZvrctlWritesNothing, DryRunsAndReadingCommandsLeaveTheProjectAsItWas) {
         {{"panel", "activate", "--text", "1", "--project", "DIR", "--member", "Touchscreen hal",
           "--dry-run"},
          0},
+        {{"action", "--project", "DIR", "--member", "Klokmodule", "--timer", "3", "--at", "07:30",
+          "--off", "--dry-run"},
+         0},
+        {{"action", "--project", "DIR", "--member", "Klokmodule", "--timer", "3", "--function",
+          "btnSet", "--target", "Hal", "--dry-run"},
+         0},
         // Commands that only read the project.
         {{"member", "list", "--project", "DIR"}, 0},
         {{"member", "list", "--project", "DIR", "--format", "json"}, 0},

@@ -15,6 +15,7 @@
 #include "project/member_dispatch.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
+#include "timer_options.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -50,18 +51,35 @@ std::optional<zvr::members::PickedMember> findTarget(zvr::data::Table& view, con
     return zvr::members::pickedMember(view);
 }
 
-QString describe(const zvr::data::Table& table, int position) {
+// A row as the command reports it: the slot it is programmed into, the function and target,
+// and of a clock timer's line 1 when it fires. Names and descriptions are joined as they are.
+QString describe(const zvr::data::Table& table, int position, bool clockTable) {
     auto text = [&](const char* column) {
         const int c = table.columnIndex(QString::fromLatin1(column));
         return c < 0 ? QString() : table.valueAt(position, c).toString();
     };
-    QString line =
-        QStringLiteral("slot %1: %2 %3").arg(text("ActionNr"), text("Afct"), text("AName"));
+    const int line = clockTable ? text("Register").toInt() : 0;
+    const int slot = clockTable ? zvr::modules::timerLineSlot(text("ActionNr").toInt(), line)
+                                : text("ActionNr").toInt();
+    QString out = QStringLiteral("slot ") + QString::number(slot) + QStringLiteral(": ") +
+                  text("Afct") + QLatin1Char(' ') + text("AName");
     if (text("ActionID") == QLatin1String("DATAW"))
-        line += QStringLiteral(" (%1/%2)").arg(text("DataAd"), text("DataGr"));
+        out += QStringLiteral(" (") + text("DataAd") + QLatin1Char('/') + text("DataGr") +
+               QLatin1Char(')');
     if (text("On_Off") != QLatin1String("true"))
-        line += QStringLiteral(" [uit]");
-    return line;
+        out += QStringLiteral(" [uit]");
+    if (line == 1) {
+        out += QStringLiteral(" - ") + zvr::modules::dayOfWeekText(text("Dow").toInt()) +
+               QStringLiteral(" @ ") + QString::number(text("Hrs").toInt()) + QLatin1Char(':') +
+               QString::number(text("Min").toInt()) + QLatin1Char(' ') +
+               QString::number(text("Day").toInt()) + QLatin1Char('/') +
+               QString::number(text("Mon").toInt());
+        if (text("Flank").toInt() == 1)
+            out += QStringLiteral(" puls");
+        if (const QString info = text("ActionInfo"); !info.isEmpty())
+            out += QStringLiteral(" \"") + info + QLatin1Char('"');
+    }
+    return out;
 }
 
 // The loop rules of the member's module: the relay's or the older logic module's.
@@ -100,10 +118,9 @@ zvr::Status writePause(const zvr::data::Table& members, zvr::data::Table& table,
         return zvr::makeError(QStringLiteral("%1 (%2) has no loop with pauses").arg(name, version));
     if (!rules->loopActions.contains(slot))
         return zvr::makeError(QStringLiteral("slot %1 is no loop line of %2 (%3..%4)")
-                                  .arg(slot)
-                                  .arg(name)
-                                  .arg(rules->loopActions.first)
-                                  .arg(rules->loopActions.last));
+                                  .arg(QString::number(slot), name,
+                                       QString::number(rules->loopActions.first),
+                                       QString::number(rules->loopActions.last)));
     return zvr::modules::insertLoopPause(table, pause.first, pause.second, *rules);
 }
 
@@ -131,16 +148,37 @@ void printActionUsage(QTextStream& out) {
            "               --function F [--target T] ...\n"
            "                              fills a register of a graphic panel's touch switch\n"
            "                              as its window's \"Data invoegen...\" does (--slot N\n"
-           "                              --table cdsGPNBut: the register of ActionNr N)\n";
+           "                              --table cdsGPNBut: the register of ActionNr N)\n"
+           "  zvrctl action --project DIR --member M --timer T [--at HH:MM] [--day TEXT]\n"
+           "               [--date D/M] [--pulse|--no-pulse] [--info TEXT] [--on|--off]\n"
+           "                              sets line 1 of a clock module's timer: the hour\n"
+           "                              (0-23) and minute (0-59), the day of the week (a\n"
+           "                              text of the window's list or its code 0-10), the\n"
+           "                              day (0-31) and month (0-12), 0 for every day or\n"
+           "                              month, the pulse and the description; with\n"
+           "                              --function the fill comes first\n"
+           "  zvrctl action ... --on|--off    switches the row on or off (On_Off) after any\n"
+           "                              fill; without --function only that\n"
+           "  zvrctl action ... --dry-run     prints the rows that would change and writes\n"
+           "                              nothing; a row is reported by the slot it is\n"
+           "                              programmed into (a timer's line 2: the slot after\n"
+           "                              its first)\n";
 }
 
 int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
     QMap<QString, QString> options;
-    const QStringList known = {"--project", "--member",   "--slot",     "--function",
-                               "--target",  "--follower", "--value",    "--timer",
-                               "--percent", "--table",    "--pause",    "--line",
-                               "--screen",  "--switch",   "--register", "--edge"};
+    QStringList flags;
+    const QStringList known =
+        QStringList{"--project", "--member", "--slot",     "--function", "--target", "--follower",
+                    "--value",   "--timer",  "--percent",  "--table",    "--pause",  "--line",
+                    "--screen",  "--switch", "--register", "--edge"} +
+        timerValueOptions();
+    const QStringList knownFlags = timerFlagOptions() + QStringList{"--on", "--off", "--dry-run"};
     for (int i = 0; i < args.size(); ++i) {
+        if (knownFlags.contains(args[i])) {
+            flags << args[i];
+            continue;
+        }
         if (!known.contains(args[i]) || i + 1 >= args.size()) {
             err << "zvrctl action: unexpected '" << args[i] << "'\n";
             printActionUsage(err);
@@ -150,6 +188,20 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         ++i;
     }
     const bool pause = options.contains("--pause");
+    const bool dryRun = flags.contains("--dry-run");
+    // The fields set as they are: line 1's time of a clock timer, and On_Off of any row.
+    QHash<QString, QString> timerValues;
+    for (const QString& option : timerValueOptions()) {
+        if (options.contains(option))
+            timerValues.insert(option, options.value(option));
+    }
+    const bool timeFields = hasTimerOptions(timerValues, flags);
+    const bool onOff = flags.contains("--on") || flags.contains("--off");
+    if (flags.contains("--on") && flags.contains("--off")) {
+        err << "zvrctl action: --on and --off exclude each other\n";
+        return kUsageError;
+    }
+    const bool fieldsOnly = (timeFields || onOff) && !options.contains("--function") && !pause;
     // A clock module's timer line: --timer T [--line 2] instead of --slot.
     bool clockTimer = false;
     const int timerNr = options.value("--timer").toInt(&clockTimer);
@@ -180,8 +232,9 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
     }
     for (const char* required : {"--project", "--member", "--slot", "--function"}) {
-        if (pause && QLatin1String(required) == QLatin1String("--function"))
-            continue; // a pause line has its own function
+        // A pause line has its own function; a row whose fields alone are set keeps its own.
+        if ((pause || fieldsOnly) && QLatin1String(required) == QLatin1String("--function"))
+            continue;
         if (!options.contains(QString::fromLatin1(required))) {
             err << "zvrctl action: " << required << " is needed\n";
             printActionUsage(err);
@@ -197,6 +250,10 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
                         QStringLiteral("timer"));
             line = parseNumber(options.value("--line", "1"), 1, 2, QStringLiteral("line"));
         }
+        if (timeFields && (!clockTimer || line != 1))
+            throw UsageError(QStringLiteral(
+                "--at, --day, --date, --info, --pulse and --no-pulse set line 1 of a clock "
+                "module's timer (--timer T)"));
         slot = parseNumber(options.value("--slot"), 0,
                            panelButton ? zvr::members::panelButtonActionNr(16, 60, 5) : 127,
                            QStringLiteral("slot"));
@@ -212,7 +269,17 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "zvrctl action: --pause is 1..255 followed by s or min (5s, 3min)\n";
         return kUsageError;
     }
-    if (!pause) {
+    zvr::modules::TimerSettings timerFields;
+    if (timeFields) {
+        // Checked before the project is opened; applied again over the stored line below.
+        try {
+            applyTimerOptions(timerValues, flags, timerFields);
+        } catch (const UsageError& e) {
+            err << "zvrctl action: " << e.message << '\n';
+            return kUsageError;
+        }
+    }
+    if (!pause && !fieldsOnly) {
         const auto button = zvr::members::functionButtonByName(options.value("--function"));
         if (!button) {
             err << "zvrctl action: unknown function '" << options.value("--function") << "'\n";
@@ -273,10 +340,14 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
             << " in " << tableName << '\n';
         return kActionError;
     }
-    auto lines = [table] {
+    const zvr::data::RowId chosenRow = table->currentRowId();
+    // The clock module's rows: two lines per timer on the timer's first slot.
+    const bool clockTable =
+        table->componentName().compare(QLatin1String("cdsAGD"), Qt::CaseInsensitive) == 0;
+    auto lines = [table, clockTable] {
         QMap<zvr::data::RowId, QString> out;
         for (int i = 0; i < table->recordCount(); ++i)
-            out.insert(table->rowIdAt(i), describe(*table, i));
+            out.insert(table->rowIdAt(i), describe(*table, i, clockTable));
         return out;
     };
     const QMap<zvr::data::RowId, QString> before = lines();
@@ -285,7 +356,7 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
             err << "zvrctl action: " << s.errorText() << '\n';
             return kActionError;
         }
-    } else {
+    } else if (!fieldsOnly) {
         zvr::data::Table& view = *data.project().cdsLookup();
         if (options.contains("--target")) {
             fill.target = findTarget(view, options.value("--target"), err);
@@ -351,9 +422,42 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
             return kActionError;
         }
     }
-    if (const zvr::Status saved = store.saveTable(table); !saved) {
-        err << "zvrctl action: " << saved.errorText() << '\n';
-        return kActionError;
+    if (timeFields || onOff) {
+        // The row the command was given, wherever a fill left the cursor.
+        if (!table->gotoRow(chosenRow)) {
+            err << "zvrctl action: the row of slot " << slot << " is gone\n";
+            return kActionError;
+        }
+        zvr::Status set;
+        if (timeFields) {
+            const auto stored = zvr::modules::currentActionRow(*table);
+            zvr::modules::TimerSettings s{
+                stored->dayOfWeek, stored->hours,
+                stored->minutes,   stored->day,
+                stored->month,     table->value(QStringLiteral("ActionInfo")).toString(),
+                stored->flank == 1};
+            try {
+                applyTimerOptions(timerValues, flags, s);
+            } catch (const UsageError& e) {
+                err << "zvrctl action: " << e.message << '\n';
+                return kUsageError;
+            }
+            set = zvr::modules::storeTimerSettings(*table, s);
+        }
+        if (set && onOff)
+            set = zvr::modules::editActionRow(
+                *table, {{zvr::data::column::On_Off, flags.contains("--on")}});
+        if (!set) {
+            err << "zvrctl action: " << set.errorText() << '\n';
+            return kActionError;
+        }
+    }
+    // A dry run reports what would change and writes nothing.
+    if (!dryRun) {
+        if (const zvr::Status saved = store.saveTable(table); !saved) {
+            err << "zvrctl action: " << saved.errorText() << '\n';
+            return kActionError;
+        }
     }
     // The member's rows that changed, in slot order.
     const QMap<zvr::data::RowId, QString> after = lines();

@@ -5,6 +5,7 @@
 #include "cli_member.h"
 #include "field_catcher.h"
 #include "old_clock_command.h"
+#include "timer_options.h"
 
 #include "bus/interpreter.h"
 #include "bus/readback.h"
@@ -17,7 +18,6 @@
 #include "platform/core_platform.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <memory>
 #include <optional>
@@ -164,16 +164,6 @@ int runRead(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-// The day-of-week code of a text ("Ma t/m vr", case-insensitive) or a number 0..10.
-int dayCode(const QString& text) {
-    const QStringList& texts = dayOfWeekTexts();
-    for (int code = 0; code < texts.size(); ++code) {
-        if (texts[code].compare(text, Qt::CaseInsensitive) == 0)
-            return code;
-    }
-    return parseNumber(text, 0, 10, QStringLiteral("--day"));
-}
-
 // zvrctl clock timer: line 1's time stored as "Prog Actie" stores it, then the timer's five
 // slots programmed. --dry-run prints them and stores nothing.
 int runTimer(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -182,11 +172,9 @@ int runTimer(const QStringList& args, QTextStream& out, QTextStream& err) {
     int timer = 0;
     try {
         o = parseOptions(QStringLiteral("timer"), args,
-                         {QStringLiteral("--timer"), QStringLiteral("--at"),
-                          QStringLiteral("--day"), QStringLiteral("--date"),
-                          QStringLiteral("--info")},
-                         {QStringLiteral("--pulse"), QStringLiteral("--no-pulse"),
-                          QStringLiteral("--on"), QStringLiteral("--off")});
+                         QStringList{QStringLiteral("--timer")} + timerValueOptions(),
+                         timerFlagOptions() +
+                             QStringList{QStringLiteral("--on"), QStringLiteral("--off")});
         if (!o.values.contains(QStringLiteral("--timer")))
             throw UsageError(QStringLiteral("'clock timer' needs --timer"));
         timer = parseNumber(o.values.value(QStringLiteral("--timer")), 1, kClockTimers,
@@ -216,32 +204,10 @@ int runTimer(const QStringList& args, QTextStream& out, QTextStream& err) {
                     stored.flank == 1};
     bool on = stored.onOff;
     try {
-        if (const QString at = o.values.value(QStringLiteral("--at")); !at.isEmpty()) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("^(\\d{1,2}):(\\d{1,2})$")).match(at);
-            if (!m.hasMatch())
-                throw UsageError(QStringLiteral("--at is HH:MM"));
-            s.hours = parseNumber(m.captured(1), 0, 23, QStringLiteral("hour"));
-            s.minutes = parseNumber(m.captured(2), 0, 59, QStringLiteral("minute"));
-        }
-        if (o.values.contains(QStringLiteral("--day")))
-            s.dayOfWeek = dayCode(o.values.value(QStringLiteral("--day")));
-        if (const QString date = o.values.value(QStringLiteral("--date")); !date.isEmpty()) {
-            const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("^(\\d{1,2})/(\\d{1,2})$")).match(date);
-            if (!m.hasMatch())
-                throw UsageError(QStringLiteral("--date is D/M (0 for every day or month)"));
-            s.day = parseNumber(m.captured(1), 0, 31, QStringLiteral("day"));
-            s.month = parseNumber(m.captured(2), 0, 12, QStringLiteral("month"));
-        }
+        applyTimerOptions(o.values, o.flags, s);
     } catch (const UsageError& e) {
         return usageFailed(err, who, e);
     }
-    if (o.values.contains(QStringLiteral("--info")))
-        s.info = o.values.value(QStringLiteral("--info"));
-    if (o.flags.contains(QStringLiteral("--pulse")) ||
-        o.flags.contains(QStringLiteral("--no-pulse")))
-        s.pulse = o.flags.contains(QStringLiteral("--pulse"));
     if (o.flags.contains(QStringLiteral("--on")) || o.flags.contains(QStringLiteral("--off")))
         on = o.flags.contains(QStringLiteral("--on"));
 

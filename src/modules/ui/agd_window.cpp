@@ -3,6 +3,7 @@
 #include "common/function_names.h"
 #include "data/table.h"
 #include "members/action_handover.h"
+#include "members/ui/lookup_window.h"
 #include "modules/module_tables.h"
 #include "modules/slot_image.h"
 #include "platform/platform.h"
@@ -394,6 +395,7 @@ void TAGD::closeEvent(QCloseEvent* event) {
 
 void TAGD::memberChanged(const ModuleMember&) {
     m_timer = 0;
+    m_pendingLookups.clear();
     setActionView(QString()); // every row until a timer is chosen
     m_detail->setTitle(QStringLiteral("Actie gegevens"));
     m_detail->setEnabled(false);
@@ -454,6 +456,7 @@ void TAGD::chooseTimer(int timer) {
     if (timer < 1 || timer > kClockTimers || !usableActions() || !member())
         return;
     m_timer = timer;
+    m_pendingLookups.clear();
     m_detail->setTitle(QStringLiteral("Details voor actie %1").arg(timer));
     m_detail->setEnabled(true);
     m_check->hide();
@@ -736,8 +739,33 @@ void TAGD::TakeReadOut() {
     }
     FillActionLists();
     FIllActionData();
-    if (!taken->lookupFilter.isEmpty() && locateTimerLine(*actions(), m_timer, taken->lookupLine))
-        showLookup(type().readOutLookupMode, taken->lookupFilter);
+    m_pendingLookups = taken->lookups;
+    openNextLookup();
+}
+
+void TAGD::openNextLookup() {
+    members::TLookup* lookup = lookupWindow();
+    if (!lookup) {
+        m_pendingLookups.clear();
+        return;
+    }
+    if (!m_lookupClosed) {
+        // Queued: the lookup has finished closing before it is opened for the next line.
+        m_lookupClosed = connect(
+            lookup, &members::TLookup::lookupClosed, this,
+            [this] {
+                if (!m_pendingLookups.isEmpty())
+                    openNextLookup();
+            },
+            Qt::QueuedConnection);
+    }
+    while (!m_pendingLookups.isEmpty()) {
+        const TimerLookup next = m_pendingLookups.takeFirst();
+        if (m_timer && locateTimerLine(*actions(), m_timer, next.line)) {
+            showLookup(type().readOutLookupMode, next.filter);
+            return;
+        }
+    }
 }
 
 } // namespace zvr::modules

@@ -104,8 +104,13 @@ private:
     std::optional<std::pair<ActionRow, ActionRow>> chosenLines() const;
     QList<ActionRow> memberRows() const;
     void showDatabase(bool shown);
+    // The target lookup for the next line of a taken timer that waits for its target; each
+    // opens once the lookup closed on the one before (a pick closes it).
+    void openNextLookup();
 
     int m_timer = 0;
+    QList<TimerLookup> m_pendingLookups;
+    QMetaObject::Connection m_lookupClosed;
     int m_insertLine = 1;
     bool m_modTime = false;
     QTimer m_clockTimer;

@@ -4,6 +4,8 @@
 #include "data/table.h"
 #include "data/ui/table_binder.h"
 #include "members/action_handover.h"
+#include "members/default_rows.h"
+#include "members/lookup_filters.h"
 #include "members/lookup_modes.h"
 #include "modules/slot_image.h"
 #include "platform/platform.h"
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -595,6 +598,23 @@ void TCQW::setSliders(const Colour& colour, bool withWhite) {
     }
 }
 
+bool TCQW::rowsKept(const QList<SlotValue>& written) {
+    // The member's rows are looked up through the table's key, whatever the view shows.
+    const members::DefaultRows* rows = members::defaultRowsFor(type().windowClass());
+    QSet<int> kept;
+    for (const SlotValue& s : written) {
+        const int row = controllerRowOfSlot(s.slot);
+        if (row != 0 && rows &&
+            actions()->findKey(rows->keyIndex, {boundMemberId(), row}) != data::RowId{0})
+            kept.insert(row);
+    }
+    if (const Status checked = checkControllerRows(written, kept); !checked) {
+        showWarning(checked.errorText());
+        return false;
+    }
+    return true;
+}
+
 bool TCQW::storeRows(const QList<SlotValue>& written) {
     data::Table& t = *actions();
     for (const SlotValue& s : written) {
@@ -629,6 +649,8 @@ void TCQW::progMood(int mood) {
     if (!memberToChange() || !usableActions())
         return;
     const QList<SlotValue> written = moodSlots(mood, {v->at(0), v->at(1), v->at(2), v->at(3)});
+    if (!rowsKept(written))
+        return;
     setActionView(moodView(mood));
     if (storeRows(written))
         programWritten(written);
@@ -659,6 +681,8 @@ void TCQW::progLoop() {
             {v->at(b), v->at(b + 1), {v->at(b + 2), v->at(b + 3), v->at(b + 4), v->at(b + 5)}});
     }
     const QList<SlotValue> written = loopSlots(loop, steps);
+    if (!rowsKept(written))
+        return;
     setActionView(loopView(loop));
     if (storeRows(written))
         programWritten(written);
@@ -706,6 +730,9 @@ void TCQW::progFadeTime() {
         showWarning(v.errorText());
         return;
     }
+    if (!member() || !usableActions() ||
+        !rowsKept({{kControllerFadeTimeSlot, bus::Telegram::raw(0, 0)}}))
+        return;
     if (!postMember())
         return;
     if (const auto m = member())
@@ -720,6 +747,9 @@ void TCQW::progSetValues() {
         showWarning(v.errorText());
         return;
     }
+    const auto before = member();
+    if (!before || !usableActions() || !rowsKept(controllerSetSlots(*before)))
+        return;
     if (!postMember())
         return;
     if (const auto m = member())
@@ -753,7 +783,8 @@ void TCQW::useChosenColour() {
 }
 
 void TCQW::insertRelay() {
-    showLookup(members::kLookupModeRgbwRelay);
+    showLookup(members::kLookupModeRgbwRelay,
+               members::lookupCategory(members::LookupCategory::SwitchAddresses).filter);
 }
 
 void TCQW::eraseRelay() {
@@ -772,15 +803,19 @@ void TCQW::progRelay() {
     const auto m = member();
     if (!m || !usableActions())
         return;
+    // The link is kept in row 2's ActionID: without that row nothing is stored or sent.
+    const SlotValue link = controllerLinkSlot(*address, *group);
+    if (!rowsKept({link}))
+        return;
     setActionView({});
-    if (actions()->locate(QStringLiteral("ActionNr"), kControllerSetSlot)) {
-        actions()->setValue(QStringLiteral("ActionID"), m_relMemberId);
-        if (const Status posted = actions()->post(); !posted) {
-            showWarning(posted.errorText());
-            return;
-        }
+    if (!actions()->locate(QStringLiteral("ActionNr"), kControllerSetSlot))
+        return;
+    actions()->setValue(QStringLiteral("ActionID"), m_relMemberId);
+    if (const Status posted = actions()->post(); !posted) {
+        showWarning(posted.errorText());
+        return;
     }
-    programWritten({controllerLinkSlot(*address, *group)});
+    programWritten({link});
 }
 
 } // namespace zvr::modules

@@ -92,6 +92,9 @@ private:
     void showRelayMember(const QString& memberId);
     void applyFourthChannel();
     bool fourthChannel() const;
+    // Every slot written has its row among the member's rows; false, told, and nothing is to be
+    // stored or sent, when one has none.
+    bool rowsKept(const QList<SlotValue>& written);
     // The rows of the slots written and posted; false (told) when the table refused one.
     bool storeRows(const QList<SlotValue>& written);
     void programWritten(const QList<SlotValue>& written);

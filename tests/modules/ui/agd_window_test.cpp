@@ -4,6 +4,7 @@
 #include "data/module_catalogue.h"
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/ui/lookup_window.h"
 #include "module_window_bench.h"
 #include "modules/clock_module.h"
 #include "modules/module_tables.h"
@@ -46,7 +47,7 @@ struct ClockFixture : test::ModuleWindowBench {
         addModule(2, 10, QStringLiteral("KXW_3"));
         const QString dir = projectFolder();
         writeMembers({{kClock, "Klokmodule", 6, 1, "AGD_82"},
-                       {kRelay, "Rolluik bureau Op", 2, 10, "KXW_3"}});
+                      {kRelay, "Rolluik bureau Op", 2, 10, "KXW_3"}});
         const ModuleType& type = *moduleTypeFor(WindowId::AGD);
         auto t = data::createProjectTableDefinition(type.actionTable);
         EXPECT_TRUE(t->open().ok());
@@ -162,4 +163,33 @@ TEST(AgdWindow, OneTickFillsTheClockAndZendSendsThatReadingAndTheModuleTimeComes
     auto* pulse = f.child<QComboBox>(QStringLiteral("cbPulsTimer"));
     ASSERT_TRUE(test::waitUntil([&] { return pulse->currentIndex() == 12; }));
     EXPECT_EQ(f.data.project().cdsMembers()->value(QStringLiteral("ModInfo1")).toInt(), 12);
+}
+
+// "Modulegevens in database zetten" on a timer whose two lines name addresses no single member
+// has: the lookup opens on line 1 with its address, and once it closes, on line 2 with its own.
+TEST(AgdWindow, TakingATimerOpensTheLookupForEachLineThatNeedsIt) {
+    ClockFixture f;
+    members::TLookup lookup(members::ChooserContext{
+        f.handOver, f.platform, f.data.project().cdsLookup(), {}, {}, {}, {}});
+    f.context.findWindow = [&lookup](WindowId id) -> QWidget* {
+        return id == WindowId::Lookup ? &lookup : nullptr;
+    };
+    f.window->chooseTimer(1);
+    f.modules.apply({{6, 1}, 6, bus::Telegram::raw(11, 0x32)}); // 2/11: nobody
+    f.modules.apply({{6, 1}, 7, bus::Telegram::raw(12, 0x12)}); // 2/12: nobody
+    f.child<QPushButton>(QStringLiteral("btnReadAction"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return f.window->checkText() == kTimerNotOk; }));
+    f.child<QPushButton>(QStringLiteral("btnTakeReadOut"))->click();
+
+    ASSERT_TRUE(lookup.isVisible());
+    EXPECT_EQ(f.data.project().cdsLookup()->filter(),
+              QStringLiteral("Address = '11' and Group = '2'"));
+    EXPECT_EQ(f.handOver.value(QStringLiteral("Register")).toInt(), 1);
+    lookup.close();
+    ASSERT_TRUE(test::waitUntil([&] { return lookup.isVisible(); }));
+    EXPECT_EQ(f.data.project().cdsLookup()->filter(),
+              QStringLiteral("Address = '12' and Group = '2'"));
+    EXPECT_EQ(f.handOver.value(QStringLiteral("Register")).toInt(), 2);
+    lookup.close();
+    f.context.findWindow = nullptr;
 }

@@ -2,6 +2,9 @@
 // telegrams, slots and checks are tested at the core level (light_module_test.cpp).
 #include "data/project_tables.h"
 #include "data/table.h"
+#include "members/lookup_filters.h"
+#include "members/lookup_modes.h"
+#include "members/ui/lookup_window.h"
 #include "module_window_bench.h"
 #include "modules/module_tables.h"
 #include "modules/ui/cqw_window.h"
@@ -127,4 +130,41 @@ TEST(CqwWindow, TheColourBufferPastesIntoSetValuesAndLoopStepsAndTheControlAddre
     EXPECT_EQ(f.child<QLineEdit>(QStringLiteral("edRelGr"))->text(), QStringLiteral("0"));
     f.child<QPushButton>(QStringLiteral("btnRelProg"))->click();
     EXPECT_EQ(f.sent(), QByteArray("02 f3 00 00 05 00"));
+}
+
+// A mood whose second row is gone: nothing is stored nor sent (the project keeps what the
+// module has), and the window says which row is missing.
+TEST(CqwWindow, AMoodWithoutItsRowIsNeitherStoredNorSent) {
+    CqwFixture f;
+    ASSERT_TRUE(f.actions().locate(QStringLiteral("ActionNr"), 21));
+    ASSERT_TRUE(f.actions().remove().ok());
+    const char* letters[] = {"R", "G", "B", "W"};
+    for (int c = 0; c < 4; ++c)
+        f.child<QLineEdit>(QStringLiteral("edMood3%1").arg(QLatin1String(letters[c])))
+            ->setText(QString::number(c + 1));
+    f.child<QPushButton>(QStringLiteral("btnMoodProg3"))->click();
+    EXPECT_TRUE(f.link.written.isEmpty()) << f.sent().constData();
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_TRUE(f.platform.messages().first().text.contains(QStringLiteral("rij 21")))
+        << f.platform.messages().first().text.toStdString();
+    ASSERT_TRUE(f.actions().locate(QStringLiteral("ActionNr"), 20));
+    EXPECT_EQ(f.actions().value(QStringLiteral("DataAd")).toInt(), 0);
+    EXPECT_EQ(f.actions().value(QStringLiteral("DataGr")).toInt(), 0);
+}
+
+// "Extern Stuuradres" "Data invoegen...": the lookup in mode 25 on the switching addresses.
+TEST(CqwWindow, TheControlAddressLookupOpensOnTheSwitchingAddresses) {
+    CqwFixture f;
+    members::TLookup lookup(members::ChooserContext{
+        f.handOver, f.platform, f.data.project().cdsLookup(), {}, {}, {}, {}});
+    f.context.findWindow = [&lookup](WindowId id) -> QWidget* {
+        return id == WindowId::Lookup ? &lookup : nullptr;
+    };
+    f.child<QRadioButton>(QStringLiteral("rbRelay"))->click();
+    f.child<QPushButton>(QStringLiteral("btnRelInsert"))->click();
+    EXPECT_TRUE(lookup.isVisible());
+    EXPECT_EQ(lookup.RetVal, members::kLookupModeRgbwRelay);
+    EXPECT_EQ(f.data.project().cdsLookup()->filter(),
+              members::lookupCategory(members::LookupCategory::SwitchAddresses).filter);
+    f.context.findWindow = nullptr;
 }
