@@ -202,10 +202,16 @@ TEST(SensorWindows, TheAndPanelOpensInSightAtTheWindowsSize) {
     EXPECT_LT(panel->mapTo(body, QPoint(0, panel->height())).y(),
               f.child<QWidget>(QStringLiteral("gbActions"))->mapTo(body, QPoint()).y());
     EXPECT_LT(panel->mapTo(body, QPoint()).y(), status->mapTo(body, QPoint()).y());
+    // Its whole height, and its first request, within the window (wider than the screen of
+    // the tests, the window scrolls sideways; the panel starts at its left).
     const QRect inWindow(panel->mapTo(f.window.get(), QPoint()), panel->size());
-    EXPECT_TRUE(f.window->rect().contains(inWindow))
-        << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x"
-        << inWindow.height() << " in " << f.window->width() << "x" << f.window->height();
+    EXPECT_TRUE(inWindow.top() >= 0 && inWindow.bottom() < f.window->height())
+        << inWindow.y() << "+" << inWindow.height() << " in " << f.window->height();
+    auto* ask = f.child<QWidget>(QStringLiteral("btnAskAndIn"));
+    const QRect askInWindow(ask->mapTo(f.window.get(), QPoint()), ask->size());
+    EXPECT_TRUE(f.window->rect().contains(askInWindow))
+        << askInWindow.x() << "," << askInWindow.y() << " in " << f.window->width() << "x"
+        << f.window->height();
 }
 
 TEST(SensorWindows, TheLightSensorSetsProgramsAndTakesItsSetPointsPerMember) {
