@@ -161,7 +161,9 @@ QList<ModuleTypeRow> makeCatalogue() {
                                     {5, 20},
                                     {6, 240},
                                     {7, 0},
-                                    {8, 200},
+                                    // the highest maximum alarm the module takes (its
+                                    // byte holds the degrees doubled): none in practice
+                                    {8, 127},
                                     {9, 0},
                                     {10, 0}}))};
     actionTable(hvq, "cdsHVQ", "HVQ.xml", 13, 9);

@@ -22,11 +22,14 @@ SlotValue slot(int number, int byte0, int byte1) {
     return {number, Telegram::raw(byte0 & 0xFF, byte1 & 0xFF)};
 }
 
-// An alarm in whole degrees as the module takes it, in half degrees; an alarm above 127 °C
-// (a new member's maximum alarm is 200: none) is the highest the byte holds, never wrapped
-// round to a low one.
+// An alarm in whole degrees as the module takes it, in half degrees (0 to 127 fit the byte;
+// one outside is refused before it gets here).
 int doubled(int degrees) {
-    return std::clamp(degrees * 2, 0, 255);
+    return degrees * 2;
+}
+
+bool alarmField(int modInfo) {
+    return modInfo == 7 || modInfo == 8;
 }
 
 // The program sequences of the slots, in the order given, then those of the rows.
@@ -54,6 +57,20 @@ QString climatePageView(ClimatePage page) {
     return QStringLiteral("ActionNr >=%1 and ActionNr <= %2").arg(rows.first).arg(rows.last);
 }
 
+QString climatePageCaption(ClimatePage page) {
+    switch (page) {
+    case ClimatePage::Comforts:
+        return QStringLiteral("Comforts");
+    case ClimatePage::ExtraPower:
+        return QStringLiteral("Extra vermogen");
+    case ClimatePage::MinimumAlarm:
+        return QStringLiteral("Minimum Alarm");
+    case ClimatePage::MaximumAlarm:
+        return QStringLiteral("Maximum Alarm");
+    }
+    return {};
+}
+
 QList<SlotValue> thermostatFieldSlots(const ModuleMember& m) {
     return {slot(2, 0, m.modInfo(5)),
             slot(3, 0, m.modInfo(10)),
@@ -61,6 +78,21 @@ QList<SlotValue> thermostatFieldSlots(const ModuleMember& m) {
             slot(5, doubled(m.modInfo(7)), doubled(m.modInfo(8))),
             slot(6, m.modInfo(1), m.modInfo(2)),
             slot(7, m.modInfo(3), m.modInfo(4))};
+}
+
+QString thermostatProgramRefusal(const ModuleMember& member) {
+    for (const int n : {7, 8}) {
+        const int degrees = member.modInfo(n);
+        if (degrees < 0 || degrees > kHighestAlarm)
+            return QStringLiteral("%1 (%2): ModInfo%3 (%4) is %5, geen temperatuur van 0 tot "
+                                  "%6 °C; er is niets verzonden")
+                .arg(member.member.name, member.member.memberId)
+                .arg(n)
+                .arg(thermostatFieldCaption(n))
+                .arg(degrees)
+                .arg(kHighestAlarm);
+    }
+    return {};
 }
 
 QList<SlotValue> thermostatRowSlots(const ModuleMember& member, const ActionRow& row) {
@@ -123,11 +155,12 @@ Result<QList<int>> thermostatFields(const QList<std::pair<int, QString>>& typed)
     // The alarms travel doubled in one byte.
     for (int i = 0; i < typed.size(); ++i) {
         const int field = typed[i].first;
-        if ((field == 7 || field == 8) && (*values)[i] > 127)
-            return makeError(QStringLiteral("%1: '%2' is geen temperatuur van 0 tot 127 °C; er "
+        if (alarmField(field) && (*values)[i] > kHighestAlarm)
+            return makeError(QStringLiteral("%1: '%2' is geen temperatuur van 0 tot %3 °C; er "
                                             "is niets verzonden")
                                  .arg(thermostatFieldCaption(field))
-                                 .arg((*values)[i]));
+                                 .arg((*values)[i])
+                                 .arg(kHighestAlarm));
     }
     return values;
 }
@@ -143,6 +176,37 @@ Result<ThermostatSettings> thermostatSettings(const ThermostatTyped& t) {
         return values.error();
     return ThermostatSettings{(*values)[0], (*values)[1], (*values)[2],
                               (*values)[3], (*values)[4], (*values)[5]};
+}
+
+std::optional<ClimatePage> fieldPage(int modInfo) {
+    switch (modInfo) {
+    case 6:
+        return ClimatePage::ExtraPower;
+    case 7:
+        return ClimatePage::MinimumAlarm;
+    case 8:
+        return ClimatePage::MaximumAlarm;
+    default:
+        return std::nullopt;
+    }
+}
+
+Result<QList<int>> thermostatFieldsOnPage(const QList<std::pair<int, QString>>& typed,
+                                          std::optional<ClimatePage> shown) {
+    // One at a time, in order: the first field refused is the one named.
+    QList<int> values;
+    for (const auto& one : typed) {
+        const auto value = thermostatFields({one});
+        if (!value) {
+            const std::optional<ClimatePage> page = fieldPage(one.first);
+            if (!page || page == shown)
+                return value.error();
+            return makeError(QStringLiteral("%1. Het veld staat op de pagina \"%2\".")
+                                 .arg(value.errorText(), climatePageCaption(*page)));
+        }
+        values << value->first();
+    }
+    return values;
 }
 
 QList<int> pageFields(ClimatePage page) {

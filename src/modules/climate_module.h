@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace zvr::modules {
 
 // The climate modules' rules: the temperature sensor, which is also the thermostat (HVQ),
@@ -24,13 +26,22 @@ constexpr int kClimatePages = 4;
 SlotRange climatePageRows(ClimatePage page);
 // "ActionNr >=8 and ActionNr <= 15", ...
 QString climatePageView(ClimatePage page);
+// The page's radio button: "Comforts", "Extra vermogen", "Minimum Alarm", "Maximum Alarm".
+QString climatePageCaption(ClimatePage page);
 inline constexpr SlotRange kThermostatRows{8, 39};
 
 // Slots 2 to 7 from the member's fields: 2 (0, measuring delay ModInfo5), 3 (0, positive
 // deviation ModInfo10), 4 (negative deviation ModInfo9, extra power time ModInfo6), 5 (minimum
-// alarm × 2, maximum alarm × 2: ModInfo7, ModInfo8, at most 255), 6 (comfort 1, comfort 2), 7
-// (comfort 3, comfort 4): ModInfo1 to ModInfo4 in half degrees.
+// alarm × 2, maximum alarm × 2: ModInfo7, ModInfo8), 6 (comfort 1, comfort 2), 7 (comfort 3,
+// comfort 4): ModInfo1 to ModInfo4 in half degrees. The fields are checked before (the type's
+// byteFields and thermostatProgramRefusal, the window where they are typed).
 QList<SlotValue> thermostatFieldSlots(const ModuleMember& member);
+// The highest alarm in whole degrees: it travels doubled in one byte.
+constexpr int kHighestAlarm = 127;
+// Why the member's fields cannot go into its image: a stored alarm (ModInfo7, ModInfo8)
+// outside 0 to 127 would not fit its byte doubled; named with the member and the field, as
+// the image's other refusals are. Empty when both fit.
+QString thermostatProgramRefusal(const ModuleMember& member);
 // The action rows 8 to 39; row 40 and the others write nothing.
 QList<SlotValue> thermostatRowSlots(const ModuleMember& member, const ActionRow& row);
 
@@ -61,6 +72,14 @@ QString thermostatFieldCaption(int modInfo);
 Result<QList<int>> thermostatFields(const QList<std::pair<int, QString>>& typed);
 // The six of them at once.
 Result<ThermostatSettings> thermostatSettings(const ThermostatTyped& typed);
+// The page whose group holds the field's edit: ModInfo6 the extra power page, ModInfo7 and
+// ModInfo8 the alarm pages; none for the settings' fields (ModInfo5, 9, 10), shown on every
+// page.
+std::optional<ClimatePage> fieldPage(int modInfo);
+// thermostatFields as the window checks them with a page shown (none: no page chosen yet):
+// the refusal of a field whose edit that page hides says which page shows it.
+Result<QList<int>> thermostatFieldsOnPage(const QList<std::pair<int, QString>>& typed,
+                                          std::optional<ClimatePage> shown);
 // The fields "Prog" reads besides the comforts on a page (extra power: ModInfo9 and ModInfo6,
 // the alarm pages ModInfo7 and ModInfo8), and those "Prog instellingen" reads.
 QList<int> pageFields(ClimatePage page);

@@ -349,6 +349,9 @@ QList<ModuleType> makeTypes() {
                    paint(36, 39, C::SkyBlue)};
     hvq.rowSlots = thermostatRowSlots;
     hvq.fieldSlots = thermostatFieldSlots;
+    // Every field of the image goes out as a byte; the alarms doubled, so within 0 to 127.
+    hvq.byteFields = {1, 2, 3, 4, 5, 6, 9, 10};
+    hvq.programRefusal = thermostatProgramRefusal;
     // The heating state, asked after every report shown; the live values come unasked.
     hvq.readBacks = {ask("askVW", bus::kHeatingStateCode, {"edAskVW"})};
     hvq.moduleTests = {

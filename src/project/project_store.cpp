@@ -347,17 +347,21 @@ Status ProjectStore::setBackupFolders(const QString& origin, const QString& targ
     return settings.writeBackup(projSettPath());
 }
 
-QString ProjectStore::tableFolder(const QString& component) const {
-    if (component != QLatin1String("cdsPCTouchNav") &&
-        component != QLatin1String("cdsPCTouchReact"))
-        return m_projDir;
-    const IniFile zvrIni(zvrIniPath());
+QString touchNavigationFolder(const QString& zvrIniPath, const QString& projectDir) {
+    const IniFile zvrIni(zvrIniPath);
     const QString localPath =
         zvrIni.readString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"));
     if (zvrIni.readBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false) &&
         !localPath.isEmpty())
         return cleanProjectFolder(localPath);
-    return m_projDir;
+    return projectDir;
+}
+
+QString ProjectStore::tableFolder(const QString& component) const {
+    if (component != QLatin1String("cdsPCTouchNav") &&
+        component != QLatin1String("cdsPCTouchReact"))
+        return m_projDir;
+    return touchNavigationFolder(zvrIniPath(), m_projDir);
 }
 
 Status ProjectStore::bindNavigationFiles() {

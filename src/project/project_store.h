@@ -54,6 +54,11 @@ QString busMonitorFileName(const QDate& day);
 // relative name is matched); the exact path when there is none.
 QString resolveFileIgnoringCase(const QString& folder, const QString& name);
 
+// The folder of the PC touch navigation and reaction files (PCTouchNav.xml, PCTouchReact.xml)
+// on this PC: zvr.ini's UseLocalNavPath when UseLocalNav is on and names a folder, so that a
+// PC keeps its own screens and reactions; else the project folder.
+QString touchNavigationFolder(const QString& zvrIniPath, const QString& projectDir);
+
 // The program's current project: a folder with one data-packet file per table and
 // ProjSett.ini. Opens, creates, switches, saves and re-binds projects, and keeps the
 // last and recent projects in zvr.ini.

@@ -110,9 +110,101 @@ TEST(ClimateModule, TheSensorsImageHoldsSlotsTwoToSevenFromTheMemberAndItsRowsTo
     EXPECT_EQ(storedIn(*image, 4), Telegram::raw(3, 240));
     EXPECT_EQ(storedIn(*image, 5), Telegram::raw(10, 60));
     EXPECT_EQ(storedIn(*image, 12), bus::seq::actionPayload(true, 12, 2, 48));
-    // A new member's maximum alarm (200 degrees: none) stays the highest, never wraps round.
-    ModuleMember fresh = member("HVQ_2", {34, 44, 20, 10, 20, 240, 0, 200, 0, 0});
-    EXPECT_EQ(storedIn(*slotImage(type, fresh, rows), 5), Telegram::raw(0, 255));
+    // The highest maximum alarm, 127 degrees, goes out doubled in its byte.
+    ModuleMember fresh = member("HVQ_2", {34, 44, 20, 10, 20, 240, 0, 127, 0, 0});
+    EXPECT_EQ(storedIn(*slotImage(type, fresh, rows), 5), Telegram::raw(0, 254));
+}
+
+// A stored field that does not fit its byte (an alarm above 127 degrees doubled) never wraps
+// round nor is held to the highest: the image is refused, naming the member and the field, as
+// the window refuses it.
+TEST(ClimateModule, TheImageRefusesAStoredFieldOutsideItsByteNamingMemberAndField) {
+    const ModuleType& type = *moduleTypeFor(WindowId::HVQ);
+    const struct {
+        int field;
+        int value;
+        const char* named;
+    } cases[] = {{8, 200, "ModInfo8 (Maximum Alarm) is 200"},
+                 {7, 128, "ModInfo7 (Minimum Alarm) is 128"},
+                 {7, -1, "ModInfo7 (Minimum Alarm) is -1"},
+                 {6, 256, "ModInfo6 is 256"},
+                 {10, 300, "ModInfo10 is 300"}};
+    for (const auto& c : cases) {
+        ModuleMember m = thermostat();
+        m.member.name = QStringLiteral("Temperatuur living");
+        m.member.memberId = QStringLiteral("5004TeHV");
+        m.modInfos[c.field - 1] = c.value;
+        const auto image = slotImage(type, m, rowsOn(8, 40));
+        ASSERT_FALSE(image.ok()) << c.named;
+        EXPECT_TRUE(image.errorText().startsWith(u"Temperatuur living (5004TeHV): "))
+            << image.errorText().toStdString();
+        EXPECT_TRUE(image.errorText().contains(QString::fromUtf8(c.named)))
+            << image.errorText().toStdString();
+        // The window's check of the same value refuses it too.
+        if (fieldPage(c.field)) {
+            EXPECT_FALSE(
+                thermostatFieldsOnPage({{c.field, QString::number(c.value)}}, fieldPage(c.field))
+                    .ok())
+                << c.named;
+        }
+    }
+}
+
+// "Prog" on a page checks fields some of which another page shows: the refusal names the
+// field and, when the page shown hides it, the page that shows it.
+TEST(ClimateModule, APagesRefusalSaysWhereAFieldItHidesIsShown) {
+    using P = std::optional<ClimatePage>;
+    const struct {
+        const char* name;
+        P shown;
+        QList<std::pair<int, QString>> typed;
+        const char* starts;
+        const char* where; // empty: the field is in sight
+    } cases[] = {
+        {"maximum on the minimum page",
+         ClimatePage::MinimumAlarm,
+         {{7, "5"}, {8, "200"}},
+         "Maximum Alarm: '200'",
+         "Maximum Alarm"},
+        {"minimum on the maximum page",
+         ClimatePage::MaximumAlarm,
+         {{7, "130"}, {8, "30"}},
+         "Minimum Alarm: '130'",
+         "Minimum Alarm"},
+        {"maximum on its own page",
+         ClimatePage::MaximumAlarm,
+         {{7, "5"}, {8, "200"}},
+         "Maximum Alarm: '200'",
+         ""},
+        {"extra power before a page is chosen",
+         P{},
+         {{5, "20"}, {10, "0"}, {9, "0"}, {6, "300"}},
+         "Extra vermogen: '300'",
+         "Extra vermogen"},
+        {"extra power on its own page",
+         ClimatePage::ExtraPower,
+         {{9, "0"}, {6, "x"}},
+         "Extra vermogen: 'x'",
+         ""},
+        {"a setting every page shows",
+         ClimatePage::MinimumAlarm,
+         {{5, "256"}, {6, "240"}},
+         "Meetvertraging: '256'",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const auto refused = thermostatFieldsOnPage(c.typed, c.shown);
+        ASSERT_FALSE(refused.ok()) << c.name;
+        const QString text = refused.errorText();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.starts))) << text.toStdString();
+        const QString where =
+            QStringLiteral("Het veld staat op de pagina \"%1\".").arg(QString::fromUtf8(c.where));
+        EXPECT_EQ(text.contains(where), *c.where != 0) << c.name << ": " << text.toStdString();
+        EXPECT_EQ(text.contains(u"pagina"), *c.where != 0) << c.name << ": " << text.toStdString();
+    }
+    const auto ok = thermostatFieldsOnPage({{7, "5"}, {8, "127"}}, ClimatePage::MinimumAlarm);
+    ASSERT_TRUE(ok.ok());
+    EXPECT_EQ(*ok, (QList<int>{5, 127}));
 }
 
 TEST(ClimateModule, SettingsAreEveryOneCheckedAndTheRefusalNamesTheField) {

@@ -6,6 +6,7 @@
 #include "members/member_removal.h"
 #include "members/member_search.h"
 #include "modules/module_types.h"
+#include "modules/slot_image.h"
 #include "project/member_dispatch.h"
 #include "project/project_store.h"
 
@@ -181,4 +182,50 @@ TEST(ModuleCatalogue, TheLegacyModuleSearchesNameTheLegacyTypesOfTheRows) {
                            "Zoek PXR:PXR*", "Zoek PHQ:PHQ*", "Zoek AYR:AYR*", "Zoek GLO2P:GLO2P*",
                            "Zoek VDT:VDT*", "Zoek ArtSound:GWR*", "Zoek Nuvo:GWM*",
                            "Zoek  Bewegingsmelder:pq*"}));
+}
+
+// A new member's defaults are values its module takes: programming it as created is never
+// refused for a field the creation set (a maximum alarm of 200 degrees does not fit its byte
+// doubled). A refusal of the version itself (no programming rule) is not the defaults' doing.
+TEST(ModuleCatalogue, EveryNewMembersDefaultsFitTheImageOfItsType) {
+    int checked = 0;
+    for (const ModuleTypeRow& row : data::moduleCatalogue()) {
+        for (const data::CreationEntry& e : row.creation) {
+            const QString version = e.code + QStringLiteral("_1");
+            const modules::ModuleType* type = modules::moduleTypeOfVersion(version);
+            if (e.fields.isEmpty() || !type || !type->rowSlots)
+                continue;
+            modules::ModuleMember made;
+            made.member.name = QStringLiteral("Nieuw");
+            made.member.memberId = QStringLiteral("0101Ni");
+            made.member.version = version;
+            modules::ModuleMember zero = made;
+            zero.modInfos.resize(17);
+            made.modInfos.resize(17);
+            for (const data::MemberField& f : e.fields) {
+                if (f.first.startsWith(QLatin1String("ModInfo")))
+                    made.modInfos[f.first.mid(7).toInt() - 1] = f.second.toInt();
+            }
+            for (modules::ModuleMember* m : {&made, &zero}) {
+                m->modInfo1 = m->modInfo(1);
+                m->modInfo2 = m->modInfo(2);
+                m->modInfo3 = m->modInfo(3);
+                m->modInfo4 = m->modInfo(4);
+                m->modInfo5 = m->modInfo(5);
+            }
+            const auto refusal = [type](const modules::ModuleMember& m) {
+                QString r = modules::fieldRefusal(*type, m, {});
+                if (r.isEmpty() && type->programRefusal)
+                    r = type->programRefusal(m);
+                return r;
+            };
+            if (!refusal(zero).isEmpty())
+                continue;
+            ++checked;
+            EXPECT_TRUE(refusal(made).isEmpty())
+                << e.code.toStdString() << ": " << refusal(made).toStdString();
+        }
+    }
+    // The thermostat, the dimmer, the push-button, the relay, the sensors, the light controller.
+    EXPECT_GE(checked, 8);
 }

@@ -1,5 +1,6 @@
 // The panel's climate, clock and colour screens on a recording link, with virtual modules that
 // answer; the rules themselves are tested at the core level.
+#include "bus/monitor_lines.h"
 #include "data/column_names.h"
 #include "data/project_tables.h"
 #include "modules/clock_module.h"
@@ -176,11 +177,18 @@ TEST(PCTouchScreens, TheClimateScreenShowsItsThermostatAndStartsAComfortOrASetPo
     EXPECT_EQ(f.modules.find({3, 12})->climate.comfort, 2);
     EXPECT_EQ(text(&screen, "lblSetting"), QStringLiteral("22"));
 
-    // The second member of the same name is its own thermostat.
+    // The second member of the same name is its own thermostat. Its button is no input that
+    // keeps the screen saver away: the comfort spinners it fills leave the idle count alone.
     f.sent();
+    const int idle = f.touches;
     screen.clickMember(kTwin);
     EXPECT_TRUE(f.sent().startsWith("0d 53"));
     EXPECT_TRUE(screen.memberButton(kTwin)->font().bold());
+    EXPECT_EQ(child<QDoubleSpinBox>(&screen, "seComfort1")->value(), 15.0);
+    EXPECT_EQ(f.touches, idle);
+    // A step of a spinner is.
+    child<QDoubleSpinBox>(&screen, "seComfort1")->stepUp();
+    EXPECT_EQ(f.touches, idle + 1);
 }
 
 TEST(PCTouchScreens, TheAnswerToTheHeatingStateIsNeverTakenForTheThermostatsReport) {
@@ -338,8 +346,10 @@ TEST(PCTouchScreens, TheClockWindowReadsOutAfterTheClockScreenCheckedATimer) {
     window.close();
 }
 
-TEST(PCTouchScreens, TheColourScreenSendsLiveColourMoodsLoopsAndAFadeWithoutWhite) {
+TEST(PCTouchScreens, TheColourScreenSendsLiveColourMoodsLoopsAndAFadeWithEveryChannel) {
     SubScreenFixture f;
+    bus::MonitorLines monitor;
+    f.context.monitor = &monitor;
     TPCTouchRGB screen(f.context);
     screen.show();
     EXPECT_EQ(screen.memberButton(kColour)->pos(), QPoint(5, 56));
@@ -355,14 +365,23 @@ TEST(PCTouchScreens, TheColourScreenSendsLiveColourMoodsLoopsAndAFadeWithoutWhit
     EXPECT_EQ(f.sent(), QByteArray("df 81"));
     child<QPushButton>(&screen, "btnLoop6")->click(); // "Loop Random"
     EXPECT_EQ(f.sent(), QByteArray("06 e5 14 61"));
-    // With the fade switch on a release sends nothing; the fade sends white 0.
+    // With the fade switch on a release sends nothing; the fade sends the four sliders, the
+    // white one (200) too, though this controller has no white channel.
     white->setValue(200);
     child<QCheckBox>(&screen, "tsFade")->setChecked(true);
     EXPECT_TRUE(child<QPushButton>(&screen, "btnSendFade")->isVisibleTo(&screen));
     Q_EMIT red->sliderReleased();
     EXPECT_TRUE(f.sent().isEmpty());
     child<QPushButton>(&screen, "btnSendFade")->click();
-    EXPECT_EQ(f.sent(), QByteArray("80 e1 14 61 00 e2 14 61 00 e3 14 61 00 e4 14 61"));
+    EXPECT_EQ(f.sent(), QByteArray("80 e1 14 61 00 e2 14 61 00 e3 14 61 c8 e4 14 61"));
+    // Every control clears the bus monitor first, "Uitschakelen" (a Reset) excepted.
+    const qint64 clears = monitor.clearCount();
+    child<QPushButton>(&screen, "btnSwitchOff")->click();
+    EXPECT_EQ(f.sent(), QByteArray("14 11"));
+    EXPECT_EQ(monitor.clearCount(), clears);
+    child<QPushButton>(&screen, "btnMood1")->click();
+    EXPECT_EQ(monitor.clearCount(), clears + 1);
+    f.sent();
     // The example's colour.
     red->setValue(255);
     child<QSlider>(&screen, "tbGreen")->setValue(128);

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace zvr;
 using zvr::data::Column;
@@ -543,6 +544,41 @@ TEST(ProjectBinding, LocalNavigationFolderHoldsTheNavigationAndReactionFiles) {
     EXPECT_EQ(f.store.boundFile(&f.tables[QStringLiteral("cdsPCTouchReact")]),
               dir + QStringLiteral("/PCTouchReact.xml"));
     EXPECT_TRUE(f.tables[QStringLiteral("cdsPCTouchNav")].isOpen());
+}
+
+// The one rule for where a PC's screens are, read by the panel's binding and by zvrctl alike.
+TEST(ProjectBinding, ThePCsNavigationFolderIsItsOwnOnlyWhenUseLocalNavNamesOne) {
+    TempDir dir;
+    const QString project = dir.file(QStringLiteral("Huis"));
+    const QString own = dir.file(QStringLiteral("Scherm"));
+    const struct {
+        const char* name;
+        std::optional<bool> useLocalNav; // none: no zvr.ini
+        QString path;
+        QString expected;
+    } cases[] = {
+        {"no settings file", std::nullopt, {}, project},
+        {"own folder", true, own, own},
+        {"own folder, given with backslashes and dots", true,
+         QString(own).replace(u'/', u'\\') + QStringLiteral("\\sub\\.."), own},
+        {"ticked without a folder", true, {}, project},
+        {"a folder, not ticked", false, own, project},
+    };
+    for (const auto& c : cases) {
+        const QString ini = dir.file(QStringLiteral("%1.ini").arg(QString::fromLatin1(c.name)));
+        if (c.useLocalNav) {
+            IniFile zvrIni(ini);
+            ASSERT_TRUE(zvrIni
+                            .writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"),
+                                       *c.useLocalNav)
+                            .ok());
+            ASSERT_TRUE(
+                zvrIni
+                    .writeString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"), c.path)
+                    .ok());
+        }
+        EXPECT_EQ(project::touchNavigationFolder(ini, project), c.expected) << c.name;
+    }
 }
 
 TEST(ProjectBinding, WithoutAProjectNothingIsSavedBoundOrLoggedAnywhere) {

@@ -5,6 +5,9 @@
 #include "support/test_support.h"
 #include "zvrctl_runner.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using zvr::test::waitUntil;
@@ -150,6 +153,62 @@ TEST(ZvrctlPCTouch, PressSendsTheButtonsTelegramsOverTheLink) {
         zvrctl({"pctouch", "press", p.project, "--button", "bt1324", "--edge", "x", "--dry-run"})
             .exitCode,
         2);
+}
+
+// A PC with a navigation of its own (zvr.ini UseLocalNav, in the program folder --appdir
+// names): its screens come from its own folder, the buttons and their actions from the
+// project, as its panel takes them; what is listed, ordered and pressed are its screens.
+TEST(ZvrctlPCTouch, APCsOwnNavigationIsTheOneListedOrderedAndPressed) {
+    TouchProject p;
+    zvr::test::TempDir pc;
+    const QString own = pc.file(QStringLiteral("Scherm"));
+    ASSERT_TRUE(QDir().mkpath(own));
+    // This PC shows the living only.
+    zvr::pctouch::PCTouchTables t;
+    ASSERT_TRUE(t.cdsPCTouchNav()->loadFromFile(p.file("PCTouchNav.xml")).ok());
+    ASSERT_TRUE(t.cdsPCTouchNav()->locate("Name", "Nav1213"));
+    ASSERT_TRUE(t.cdsPCTouchNav()->remove().ok());
+    ASSERT_TRUE(t.cdsPCTouchNav()->saveToFile(own + QStringLiteral("/PCTouchNav.xml")).ok());
+    zvr::IniFile ini(pc.file(QStringLiteral("zvr.ini")));
+    ASSERT_TRUE(ini.writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), true).ok());
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"), own).ok());
+    const QByteArray shared = zvr::test::readFileBytes(p.file("PCTouchNav.xml"));
+    const auto onThisPC = [&](QStringList args) {
+        return zvrctl(QStringList{QStringLiteral("pctouch")} + args +
+                      QStringList{QStringLiteral("--appdir"), pc.path()});
+    };
+
+    const zvr::test::CliRun listed = onThisPC({"list", p.project});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.startsWith(QStringLiteral("navigation %1 (UseLocalNav)\n"
+                                                     "screen 2 Nav2546 \"Living\"\n")
+                                          .arg(own)
+                                          .toUtf8()))
+        << listed.out.toStdString();
+    EXPECT_FALSE(listed.out.contains("Nav1213")) << listed.out.toStdString();
+    // The kitchen's button is on no screen of this PC; the project's panel has it.
+    EXPECT_EQ(onThisPC({"press", p.project, "--button", "bt1324", "--dry-run"}).exitCode, 1);
+    EXPECT_EQ(zvrctl({"pctouch", "press", p.project, "--button", "bt1324", "--dry-run"}).out,
+              QByteArray("19 33\n"));
+    // Ordering writes this PC's screens, never the project's.
+    ASSERT_EQ(onThisPC({"reset", p.project}).exitCode, 0);
+    EXPECT_TRUE(onThisPC({"list", p.project}).out.contains("screen 0 Nav2546"));
+    EXPECT_EQ(zvr::test::readFileBytes(p.file("PCTouchNav.xml")), shared);
+
+    // A folder without its file yet: no screens, and nothing made by a listing.
+    const QString empty = pc.file(QStringLiteral("Leeg"));
+    ASSERT_TRUE(
+        ini.writeString(QStringLiteral("Path"), QStringLiteral("UseLocalNavPath"), empty).ok());
+    const zvr::test::CliRun none = onThisPC({"list", p.project});
+    ASSERT_EQ(none.exitCode, 0) << none.err.toStdString();
+    EXPECT_FALSE(none.out.contains("screen")) << none.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(empty + QStringLiteral("/PCTouchNav.xml")));
+
+    // UseLocalNav off: the project's screens.
+    ASSERT_TRUE(ini.writeBool(QStringLiteral("Path"), QStringLiteral("UseLocalNav"), false).ok());
+    const zvr::test::CliRun project = onThisPC({"list", p.project});
+    EXPECT_TRUE(project.out.startsWith("screen 1 Nav1213")) << project.out.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "cli_args.h"
 #include "cli_link.h"
 
+#include "common/app_dir.h"
 #include "data/filter.h"
 #include "pctouch/pctouch_tables.h"
 #include "pctouch/touch_config.h"
@@ -9,8 +10,11 @@
 #include "pctouch/touch_runtime.h"
 #include "project/project_settings.h"
 #include "project/project_store.h"
+#include "project/recent_projects.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace zvrctl {
 
@@ -34,26 +38,50 @@ struct Options {
     // layout: the panel window's size.
     int width = 1024;
     int height = 768;
+    // "--appdir DIR": the program folder whose zvr.ini this PC's panel reads.
+    QStringList appDir;
 };
 
-// The panel's tables read from the project folder's files (the members from Members.xml).
+// This PC's zvr.ini, where the program keeps it: in the program folder ("--appdir", ZVR_APPDIR,
+// or the folder of a portable program), or in the user's configuration folder.
+QString zvrIniPath(const QStringList& appDir) {
+    const zvr::ProgramFolders folders = zvr::resolveProgramFolders(
+        appDir, QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    return zvr::joinPath(folders.settingsDir, u"zvr.ini"_s);
+}
+
+// The panel's tables read from the project folder's files (the members from Members.xml), the
+// screens from the folder this PC's panel takes them from (UseLocalNav).
 struct ProjectTouch {
     zvr::pctouch::PCTouchTables tables;
     QString dir;
+    QString navigationDir;
 
     QString file(const QString& name) const {
         return zvr::project::resolveFileIgnoringCase(dir, name);
     }
+    QString navigationFile() const {
+        return zvr::project::resolveFileIgnoringCase(navigationDir, u"PCTouchNav.xml"_s);
+    }
+    bool localNavigation() const { return navigationDir != dir; }
 
     Status load() {
         const QList<std::pair<Table*, QString>> files = {
-            {tables.cdsLookup1(), u"Members.xml"_s},
-            {tables.cdsPCTouchNav(), u"PCTouchNav.xml"_s},
-            {tables.cdsPCTouchBut(), u"PCTouchBut.xml"_s},
-            {tables.cdsPCTouchAct(), u"PCTouchAct.xml"_s}};
-        for (const auto& [table, name] : files) {
-            if (const Status s = table->loadFromFile(file(name)); !s)
-                return zvr::makeError(file(name) + u": "_s + s.errorText());
+            {tables.cdsLookup1(), file(u"Members.xml"_s)},
+            {tables.cdsPCTouchNav(), navigationFile()},
+            {tables.cdsPCTouchBut(), file(u"PCTouchBut.xml"_s)},
+            {tables.cdsPCTouchAct(), file(u"PCTouchAct.xml"_s)}};
+        for (const auto& [table, path] : files) {
+            // A local navigation file not made yet is empty, as the panel makes it.
+            if (table == tables.cdsPCTouchNav() && localNavigation() && !QFileInfo::exists(path)) {
+                if (const Status s = table->open(); !s)
+                    return s;
+                continue;
+            }
+            if (const Status s = table->loadFromFile(path); !s)
+                return zvr::makeError(path + u": "_s + s.errorText());
         }
         return {};
     }
@@ -64,6 +92,8 @@ QString text(const Table& table, const QString& column) {
 }
 
 void list(ProjectTouch& touch, QTextStream& out) {
+    if (touch.localNavigation())
+        out << "navigation " << touch.navigationDir << " (UseLocalNav)\n";
     Table& nav = *touch.tables.cdsPCTouchNav();
     Table& but = *touch.tables.cdsPCTouchBut();
     Table& act = *touch.tables.cdsPCTouchAct();
@@ -107,7 +137,7 @@ int order(ProjectTouch& touch, const Options& o, QTextStream& err) {
                   : o.verb == u"down"_s ? zvr::pctouch::moveRowDown(table)
                                         : zvr::pctouch::renumberRows(table);
     if (done)
-        done = table.saveToFile(touch.file(buttons ? u"PCTouchBut.xml"_s : u"PCTouchNav.xml"_s));
+        done = table.saveToFile(buttons ? touch.file(u"PCTouchBut.xml"_s) : touch.navigationFile());
     if (!done) {
         err << "zvrctl pctouch: " << done.errorText() << '\n';
         return kProjectError;
@@ -180,7 +210,10 @@ void printPCTouchUsage(QTextStream& out) {
            "  zvrctl pctouch press DIR --button NAME [--edge down|up|tap]\n"
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
            "      sends what a press (down), a release (up) or both (tap, the default) of the\n"
-           "      button sends; --dry-run prints the telegrams as hex lines\n";
+           "      button sends; --dry-run prints the telegrams as hex lines\n"
+           "    Each takes [--appdir DIR]: the screens are those of this PC's panel, from\n"
+           "    UseLocalNavPath when zvr.ini (in DIR, or where the program keeps it) sets\n"
+           "    UseLocalNav, else from the project folder\n";
 }
 
 int runPCTouch(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -201,7 +234,11 @@ int runPCTouch(const QStringList& args, QTextStream& out, QTextStream& err) {
             auto value = [&] { return takeValue(args, i); };
             if (o.verb == u"press"_s && o.link.take(args, i))
                 continue;
-            if (a == u"--screen"_s && orders)
+            if (a == u"--appdir"_s)
+                o.appDir = {a, value()};
+            else if (a.startsWith(u"--appdir="_s))
+                o.appDir = {a};
+            else if (a == u"--screen"_s && orders)
                 o.screen = value();
             else if (a == u"--button"_s && (orders || o.verb == u"press"_s))
                 o.button = value();
@@ -237,7 +274,8 @@ int runPCTouch(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kProjectError;
     }
     ProjectTouch touch;
-    touch.dir = o.dir;
+    touch.dir = zvr::project::cleanProjectFolder(o.dir);
+    touch.navigationDir = zvr::project::touchNavigationFolder(zvrIniPath(o.appDir), touch.dir);
     if (const Status loaded = touch.load(); !loaded) {
         err << "zvrctl pctouch: " << loaded.errorText() << '\n';
         return kProjectError;

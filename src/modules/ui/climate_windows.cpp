@@ -35,6 +35,11 @@ QString modInfo(int n) {
     return QStringLiteral("ModInfo%1").arg(n);
 }
 
+// What the display window says when the row that keeps what a button sends is missing.
+QString missingRowText(int slot) {
+    return QStringLiteral("Er is geen rij %1 voor deze display; er is niets verzonden.").arg(slot);
+}
+
 QLineEdit* hiddenField(QWidget* parent, const QString& name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -373,7 +378,10 @@ bool THVQ::storeChecked(const QList<int>& fields, const QList<int>& comforts) {
     QList<std::pair<int, QString>> typed;
     for (int n : fields)
         typed.append({n, m_fieldEdits.value(n)->text()});
-    const auto values = thermostatFields(typed);
+    // A field the page shown hides is named with the page that shows it.
+    const auto values = thermostatFieldsOnPage(
+        typed, m_pageShown < 0 ? std::nullopt
+                               : std::optional<ClimatePage>(static_cast<ClimatePage>(m_pageShown)));
     if (!values) {
         showWarning(values.errorText());
         return false;
@@ -672,9 +680,7 @@ void THVW::ProgText() {
         return;
     }
     if (!rowAt(m_loc + 1)) {
-        showWarning(QStringLiteral("Er is geen rij %1 voor deze display; er is niets "
-                                   "verzonden.")
-                        .arg(m_loc + 1));
+        showWarning(missingRowText(m_loc + 1));
         return;
     }
     commander().sendSequence(displayTextProgram(*m, m_loc, *padded));
@@ -711,9 +717,13 @@ void THVW::ProgLink(int slot) {
         showWarning(values.errorText());
         return;
     }
-    commander().sendSequence(displayLinkProgram(*m, slot, (*values)[0], (*values)[1]));
-    if (!rowAt(slot))
+    // The link is kept in the row of its slot: without that row the display would hold a link
+    // the project does not know.
+    if (!rowAt(slot)) {
+        showWarning(missingRowText(slot));
         return;
+    }
+    commander().sendSequence(displayLinkProgram(*m, slot, (*values)[0], (*values)[1]));
     actions()->setValue(QStringLiteral("ActionID"), l.memberId->text());
     if (const Status s = actions()->post(); !s)
         showWarning(s.errorText());

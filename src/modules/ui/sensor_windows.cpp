@@ -36,7 +36,7 @@ QPushButton* TAndSensorWindow::buildAndPanel(QWidget* linkParent, const QString&
     testAnd->setFlat(true);
     connect(testAnd, &QPushButton::clicked, this, &TAndSensorWindow::showAndPanel);
 
-    m_andPanel = new QGroupBox(andCaption, this);
+    m_andPanel = new QGroupBox(andCaption, pageArea());
     m_andPanel->setObjectName(QStringLiteral("pnlAnd"));
     auto* a = new QGridLayout(m_andPanel);
     QPushButton* askIn =
@@ -63,13 +63,17 @@ QPushButton* TAndSensorWindow::buildAndPanel(QWidget* linkParent, const QString&
         makeLabel(m_andPanel, QStringLiteral("au"), QStringLiteral("Automatische sturing actief"));
     m_autoActive->hide();
     a->addWidget(m_autoActive, 1, 2, 1, 4);
-    bodyLayout()->addWidget(m_andPanel);
     m_andPanel->hide();
 
     // A reply that repeats what the field shows decodes again.
     onReply(QStringLiteral("edAskAndin"), [this](int) { andInputsChanged(m_askAndIn->text()); });
     onReply(QStringLiteral("edAskAnd"), [this](int) { andStateChanged(m_askAnd->text()); });
     return testAnd;
+}
+
+void TAndSensorWindow::addWithAndPanel(QBoxLayout* area, QWidget* group) {
+    area->addWidget(group);
+    area->addWidget(m_andPanel);
 }
 
 void TAndSensorWindow::showAndPanel() {
@@ -126,7 +130,7 @@ void TDetectorWindow::buildDetector() {
     t->addStretch(1);
     t->addWidget(
         buildAndPanel(timer, QStringLiteral("And Functie om bewegingsdetector te activeren")));
-    area->addWidget(timer);
+    addWithAndPanel(area, timer);
 
     auto* legends = new QHBoxLayout;
     legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblStart"),
@@ -243,7 +247,7 @@ TAYR::TAYR(ModuleWindowContext& context, QWidget* parent)
         buildAndPanel(settings, QStringLiteral("And Functie om automatisch te openen")));
     g->addLayout(buttons, row, 0, 1, 3);
     g->setColumnStretch(2, 1);
-    area->addWidget(settings);
+    addWithAndPanel(area, settings);
 
     auto* legends = new QHBoxLayout;
     legends->addWidget(makeLegend(pageArea(), QStringLiteral("lblClose"),

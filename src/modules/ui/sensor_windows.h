@@ -32,6 +32,9 @@ protected:
                      QWidget* parent);
     // The panel with its caption, and the "Test And..." link that opens it.
     QPushButton* buildAndPanel(QWidget* linkParent, const QString& andCaption);
+    // The group that holds the link, into the page area with the panel right under it: shown,
+    // the panel lies by its link above the grid, in sight at the window's size.
+    void addWithAndPanel(QBoxLayout* area, QWidget* group);
     QGroupBox* andPanel() const { return m_andPanel; }
 
 private:

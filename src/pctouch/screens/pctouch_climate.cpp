@@ -210,9 +210,12 @@ void TPCTouchHVQ::chooseThermostat(const QString& memberId) {
     const auto m = member();
     if (!m)
         return;
-    // `SetComforts`: the comfort temperatures from the member's fields.
-    for (int i = 0; i < 4; ++i)
+    // `SetComforts`: the comfort temperatures from the member's fields. Put there, not typed:
+    // only the user's own touch on a spinner counts as input for the idle count.
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker quiet(m_comfortSpins[i]);
         m_comfortSpins[i]->setValue(m->modInfo(i + 1) / 2.0);
+    }
     members().setActiveIndex(u"cdsMembersIndexMember"_s);
     markButton(memberId);
     fillComfortNames();

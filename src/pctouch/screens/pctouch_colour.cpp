@@ -3,6 +3,7 @@
 #include "data/table.h"
 #include "pctouch/ui/touch_ui_support.h"
 #include "platform/platform.h"
+#include "project/member_commands.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -210,9 +211,10 @@ void TPCTouchRGB::sendChannel(Channel channel) {
 }
 
 void TPCTouchRGB::sendFade() {
-    // Without a white channel the fade sends 0 for white, whatever the disabled slider holds.
+    // All four sliders as they stand, the white one too when the controller has no white
+    // channel (its slider is disabled then, and still holds a value).
     if (const auto m = member())
-        send(modules::fadeColour(*m, colour(), hasWhite()));
+        send(modules::fadeColour(*m, colour(), true));
 }
 
 void TPCTouchRGB::mood(int n) {
@@ -237,8 +239,9 @@ void TPCTouchRGB::loop(int code) {
 }
 
 void TPCTouchRGB::switchOff() {
+    // The one control of the screen that leaves the bus monitor as it is.
     if (const auto m = member())
-        commander().SendReset(m->member);
+        send(project::memberCommandSequence(project::PanelButton::Reset, m->member), false);
 }
 
 } // namespace zvr::pctouch

@@ -108,6 +108,10 @@ TEST(ClimateWindows, TheSensorShowsItsLiveValuesAndProgramsThePageShown) {
     EXPECT_TRUE(f.link.written.isEmpty());
     ASSERT_FALSE(f.platform.messages().isEmpty());
     EXPECT_TRUE(f.platform.messages().last().text.startsWith(u"Maximum Alarm"));
+    // The maximum's edit is on its own page: the refusal says so.
+    EXPECT_TRUE(f.platform.messages().last().text.contains(
+        u"Het veld staat op de pagina \"Maximum Alarm\"."))
+        << f.platform.messages().last().text.toStdString();
     f.child<QLineEdit>(QStringLiteral("edMaxAlarm"))->setText(QStringLiteral("30"));
     f.child<QPushButton>(QStringLiteral("btnProg"))->click();
     EXPECT_TRUE(f.link.hex().startsWith("04 f5 0a 3c 05 00")) << f.link.hex().constData();
@@ -179,4 +183,23 @@ TEST(ClimateWindows, TheDisplayGetsItsRowsLinksItsSensorAndProgramsATextIntoItsS
     f.child<QPushButton>(QStringLiteral("btnShowTests"))->click();
     f.child<QPushButton>(QStringLiteral("btnComfort3"))->click();
     EXPECT_EQ(f.link.hex(), QByteArray("0d e0 14 d5"));
+}
+
+// The links are kept in rows 2 and 3: a display without them gets nothing sent by "Prog
+// instellingen", and is told why.
+TEST(ClimateWindows, TheDisplaysLinkIsNotSentWithoutTheRowThatKeepsIt) {
+    ClimateFixture f;
+    f.platform.queueAnswer(MessageAnswer::No); // the display's rows, not made
+    f.open(new THVW(f.context), kDisplay);
+    ASSERT_FALSE(f.window->actions()->locate(QStringLiteral("ActionNr"), 2));
+    ASSERT_TRUE(f.handOver.deliverTarget(
+        members::kLookupModeThermostatSensor,
+        {kLiving, QStringLiteral("Temperatuur living"), QStringLiteral("HVQ_2"), {}, 5, 4}));
+    f.link.written.clear();
+    const qsizetype said = f.platform.messages().size();
+    f.child<QPushButton>(QStringLiteral("SensProg"))->click();
+    EXPECT_TRUE(f.link.written.isEmpty()) << f.link.hex().constData();
+    ASSERT_EQ(f.platform.messages().size(), said + 1);
+    EXPECT_EQ(f.platform.messages().last().text,
+              QStringLiteral("Er is geen rij 2 voor deze display; er is niets verzonden."));
 }

@@ -12,6 +12,7 @@
 #include "support/widget_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,6 +186,32 @@ TEST(SensorWindows, TheWindSensorChecksEverySettingBeforeItProgramsSlotsTwoAndTh
     f.link.written.clear();
     f.child<QPushButton>(QStringLiteral("btnAskNext"))->click();
     EXPECT_EQ(f.link.hex(), QByteArray("04 e0 02 d5"));
+}
+
+// "Test And..." shows the panel by its link, above the grid and the status line, inside
+// the window at the size it opens with.
+TEST(SensorWindows, TheAndPanelOpensInSightAtTheWindowsSize) {
+    SensorFixture f(WindowId::AYR, "AYR_1");
+    f.open(new TAYR(f.context));
+    f.child<QPushButton>(QStringLiteral("lblTestAnd"))->click();
+    auto* panel = f.child<QWidget>(QStringLiteral("pnlAnd"));
+    auto* status = f.child<QWidget>(QStringLiteral("lblStatus"));
+    auto* body = f.child<QWidget>(QStringLiteral("pnlWindow"));
+    ASSERT_TRUE(panel->isVisible());
+    QApplication::processEvents(); // the layout takes the panel in
+    EXPECT_LT(panel->mapTo(body, QPoint(0, panel->height())).y(),
+              f.child<QWidget>(QStringLiteral("gbActions"))->mapTo(body, QPoint()).y());
+    EXPECT_LT(panel->mapTo(body, QPoint()).y(), status->mapTo(body, QPoint()).y());
+    // Its whole height, and its first request, within the window (wider than the screen of
+    // the tests, the window scrolls sideways; the panel starts at its left).
+    const QRect inWindow(panel->mapTo(f.window.get(), QPoint()), panel->size());
+    EXPECT_TRUE(inWindow.top() >= 0 && inWindow.bottom() < f.window->height())
+        << inWindow.y() << "+" << inWindow.height() << " in " << f.window->height();
+    auto* ask = f.child<QWidget>(QStringLiteral("btnAskAndIn"));
+    const QRect askInWindow(ask->mapTo(f.window.get(), QPoint()), ask->size());
+    EXPECT_TRUE(f.window->rect().contains(askInWindow))
+        << askInWindow.x() << "," << askInWindow.y() << " in " << f.window->width() << "x"
+        << f.window->height();
 }
 
 TEST(SensorWindows, TheLightSensorSetsProgramsAndTakesItsSetPointsPerMember) {
