@@ -6,6 +6,9 @@
 #include "modules/module_tables.h"
 #include "modules/sensor_module.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace zvr::modules {
 
 namespace {
@@ -286,8 +289,13 @@ ConversionTable conversionTableOf(const ModuleMember& member) {
 }
 
 int conversionAddress(WindowId gateway, const ModuleMember& member) {
-    if (gateway == WindowId::GWR)
-        return member.address() - member.modInfo(6);
+    if (gateway == WindowId::GWR) {
+        // ModInfo6 comes from the members file as any whole number: the difference is taken
+        // in 64 bits and held within int.
+        const qint64 address = qint64(member.address()) - member.modInfo(6);
+        return int(std::clamp<qint64>(address, std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max()));
+    }
     return member.address();
 }
 
@@ -301,16 +309,44 @@ bus::Sequence conversionProgram(WindowId gateway, const ModuleMember& member,
                                  table.slot + 1);
 }
 
-QList<SlotValue> gatewayFieldSlots(const ModuleMember& member) {
+namespace {
+
+// The table the member's own image holds; none for a GWX member, a GWR zone, and a table the
+// window refuses to program (one that would reach the module's address or lie past its last
+// slot).
+std::optional<ConversionTable> ownTable(const ModuleMember& member) {
     const auto gateway = gatewayOfVersion(member.version());
     if (!gateway || *gateway == WindowId::GWX ||
         conversionAddress(*gateway, member) != member.address())
-        return {};
+        return std::nullopt;
     const ConversionTable t = conversionTableOf(member);
-    // A table whose written would reach the module's address or lie past its last slot is left
-    // out, as the window refuses to program it.
     if (t.slot < 2 || t.slot > 126)
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+QString gatewayTableRefusal(const ModuleMember& member) {
+    const auto t = ownTable(member);
+    if (!t)
         return {};
+    for (int i = 0; i < 4; ++i) {
+        if (t->channels[i] < 0 || t->channels[i] > 255)
+            return QStringLiteral("%1 (%2): ModInfo%3 is %4, geen byte van 0 tot 255; er is niets "
+                                  "verzonden")
+                .arg(member.member.name, member.member.memberId)
+                .arg(i + 1)
+                .arg(t->channels[i]);
+    }
+    return {};
+}
+
+QList<SlotValue> gatewayFieldSlots(const ModuleMember& member) {
+    const auto own = ownTable(member);
+    if (!own)
+        return {};
+    const ConversionTable& t = *own;
     return {{t.slot, Telegram::raw(t.channels[0] & 0xFF, t.channels[1] & 0xFF)},
             {t.slot + 1, Telegram::raw(t.channels[2] & 0xFF, t.channels[3] & 0xFF)}};
 }

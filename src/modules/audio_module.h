@@ -145,6 +145,10 @@ bus::Sequence conversionProgram(WindowId gateway, const ModuleMember& member,
 // (a GWM member, the GWR's main member); a GWR zone's table lies in the main module and is
 // written by "Prog Omzettingstabel kanaalnummers". A GWX member has none.
 QList<SlotValue> gatewayFieldSlots(const ModuleMember& member);
+// Why the table of gatewayFieldSlots cannot go into the image: a channel field (ModInfo1 to
+// ModInfo4) outside 0 to 255, named with the member and the field; empty when it fits, and for
+// a member whose image holds no table.
+QString gatewayTableRefusal(const ModuleMember& member);
 // Gateways have no action rows.
 QList<SlotValue> gatewayRowSlots(const ModuleMember& member, const ActionRow& row);
 // The gateway window of a version (GWX, GWR for "GWR"/"GWK", GWM); none for others.

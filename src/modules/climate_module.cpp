@@ -26,7 +26,7 @@ SlotValue slot(int number, int byte0, int byte1) {
 // (a new member's maximum alarm is 200: none) is the highest the byte holds, never wrapped
 // round to a low one.
 int doubled(int degrees) {
-    return std::clamp(degrees * 2, 0, 255);
+    return int(std::clamp<qint64>(qint64(degrees) * 2, 0, 255));
 }
 
 // The program sequences of the slots, in the order given, then those of the rows.

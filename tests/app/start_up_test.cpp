@@ -170,8 +170,9 @@ TEST(StartUp, MissingProjectIsReportedAndANewOneAskedFor) {
                   f.appDir.file(QStringLiteral("Weg")));
     f.start();
     EXPECT_TRUE(f.modals.isEmpty()); // no read-me without a project
-    ASSERT_EQ(f.platform.messages().size(), 2);
-    EXPECT_EQ(f.platform.messages()[1].text,
+    // The missing report definitions went into the log; the missing project is the one box.
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages()[0].text,
               QStringLiteral("Het project dat de laatste keer gebruikt werd,is niet meer terug "
                              "te vinden.\rSelecteer het op een nieuwe locatie of maak een nieuw "
                              "project aan."));
