@@ -188,15 +188,16 @@ void TMainForm::FormCreate() {
 
     m_moduleVersions = readModuleVersions(m_context.appDir);
 
+    // Missing definitions only matter once a member list is printed (which says so then):
+    // the start goes on, and the log says it once.
     m_reportDefinitions = memberReportDefinitions(m_context.appDir);
+    QStringList missing;
     for (const QString& definition : m_reportDefinitions) {
-        if (!QFileInfo(definition).isFile()) {
-            qCWarning(lcApp) << "report definition missing:" << definition;
-            m_context.platform.showMessage(MessageKind::Warning, kReportsMissingMessage,
-                                           MessageButtons::Ok);
-            break;
-        }
+        if (!QFileInfo(definition).isFile())
+            missing << definition;
     }
+    if (!missing.isEmpty())
+        qCWarning(lcApp).noquote() << kReportsMissingMessage << missing.join(QStringLiteral(", "));
     // The hint hide delay is given to each control with its hint (setHint).
 }
 

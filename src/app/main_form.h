@@ -31,7 +31,8 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     // `FormCreate`: reads zvr.ini and Versions.ini and points the member reports at their
-    // definitions ("Rapportlijsten Members zijn niet teruggevonden." when missing).
+    // definitions (when missing, "Rapportlijsten Members zijn niet teruggevonden." goes into
+    // the log once; the start is not held up).
     explicit TMainForm(AppContext& context, QWidget* parent = nullptr);
     ~TMainForm() override;
 

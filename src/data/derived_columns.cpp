@@ -78,11 +78,16 @@ ActionRowDerived deriveActionRow(const ActionTableRules& rules, const ActionRowV
     return d;
 }
 
-ReadOutDerived deriveReadOut(int lsb1, int msb, const TextTables& texts) {
+bool readOutSlotInUse(int lsb, int msb, int lsb1) {
+    return lsb != 0 || msb != 0 || lsb1 >= 128;
+}
+
+ReadOutDerived deriveReadOut(int lsb, int lsb1, int msb, const TextTables& texts) {
     ReadOutDerived d;
-    // Bit 7 of the edge byte is the row's on/off flag, the rest its edge code. A set
-    // function byte marks the row on as well, but never changes the edge code.
-    d.onOff = lsb1 >= 128 || msb >= 1;
+    // Bit 7 of the edge byte is a register's on/off flag, the rest its edge code. A stored
+    // telegram marks the row on as well (a target in group 0 with function Null, such as the
+    // relay's ventilator, only by its address byte), but never changes the edge code.
+    d.onOff = readOutSlotInUse(lsb, msb, lsb1);
     int edge = lsb1 >= 128 ? lsb1 - 128 : lsb1;
     switch (edge) {
     case 1:

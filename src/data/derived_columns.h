@@ -66,6 +66,11 @@ struct ReadOutDerived {
 
     friend bool operator==(const ReadOutDerived&, const ReadOutDerived&) = default;
 };
-ReadOutDerived deriveReadOut(int lsb1, int msb, const TextTables& texts);
+// A read-out row is in use unless the module holds what an unused slot is programmed as: the
+// empty telegram (LSB 0, MSB 0) and, for a push-button register, an edge byte without bit 7.
+// Slots that send no edge byte leave LSB1 at 0. The copy button and the grid's On_Off column
+// judge a row alike.
+bool readOutSlotInUse(int lsb, int msb, int lsb1);
+ReadOutDerived deriveReadOut(int lsb, int lsb1, int msb, const TextTables& texts);
 
 } // namespace zvr::data

@@ -376,6 +376,9 @@ void defineSearchView(Table& t, const ActionTableDef& source) {
     t.addIndex(source.activeIndex);
     t.setActiveIndex(source.activeIndex.name);
     t.setReadOnly(true);
+    // A view of its action table's file: only that table writes it (a save of the view's few
+    // columns would drop every other column of the file).
+    t.setViewOfFile(true);
 }
 
 void defineReadOut(Table& t) {
@@ -700,6 +703,7 @@ void ProjectTables::wireSearchView(Table* table) {
 }
 
 void ProjectTables::wireReadOut(Table* table) {
+    const int lsb = table->columnIndex(QStringLiteral("LSB"));
     const int lsb1 = table->columnIndex(QStringLiteral("LSB1"));
     const int msb = table->columnIndex(QStringLiteral("MSB"));
     const int function = table->columnIndex(column::Function);
@@ -708,8 +712,8 @@ void ProjectTables::wireReadOut(Table* table) {
     const int flank = table->columnIndex(column::Flank);
     const int afct = table->columnIndex(QStringLiteral("AFct"));
     table->setCalculateHandler([=, this](CalcRow& row) {
-        const ReadOutDerived d =
-            deriveReadOut(intValue(row.value(lsb1)), intValue(row.value(msb)), m_texts);
+        const ReadOutDerived d = deriveReadOut(intValue(row.value(lsb)), intValue(row.value(lsb1)),
+                                               intValue(row.value(msb)), m_texts);
         row.setValue(function, d.function);
         row.setValue(group, d.group);
         row.setValue(onOff, d.onOff);

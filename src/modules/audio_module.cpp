@@ -6,6 +6,9 @@
 #include "modules/module_tables.h"
 #include "modules/sensor_module.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace zvr::modules {
 
 namespace {
@@ -286,8 +289,13 @@ ConversionTable conversionTableOf(const ModuleMember& member) {
 }
 
 int conversionAddress(WindowId gateway, const ModuleMember& member) {
-    if (gateway == WindowId::GWR)
-        return member.address() - member.modInfo(6);
+    if (gateway == WindowId::GWR) {
+        // ModInfo6 comes from the members file as any whole number: the difference is taken
+        // in 64 bits and held within int.
+        const qint64 address = qint64(member.address()) - member.modInfo(6);
+        return int(std::clamp<qint64>(address, std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max()));
+    }
     return member.address();
 }
 

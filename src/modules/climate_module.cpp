@@ -25,7 +25,8 @@ SlotValue slot(int number, int byte0, int byte1) {
 // An alarm in whole degrees as the module takes it, in half degrees (0 to 127 fit the byte;
 // one outside is refused before it gets here).
 int doubled(int degrees) {
-    return degrees * 2;
+    // Computed wide: a stored field of any size never overflows here.
+    return int(std::clamp<qint64>(qint64(degrees) * 2, 0, 255));
 }
 
 bool alarmField(int modInfo) {

@@ -296,6 +296,8 @@ QList<ModuleType> makeTypes() {
     avq.viewOff = true; // the window sets the view of its choice
     avq.rowSlots = musicRowSlots;
     avq.fieldSlots = musicFieldSlots;
+    // The settings and the scroll order go out as a byte each.
+    avq.byteFields = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     avq.parameterCaptions = {{1, QStringLiteral("Backlight continu"), {}}};
     avq.moduleTests = {
         {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
@@ -306,6 +308,7 @@ QList<ModuleType> makeTypes() {
     hvw.viewOff = true;
     hvw.rowSlots = thermostatDisplayRowSlots;
     hvw.fieldSlots = thermostatDisplayFieldSlots;
+    hvw.byteFields = {1}; // the backlight
     hvw.parameterCaptions = {{1, QStringLiteral("Backlight continu"), {}}};
     hvw.moduleTests = {
         {QStringLiteral("btnTestComf1"), QStringLiteral("Test Comfort 1"), ModuleTest::Reset},
@@ -336,6 +339,7 @@ QList<ModuleType> makeTypes() {
     agd.readOutLookupMode = members::kLookupModePlainTarget;
     agd.rowSlots = clockRowSlots;
     agd.fieldSlots = clockFieldSlots;
+    agd.byteFields = {1}; // the pulse timer
     // The module time (six Readout telegrams) and the pulse timer (into the member's ModInfo1).
     agd.readBacks = {ask("cbAskTime", kClockTimeCode,
                          {"edAGDSEC", "edAGDMIN", "edAGDHRS", "edAGDDOW", "edAGDDAY", "edAGDMON"}),
@@ -382,6 +386,10 @@ QList<ModuleType> makeTypes() {
     phq.readBacks = {ask("cbAskVal", 2, {"edAskValA", "edAskValG"})};
     phq.rowSlots = lightRowSlots;
     phq.fieldSlots = lightFieldSlots;
+    // The set points (low byte and high part of each) and the measuring interval go out as a
+    // byte each.
+    for (int n = 1; n <= kIntervalField; ++n)
+        phq.byteFields << n;
     phq.parameterCaptions = {{1, QStringLiteral("Altijd sturen"),
                               QStringLiteral("Bij iedere meting de gegevens op de bus zetten, "
                                              "\nook al moet er niet gestuurd worden")}};
@@ -534,6 +542,7 @@ QList<ModuleType> makeTypes() {
         {11, QStringLiteral("2"), QStringLiteral("Afwijking van twee graden")}};
     oldHvq.rowSlots = oldSensorRowSlots;
     oldHvq.fieldSlots = oldSensorFieldSlots;
+    oldHvq.byteFields = {1, 2}; // the settings slot
     t << oldHvq;
 
     ModuleType oldRc5 = moduleType(WindowId::OldRC5);

@@ -7,6 +7,7 @@
 #include "bus/interpreter.h"
 #include "bus/sender.h"
 #include "common/log.h"
+#include "data/derived_columns.h"
 #include "data/filter.h"
 #include "data/table.h"
 #include "modules/button_module.h"
@@ -95,16 +96,9 @@ Status writeReadOutResult(data::Table& readOut, const QList<SlotCheck>& checks) 
 }
 
 bool readOutRowIsOn(ReadOutLayout layout, const ReadOutValues& read) {
-    const bool storedTelegram = read.lsb != 0 || read.msb != 0;
-    switch (layout) {
-    case ReadOutLayout::Input:
-        return storedTelegram || read.lsb1 >= 128;
-    case ReadOutLayout::Relay:
-    case ReadOutLayout::Clock:
-    case ReadOutLayout::None:
-        return storedTelegram;
-    }
-    return storedTelegram;
+    // Only a push-button register sends an edge byte.
+    const int edge = layout == ReadOutLayout::Input ? read.lsb1 : 0;
+    return data::readOutSlotInUse(read.lsb, read.msb, edge);
 }
 
 Result<ReadOutCopy> copyReadOutRow(const ModuleType& type, const ReadOutValues& read,

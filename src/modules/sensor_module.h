@@ -9,7 +9,9 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace zvr::modules {
@@ -108,7 +110,13 @@ constexpr int kIntervalField = 17;
 struct Level {
     int low = 0;  // 0..255
     int high = 0; // 0..3
-    int value() const { return low + 256 * high; }
+    // low + 256 high. Parts read from the members file may hold any whole number: the sum is
+    // taken in 64 bits and held within int (the slider shows what lies within its range).
+    int value() const {
+        const qint64 sum = qint64(low) + 256 * qint64(high);
+        return int(std::clamp<qint64>(sum, std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max()));
+    }
 };
 Level levelOf(int position);
 // The set point as the member's fields hold it.

@@ -1,5 +1,6 @@
 #include "phone/phone_export.h"
 
+#include "data/datapacket/datapacket.h"
 #include "phone/phone_tables.h"
 
 #include <QDir>
@@ -32,14 +33,49 @@ QString fileInFolder(const QString& folder, const QString& name) {
     return dir.filePath(name);
 }
 
-// Replaces target with a copy of source, whole or not at all.
+// The action file as the phone reads it: a row without a function (never filled, cleared,
+// or left by a chooser that was cancelled) goes out empty, switched off and without the
+// telegram bytes it may still hold, so the phone sends nothing for it. The row keeps its place
+// (Name, Button, Screen, Register).
+Result<QByteArray> exportedActions(const QByteArray& bytes, const QString& source) {
+    auto read = datapacket::readBytes(bytes, source);
+    if (!read)
+        return read.error();
+    datapacket::Packet packet = std::move(read).value();
+    const int function = packet.fieldIndex(u"Function"_s);
+    if (function < 0)
+        return makeError(source + u": "_s +
+                         datapacket::missingFieldMessage(u"cdsIPhoneAct"_s, u"Function"_s));
+    const QStringList kept = {u"Name"_s, u"Button"_s, u"Screen"_s, u"Register"_s};
+    const int onOff = packet.fieldIndex(u"On_Off"_s);
+    for (QList<QVariant>& row : packet.rows) {
+        if (row.value(function).toInt() != 0)
+            continue;
+        for (qsizetype i = 0; i < packet.fields.size() && i < row.size(); ++i) {
+            if (!kept.contains(packet.fields[i].name, Qt::CaseInsensitive))
+                row[i] = QVariant();
+        }
+        if (onOff >= 0 && onOff < row.size())
+            row[onOff] = false;
+    }
+    return datapacket::toBytes(packet);
+}
+
+// Replaces target with a copy of source, whole or not at all; the action file as the phone
+// reads it.
 Status copyFile(const QString& source, const QString& target) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return makeError(source + u": "_s + in.errorString());
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return makeError(source + u": "_s + in.errorString());
+    if (QFileInfo(target).fileName().compare(u"iPhoneAct.xml"_s, Qt::CaseInsensitive) == 0) {
+        Result<QByteArray> actions = exportedActions(bytes, source);
+        if (!actions)
+            return actions.error();
+        bytes = std::move(actions).value();
+    }
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return makeError(target + u": "_s + out.errorString());

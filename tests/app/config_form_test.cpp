@@ -146,7 +146,8 @@ TEST(Config, SavingWritesTheKeysInOrderAndConnectsToTheLocalEndpoint) {
     std::unique_ptr<QTcpSocket> accepted(peer.nextPendingConnection());
     ASSERT_TRUE(accepted);
     EXPECT_TRUE(test::waitUntil([&] { return f.bus.isTcpUp(); }));
-    EXPECT_TRUE(f.platform.messages().size() == 1); // only the missing report definitions
+    // No box: the missing report definitions are in the log.
+    EXPECT_TRUE(f.platform.messages().isEmpty());
     f.bus.ResetConnection();
 }
 

@@ -32,6 +32,27 @@ QStringList speedButtonCaptions(AppFixture& f) {
     return captions;
 }
 
+// The program's log lines while it lives, as "category text".
+QStringList g_logged;
+void collectMessages(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    g_logged << QString::fromLatin1(context.category) + QLatin1Char(' ') + message;
+}
+class LogCapture {
+public:
+    LogCapture() {
+        g_logged.clear();
+        m_previous = qInstallMessageHandler(collectMessages);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    // The lines holding text.
+    static QStringList linesWith(const QString& text) { return g_logged.filter(text); }
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
+
 QStringList messageTexts(const test::FakePlatform& platform) {
     QStringList texts;
     for (const test::ShownMessage& m : platform.messages())
@@ -46,9 +67,14 @@ TEST(StartUp, FirstRunOpensTheExampleProjectShowsTheReadMeAndConnectsNowhere) {
     f.makeExampleProject();
     QSignalSpy states(&f.bus, &bus::BusConnection::stateChanged);
     QSignalSpy opened(&f.project, &project::ProjectStore::projectOpened);
+    const LogCapture log;
     f.create();
-    // Creating the window: the report definitions are not there.
-    EXPECT_EQ(messageTexts(f.platform), QStringList{kReportsMissing});
+    // Creating the window: the report definitions are not there. The log says so once;
+    // no box holds up the start.
+    ASSERT_EQ(LogCapture::linesWith(kReportsMissing).size(), 1);
+    EXPECT_TRUE(
+        LogCapture::linesWith(kReportsMissing).first().startsWith(QStringLiteral("zvr.app ")));
+    EXPECT_EQ(messageTexts(f.platform), QStringList());
     EXPECT_TRUE(f.main->FirstStart());
     EXPECT_TRUE(f.child<QFrame>(QStringLiteral("pnlConnecting"))->isVisibleTo(f.main));
 
@@ -82,7 +108,8 @@ TEST(StartUp, FirstRunOpensTheExampleProjectShowsTheReadMeAndConnectsNowhere) {
               QStringLiteral("1.0.0.20"));
     EXPECT_EQ(f.zvrIni().readString(QStringLiteral("Tips"), QStringLiteral("Trics")),
               QStringLiteral("0"));
-    EXPECT_EQ(messageTexts(f.platform), QStringList{kReportsMissing});
+    EXPECT_EQ(messageTexts(f.platform), QStringList());
+    EXPECT_EQ(LogCapture::linesWith(kReportsMissing).size(), 1);
     EXPECT_EQ(opened.size(), 1);
 
     // A second activation does nothing.
@@ -143,8 +170,9 @@ TEST(StartUp, MissingProjectIsReportedAndANewOneAskedFor) {
                   f.appDir.file(QStringLiteral("Weg")));
     f.start();
     EXPECT_TRUE(f.modals.isEmpty()); // no read-me without a project
-    ASSERT_EQ(f.platform.messages().size(), 2);
-    EXPECT_EQ(f.platform.messages()[1].text,
+    // The missing report definitions went into the log; the missing project is the one box.
+    ASSERT_EQ(f.platform.messages().size(), 1);
+    EXPECT_EQ(f.platform.messages()[0].text,
               QStringLiteral("Het project dat de laatste keer gebruikt werd,is niet meer terug "
                              "te vinden.\rSelecteer het op een nieuwe locatie of maak een nieuw "
                              "project aan."));

@@ -80,6 +80,23 @@ TEST(TranslateData, NamesTheTelegramInTheMonitorLineAndTheLog) {
     EXPECT_EQ(f.interpreter.ReadData(), nr);
 }
 
+// A graphic panel's touch as the simulator's touch control sends it: two misc-selects, the
+// event and screen code (0x40 + screen - 1 for a touch), then the switch, each followed by
+// the select of the panel. A Misc telegram carries data in byte 0, so its line names no
+// member, even where one has that address (Hal at 0/1); the select names the panel.
+TEST(TranslateData, APanelTouchReadsAsMiscDataAndTheSelectOfThePanel) {
+    ReceiveFixture f;
+    const bus::Sequence touch = {bus::Telegram::raw(0x40, 0x40), bus::Telegram::raw(25, 0xD3),
+                                 bus::Telegram::raw(1, 0x40),    bus::Telegram::raw(25, 0xD3),
+                                 bus::Telegram::raw(0x41, 0x40), bus::Telegram::raw(25, 0xD3)};
+    for (const bus::Telegram& t : touch)
+        f.interpreter.receiveTelegram(t);
+    EXPECT_EQ(f.lines.lines(),
+              (QStringList{"Misc 0 64 -   (14:5:9)", "Select 3 25 - Keuken (14:5:9)",
+                           "Misc 0 1 -   (14:5:9)", "Select 3 25 - Keuken (14:5:9)",
+                           "Misc 0 65 -   (14:5:9)", "Select 3 25 - Keuken (14:5:9)"}));
+}
+
 TEST(TranslateData, FunctionNamesComeFromTheTextTable) {
     test::TempDir appDir;
     test::writeFileBytes(appDir.file("Functions.ini"), "[FunctionText]\n3=Aan\n");
@@ -145,13 +162,13 @@ TEST(TranslateData, SetAndResetKeepTheTouchStateWhileTheButtonTableIsOpen) {
 // sequence's payload, which is data, and the PC does not react to it. The monitor shows it.
 TEST(TranslateData, APayloadOfAProgramSequenceIsNoCommandForTheTouchPanel) {
     ReceiveFixture f;
-    f.receive(Function::Program, 1, 7);  // the module 1/7 is programmed
-    f.receive(Function::Set, 3, 25);     // its slot holds "Set 3/25"
-    f.receive(Function::Null, 0, 42);    // into slot 42
+    f.receive(Function::Program, 1, 7); // the module 1/7 is programmed
+    f.receive(Function::Set, 3, 25);    // its slot holds "Set 3/25"
+    f.receive(Function::Null, 0, 42);   // into slot 42
     f.receive(Function::Program, 1, 7);
     f.receive(Function::Program, 3, 25); // a payload that looks like Program is data too
     f.receive(Function::Null, 0, 43);
-    f.receive(Function::Reset, 3, 25);   // and then a real command
+    f.receive(Function::Reset, 3, 25); // and then a real command
     EXPECT_EQ(f.panel.told, (QStringList{"Reset 3025Ke"}));
     EXPECT_EQ(f.lines.count(), 7);
 }

@@ -108,13 +108,35 @@ TEST(DerivedColumns, ActionRowTargetsTokensAndFunctions) {
 
 TEST(DerivedColumns, ReadOutBufferBytes) {
     const TextTables texts;
-    EXPECT_EQ(deriveReadOut(130, 0x35, texts),
+    EXPECT_EQ(deriveReadOut(0, 130, 0x35, texts),
               (ReadOutDerived{0x30, 5, true, 1, QStringLiteral("Set")}));
-    EXPECT_EQ(deriveReadOut(3, 0, texts), (ReadOutDerived{0, 0, false, 2, QStringLiteral("Null")}));
-    EXPECT_EQ(deriveReadOut(128 + 68, 0x10, texts),
+    EXPECT_EQ(deriveReadOut(0, 3, 0, texts),
+              (ReadOutDerived{0, 0, false, 2, QStringLiteral("Null")}));
+    EXPECT_EQ(deriveReadOut(0, 128 + 68, 0x10, texts),
               (ReadOutDerived{0x10, 0, true, 10, QStringLiteral("Reset")}));
     // A function byte with an edge byte below 128 keeps the edge code as it is.
-    EXPECT_EQ(deriveReadOut(32, 0x31, texts),
+    EXPECT_EQ(deriveReadOut(0, 32, 0x31, texts),
               (ReadOutDerived{0x30, 1, true, 5, QStringLiteral("Set")}));
-    EXPECT_EQ(deriveReadOut(128 + 7, 0, texts).flank, 7);
+    EXPECT_EQ(deriveReadOut(0, 128 + 7, 0, texts).flank, 7);
+    // A target in group 0 with function Null (the relay's ventilator at address 12) is a
+    // slot in use: its address byte alone says so.
+    EXPECT_EQ(deriveReadOut(12, 0, 0, texts),
+              (ReadOutDerived{0, 0, true, 0, QStringLiteral("Null")}));
+}
+
+TEST(DerivedColumns, TheReadOutGridAndTheCopyButtonJudgeARowAlike) {
+    // LSB, MSB, LSB1 and whether the row is in use.
+    const struct {
+        int lsb, msb, lsb1;
+        bool inUse;
+    } cases[] = {
+        {0, 0, 0, false},   {0, 0, 3, false},   {0, 0, 127, false},     {12, 0, 0, true},
+        {0, 0x01, 0, true}, {0, 0, 0x81, true}, {10, 0x34, 0x88, true},
+    };
+    const TextTables texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lsb << "/" << c.msb << "/" << c.lsb1);
+        EXPECT_EQ(readOutSlotInUse(c.lsb, c.msb, c.lsb1), c.inUse);
+        EXPECT_EQ(deriveReadOut(c.lsb, c.lsb1, c.msb, texts).onOff, c.inUse);
+    }
 }

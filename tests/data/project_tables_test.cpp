@@ -78,9 +78,10 @@ TEST(ProjectTableDefinitions, EveryTableWritesItsStoredColumnsAndReadsThemBack) 
         }
         ASSERT_TRUE(written->loadRows(rows).ok());
         const QString file = dir.file(info.componentName + QStringLiteral(".xml"));
-        // A members view never writes the members' file: its columns are written as the
-        // members table would write them, and its own save is refused.
-        const bool view = info.kind == TableKind::MemberView;
+        // A view never writes the file it shows (a members view Members.xml, a search view
+        // its action table's file): its columns are written as the table of that file would
+        // write them, and its own save is refused.
+        const bool view = info.kind == TableKind::MemberView || info.kind == TableKind::SearchView;
         EXPECT_EQ(written->isViewOfFile(), view);
         ASSERT_TRUE(
             (view ? datapacket::writeFile(file, written->toPacket()) : written->saveToFile(file))
@@ -324,6 +325,14 @@ TEST(ProjectTableDefinitions, AFileOfAnEarlierRevisionReadsTheMissingColumnAsEmp
         EXPECT_TRUE(g_dataLog.first().contains(dropped)) << g_dataLog.first().toStdString();
         EXPECT_TRUE(g_dataLog.first().contains(file)) << g_dataLog.first().toStdString();
 
+        // A search view reads its action table's file but never writes it: its save is
+        // refused and the file stays as it is (the action table's save adds the column).
+        if (table->isViewOfFile()) {
+            const QByteArray before = test::readFileBytes(file);
+            EXPECT_FALSE(table->saveToFile(file).ok());
+            EXPECT_EQ(test::readFileBytes(file), before);
+            continue;
+        }
         // The next save writes the column; the file reads back the same.
         ASSERT_TRUE(table->saveToFile(file).ok());
         const auto saved = datapacket::readFile(file);
@@ -700,6 +709,7 @@ TEST_F(ProjectTablesTest, SearchViewsShowEveryMembersRowsWithTheFunctionName) {
 
 TEST_F(ProjectTablesTest, ReadOutBufferColumns) {
     const struct {
+        int lsb;
         int lsb1;
         int msb;
         bool onOff;
@@ -708,18 +718,23 @@ TEST_F(ProjectTablesTest, ReadOutBufferColumns) {
         int group;
         const char* afct;
     } cases[] = {
-        {130, 0x35, true, 1, 0x30, 5, "Set"},        {3, 0, false, 2, 0, 0, "Null"},
-        {2, 0x31, true, 1, 0x30, 1, "Set"}, // on by its function byte; the edge code stays
-        {128 + 64, 0x10, true, 9, 0x10, 0, "Reset"}, {7, 0, false, 7, 0, 0, "Null"},
+        {1, 130, 0x35, true, 1, 0x30, 5, "Set"},
+        {0, 3, 0, false, 2, 0, 0, "Null"},
+        {1, 2, 0x31, true, 1, 0x30, 1, "Set"}, // on by its function byte; the edge code stays
+        {1, 128 + 64, 0x10, true, 9, 0x10, 0, "Reset"},
+        {0, 7, 0, false, 7, 0, 0, "Null"},
+        // The relay's ventilator in group 0 (function Null): on by its address byte, as the
+        // copy button keeps it.
+        {12, 0, 0, true, 0, 0, 0, "Null"},
     };
     Table* readOut = tables.cdsReadOut();
     QList<QList<QVariant>> rows;
     for (const auto& c : cases)
-        rows.append(storedRow(*readOut, {{"LSB", 1}, {"MSB", c.msb}, {"LSB1", c.lsb1}}));
+        rows.append(storedRow(*readOut, {{"LSB", c.lsb}, {"MSB", c.msb}, {"LSB1", c.lsb1}}));
     ASSERT_TRUE(readOut->loadRows(rows).ok());
     int pos = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lsb1 << "/" << c.msb);
+        SCOPED_TRACE(testing::Message() << c.lsb << "/" << c.lsb1 << "/" << c.msb);
         const auto at = [&](const char* column) {
             return readOut->valueAt(pos, readOut->columnIndex(QString::fromLatin1(column)));
         };

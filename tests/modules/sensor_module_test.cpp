@@ -253,6 +253,27 @@ TEST(SensorModule, SetPointsSplitTheLevelAndProgramTheirValueThenTheirRows) {
     EXPECT_EQ(eight.mid(24, 3), program(89, 89, 0x32));
 }
 
+// The parts come from the members file as they are: the level of any two is their sum, never
+// an overflow (the light window shows a member's set point on choosing it).
+TEST(SensorModule, ASetPointOfAnyTwoFieldsHasALevel) {
+    const struct {
+        int low, high, level;
+    } cases[] = {
+        {255, 3, 1023},
+        {0, 0, 0},
+        {44, 2, 556},
+        {-2147483647 - 1, -256, -2147483647 - 1},
+        {2147483647, 1, 2147483647},
+        {0, 2147483647, 2147483647},
+        {-1, -8388608, -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        ModuleMember m;
+        m.modInfos = {c.low, c.high};
+        EXPECT_EQ(setPoint(m, 1).value(), c.level) << c.low << ", " << c.high;
+    }
+}
+
 TEST(SensorModule, AMeasuredLevelIsTakenOnlyFromARealReply) {
     const struct {
         const char* low;

@@ -108,6 +108,29 @@ TEST(SlotImage, AFieldOutsideItsBytesIsRefusedNamingMemberAndFieldInsteadOfWrapp
         {WindowId::InOld, "kb_1.25", {0, 400}, {}, "ModInfo2 is 400"},
         {WindowId::AYR, "AYR_1", {48, 3, 2, 2147483647}, {}, "ModInfo4 is 2147483647"},
         {WindowId::PXR, "PXR_2", {-5}, {}, "ModInfo1 is -5"},
+        // The light sensor's set points (low byte, high part) and its measuring interval.
+        {WindowId::PHQ, "PHQ_2", {256, 0}, {}, "ModInfo1 is 256"},
+        {WindowId::PHQ, "PHQ_2", {255, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4}, {}, ""},
+        {WindowId::PHQ,
+         "PHQ_2",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300},
+         {},
+         "ModInfo17 is 300"},
+        // The older temperature sensor's settings, the music module's settings and scroll
+        // order, the thermostat's comforts and settings, the display's backlight and the
+        // clock's pulse timer.
+        {WindowId::OldHVQ, "cs_4", {200, 256}, {}, "ModInfo2 is 256"},
+        {WindowId::OldHVQ, "cs_4", {200, 1}, {}, ""},
+        {WindowId::AVQ, "AVQ_1", {8, 10, 1, 2, 3, 4, 5, 6, 7, 300}, {}, "ModInfo10 is 300"},
+        {WindowId::HVQ, "HVQ_2", {34, 44, 20, 10, 20, 240, 0, 200, 0, 0}, {}, ""},
+        {WindowId::HVQ, "HVQ_2", {34, 44, 20, 10, 20, 496, 0, 200, 0, 0}, {}, "ModInfo6 is 496"},
+        // An alarm past what a byte holds in half degrees is held at 255, whatever its size.
+        {WindowId::HVQ, "HVQ_2", {34, 44, 20, 10, 20, 240, 2147483647, 2147483647, 0, 0}, {}, ""},
+        {WindowId::HVW, "HVW_1", {-1}, {}, "ModInfo1 is -1"},
+        {WindowId::AGD, "AGD_82", {259}, {}, "ModInfo1 is 259"},
+        // A gateway's channel table (ModInfo1 to ModInfo4, into ModInfo5's slot).
+        {WindowId::GWM, "GWM_1", {1, 2, 3, 257, 40}, {}, "ModInfo4 is 257"},
+        {WindowId::GWM, "GWM_1", {1, 2, 3, 255, 40}, {}, ""},
         {WindowId::OldKlok, "cw_63", {}, {lateTimer}, "timer 3, Uur is 25"},
         {WindowId::OldKlok, "cw_63", {}, {fineTimer}, ""},
     };

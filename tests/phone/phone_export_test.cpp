@@ -135,6 +135,56 @@ TEST_F(PhoneExportTest, WritesTheTablesClockFirstAndCopiesTheSixFilesInOrder) {
     EXPECT_EQ(first.value(act->fieldIndex("msb")).toInt(), 0x31);
 }
 
+// A row switched on whose function was never chosen (or was cleared) still holds the bytes
+// of its target: the phone would send (1, 1) for it. The export gives it no bytes and
+// switches it off; the row with a function and the project's own file stay as they are.
+TEST_F(PhoneExportTest, ARowWithoutAFunctionIsExportedEmpty) {
+    Table& act = *t.cdsIPhoneAct();
+    ASSERT_TRUE(act.next());
+    for (const auto& [column, value] : QList<std::pair<const char*, QVariant>>{
+             {"ActionID", "1001Ke"}, {"Function", 48}, {"Flank", 1}, {"On_Off", true}})
+        ASSERT_TRUE(act.setValue(column, value)) << column;
+    ASSERT_TRUE(act.post().ok());
+    ASSERT_TRUE(act.setValue("Function", 0));
+    ASSERT_TRUE(act.post().ok());
+    const int reg = act.value("Register").toInt();
+
+    ASSERT_TRUE(runExport().ok());
+    const auto inProject = datapacket::readFile(projDir + "/iPhoneAct.xml");
+    const auto exportedAct = datapacket::readFile(exported("iPhoneAct.xml"));
+    ASSERT_TRUE(inProject.ok());
+    ASSERT_TRUE(exportedAct.ok());
+    ASSERT_EQ(exportedAct->rows.size(), inProject->rows.size());
+    const auto field = [&](const QList<QVariant>& row, const char* name) {
+        return row.value(exportedAct->fieldIndex(name));
+    };
+    bool seen = false;
+    for (qsizetype i = 0; i < exportedAct->rows.size(); ++i) {
+        const QList<QVariant>& row = exportedAct->rows[i];
+        const QList<QVariant>& stored = inProject->rows[i];
+        SCOPED_TRACE(field(row, "Register").toInt());
+        // Every row keeps its place.
+        for (const char* kept : {"Name", "Button", "Screen", "Register"})
+            EXPECT_EQ(field(row, kept), field(stored, kept)) << kept;
+        if (field(row, "Register").toInt() == 1) {
+            EXPECT_EQ(row, stored); // Set on 1/1: 1, 0x31
+            EXPECT_EQ(field(row, "msb").toInt(), 0x31);
+        } else if (field(row, "Register").toInt() == reg) {
+            seen = true;
+            // The project keeps what the installer left...
+            EXPECT_EQ(field(stored, "lsb").toInt(), 1);
+            EXPECT_TRUE(field(stored, "On_Off").toBool());
+            // ...the phone gets an empty row.
+            EXPECT_FALSE(field(row, "lsb").isValid());
+            EXPECT_FALSE(field(row, "msb").isValid());
+            EXPECT_FALSE(field(row, "ActionID").isValid());
+            EXPECT_FALSE(field(row, "Flank").isValid());
+            EXPECT_EQ(field(row, "On_Off"), QVariant(false));
+        }
+    }
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(PhoneExportTest, AClosedClockTableIsCopiedFromItsFileNotWrittenEmpty) {
     // The clock's window has not read its table: the clock's rows are only in the file.
     clock.close();
