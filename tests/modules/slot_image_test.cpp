@@ -122,15 +122,20 @@ TEST(SlotImage, AFieldOutsideItsBytesIsRefusedNamingMemberAndFieldInsteadOfWrapp
         {WindowId::OldHVQ, "cs_4", {200, 256}, {}, "ModInfo2 is 256"},
         {WindowId::OldHVQ, "cs_4", {200, 1}, {}, ""},
         {WindowId::AVQ, "AVQ_1", {8, 10, 1, 2, 3, 4, 5, 6, 7, 300}, {}, "ModInfo10 is 300"},
-        {WindowId::HVQ, "HVQ_2", {34, 44, 20, 10, 20, 240, 0, 200, 0, 0}, {}, ""},
-        {WindowId::HVQ, "HVQ_2", {34, 44, 20, 10, 20, 496, 0, 200, 0, 0}, {}, "ModInfo6 is 496"},
-        // An alarm past what a byte holds in half degrees is held at 255, whatever its size.
-        {WindowId::HVQ, "HVQ_2", {34, 44, 20, 10, 20, 240, 2147483647, 2147483647, 0, 0}, {}, ""},
+        {WindowId::HVQ, "HVQ_2", {34, 44, 20, 10, 20, 240, 0, 127, 0, 0}, {}, ""},
+        {WindowId::HVQ, "HVQ_2", {34, 44, 20, 10, 20, 496, 0, 127, 0, 0}, {}, "ModInfo6 is 496"},
+        // An alarm past what a byte holds in half degrees is refused, whatever its size.
+        {WindowId::HVQ,
+         "HVQ_2",
+         {34, 44, 20, 10, 20, 240, 2147483647, 2147483647, 0, 0},
+         {},
+         "(Minimum Alarm) is 2147483647"},
         {WindowId::HVW, "HVW_1", {-1}, {}, "ModInfo1 is -1"},
         {WindowId::AGD, "AGD_82", {259}, {}, "ModInfo1 is 259"},
-        // A gateway's channel table (ModInfo1 to ModInfo4, into ModInfo5's slot).
-        {WindowId::GWM, "GWM_1", {1, 2, 3, 257, 40}, {}, "ModInfo4 is 257"},
-        {WindowId::GWM, "GWM_1", {1, 2, 3, 255, 40}, {}, ""},
+        // A gateway's channel table (ModInfo1 to ModInfo4, into ModInfo5's slot), checked as its
+        // window checks the channels.
+        {WindowId::GWM, "GWM_1", {1, 2, 3, 257, 40}, {}, "Kanaal 4: '257'"},
+        {WindowId::GWM, "GWM_1", {1, 2, 3, 6, 40}, {}, ""},
         {WindowId::OldKlok, "cw_63", {}, {lateTimer}, "timer 3, Uur is 25"},
         {WindowId::OldKlok, "cw_63", {}, {fineTimer}, ""},
     };
