@@ -34,12 +34,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zvr::app {
 
@@ -99,7 +103,18 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent)
     layout->addWidget(m_topPanel);
     auto* middle = new QHBoxLayout;
     middle->setSpacing(4);
-    middle->addWidget(buildLeftPanel());
+    // The picture buttons and speed buttons scroll within their column on a low screen, so
+    // the window fits a laptop's 768 lines.
+    auto* leftScroll = new QScrollArea(central);
+    leftScroll->setObjectName(QStringLiteral("sbLeft"));
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setWidgetResizable(true);
+    QWidget* left = buildLeftPanel();
+    leftScroll->setWidget(left);
+    leftScroll->setFixedWidth(left->sizeHint().width() +
+                              leftScroll->verticalScrollBar()->sizeHint().width());
+    middle->addWidget(leftScroll);
     auto* centre = makePanel(central, QStringLiteral("pnlCentre"));
     m_centrePanel = centre;
     auto* centreLayout = new QVBoxLayout(centre);
@@ -209,8 +224,15 @@ void TMainForm::FormActivate() {
         return;
     // 1. Window heights.
     if (const QScreen* s = screen()) {
-        const int height = s->geometry().height() - 50;
-        resize(width(), height);
+        // The screen's height less 50, within the area the desktop leaves to windows (a
+        // laptop's task bar), the frame included; never wider than that area either.
+        const QRect available = s->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        const int height =
+            std::min(s->geometry().height() - 50, available.height() - frame.height());
+        resize(std::min(width(), available.width() - frame.width()), height);
+        if (!available.contains(frameGeometry()))
+            move(available.topLeft());
         if (QWidget* monitor = m_context.windows.window(WindowId::BusMonitor)) {
             monitor->resize(monitor->width(), height);
             monitor->move(frameGeometry().right() + 1, y());
@@ -502,11 +524,17 @@ QWidget* TMainForm::buildTopPanel() {
 
     m_connectionNotice = makePanel(top, QStringLiteral("pnlConnecting"));
     auto* noticeLayout = new QVBoxLayout(m_connectionNotice);
-    noticeLayout->addWidget(makeLabel(
-        m_connectionNotice, QStringLiteral("lblConnecting1"),
-        QStringLiteral("Er wordt geprobeerd een verbinding te maken met het opgegeven IP adres.")));
-    noticeLayout->addWidget(makeLabel(m_connectionNotice, QStringLiteral("lblConnecting2"),
-                                      QStringLiteral("Dit kan even duren...")));
+    for (QLabel* label :
+         {makeLabel(m_connectionNotice, QStringLiteral("lblConnecting1"),
+                    QStringLiteral(
+                        "Er wordt geprobeerd een verbinding te maken met het opgegeven IP adres.")),
+          makeLabel(m_connectionNotice, QStringLiteral("lblConnecting2"),
+                    QStringLiteral("Dit kan even duren..."))}) {
+        // Wrapped, so that the notice never widens the window beyond a laptop's screen.
+        label->setWordWrap(true);
+        label->setMaximumWidth(260);
+        noticeLayout->addWidget(label);
+    }
     layout->addWidget(m_connectionNotice);
     layout->addStretch(1);
     return top;

@@ -5,6 +5,8 @@
 #include "modules/ui/module_window.h"
 #include "support/child_process.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace zvr;
@@ -86,4 +88,31 @@ TEST(ShowRequest, TheProgramEndsWithTwoForAClassItHasNot) {
     const test::CliRun run = zvr.result();
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains("no window of class TNope")) << run.err.toStdString();
+}
+
+// On a laptop's screen (1366x768) the main window opens within the screen: the program itself,
+// on an offscreen screen of that size, says so of its own window.
+TEST(ShowRequest, TheMainWindowFitsALaptopScreen) {
+    test::TempDir appDir;
+    test::TempDir work;
+    const QString config = work.file(QStringLiteral("screen.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
+    test::ChildProcess zvr(QStringLiteral(ZVR_PATH),
+                           {QStringLiteral("--appdir"), appDir.path(), QStringLiteral("--show"),
+                            QStringLiteral("TMainForm"), QStringLiteral("--screenshot"),
+                            work.file(QStringLiteral("main.png"))});
+    qputenv("QT_QPA_PLATFORM", platform);
+    const test::CliRun run = zvr.result(120000);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString line = QString::fromUtf8(run.out).trimmed();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("TMainForm ")) &&
+                line.contains(QStringLiteral(" on 1366x768 ")) &&
+                line.endsWith(QStringLiteral(": fits")))
+        << line.toStdString();
 }
