@@ -337,6 +337,7 @@ QList<ModuleType> makeTypes() {
     agd.readOutLayout = ReadOutLayout::Clock;
     agd.readOuts = clockReadOuts();
     agd.readOutLookupMode = members::kLookupModePlainTarget;
+    agd.twoLineTimers = true;
     agd.rowSlots = clockRowSlots;
     agd.fieldSlots = clockFieldSlots;
     agd.byteFields = {1}; // the pulse timer
@@ -707,6 +708,15 @@ const QList<ModuleType>& moduleTypes() {
 const ModuleType* moduleTypeFor(WindowId window) {
     for (const ModuleType& type : moduleTypes()) {
         if (type.window == window)
+            return &type;
+    }
+    return nullptr;
+}
+
+const ModuleType* moduleTypeOfTable(const QString& componentName) {
+    for (const ModuleType& type : moduleTypes()) {
+        if (type.hasActionTable() &&
+            type.actionTable.compare(componentName, Qt::CaseInsensitive) == 0)
             return &type;
     }
     return nullptr;

@@ -155,6 +155,9 @@ struct ModuleType {
     QString actionTable;         // "cdsKXW"; empty for windows without one
     QString defaultView;         // the action view on show; empty: the window chooses
     bool viewOff = false;        // the window shows every row (view filter off)
+    // The rows are timers of two lines each (`Register` 1 and 2), line n programmed into the
+    // timer's first slot + n - 1 (the clock module).
+    bool twoLineTimers = false;
     ChooserMode chooserDefault = ChooserMode::SelectTwoLines;
     QList<ChooserRule> chooserRules; // the first that holds wins
     // Where the mode depends on more than the slot (the push-button registers).
@@ -212,6 +215,8 @@ const QList<ModuleType>& moduleTypes();
 const ModuleType* moduleTypeFor(WindowId window);
 // The type whose patterns the version matches (case-sensitive prefix); null when none.
 const ModuleType* moduleTypeOfVersion(const QString& version);
+// The type whose action table has that component name ("cdsKXW"), without regard to case.
+const ModuleType* moduleTypeOfTable(const QString& componentName);
 
 // "version = 'KXW*'"; two patterns joined as "version = 'BTQ*'or version = 'BT6*'".
 QString membersFilter(const ModuleType& type);

@@ -301,3 +301,16 @@ TEST(ModuleTypes, TheLightModulesOfferTheirOwnModuleTestsByTheirCaptions) {
     EXPECT_EQ(captions(WindowId::CQW), (QStringList{"Versie", "Status", "Set", "Reset", "Toggle"}));
     EXPECT_TRUE(moduleTypeFor(WindowId::KXW)->moduleTests.isEmpty()); // the standard eight
 }
+
+// A type is found by its action table whatever the case; only the clock module's rows are
+// timers of two lines.
+TEST(ModuleTypes, ATypeIsFoundByItsActionTable) {
+    const ModuleType* clock = moduleTypeOfTable(QStringLiteral("cdsagd"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->window, WindowId::AGD);
+    EXPECT_EQ(moduleTypeOfTable(QStringLiteral("cdsKXW"))->window, WindowId::KXW);
+    EXPECT_EQ(moduleTypeOfTable(QStringLiteral("cdsNone")), nullptr);
+    for (const ModuleType& type : moduleTypes())
+        EXPECT_EQ(type.twoLineTimers, type.window == WindowId::AGD)
+            << type.windowClass().toStdString();
+}

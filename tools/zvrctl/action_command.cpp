@@ -8,6 +8,7 @@
 #include "members/member_by_name.h"
 #include "modules/clock_module.h"
 #include "modules/module_tables.h"
+#include "modules/module_types.h"
 #include "modules/old_input_module.h"
 #include "modules/old_logic_module.h"
 #include "panel/panel_buttons.h"
@@ -341,9 +342,10 @@ int runAction(const QStringList& args, QTextStream& out, QTextStream& err) {
         return kActionError;
     }
     const zvr::data::RowId chosenRow = table->currentRowId();
-    // The clock module's rows: two lines per timer on the timer's first slot.
-    const bool clockTable =
-        table->componentName().compare(QLatin1String("cdsAGD"), Qt::CaseInsensitive) == 0;
+    // Rows that are timers of two lines, each reported by the slot it goes into.
+    const zvr::modules::ModuleType* tableType =
+        zvr::modules::moduleTypeOfTable(table->componentName());
+    const bool clockTable = tableType && tableType->twoLineTimers;
     auto lines = [table, clockTable] {
         QMap<zvr::data::RowId, QString> out;
         for (int i = 0; i < table->recordCount(); ++i)
