@@ -1,8 +1,8 @@
 // Touching the virtual panel of zvr-sim: a switch programmed by the tool sends its registers'
 // telegrams on the edge they are for, and the relays they name follow.
+#include "bus/sim_control.h"
 #include "module_types.h"
 #include "panel/panel_buttons.h"
-#include "sim_control.h"
 #include "virtual_module.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,23 @@ TEST(ZvrctlHelp, ACommandsHelpIsItsPartOfTheUsageText) {
     EXPECT_FALSE(table.out.contains("zvrctl panel"));
     // An unknown command is still refused.
     EXPECT_EQ(zvrctl({"tabel", "--help"}).exitCode, 2);
+}
+
+TEST(ZvrctlHelp, EveryCommandTheUsageTextNamesRunsAndExplainsItself) {
+    const Output all = zvrctl({"--help"});
+    ASSERT_EQ(all.exitCode, 0);
+    QStringList names;
+    static const QRegularExpression entry(QStringLiteral("^  zvrctl ([a-z-]+)"));
+    for (const QString& line : QString::fromUtf8(all.out).split(QLatin1Char('\n')))
+        if (const auto match = entry.match(line);
+            match.hasMatch() && !names.contains(match.captured(1)))
+            names.append(match.captured(1));
+    ASSERT_GE(names.size(), 20) << all.out.toStdString();
+    for (const QString& name : names) {
+        const Output help = zvrctl({name, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << name.toStdString();
+        EXPECT_TRUE(help.out.contains(("  zvrctl " + name).toUtf8())) << name.toStdString();
+        // Each part of the usage text is printed once.
+        EXPECT_EQ(all.out.count(help.out.mid(help.out.indexOf('\n') + 1)), 1) << name.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "audio_modules.h"
 #include "bus/sequences.h"
+#include "bus/sim_control.h"
 #include "clock_modules.h"
 #include "data/module_catalogue.h"
 #include "light_modules.h"
@@ -10,7 +11,6 @@
 #include "panel/panel_memory.h"
 #include "panel_touch.h"
 #include "rc5_modules.h"
-#include "sim_control.h"
 
 #include <algorithm>
 #include <cstdlib>

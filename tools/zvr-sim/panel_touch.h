@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bus/sim_control.h"
 #include "bus/telegram.h"
-#include "sim_control.h"
 #include "virtual_module.h"
 
 namespace zvr::sim {

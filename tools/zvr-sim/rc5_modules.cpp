@@ -1,9 +1,18 @@
 #include "rc5_modules.h"
 
+#include "bus/sim_control.h"
 #include "modules/old_rc5_module.h"
-#include "sim_control.h"
 
 namespace zvr::sim {
+
+namespace {
+
+// A channel's key (1..61): below the press codes' use on other modules and the state codes.
+constexpr bool isRc5Code(int code) {
+    return code >= 1 && code <= modules::kRc5Channels;
+}
+
+} // namespace
 
 bus::Sequence actRc5Receiver(VirtualModule& module, const Request& request) {
     if (request.kind != Request::Kind::MiscSelect || !isRc5Code(request.code))

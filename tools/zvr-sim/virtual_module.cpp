@@ -1,10 +1,10 @@
 #include "virtual_module.h"
 
+#include "bus/sim_control.h"
 #include "light_modules.h"
 #include "module_types.h"
 #include "modules/old_input_module.h"
 #include "panel/panel_memory.h"
-#include "sim_control.h"
 
 #include <QElapsedTimer>
 

@@ -2,6 +2,7 @@
 #include "action_command.h"
 #include "ask_command.h"
 #include "audio_command.h"
+#include "cli_args.h"
 #include "climate_command.h"
 #include "clock_command.h"
 #include "display_command.h"
@@ -26,46 +27,85 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
 
-void printUsage(QTextStream& out) {
-    out << "zvrctl: command-line tool for the bus and the project files\n\n";
-    zvrctl::printSendUsage(out);
-    zvrctl::printMonitorUsage(out);
-    zvrctl::printTableUsage(out);
-    zvrctl::printProjectUsage(out);
-    zvrctl::printPCTouchUsage(out);
-    zvrctl::printPhoneUsage(out);
-    zvrctl::printPrintUsage(out);
-    zvrctl::printModuleUsage(out);
-    zvrctl::printLightUsage(out);
-    zvrctl::printActionUsage(out);
-    zvrctl::printMemberUsage(out);
-    zvrctl::printSensorUsage(out);
-    zvrctl::printAudioUsage(out);
-    zvrctl::printDisplayUsage(out);
-    zvrctl::printOldDisplayUsage(out);
-    zvrctl::printAskUsage(out);
-    zvrctl::printClimateUsage(out);
-    zvrctl::printSimUsage(out);
-    zvrctl::printClockUsage(out);
-    zvrctl::printPanelUsage(out);
-    zvrctl::printImportUsage(out);
+using Handler = int (*)(const QStringList& args, QTextStream& out, QTextStream& err);
+using Usage = void (*)(QTextStream& out);
+
+// Lays out text with the fonts of a GUI application (it never shows a window, so it needs no
+// display): the command prints.
+bool printsAlways(const QStringList&) {
+    return true;
+}
+bool printsWithReport(const QStringList& args) {
+    return args.contains(QStringLiteral("--report"));
 }
 
-// The entries of the usage text that start with "zvrctl COMMAND", each with its explaining
-// lines; empty for a command the text does not know.
-QString usageOf(const QString& command) {
+// Every command of zvrctl, once: its name, the part of the usage text that explains it
+// (several commands may share one part), what runs it, and whether it prints. The usage
+// text lists the parts in this order; "zvrctl COMMAND --help" shows the command's entries of it.
+struct Command {
+    const char* name;
+    Usage usage;
+    Handler run;
+    bool (*prints)(const QStringList& args) = nullptr;
+};
+
+const Command kCommands[] = {
+    {"send", zvrctl::printSendUsage, zvrctl::runSend},
+    {"monitor", zvrctl::printMonitorUsage, zvrctl::runMonitor},
+    {"table", zvrctl::printTableUsage, zvrctl::runTable},
+    {"project", zvrctl::printProjectUsage, zvrctl::runProject},
+    {"pctouch", zvrctl::printPCTouchUsage, zvrctl::runPCTouch},
+    {"phone", zvrctl::printPhoneUsage, zvrctl::runPhone},
+    {"print", zvrctl::printPrintUsage, zvrctl::runPrint, printsAlways},
+    {"program", zvrctl::printModuleUsage, zvrctl::runProgram},
+    {"readout", zvrctl::printModuleUsage, zvrctl::runReadout, printsWithReport},
+    {"dimmer", zvrctl::printLightUsage, zvrctl::runDimmer},
+    {"colour", zvrctl::printLightUsage, zvrctl::runColour},
+    {"action", zvrctl::printActionUsage, zvrctl::runAction},
+    {"member", zvrctl::printMemberUsage, zvrctl::runMember},
+    {"sensor", zvrctl::printSensorUsage, zvrctl::runSensor},
+    {"audio", zvrctl::printAudioUsage, zvrctl::runAudio},
+    {"display", zvrctl::printDisplayUsage, zvrctl::runDisplay},
+    {"old-display", zvrctl::printOldDisplayUsage, zvrctl::runOldDisplay},
+    {"ask", zvrctl::printAskUsage, zvrctl::runAsk},
+    {"climate", zvrctl::printClimateUsage, zvrctl::runClimate},
+    {"sim", zvrctl::printSimUsage, zvrctl::runSim},
+    {"clock", zvrctl::printClockUsage, zvrctl::runClock},
+    {"panel", zvrctl::printPanelUsage, zvrctl::runPanel},
+    {"import", zvrctl::printImportUsage, zvrctl::runImport},
+};
+
+const Command* findCommand(const QString& name) {
+    for (const Command& command : kCommands)
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
+}
+
+void printUsage(QTextStream& out) {
+    out << "zvrctl: command-line tool for the bus and the project files\n\n";
+    QList<Usage> printed;
+    for (const Command& command : kCommands) {
+        if (printed.contains(command.usage))
+            continue;
+        printed.append(command.usage);
+        command.usage(out);
+    }
+}
+
+// The entries of the command's part of the usage text that start with "zvrctl COMMAND", each
+// with its explaining lines.
+QString usageOf(const Command& command) {
     QString all;
     QTextStream text(&all);
-    printUsage(text);
+    command.usage(text);
     text.flush();
     const QString entry = QStringLiteral("  zvrctl ");
-    const QString head = entry + command;
+    const QString head = entry + QLatin1String(command.name);
     QString picked;
     bool keep = false;
     for (const QString& line : all.split(QLatin1Char('\n'))) {
@@ -79,14 +119,18 @@ QString usageOf(const QString& command) {
     return picked;
 }
 
+bool isHelp(const QString& arg) {
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // Printing lays out text with the fonts of a GUI application; it never shows a window,
-    // so it needs no display. A read-out prints with --report.
-    bool printing = argc > 1 && std::strcmp(argv[1], "print") == 0;
-    for (int i = 2; argc > 1 && std::strcmp(argv[1], "readout") == 0 && i < argc; ++i)
-        printing = printing || std::strcmp(argv[i], "--report") == 0;
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs.append(QString::fromLocal8Bit(argv[i]));
+    const Command* command = rawArgs.isEmpty() ? nullptr : findCommand(rawArgs.first());
+    const bool printing = command && command->prints && command->prints(rawArgs.mid(1));
     if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
@@ -98,68 +142,20 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
-        args.first() == QLatin1String("-h") || args.first() == QLatin1String("help")) {
+    if (args.isEmpty() || isHelp(args.first()) || args.first() == QLatin1String("help")) {
         printUsage(out);
-        return args.isEmpty() ? 2 : 0;
+        return args.isEmpty() ? zvrctl::kUsageError : 0;
     }
-    const QString command = args.takeFirst();
+    const QString name = args.takeFirst();
+    if (!command) {
+        err << "zvrctl: unknown command '" << name << "'\n";
+        printUsage(err);
+        return zvrctl::kUsageError;
+    }
     // "zvrctl COMMAND --help": that command's part of the usage text.
-    if (!args.isEmpty() &&
-        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        const QString usage = usageOf(command);
-        if (!usage.isEmpty()) {
-            out << "usage:\n" << usage;
-            return 0;
-        }
+    if (!args.isEmpty() && isHelp(args.first())) {
+        out << "usage:\n" << usageOf(*command);
+        return 0;
     }
-    if (command == QLatin1String("send"))
-        return zvrctl::runSend(args, out, err);
-    if (command == QLatin1String("monitor"))
-        return zvrctl::runMonitor(args, out, err);
-    if (command == QLatin1String("table"))
-        return zvrctl::runTable(args, out, err);
-    if (command == QLatin1String("project"))
-        return zvrctl::runProject(args, out, err);
-    if (command == QLatin1String("program"))
-        return zvrctl::runProgram(args, out, err);
-    if (command == QLatin1String("readout"))
-        return zvrctl::runReadout(args, out, err);
-    if (command == QLatin1String("dimmer"))
-        return zvrctl::runDimmer(args, out, err);
-    if (command == QLatin1String("colour"))
-        return zvrctl::runColour(args, out, err);
-    if (command == QLatin1String("pctouch"))
-        return zvrctl::runPCTouch(args, out, err);
-    if (command == QLatin1String("phone"))
-        return zvrctl::runPhone(args, out, err);
-    if (command == QLatin1String("print"))
-        return zvrctl::runPrint(args, out, err);
-    if (command == QLatin1String("action"))
-        return zvrctl::runAction(args, out, err);
-    if (command == QLatin1String("member"))
-        return zvrctl::runMember(args, out, err);
-    if (command == QLatin1String("sensor"))
-        return zvrctl::runSensor(args, out, err);
-    if (command == QLatin1String("audio"))
-        return zvrctl::runAudio(args, out, err);
-    if (command == QLatin1String("display"))
-        return zvrctl::runDisplay(args, out, err);
-    if (command == QLatin1String("old-display"))
-        return zvrctl::runOldDisplay(args, out, err);
-    if (command == QLatin1String("ask"))
-        return zvrctl::runAsk(args, out, err);
-    if (command == QLatin1String("climate"))
-        return zvrctl::runClimate(args, out, err);
-    if (command == QLatin1String("sim"))
-        return zvrctl::runSim(args, out, err);
-    if (command == QLatin1String("clock"))
-        return zvrctl::runClock(args, out, err);
-    if (command == QLatin1String("panel"))
-        return zvrctl::runPanel(args, out, err);
-    if (command == QLatin1String("import"))
-        return zvrctl::runImport(args, out, err);
-    err << "zvrctl: unknown command '" << command << "'\n";
-    printUsage(err);
-    return 2;
+    return command->run(args, out, err);
 }

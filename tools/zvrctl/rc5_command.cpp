@@ -2,8 +2,8 @@
 #include "cli_args.h"
 #include "cli_link.h"
 
+#include "bus/sim_control.h"
 #include "modules/old_rc5_module.h"
-#include "sim_control.h"
 
 #include <optional>
 

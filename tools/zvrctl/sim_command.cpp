@@ -3,7 +3,7 @@
 #include "cli_link.h"
 #include "rc5_command.h"
 
-#include "sim_control.h"
+#include "bus/sim_control.h"
 #include "touch_command.h"
 
 #include <optional>

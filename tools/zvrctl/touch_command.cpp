@@ -3,8 +3,8 @@
 #include "cli_args.h"
 #include "cli_link.h"
 
+#include "bus/sim_control.h"
 #include "panel/panel_buttons.h"
-#include "sim_control.h"
 
 #include <optional>
 

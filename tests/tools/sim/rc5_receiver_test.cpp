@@ -2,9 +2,9 @@
 // channel's stored telegram and the relays follow; the clock display keeps what the window's
 // "PC tijd -> Module" wrote.
 #include "bus/sequences.h"
+#include "bus/sim_control.h"
 #include "modules/old_clock_module.h"
 #include "modules/slot_image.h"
-#include "sim_control.h"
 #include "state_file.h"
 #include "virtual_module.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "bus/sequences.h"
-#include "modules/old_rc5_module.h"
 
+// The telegrams both the virtual bus (zvr-sim) and the tools that drive it (zvrctl sim) speak:
+// the simulator's own control codes, sent as ordinary misc-selects over its bus port.
 namespace zvr::sim {
 
 // The simulator's own hand on its virtual push buttons, over the bus port as any tool
@@ -43,10 +44,6 @@ inline bus::Sequence stateTelegrams(int code, int value, int address, int group)
 // The simulator's hand on an infrared receiver's remote: a misc-select (channel, 0x40),
 // (A, 0xD0 + G) with the channel 1..61 is that channel's key received by the receiver at G/A
 // (rc5_modules.h). It lies below the press codes' use on other modules and the state codes.
-constexpr bool isRc5Code(int code) {
-    return code >= 1 && code <= modules::kRc5Channels;
-}
-
 inline bus::Sequence rc5Telegrams(int channel, int address, int group) {
     return bus::seq::miscSelect(channel, address, group);
 }
