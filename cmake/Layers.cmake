@@ -1,7 +1,8 @@
 # The layers of the code: for each source folder, the folders its files may include. A folder
 # may also include everything those folders may include (the rule is transitive), and always
-# itself. "*" allows every folder. CheckLayers.cmake holds every file of src/ and tools/ to
-# these rules on each build; docs/ARCHITECTURE.md draws them.
+# itself. CheckLayers.cmake holds every quoted include of every file of src/ and tools/ to these
+# rules on each build (an include without a folder must be of the file's own folder);
+# docs/ARCHITECTURE.md draws them.
 set(ZVR_LAYER_FOLDERS
   common platform data/datapacket data data/ui bus bus/ui pctouch pctouch/ui pctouch/screens
   phone phone/ui
@@ -29,7 +30,8 @@ set(ZVR_LAYER_modules members)
 set(ZVR_LAYER_modules/ui modules members/ui reports)
 set(ZVR_LAYER_panel modules)
 set(ZVR_LAYER_panel/ui panel modules/ui)
-set(ZVR_LAYER_app "*")
+# The program: every window and core, never a tool.
+set(ZVR_LAYER_app modules/ui panel/ui pctouch/screens phone/ui bus/ui reports project)
 # The command line and the virtual bus use the core libraries only, no window.
 set(ZVR_LAYER_tools/zvrctl panel reports)
 set(ZVR_LAYER_tools/zvr-sim panel)
