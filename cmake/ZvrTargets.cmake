@@ -11,6 +11,11 @@ function(zvr_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   zvr_defaults(${name})
+  if("Qt6::Widgets" IN_LIST ARG_LIBS)
+    zvr_pch_use(${name} zvr_pch_widgets)
+  else()
+    zvr_pch_use(${name} zvr_pch_core)
+  endif()
 endfunction()
 
 # zvr_test(name [UI] SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
@@ -20,11 +25,15 @@ function(zvr_test name)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_UI)
     target_link_libraries(${name} PRIVATE zvr_test_main_ui zvr_test_support ${ARG_LIBS})
+    zvr_pch_use(${name} zvr_pch_test_ui)
   else()
     target_link_libraries(${name} PRIVATE zvr_test_main zvr_test_support ${ARG_LIBS})
+    zvr_pch_use(${name} zvr_pch_test)
   endif()
   zvr_defaults(${name})
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZVR_NO_SYSTEM_ACTIONS=1;ZVR_LOOPBACK_ONLY=1"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ZvrPch.cmake)
