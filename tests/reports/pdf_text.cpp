@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtEndian>
 
 namespace zvr::test {
@@ -214,6 +215,22 @@ PdfText readPdfText(const QByteArray& pdf) {
         result.pages << pageText(objects.value(contents).stream(), fonts);
     }
     return result;
+}
+
+int pdfImageCount(const QByteArray& pdf) {
+    const QHash<int, PdfObject> objects = readObjects(pdf);
+    // A picture with transparency carries its mask as an image of its own.
+    QSet<int> masks;
+    for (const PdfObject& object : objects) {
+        if (const int mask = reference(object.dictionary, QStringLiteral("/SMask")); mask >= 0)
+            masks.insert(mask);
+    }
+    int count = 0;
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        if (it->dictionary.contains(QLatin1String("/Subtype /Image")) && !masks.contains(it.key()))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace zvr::test
