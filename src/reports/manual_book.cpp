@@ -33,6 +33,7 @@ constexpr double kBodyPoints = 10.0;
 // A window's picture is printed at this many of its screen pixels per inch: a 1366 pixels
 // wide window fills the text width, a small dialog stays small.
 constexpr double kPicturePixelsPerInch = 110.0;
+constexpr double kCssPixelsPerInch = 96.0;
 
 const QRegularExpression& pictureExpression() {
     static const QRegularExpression expression(QStringLiteral(R"(!\[[^\]]*\]\(\s*([^)\s]+)\s*\))"));
@@ -240,9 +241,12 @@ Result<ManualBook> writeManualPdf(const ManualCover& cover, const QList<ManualCh
             QTextCursor cursor(&body);
             cursor.setPosition(picture.position);
             cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
+            // An image's size in the document is given in pixels of 96 per inch, which the
+            // layout scales to the writer's resolution.
+            const QSizeF shown = shownSize.value(picture.name) * (kCssPixelsPerInch / kResolution);
             QTextImageFormat format = cursor.charFormat().toImageFormat();
-            format.setWidth(shownSize.value(picture.name).width());
-            format.setHeight(shownSize.value(picture.name).height());
+            format.setWidth(shown.width());
+            format.setHeight(shown.height());
             cursor.setCharFormat(format);
             book.pictures << picture.name;
         }

@@ -8,6 +8,7 @@
 #include "modules/ui/module_window.h"
 #include "reports/manual_book.h"
 #include "reports/pdf_text.h"
+#include "support/child_process.h"
 
 #include <QAction>
 #include <QFile>
@@ -31,23 +32,21 @@ QList<reports::ManualChapter> chapters() {
     return read ? *read : QList<reports::ManualChapter>{};
 }
 
-// The window classes the program registers, as `zvr --list-windows` names them.
-QStringList registeredClasses(test::MembersFixture& f) {
-    QStringList classes;
-    for (const WindowId id : allWindowIds()) {
-        if (f.windows.has(id))
-            classes << windowClassName(id);
-    }
-    return classes;
+// The window classes the program registers: what `zvr --list-windows` prints.
+QStringList registeredClasses() {
+    test::TempDir appDir;
+    test::ChildProcess zvr(QStringLiteral(ZVR_PATH), {QStringLiteral("--appdir"), appDir.path(),
+                                                      QStringLiteral("--list-windows")});
+    const test::CliRun run = zvr.result(120000);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
 
 // A new window brings its chapter: every registered class has its picture in a chapter.
 TEST(Manual, EveryRegisteredWindowHasItsPictureInAChapter) {
-    test::MembersFixture f;
-    f.open(kMembers);
-    const QStringList classes = registeredClasses(f);
+    const QStringList classes = registeredClasses();
     ASSERT_GT(classes.size(), 40);
     QSet<QString> shown;
     for (const reports::ManualChapter& chapter : chapters())
@@ -69,8 +68,6 @@ TEST(Manual, ChapterTenIsThePhoneApp) {
 
 // The built file: every chapter's title as text, and a picture of every registered window.
 TEST(Manual, TheBuiltFileHoldsEveryChapterAndAPictureOfEveryWindow) {
-    test::MembersFixture f;
-    f.open(kMembers);
     const QByteArray bytes = test::readFileBytes(kBuiltManual);
     const auto pdf = test::readPdfText(bytes);
     ASSERT_TRUE(pdf.isPdf) << kBuiltManual.toStdString();
@@ -87,7 +84,7 @@ TEST(Manual, TheBuiltFileHoldsEveryChapterAndAPictureOfEveryWindow) {
             pictures.insert(picture);
     }
     EXPECT_EQ(test::pdfImageCount(bytes), pictures.size());
-    EXPECT_GE(test::pdfImageCount(bytes), registeredClasses(f).size());
+    EXPECT_GE(test::pdfImageCount(bytes), registeredClasses().size());
 }
 
 // A portable program (the build's own folder) and an installed one (share/zvr beside bin) both

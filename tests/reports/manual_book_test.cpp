@@ -105,8 +105,12 @@ TEST(ManualPdf, HoldsContentsNumberedChaptersPageNumbersAndEveryPicture) {
     EXPECT_EQ(book->pictures, (QStringList{"TGroot.png", "TKlein.png", "TGroot.png"}));
     ASSERT_EQ(book->pages.size(), 4);
     EXPECT_EQ(book->pages[0], 3) << "title page, contents, then chapter 1";
-    EXPECT_LT(book->pages[1] - 1, book->pages[2]) << "chapter 2 starts a page of its own";
-    EXPECT_GT(book->pages[2], book->pages[0]);
+    // A picture is never higher than half a page: the book is a title page, the contents and a
+    // page or two per chapter.
+    EXPECT_LE(book->pageCount, 5);
+    // Chapter 1 fits one page; chapter 2 starts a page of its own all the same.
+    EXPECT_EQ(book->pages[1], book->pages[0]);
+    EXPECT_EQ(book->pages[2], book->pages[1] + 1);
 
     const QByteArray bytes = test::readFileBytes(path);
     const auto pdf = readPdfText(bytes);
@@ -129,6 +133,7 @@ TEST(ManualPdf, HoldsContentsNumberedChaptersPageNumbersAndEveryPicture) {
         EXPECT_TRUE(pdf.pages[p].contains(
             QStringLiteral("Pagina %1 van %2").arg(p + 1).arg(pdf.pageCount())))
             << p;
+    EXPECT_FALSE(pdf.pages[book->pages[2] - 1].contains(QStringLiteral("Kies een map.")));
     EXPECT_EQ(test::pdfImageCount(bytes), 2) << "a picture shown twice is held once";
 }
 
