@@ -10,6 +10,7 @@
 #include "reports/pdf_text.h"
 #include "support/child_process.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -112,9 +113,9 @@ TEST(Manual, APortableAndAnInstalledProgramFindIt) {
         QFileInfo::exists(app::helpDocumentPath(folders.appDir + QStringLiteral("Manual/"))));
 }
 
-// Help (F1) in the main window and in every module window that has it opens the built manual
-// through the computer's document viewer, maximised, instead of "Het helpbestand is niet
-// beschikbaar.".
+// Help (F1) and the help picture in the main window and in every module window that has them
+// open the built manual through the computer's document viewer, maximised, instead of "Het
+// helpbestand is niet beschikbaar.".
 TEST(Manual, HelpOpensTheBuiltManual) {
     test::MembersFixture f;
     f.open(kMembers);
@@ -122,20 +123,27 @@ TEST(Manual, HelpOpensTheBuiltManual) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).absolutePath()));
     ASSERT_TRUE(QFile::copy(kBuiltManual, manual));
 
+    // The menu items and the help pictures ("Open de handleiding.").
     QList<QAction*> helps{f.child<QAction>(QStringLiteral("mHelp"))};
+    QList<QAbstractButton*> pictures;
     for (const WindowId id : allWindowIds()) {
-        if (!f.windows.has(id))
+        auto* window = qobject_cast<modules::TModuleWindow*>(f.windows.window(id));
+        if (!window)
             continue;
-        if (auto* window = qobject_cast<modules::TModuleWindow*>(f.windows.window(id)))
-            if (auto* help = window->findChild<QAction*>(QStringLiteral("Help2")))
-                helps << help;
+        if (auto* help = window->findChild<QAction*>(QStringLiteral("Help2")))
+            helps << help;
+        if (auto* picture = window->findChild<QAbstractButton*>(QStringLiteral("imgHelp")))
+            pictures << picture;
     }
     ASSERT_GT(helps.size(), 10);
+    ASSERT_GT(pictures.size(), 10);
     f.platform.clearCalls();
     for (QAction* help : helps)
         help->trigger();
+    for (QAbstractButton* picture : pictures)
+        picture->click();
     const auto opened = f.platform.calls(test::PlatformCallKind::OpenDocument);
-    ASSERT_EQ(opened.size(), helps.size());
+    ASSERT_EQ(opened.size(), helps.size() + pictures.size());
     for (const auto& call : opened)
         EXPECT_EQ(call.arguments, (QStringList{manual, QStringLiteral("Maximised")}));
     for (const auto& message : f.platform.messages())
