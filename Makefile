@@ -59,16 +59,16 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
-# Only the programs of the demo session are built, not the tests: a first run is quicker.
+# Only the programs of the demo session and the manual are built, not the tests: a first run is quicker.
 run: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target zvr zvr-sim zvrctl zvr-demo-gen
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvr-sim zvrctl zvr-demo-gen manual
 	./tools/run-demo $(BUILD)
 
 # The package is made from the optimised build (the programs only, not the tests): the programs (stripped), the program's
-# files, desktop entry, icon, manual pages and bash completion (cmake/Package.cmake).
+# files, the manual (ZelvaronHandleiding.pdf), desktop entry, icon, manual pages and bash completion (cmake/Package.cmake).
 # dpkg-shlibdeps (dpkg-dev, with file) gives the libraries it depends on.
 package: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target zvr zvrctl zvr-sim man_pages
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvrctl zvr-sim man_pages manual
 	cd $(BUILD) && cpack -G DEB
 	@ls -1 $(BUILD)/zvr_*.deb
 

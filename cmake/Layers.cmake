@@ -7,7 +7,7 @@ set(ZVR_LAYER_FOLDERS
   common platform data/datapacket data data/ui bus bus/ui pctouch pctouch/ui pctouch/screens
   phone phone/ui
   reports project members members/ui modules modules/ui panel panel/ui app
-  tools/zvrctl tools/zvr-sim tools/demo)
+  tools/zvrctl tools/zvr-sim tools/demo tools/manual)
 
 set(ZVR_LAYER_common "")
 set(ZVR_LAYER_platform common)
@@ -36,3 +36,5 @@ set(ZVR_LAYER_app modules/ui panel/ui pctouch/screens phone/ui bus/ui reports pr
 set(ZVR_LAYER_tools/zvrctl panel reports)
 set(ZVR_LAYER_tools/zvr-sim panel)
 set(ZVR_LAYER_tools/demo app)
+# zvr-manual: the manual's PDF from its chapters, with the report writer only.
+set(ZVR_LAYER_tools/manual reports)

@@ -1,19 +1,22 @@
 # The Debian package (make package): the three programs in bin, the program's own files
-# (resources/ and the example project) in share/zvr, a desktop entry and icon, manual pages
+# (resources/, the example project and the manual) in share/zvr, a desktop entry and icon, manual pages
 # of zvrctl and zvr-sim made from their usage texts, and bash completion for zvrctl.
 # An installed zvr finds its files in ../share/zvr beside its bin folder and keeps the
 # user's files in the user's folders (src/common/app_dir.h).
 include(GNUInstallDirs)
 
 set(ZVR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zvr)
-# Installing (and cpack) builds nothing: make package builds the programs and manual pages
-# first, and the package test runs after the test build.
+# Installing (and cpack) builds nothing: make package builds the programs, the manual and the
+# manual pages first, and the package test runs after the test build.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS zvr zvrctl zvr-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${ZVR_DATA_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/VoorbeeldProject
         DESTINATION ${ZVR_DATA_DIR}/Files)
+# The installer's manual (the manual target, tools/manual), where Help looks: AppDir/Manual.
+install(FILES ${CMAKE_BINARY_DIR}/src/app/Manual/ZelvaronHandleiding.pdf
+        DESTINATION ${ZVR_DATA_DIR}/Manual)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/zvr.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/zvr.svg

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as an installer gets it. Usage: package_test.sh FOLDER_WITH_THE_DEB
 # 1. Unpacks zvr_*.deb into a temporary root (dpkg-deb -x) and checks that the programs,
-#    the program's files, the desktop entry, the icon, the manual pages and the bash
+#    the program's files, the manual, the desktop entry, the icon, the manual pages and the bash
 #    completion are where an installation puts them.
 # 2. Runs zvrctl --help and zvr-sim --help from there.
 # 3. Makes the unpacked tree read-only and starts zvr offscreen from it with a temporary
@@ -31,11 +31,15 @@ for f in usr/bin/zvr usr/bin/zvrctl usr/bin/zvr-sim; do
   [ -x "$root/$f" ] || fail "$f is missing or not executable"
 done
 for f in usr/share/zvr/Versions.ini usr/share/zvr/Reports/PrintMembers.rav \
+  usr/share/zvr/Manual/ZelvaronHandleiding.pdf \
   usr/share/zvr/Files/VoorbeeldProject/Members.xml \
   usr/share/applications/zvr.desktop usr/share/icons/hicolor/scalable/apps/zvr.svg \
   usr/share/bash-completion/completions/zvrctl; do
   [ -f "$root/$f" ] || fail "$f is missing"
 done
+# The manual where the installed program's Help looks (AppDir/Manual).
+head -c 5 "$root/usr/share/zvr/Manual/ZelvaronHandleiding.pdf" | grep -qx '%PDF-' ||
+  fail "the manual is no PDF"
 grep -qx 'Exec=zvr' "$root/usr/share/applications/zvr.desktop" || fail "the desktop entry does not start zvr"
 grep -qx 'Icon=zvr' "$root/usr/share/applications/zvr.desktop" || fail "the desktop entry names no zvr icon"
 # The manual pages carry the usage texts.

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtEndian>
 
 namespace zvr::test {
@@ -27,14 +28,35 @@ QByteArray inflate(const QByteArray& data) {
     return qUncompress(framed);
 }
 
+// The next "N 0 obj" at or after from: N, and where the object's body begins; -1 when there
+// is none. Found by plain text search, not a regular expression: a regular expression checks
+// its whole subject on every call, and a file with pictures holds megabytes of stream data.
+struct ObjectStart {
+    int number = -1;
+    qsizetype body = -1;
+};
+
+ObjectStart nextObject(const QString& text, qsizetype from) {
+    const QLatin1String marker(" 0 obj");
+    for (qsizetype at = text.indexOf(marker, from); at >= 0; at = text.indexOf(marker, at + 1)) {
+        qsizetype first = at;
+        while (first > 0 && text.at(first - 1).isDigit())
+            --first;
+        if (first < at)
+            return {text.mid(first, at - first).toInt(), at + marker.size()};
+    }
+    return {};
+}
+
 // Objects that hold one integer ("8 0 obj 1234 endobj"): the lengths a stream's /Length may
 // refer to (Qt's writer puts a content stream's length in its own object after the stream).
 QHash<int, qsizetype> integerObjects(const QString& text) {
     QHash<int, qsizetype> integers;
-    static const QRegularExpression integer(QStringLiteral("(\\d+) 0 obj\\s*(\\d+)\\s*endobj"));
-    for (auto it = integer.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        integers.insert(m.captured(1).toInt(), m.captured(2).toLongLong());
+    static const QRegularExpression integer(QStringLiteral("^\\s*(\\d+)\\s*endobj"));
+    for (ObjectStart o = nextObject(text, 0); o.number >= 0; o = nextObject(text, o.body)) {
+        const QRegularExpressionMatch m = integer.match(text.mid(o.body, 40));
+        if (m.hasMatch())
+            integers.insert(o.number, m.captured(1).toLongLong());
     }
     return integers;
 }
@@ -56,10 +78,10 @@ QHash<int, PdfObject> readObjects(const QByteArray& pdf) {
     QHash<int, PdfObject> objects;
     const QString text = QString::fromLatin1(pdf); // one character per byte
     const QHash<int, qsizetype> integers = integerObjects(text);
-    static const QRegularExpression start(QStringLiteral("(\\d+) 0 obj"));
     qsizetype from = 0;
-    for (QRegularExpressionMatch m = start.match(text); m.hasMatch(); m = start.match(text, from)) {
-        const qsizetype begin = m.capturedEnd();
+    for (ObjectStart start = nextObject(text, 0); start.number >= 0;
+         start = nextObject(text, from)) {
+        const qsizetype begin = start.body;
         qsizetype end = text.indexOf(QLatin1String("endobj"), begin);
         if (end < 0)
             break;
@@ -82,7 +104,7 @@ QHash<int, PdfObject> readObjects(const QByteArray& pdf) {
         } else {
             object.dictionary = text.mid(begin, end - begin);
         }
-        objects.insert(m.captured(1).toInt(), object);
+        objects.insert(start.number, object);
         from = end + 6;
     }
     return objects;
@@ -214,6 +236,22 @@ PdfText readPdfText(const QByteArray& pdf) {
         result.pages << pageText(objects.value(contents).stream(), fonts);
     }
     return result;
+}
+
+int pdfImageCount(const QByteArray& pdf) {
+    const QHash<int, PdfObject> objects = readObjects(pdf);
+    // A picture with transparency carries its mask as an image of its own.
+    QSet<int> masks;
+    for (const PdfObject& object : objects) {
+        if (const int mask = reference(object.dictionary, QStringLiteral("/SMask")); mask >= 0)
+            masks.insert(mask);
+    }
+    int count = 0;
+    for (auto it = objects.cbegin(); it != objects.cend(); ++it) {
+        if (it->dictionary.contains(QLatin1String("/Subtype /Image")) && !masks.contains(it.key()))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace zvr::test

@@ -18,4 +18,7 @@ struct PdfText {
 
 PdfText readPdfText(const QByteArray& pdf);
 
+// The number of images the file holds (image objects: a picture drawn twice is held once).
+int pdfImageCount(const QByteArray& pdf);
+
 } // namespace zvr::test
