@@ -23,7 +23,7 @@ struct Hub::Client {
     QString address;
     TelegramPairer pairer;
     SequenceSplitter splitter;
-    qint64 partialSinceMs = 0; // when the incomplete sequence began
+    qint64 partialSinceMs = 0;  // when the incomplete sequence began
     std::deque<Sequence> queue; // complete sequences waiting for the bus
     int queued = 0;             // their telegrams
     qint64 in = 0;              // telegrams taken from the client
@@ -114,7 +114,7 @@ void Hub::useLink(Link* link) {
 }
 
 bool Hub::upstreamUp() const {
-    return m_link && m_link->isUp();
+    return m_wasUp && m_link && m_link->isUp();
 }
 
 void Hub::connectUpstream() {
@@ -161,8 +161,8 @@ void Hub::upstreamCameUp() {
 void Hub::upstreamLost(const QString& reason) {
     if (m_wasUp) {
         m_wasUp = false;
-        emit note(QStringLiteral("the interface is down (%1); the clients stay connected")
-                      .arg(reason));
+        emit note(
+            QStringLiteral("the interface is down (%1); the clients stay connected").arg(reason));
         dropQueued(QStringLiteral("the interface is down"));
         emit upstreamChanged(false);
         stateChanged();
@@ -408,8 +408,8 @@ void Hub::drop(int id, const QString& why) {
 void Hub::answerStatus(Client& client) {
     client.statusOnly = true;
     client.sniffing = false;
-    const QByteArray answer = QByteArray(kStatusMarker) +
-                              QJsonDocument(state()).toJson(QJsonDocument::Compact) + '\n';
+    const QByteArray answer =
+        QByteArray(kStatusMarker) + QJsonDocument(state()).toJson(QJsonDocument::Compact) + '\n';
     if (client.socket) {
         client.socket->write(answer);
         client.socket->disconnectFromHost();
@@ -450,6 +450,8 @@ void Hub::fromBus(Telegram telegram) {
 }
 
 void Hub::deliver(Client& client, const QByteArray& bytes) {
+    if (client.socket && client.socket->state() != QAbstractSocket::ConnectedState)
+        return; // gone; its disconnection is on its way
     client.out += bytes.size() / 2;
     if (client.socket)
         client.socket->write(bytes);
@@ -664,7 +666,8 @@ void Hub::writeState() {
     else if (file.write(QJsonDocument(state()).toJson()) < 0 || !file.commit())
         error = file.errorString();
     if (!error.isEmpty() && error != m_lastStateError)
-        emit note(QStringLiteral("the state file %1 cannot be written: %2").arg(m_stateFile, error));
+        emit note(
+            QStringLiteral("the state file %1 cannot be written: %2").arg(m_stateFile, error));
     m_lastStateError = error;
 }
 

@@ -33,9 +33,8 @@ int main(int argc, char** argv) {
                          [&out](int client, zvr::bus::Telegram t) {
                              out << "client " << client << ' ' << t.toHex() << Qt::endl;
                          });
-        QObject::connect(&hub, &zvr::hub::Hub::telegramFromBus, [&out](zvr::bus::Telegram t) {
-            out << "bus " << t.toHex() << Qt::endl;
-        });
+        QObject::connect(&hub, &zvr::hub::Hub::telegramFromBus,
+                         [&out](zvr::bus::Telegram t) { out << "bus " << t.toHex() << Qt::endl; });
     }
     if (options->serialDevice.isEmpty())
         hub.useTcpInterface(options->tcpHost, options->tcpPort);

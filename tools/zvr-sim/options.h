@@ -19,7 +19,7 @@ struct SimulatorOptions {
     std::optional<double> trafficSeconds;
     quint32 seed = 1; // of the traffic's choices, so a run can be repeated
     bool echo = true;
-    bool pace = false; // the bus's real rate, 480 telegrams a second
+    bool pace = false;      // the bus's real rate, 480 telegrams a second
     bool oneStream = false; // the modules hear every client as one stream
     bool verbose = false;
     bool help = false;

@@ -5,6 +5,7 @@
 #include "climate_command.h"
 #include "clock_command.h"
 #include "display_command.h"
+#include "hub_command.h"
 #include "import_command.h"
 #include "light_command.h"
 #include "member_command.h"
@@ -55,6 +56,7 @@ void printUsage(QTextStream& out) {
     zvrctl::printClockUsage(out);
     zvrctl::printPanelUsage(out);
     zvrctl::printImportUsage(out);
+    zvrctl::printHubUsage(out);
 }
 
 // The entries of the usage text that start with "zvrctl COMMAND", each with its explaining
@@ -159,6 +161,8 @@ int main(int argc, char** argv) {
         return zvrctl::runPanel(args, out, err);
     if (command == QLatin1String("import"))
         return zvrctl::runImport(args, out, err);
+    if (command == QLatin1String("hub"))
+        return zvrctl::runHub(args, out, err);
     err << "zvrctl: unknown command '" << command << "'\n";
     printUsage(err);
     return 2;
