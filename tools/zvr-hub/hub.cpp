@@ -197,9 +197,13 @@ zvr::Status Hub::listen(const QHostAddress& address, quint16 port) {
                              .arg(address.toString())
                              .arg(port)
                              .arg(m_server.errorString()));
+    start();
+    return {};
+}
+
+void Hub::start() {
     writeState();
     connectUpstream();
-    return {};
 }
 
 bool Hub::admitted(const QHostAddress& peer) const {

@@ -76,6 +76,8 @@ public:
 
     // Listens for clients and starts reaching the interface.
     zvr::Status listen(const QHostAddress& address, quint16 port);
+    // Starts reaching the interface without listening (clients in the same process only).
+    void start();
     quint16 port() const { return m_server.serverPort(); }
     QHostAddress address() const { return m_server.serverAddress(); }
 

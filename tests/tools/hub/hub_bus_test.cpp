@@ -41,10 +41,13 @@ public:
                     continue;
                 }
                 auto* far = new QTcpSocket(near);
-                QObject::connect(near, &QTcpSocket::readyRead, far,
-                                 [near, far] { far->write(near->readAll()); });
-                QObject::connect(far, &QTcpSocket::readyRead, near,
-                                 [near, far] { near->write(far->readAll()); });
+                const auto pass = [](QTcpSocket* from, QTcpSocket* to) {
+                    const QByteArray bytes = from->readAll();
+                    if (to->isOpen())
+                        to->write(bytes);
+                };
+                QObject::connect(near, &QTcpSocket::readyRead, far, [=] { pass(near, far); });
+                QObject::connect(far, &QTcpSocket::readyRead, near, [=] { pass(far, near); });
                 QObject::connect(far, &QTcpSocket::disconnected, near, &QTcpSocket::abort);
                 far->connectToHost(QHostAddress::LocalHost, m_to);
                 m_ends.append(near);
