@@ -65,7 +65,7 @@ run: deps $(BUILD)/build.ninja
 # files, desktop entry, icon, manual pages and bash completion (cmake/Package.cmake).
 # dpkg-shlibdeps (dpkg-dev, with file) gives the libraries it depends on.
 package: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target zvr zvrctl zvr-sim man_pages
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvrctl zvr-sim zvr-hub man_pages
 	cd $(BUILD) && cpack -G DEB
 	@ls -1 $(BUILD)/zvr_*.deb
 
