@@ -323,6 +323,16 @@ TEST(ZvrHubProcess, ServesZvrctlAndTellsItsState) {
     ASSERT_TRUE(waitUntil([&] { return heard.contains(seq::set(25, 3).first()); }, 10000));
     EXPECT_TRUE(watcher.waitForBytes(2));
 
+    // The sender has gone: the watcher is the one client.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QJsonObject file = QJsonDocument::fromJson(readFileBytes(stateFile)).object();
+            return file[QStringLiteral("telegramsToBus")].toInt() == 1 &&
+                   file[QStringLiteral("clients")].toArray().size() == 1;
+        },
+        10000))
+        << readFileBytes(stateFile).constData();
+
     const CliRun status =
         zvrctl({QStringLiteral("hub"), QStringLiteral("status"), QStringLiteral("--tcp"), tcp});
     ASSERT_EQ(status.exitCode, 0) << status.err.constData();
@@ -334,14 +344,6 @@ TEST(ZvrHubProcess, ServesZvrctlAndTellsItsState) {
     ASSERT_EQ(clients.size(), 1) << status.out.constData(); // the watcher
     EXPECT_TRUE(clients[0][QStringLiteral("address")].toString().startsWith("127.0.0.1:"));
     EXPECT_EQ(clients[0][QStringLiteral("telegramsOut")].toInt(), 1);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QJsonObject file = QJsonDocument::fromJson(readFileBytes(stateFile)).object();
-            return file[QStringLiteral("telegramsToBus")].toInt() == 1 &&
-                   file[QStringLiteral("clients")].toArray().size() == 1;
-        },
-        10000))
-        << readFileBytes(stateFile).constData();
 
     // Another address than this computer's needs --allow, and never in the tests.
     const CliRun refused = runToEnd(QStringLiteral(ZVR_HUB_PATH),

@@ -112,7 +112,9 @@ TEST(HubTurns, InterleavedSequencesOfTwoClientsGoOutWholeEachInTurn) {
 // After a request the bus stays with the client that asked while its answers come; another
 // client's telegram waits until the bus has been quiet, then goes.
 TEST(HubTurns, AnotherClientWaitsWhileTheAnswersToARequestCome) {
-    PlayedHub h(quick());
+    hub::HubSettings s = quick();
+    s.answerGapMs = 1000; // longer than any pause between the answers below, however loaded
+    PlayedHub h(s);
     const int asker = h.hub.addLocalClient();
     const int other = h.hub.addLocalClient();
     const Sequence request = seq::dataSelect(17, 5, 1);
