@@ -6,7 +6,7 @@ set(ZVR_LAYER_FOLDERS
   common platform data/datapacket data data/ui bus bus/ui pctouch pctouch/ui pctouch/screens
   phone phone/ui
   reports project members members/ui modules modules/ui panel panel/ui app
-  tools/zvrctl tools/zvr-sim tools/demo)
+  tools/zvrctl tools/zvr-sim tools/zvr-hub tools/demo)
 
 set(ZVR_LAYER_common "")
 set(ZVR_LAYER_platform common)
@@ -33,4 +33,6 @@ set(ZVR_LAYER_app "*")
 # The command line and the virtual bus use the core libraries only, no window.
 set(ZVR_LAYER_tools/zvrctl panel reports)
 set(ZVR_LAYER_tools/zvr-sim panel)
+# The hub knows the bus's links and sequences, nothing of modules or projects.
+set(ZVR_LAYER_tools/zvr-hub bus)
 set(ZVR_LAYER_tools/demo app)
