@@ -23,7 +23,7 @@ struct Hub::Client {
     QString address;
     TelegramPairer pairer;
     SequenceSplitter splitter;
-    qint64 partialSinceMs = 0;  // when the incomplete sequence began
+    qint64 partialSinceMs = 0;  // when the client last sent bytes
     std::deque<Sequence> queue; // complete sequences waiting for the bus
     int queued = 0;             // their telegrams
     qint64 in = 0;              // telegrams taken from the client
@@ -42,8 +42,6 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 3000;
 constexpr int kStateIntervalMs = 200;
-// Credit the pace saves while the hub waits for its timer: a late tick does not slow the bus.
-constexpr double kMaxCredit = 8;
 
 QString hexOf(const Sequence& sequence) {
     QStringList parts;
@@ -325,10 +323,10 @@ void Hub::take(int id, const QByteArray& bytes) {
 
 void Hub::takeTelegrams(Client& client, const QByteArray& bytes) {
     const qint64 now = m_clock.elapsed();
+    // A client stalls when it sends nothing more: the bound runs from its last bytes.
+    client.partialSinceMs = now;
     for (const Telegram t : client.pairer.feed(bytes)) {
         ++client.in;
-        if (!client.splitter.midSequence())
-            client.partialSinceMs = now;
         const Sequence sequence = client.splitter.feed(t);
         if (sequence.isEmpty())
             continue;
@@ -494,7 +492,9 @@ void Hub::checkBounds(qint64 now) {
             client->sniffing = false;
             takeTelegrams(*client, std::exchange(client->sniffed, {}));
         }
-        if (!client->splitter.midSequence() ||
+        // Bytes the hub has not read yet (its queue is full) are no stall.
+        const bool unread = client->socket && client->socket->bytesAvailable() > 0;
+        if (!client->splitter.midSequence() || unread ||
             now - client->partialSinceMs < m_settings.sequenceBoundMs)
             continue;
         const Sequence partial = client->splitter.takePartial();
@@ -527,7 +527,7 @@ void Hub::pump() {
         const qint64 ns = m_clock.nsecsElapsed();
         if (paced) {
             m_credit += double(ns - m_creditAtNs) * m_settings.paceTelegramsPerSecond / 1e9;
-            m_credit = std::min(m_credit, kMaxCredit);
+            m_credit = std::min(m_credit, double(kMaxBurst));
         }
         m_creditAtNs = ns;
         QList<int> readOn;
@@ -596,7 +596,8 @@ void Hub::pump() {
             soonest(0);
     }
     for (const auto& [id, client] : m_clients) {
-        if (client->splitter.midSequence())
+        const bool unread = client->socket && client->socket->bytesAvailable() > 0;
+        if (client->splitter.midSequence() && !unread)
             soonest(client->partialSinceMs + m_settings.sequenceBoundMs - now);
         if (client->sniffing && !client->sniffed.isEmpty())
             soonest(client->connectedMs + m_settings.sequenceBoundMs - now);

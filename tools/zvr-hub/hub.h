@@ -28,6 +28,10 @@ inline constexpr char kStatusRequest[] = "zvr-hub status?\n";
 // What precedes the state (one line of JSON) in the answer.
 inline constexpr char kStatusMarker[] = "zvr-hub state ";
 
+// Telegrams the pace may let out at once: the credit saved while the hub waited for its timer,
+// so that a late tick on a loaded computer does not slow the bus (about 0.1 s of the bus).
+inline constexpr int kMaxBurst = 48;
+
 struct HubSettings {
     // Telegrams a second the hub puts on the bus (the bus's own rate: 9600 baud, 8N1).
     int paceTelegramsPerSecond = 9600 / 20;

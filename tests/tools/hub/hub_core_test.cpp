@@ -4,6 +4,7 @@
 #include "hub_options.h"
 #include "sequence_splitter.h"
 
+#include "../sim/sim_support.h"
 #include "bus/sequences.h"
 #include "support/test_support.h"
 
@@ -147,9 +148,33 @@ TEST(HubTurns, AFloodDoesNotDelayAnotherClientsSingleTelegram) {
     h.hub.feedClient(flooder, toBytes(flood));
     h.hub.feedClient(single, toBytes({kSet}));
     ASSERT_TRUE(waitUntil([&] { return h.bus.indexOf(kSet) >= 0; }, 5000));
-    // The pace's first few telegrams, and one turn of the flood at most.
-    EXPECT_LE(h.bus.indexOf(kSet), 10);
+    // What the pace let out at once before the single telegram came, and one turn of the flood
+    // at most.
+    EXPECT_LE(h.bus.indexOf(kSet), hub::kMaxBurst + 1);
     EXPECT_GT(h.hub.queuedTelegrams(), 900) << "the flood went out at once, not at the pace";
+}
+
+// A client held back in TCP (its queue is full) is not stalling: a sequence cut by the hub's own
+// reading in passes waits for the rest however long the queue takes to drain.
+TEST(HubBounds, ASequenceCutByTheHubsOwnReadingIsNotDropped) {
+    hub::HubSettings s = quick();
+    s.paceTelegramsPerSecond = 20; // the queue drains slower than the bound
+    s.maxQueuedTelegrams = 6;
+    s.readChunk = 8; // four telegrams a pass: a program sequence is cut every other pass
+    PlayedHub h(s);
+    test::BusClient client(h.hub.port());
+    ASSERT_TRUE(waitUntil([&] { return h.hub.clientCount() == 1; }, 10000));
+    Sequence sent;
+    for (int slot = 0; slot < 10; ++slot)
+        sent += seq::programSlot(10, 3, Telegram::raw(slot, 0x0C), slot);
+    client.send(sent);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return h.bus.written.size() >= sent.size() ||
+                   !h.notes.filter(QStringLiteral("dropped")).isEmpty();
+        },
+        20000));
+    EXPECT_EQ(h.bus.written, sent) << h.notes.join(QLatin1Char('\n')).toStdString();
 }
 
 // A client that stops, or goes, in the middle of a program sequence never puts a part of it on
