@@ -82,7 +82,7 @@ struct House {
     }
 };
 
-// Round trips of one telegram at a time, in microseconds, sorted.
+// Round trips of one telegram at a time, 4 ms apart, in microseconds, sorted.
 std::vector<double> roundTrips(quint16 port, int count) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
@@ -95,6 +95,9 @@ std::vector<double> roundTrips(quint16 port, int count) {
     QByteArray got;
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
     for (int i = 0; i < count; ++i) {
+        // Below the bus's rate, so that the pace never holds a telegram back: what is measured
+        // is the hub's own time.
+        waitUntil([] { return false; }, 4);
         got.clear();
         const char t[2] = {char(i & 0x7F), char(0x3E)}; // Set, group 14: nobody answers
         QElapsedTimer timer;
@@ -151,16 +154,17 @@ int main(int argc, char** argv) {
     House unpaced{sim::BusOptions{}};
     QProcess hub;
     const quint16 hubPort = startHub(hub, unpaced.bus.port());
-    constexpr int kTrips = 2000;
+    constexpr int kTrips = 1000;
     const std::vector<double> direct = roundTrips(unpaced.bus.port(), kTrips);
     const std::vector<double> viaHub = roundTrips(hubPort, kTrips);
-    std::printf("one telegram there and back at loopback (%d times, bus without pace):\n"
-                "  straight         median %7.1f us  99th percentile %7.1f us\n"
-                "  through the hub  median %7.1f us  99th percentile %7.1f us\n"
-                "  the hub adds     median %7.1f us  99th percentile %7.1f us\n",
-                kTrips, percentile(direct, 0.5), percentile(direct, 0.99), percentile(viaHub, 0.5),
-                percentile(viaHub, 0.99), percentile(viaHub, 0.5) - percentile(direct, 0.5),
-                percentile(viaHub, 0.99) - percentile(direct, 0.99));
+    std::printf(
+        "one telegram there and back at loopback (%d times, 4 ms apart, bus without pace):\n"
+        "  straight         median %7.1f us  99th percentile %7.1f us\n"
+        "  through the hub  median %7.1f us  99th percentile %7.1f us\n"
+        "  the hub adds     median %7.1f us  99th percentile %7.1f us\n",
+        kTrips, percentile(direct, 0.5), percentile(direct, 0.99), percentile(viaHub, 0.5),
+        percentile(viaHub, 0.99), percentile(viaHub, 0.5) - percentile(direct, 0.5),
+        percentile(viaHub, 0.99) - percentile(direct, 0.99));
     hub.terminate();
     hub.waitForFinished(5000);
     return 0;
