@@ -264,11 +264,6 @@ Hub::Client* Hub::clientById(int client) const {
     return it == m_clients.end() ? nullptr : it->second.get();
 }
 
-qint64 Hub::telegramsFrom(int client) const {
-    const Client* c = clientById(client);
-    return c ? c->in : 0;
-}
-
 int Hub::addLocalClient() {
     if (clientCount() >= m_settings.maxClients)
         return 0;

@@ -93,8 +93,6 @@ public:
     int holder() const;
     qint64 telegramsToBus() const { return m_toBus; }
     qint64 telegramsFromBus() const { return m_fromBus; }
-    // The telegrams a client sent that the hub has taken (paired), by client id.
-    qint64 telegramsFrom(int client) const;
     QJsonObject state() const;
 
     // Clients in the same process, without a socket (the fuzz target's): served as a
