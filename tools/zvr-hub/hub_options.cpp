@@ -114,7 +114,7 @@ QString hubUsage() {
         "          [--listen ADDR:PORT] [--allow CIDR]... [--state FILE] [--verbose]\n"
         "\n"
         "  --tcp HOST:PORT          the bus interface on the network\n"
-        "  --serial DEVICE          the bus interface on a serial line (9600 baud, 8N1);\n"
+        "  --serial DEVICE          the bus interface on a serial line (9600 baud, 8N1)\n"
         "  --old-interface          the older interface's flow control\n"
         "  --listen ADDR:PORT       where clients connect (default 127.0.0.1:10002; port 0\n"
         "                           picks a free one); the first line of output says\n"
