@@ -70,7 +70,8 @@ struct House {
         if (const auto members = sim::readProjectMembers(dir.path()); members.ok())
             for (const sim::VirtualModule& m : members->modules)
                 bus.modules().add(m);
-        bus.listen(0);
+        if (!bus.listen(0))
+            std::fprintf(stderr, "bench_hub: no loopback port\n");
     }
     QStringList all(const char* command, quint16 port) const {
         return {QString::fromLatin1(command),
