@@ -68,7 +68,7 @@ run: deps $(BUILD)/build.ninja
 # files, the manual (ZelvaronHandleiding.pdf), desktop entry, icon, manual pages and bash completion (cmake/Package.cmake).
 # dpkg-shlibdeps (dpkg-dev, with file) gives the libraries it depends on.
 package: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target zvr zvrctl zvr-sim man_pages manual
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvrctl zvr-sim zvr-hub man_pages manual
 	cd $(BUILD) && cpack -G DEB
 	@ls -1 $(BUILD)/zvr_*.deb
 

@@ -7,7 +7,7 @@ set(ZVR_LAYER_FOLDERS
   common platform data/datapacket data data/ui bus bus/ui pctouch pctouch/ui pctouch/screens
   phone phone/ui
   reports project members members/ui modules modules/ui panel panel/ui app
-  tools/zvrctl tools/zvr-sim tools/demo tools/manual)
+  tools/zvrctl tools/zvr-sim tools/zvr-hub tools/demo tools/manual)
 
 set(ZVR_LAYER_common "")
 set(ZVR_LAYER_platform common)
@@ -35,6 +35,8 @@ set(ZVR_LAYER_app modules/ui panel/ui pctouch/screens phone/ui bus/ui reports pr
 # The command line and the virtual bus use the core libraries only, no window.
 set(ZVR_LAYER_tools/zvrctl panel reports)
 set(ZVR_LAYER_tools/zvr-sim panel)
+# The hub knows the bus's links and sequences, nothing of modules or projects.
+set(ZVR_LAYER_tools/zvr-hub bus)
 set(ZVR_LAYER_tools/demo app)
 # zvr-manual: the manual's PDF from its chapters, with the report writer only.
 set(ZVR_LAYER_tools/manual reports)

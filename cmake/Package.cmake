@@ -10,7 +10,12 @@ set(ZVR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zvr)
 # manual pages first, and the package test runs after the test build.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-install(TARGETS zvr zvrctl zvr-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zvr zvrctl zvr-sim zvr-hub RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# zvr-hub as a service, off until enabled; its settings are the administrator's (a conffile).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/zvr-hub.service DESTINATION lib/systemd/system)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/zvr-hub.default DESTINATION /etc/default
+        RENAME zvr-hub)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/conffiles)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${ZVR_DATA_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/VoorbeeldProject
         DESTINATION ${ZVR_DATA_DIR}/Files)
@@ -27,7 +32,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/zvrctl.bash-completion
 # Manual pages from the usage texts, made when the programs change.
 set(ZVR_MAN_PAGES)
 foreach(entry "zvrctl|command line tool of the Zelvaron configuration software|COMMAND [OPTIONS]"
-              "zvr-sim|virtual Zelvaron bus interface on 127.0.0.1|[OPTIONS]")
+              "zvr-sim|virtual Zelvaron bus interface on 127.0.0.1|[OPTIONS]"
+              "zvr-hub|one Zelvaron bus interface shared by several tools|[OPTIONS]")
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 program)
   list(GET entry 1 summary)
@@ -52,7 +58,8 @@ set(CPACK_PACKAGE_CONTACT "Zelvaron configuration software team <zvr@localhost>"
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration tool for a Zelvaron home-automation bus")
 set(CPACK_PACKAGE_DESCRIPTION
     "The installer's configuration tool for a Zelvaron home-automation bus (zvr), its command
-line tool (zvrctl) and a virtual bus interface (zvr-sim).")
+line tool (zvrctl), a virtual bus interface (zvr-sim) and a service that shares one bus
+interface between several tools (zvr-hub).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -27,14 +27,15 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 
 # --- What the package holds ---------------------------------------------------------------
-for f in usr/bin/zvr usr/bin/zvrctl usr/bin/zvr-sim; do
+for f in usr/bin/zvr usr/bin/zvrctl usr/bin/zvr-sim usr/bin/zvr-hub; do
   [ -x "$root/$f" ] || fail "$f is missing or not executable"
 done
 for f in usr/share/zvr/Versions.ini usr/share/zvr/Reports/PrintMembers.rav \
   usr/share/zvr/Manual/ZelvaronHandleiding.pdf \
   usr/share/zvr/Files/VoorbeeldProject/Members.xml \
   usr/share/applications/zvr.desktop usr/share/icons/hicolor/scalable/apps/zvr.svg \
-  usr/share/bash-completion/completions/zvrctl; do
+  usr/share/bash-completion/completions/zvrctl usr/lib/systemd/system/zvr-hub.service \
+  etc/default/zvr-hub; do
   [ -f "$root/$f" ] || fail "$f is missing"
 done
 # The manual where the installed program's Help looks (AppDir/Manual).
@@ -59,6 +60,12 @@ commands=$(bash -c 'source "$1"; PATH="$2:$PATH"; COMP_WORDS=(zvrctl pro); COMP_
 grep -q 'zvrctl send' "$work/zvrctl.txt" || fail "zvrctl --help printed no usage"
 "$root/usr/bin/zvr-sim" --help >"$work/sim.txt" || fail "zvr-sim --help failed"
 grep -q -- '--listen' "$work/sim.txt" || fail "zvr-sim --help printed no usage"
+"$root/usr/bin/zvr-hub" --help >"$work/hub.txt" || fail "zvr-hub --help failed"
+grep -q -- '--allow CIDR' "$work/hub.txt" || fail "zvr-hub --help printed no usage"
+grep -q '^ExecStart=/usr/bin/zvr-hub ' "$root/usr/lib/systemd/system/zvr-hub.service" ||
+  fail "the zvr-hub unit does not start zvr-hub"
+grep -qx '/etc/default/zvr-hub' <(dpkg-deb -I "$deb" conffiles) ||
+  fail "/etc/default/zvr-hub is not a conffile"
 
 # --- zvr from a read-only program folder with a temporary home -----------------------------
 home=$work/home

@@ -29,6 +29,8 @@ zvr::Result<SimulatorOptions> parseSimulatorArguments(const QStringList& argumen
             o.echo = false;
         } else if (a == QLatin1String("--pace")) {
             o.pace = true;
+        } else if (a == QLatin1String("--one-stream")) {
+            o.oneStream = true;
         } else if (a == QLatin1String("--verbose")) {
             o.verbose = true;
         } else if (a == QLatin1String("--listen")) {
@@ -78,7 +80,8 @@ QString simulatorUsage() {
         "zvr-sim: a virtual bus interface on this computer\n"
         "\n"
         "  zvr-sim [--listen 127.0.0.1:PORT] [--project DIR] [--state FILE]\n"
-        "          [--traffic SECONDS] [--seed N] [--no-echo] [--pace] [--verbose]\n"
+        "          [--traffic SECONDS] [--seed N] [--no-echo] [--pace] [--one-stream]\n"
+        "          [--verbose]\n"
         "\n"
         "  --listen 127.0.0.1:PORT  where clients connect (default 127.0.0.1:10001; port 0\n"
         "                           picks a free one); the first line of output says\n"
@@ -94,6 +97,11 @@ QString simulatorUsage() {
         "  --pace                   telegrams reach the clients at the bus's real rate\n"
         "                           (9600 baud, 8N1: 480 a second), so long sequences\n"
         "                           and progress bars take the time they take on a house\n"
+        "  --one-stream             every module hears the bus as one stream, in the order\n"
+        "                           the bus carries it, as modules on a wire do: two clients\n"
+        "                           whose program sequences interleave corrupt slots (by\n"
+        "                           default each client's sequences are followed on their\n"
+        "                           own)\n"
         "  --verbose                one line per telegram on the bus\n");
 }
 

@@ -11,7 +11,7 @@ namespace zvr::sim {
 
 // The command line of zvr-sim:
 //   zvr-sim [--listen HOST:PORT] [--project DIR] [--state FILE] [--traffic SECONDS]
-//           [--seed N] [--no-echo] [--pace] [--verbose]
+//           [--seed N] [--no-echo] [--pace] [--one-stream] [--verbose]
 struct SimulatorOptions {
     quint16 port = 10001; // always on 127.0.0.1
     QString projectDir;   // empty: no project, modules only on demand
@@ -19,7 +19,8 @@ struct SimulatorOptions {
     std::optional<double> trafficSeconds;
     quint32 seed = 1; // of the traffic's choices, so a run can be repeated
     bool echo = true;
-    bool pace = false; // the bus's real rate, 480 telegrams a second
+    bool pace = false;      // the bus's real rate, 480 telegrams a second
+    bool oneStream = false; // the modules hear every client as one stream
     bool verbose = false;
     bool help = false;
 };

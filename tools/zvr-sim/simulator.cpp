@@ -11,6 +11,7 @@ namespace {
 BusOptions busOptions(const SimulatorOptions& o) {
     BusOptions b;
     b.echo = o.echo;
+    b.oneStream = o.oneStream;
     if (o.pace)
         b.paceTelegramsPerSecond = kBusTelegramsPerSecond;
     return b;

@@ -131,7 +131,8 @@ void VirtualBus::take(int id, const QByteArray& bytes) {
     bool changed = false;
     for (const Telegram t : client->pairer.feed(bytes)) {
         pass(id, t);
-        const VirtualModules::Heard heard = m_modules.hear(id, t);
+        const VirtualModules::Heard heard =
+            m_modules.hear(m_options.oneStream ? kOneStream : id, t);
         changed = changed || heard.changed();
         for (const Telegram reply : heard.replies)
             pass(kSimulator, reply);
@@ -251,7 +252,8 @@ void VirtualBus::drop(int id, const QString& why) {
         return;
     const std::unique_ptr<Client> client = std::move(it->second);
     m_clients.erase(it);
-    m_modules.forgetSender(id);
+    if (!m_options.oneStream)
+        m_modules.forgetSender(id);
     if (client->socket) {
         client->socket->disconnect(this);
         client->socket->abort();

@@ -34,6 +34,10 @@ struct BusOptions {
     // simulator's traffic), and reaches every client when its turn comes. The real bus runs at
     // 9600 baud, 8N1: ten bits a byte, twenty a telegram, 480 telegrams a second.
     int paceTelegramsPerSecond = 0;
+    // The modules hear the bus as one stream, as modules on a wire do: a program sequence of one
+    // client that another client's telegram interrupts takes that telegram as its payload or
+    // slot. False: every module follows each client's sequences on their own.
+    bool oneStream = false;
 };
 
 // The bus's own rate: 9600 baud, 8N1.
@@ -55,6 +59,8 @@ class VirtualBus : public QObject {
 public:
     // The sender id of the telegrams the simulator puts on the bus itself; clients count from 1.
     static constexpr int kSimulator = 0;
+    // With BusOptions::oneStream: the one sender the modules hear every client telegram from.
+    static constexpr int kOneStream = -1;
 
     explicit VirtualBus(BusOptions options = {}, QObject* parent = nullptr);
     ~VirtualBus() override;

@@ -6,6 +6,7 @@
 #include "climate_command.h"
 #include "clock_command.h"
 #include "display_command.h"
+#include "hub_command.h"
 #include "import_command.h"
 #include "light_command.h"
 #include "member_command.h"
@@ -77,6 +78,7 @@ const Command kCommands[] = {
     {"clock", zvrctl::printClockUsage, zvrctl::runClock},
     {"panel", zvrctl::printPanelUsage, zvrctl::runPanel},
     {"import", zvrctl::printImportUsage, zvrctl::runImport},
+    {"hub", zvrctl::printHubUsage, zvrctl::runHub},
 };
 
 const Command* findCommand(const QString& name) {

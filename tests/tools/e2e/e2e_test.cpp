@@ -8,6 +8,7 @@
 #include "app/receive_path.h"
 #include "bus/ui/bus_monitor.h"
 #include "data/table.h"
+#include "hub.h"
 #include "modules/read_out.h"
 #include "modules/ui/btq_window.h"
 #include "pctouch/ui/pctouch_screen.h"
@@ -59,6 +60,8 @@ struct EndToEnd {
     }()};
     QList<OnBus> onBus;
     int clients = 0;
+    // When set, the program reaches the bus through this hub instead of straight.
+    hub::Hub* hub = nullptr;
 
     // Starts the bus, opens the project and waits until the program is connected.
     void start() {
@@ -88,6 +91,13 @@ struct EndToEnd {
         QObject::connect(&simulator.bus(), &sim::VirtualBus::clientLeft, [this] { --clients; });
         const Status started = simulator.start();
         ASSERT_TRUE(started.ok()) << started.errorText().toStdString();
+        quint16 programPort = simulator.port();
+        if (hub) {
+            hub->useTcpInterface(QStringLiteral("127.0.0.1"), simulator.port());
+            ASSERT_TRUE(hub->listen(QHostAddress(QHostAddress::LocalHost), 0).ok());
+            ASSERT_TRUE(waitUntil([this] { return hub->upstreamUp() && clients == 1; }));
+            programPort = hub->port();
+        }
         const QString projSett = f.projects.file(QStringLiteral("Huis/ProjSett.ini"));
         ASSERT_TRUE(QDir().mkpath(f.projects.file(QStringLiteral("Huis"))));
         IniFile ini(projSett);
@@ -96,11 +106,11 @@ struct EndToEnd {
         ASSERT_TRUE(
             ini.writeString(com, QStringLiteral("LanHost"), QStringLiteral("127.0.0.1")).ok());
         ASSERT_TRUE(
-            ini.writeString(com, QStringLiteral("LanPort"), QString::number(simulator.port()))
-                .ok());
+            ini.writeString(com, QStringLiteral("LanPort"), QString::number(programPort)).ok());
         open();
-        ASSERT_TRUE(waitUntil([&] { return f.bus.isTcpUp() && clients == 1; }))
-            << "the program did not connect to the virtual bus";
+        ASSERT_TRUE(waitUntil([&] {
+            return f.bus.isTcpUp() && clients == 1 && (!hub || hub->clientCount() == 1);
+        })) << "the program did not connect to the virtual bus";
     }
 
     QString tcp() const { return QStringLiteral("127.0.0.1:%1").arg(simulator.port()); }
@@ -148,6 +158,26 @@ TEST(EndToEnd, SetGoesOnTheVirtualBusAndItsEchoIsShownWithTheMemberName) {
     // Exactly the one telegram, from the program's connection; the list was cleared first.
     EXPECT_EQ(e.onBus, (QList<OnBus>{{1, bus::Telegram::raw(25, 0x33)}}));
     EXPECT_EQ(e.monitorList().size(), 1);
+}
+
+// The program with its TCP setting pointed at zvr-hub works as it does straight on the bus: its
+// Set goes out and comes back named, its parameter block lands in the module.
+TEST(EndToEnd, TheProgramWorksThroughTheHub) {
+    hub::Hub hub;
+    EndToEnd e;
+    e.hub = &hub;
+    ASSERT_NO_FATAL_FAILURE(e.start());
+    e.f.select(QStringLiteral("Keuken"));
+    e.f.child<QPushButton>(QStringLiteral("btnSet"))->click();
+    ASSERT_TRUE(waitUntil([&] { return e.monitorListHas(QStringLiteral("Set 3 25 - Keuken (")); }))
+        << e.monitorList().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(e.onBus, (QList<OnBus>{{1, bus::Telegram::raw(25, 0x33)}}));
+
+    e.f.child<QCheckBox>(QStringLiteral("cbParameter1"))->click();
+    e.f.child<QPushButton>(QStringLiteral("btnParameters"))->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return test::slotInStateFile(e.moduleInStateFile("3/25"), 126) == QJsonArray{1, 0};
+    })) << test::readFileBytes(e.stateFile).left(400).toStdString();
 }
 
 TEST(EndToEnd, ProgrammedSlotShowsInTheStateFileAndEmptyingKeepsOnlySlot1) {

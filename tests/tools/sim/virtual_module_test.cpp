@@ -341,10 +341,11 @@ TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
     EXPECT_EQ(defaults->port, 10001);
     EXPECT_TRUE(defaults->echo);
     EXPECT_FALSE(defaults->pace);
+    EXPECT_FALSE(defaults->oneStream);
     EXPECT_FALSE(defaults->trafficSeconds.has_value());
-    const auto all = parseSimulatorArguments({"--listen", "127.0.0.1:0", "--project", "p",
-                                              "--state", "s.json", "--traffic", "0.5", "--seed",
-                                              "9", "--no-echo", "--pace", "--verbose"});
+    const auto all = parseSimulatorArguments(
+        {"--listen", "127.0.0.1:0", "--project", "p", "--state", "s.json", "--traffic", "0.5",
+         "--seed", "9", "--no-echo", "--pace", "--one-stream", "--verbose"});
     ASSERT_TRUE(all.ok()) << all.errorText().toStdString();
     EXPECT_EQ(all->port, 0);
     EXPECT_EQ(all->projectDir, QStringLiteral("p"));
@@ -353,6 +354,7 @@ TEST(SimulatorOptions, ListensOnLoopbackOnlyAndChecksEveryValue) {
     EXPECT_EQ(all->seed, 9u);
     EXPECT_FALSE(all->echo);
     EXPECT_TRUE(all->pace);
+    EXPECT_TRUE(all->oneStream);
     EXPECT_TRUE(all->verbose);
     const QList<QStringList> bad = {
         {"--traffic", "0"}, {"--traffic", "-1"}, {"--traffic", "nan"},      {"--traffic", "inf"},
