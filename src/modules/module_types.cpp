@@ -263,6 +263,7 @@ QList<ModuleType> makeTypes() {
     kxw.readOuts = relayReadOuts();
     kxw.readBacks = relayReadBacks();
     kxw.rowSlots = relayRowSlots;
+    kxw.logicRules = &kRelayLogic;
     kxw.byteFields = {1};
     // Function Null is a pause in the loop, the ventilator's member in slot 3, raw data
     // elsewhere.
@@ -507,6 +508,7 @@ QList<ModuleType> makeTypes() {
         {QStringLiteral("btnSet"), QStringLiteral("Set"), ModuleTest::Set},
         {QStringLiteral("btnStatus"), QStringLiteral("Status"), ModuleTest::Status}};
     oldLogic.rowSlots = oldLogicRowSlots;
+    oldLogic.logicRules = &kOldLogic;
     t << oldLogic;
 
     // The older displays: every row of the member shown as raw rows; pages of their own.

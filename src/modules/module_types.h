@@ -17,6 +17,7 @@ struct ModuleMember;
 struct ActionRow;
 struct SlotValue;
 struct SlotBatch;
+struct LogicModuleRules;
 
 // The slots one action row puts into the module, from the row and the member's fields (a
 // type's slot image is this, row after row: slot_image.h).
@@ -158,6 +159,9 @@ struct ModuleType {
     // The rows are timers of two lines each (`Register` 1 and 2), line n programmed into the
     // timer's first slot + n - 1 (the clock module).
     bool twoLineTimers = false;
+    // A logic output module (the relay, the older logic module): the numbers of its And, Or
+    // and loop functions and its pauses; null for the other types.
+    const LogicModuleRules* logicRules = nullptr;
     ChooserMode chooserDefault = ChooserMode::SelectTwoLines;
     QList<ChooserRule> chooserRules; // the first that holds wins
     // Where the mode depends on more than the slot (the push-button registers).

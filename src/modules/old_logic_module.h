@@ -41,7 +41,9 @@ inline const LogicModuleRules kOldLogic{.loopStart = kOldCycleStart,
                                         .andParameter = 9,
                                         .orParameter = 10,
                                         .loopParameter = 12,
-                                        .timerSlot = kOldAndRows.first};
+                                        .timerSlot = kOldAndRows.first,
+                                        .andFirst = kOldAndRows.first,
+                                        .orFirst = kOldOrRows.first};
 
 // The logic function a tab shows (And, Or, Loop), None for "Rol" and no tab; and back.
 RelayPage logicFunctionOf(OldLogicPage page);

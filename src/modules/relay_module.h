@@ -58,7 +58,8 @@ constexpr SlotRange kRelayLoopActions{43, 122};
 // The numbers of a logic output module's rules, so a module with another layout (the older
 // logic module) runs the same code: where its loop starts and which slots the loop's actions
 // take, its pause tokens, the members filter pattern its window shows, the parameters that
-// switch its functions on and the row "RELTIM60" stays on when the module is emptied.
+// switch its functions on, the row "RELTIM60" stays on when the module is emptied and where
+// each function's rows begin.
 struct LogicModuleRules {
     int loopStart = 0;
     SlotRange loopActions;
@@ -74,6 +75,9 @@ struct LogicModuleRules {
     int orParameter = 10;
     int loopParameter = 11;
     int timerSlot = kRelayTimerSlot;
+    // The first row of the And and the Or function (the loop's is loopStart).
+    int andFirst = 14;
+    int orFirst = 20;
 };
 inline const LogicModuleRules kRelayLogic{kRelayLoopStartSlot, kRelayLoopActions,
                                           QStringLiteral("PAUZE"), WindowId::KXW};

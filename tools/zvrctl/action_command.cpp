@@ -10,7 +10,6 @@
 #include "modules/module_tables.h"
 #include "modules/module_types.h"
 #include "modules/old_input_module.h"
-#include "modules/old_logic_module.h"
 #include "panel/panel_buttons.h"
 #include "platform/core_platform.h"
 #include "project/member_dispatch.h"
@@ -83,16 +82,10 @@ QString describe(const zvr::data::Table& table, int position, bool clockTable) {
     return out;
 }
 
-// The loop rules of the member's module: the relay's or the older logic module's.
+// The loop rules of the member's module (a logic output module's); null for other types.
 const zvr::modules::LogicModuleRules* loopRulesFor(const QString& version) {
     const zvr::modules::ModuleType* type = zvr::modules::moduleTypeOfVersion(version);
-    if (!type)
-        return nullptr;
-    if (type->window == zvr::WindowId::KXW)
-        return &zvr::modules::kRelayLogic;
-    if (type->window == zvr::WindowId::OldLogic)
-        return &zvr::modules::kOldLogic;
-    return nullptr;
+    return type ? type->logicRules : nullptr;
 }
 
 // "--pause 5s" or "--pause 3min": the unit and the count (1..255).

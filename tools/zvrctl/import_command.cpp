@@ -141,30 +141,21 @@ std::optional<RelayPage> partOf(const QString& part) {
     return std::nullopt;
 }
 
-// The first row of a logic function in the member's window; none for other windows.
-std::optional<int> firstRowOfPart(WindowId window, RelayPage part) {
-    if (window == WindowId::OldLogic) {
-        switch (part) {
-        case RelayPage::And:
-            return kOldAndRows.first;
-        case RelayPage::Or:
-            return kOldOrRows.first;
-        case RelayPage::Loop:
-            return kOldCycleRows.first;
-        default:
-            return std::nullopt;
-        }
+// The first row of a logic function in the member's window; none for a type without them.
+std::optional<int> firstRowOfPart(const ModuleType* type, RelayPage part) {
+    if (!type || !type->logicRules)
+        return std::nullopt;
+    const LogicModuleRules& rules = *type->logicRules;
+    switch (part) {
+    case RelayPage::And:
+        return rules.andFirst;
+    case RelayPage::Or:
+        return rules.orFirst;
+    case RelayPage::Loop:
+        return rules.loopStart;
+    default:
+        return std::nullopt;
     }
-    if (window == WindowId::KXW) {
-        const RelaySlotGroup first = part == RelayPage::And  ? RelaySlotGroup::AndConditions
-                                     : part == RelayPage::Or ? RelaySlotGroup::OrConditions
-                                                             : RelaySlotGroup::LoopStart;
-        for (const RelaySlots& g : relaySlotGroups()) {
-            if (g.group == first)
-                return g.slotRange.first;
-        }
-    }
-    return std::nullopt;
 }
 
 // The row's fields as `zvrctl table dump` would show the ones a line sets.
@@ -276,7 +267,7 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
         kind->kind == LegacyImportKind::Inputs ? legacyInputRules(window) : nullptr;
     if (kind->kind == LegacyImportKind::Inputs && !registers)
         return fail(QStringLiteral("the member has no registers"));
-    if (!fromSlot && !part && firstRowOfPart(window, RelayPage::And))
+    if (!fromSlot && !part && firstRowOfPart(member->type, RelayPage::And))
         return fail(QStringLiteral("give --part and|or|cycle or --from-slot: the member's rows "
                                    "hold several functions"));
 
@@ -322,7 +313,7 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     // The member's rows from the first to fill; push-button lines find their own register.
     actions->setFiltered(false);
     if (!fromSlot && part)
-        fromSlot = firstRowOfPart(window, *part);
+        fromSlot = firstRowOfPart(member->type, *part);
     const bool placed =
         fromSlot ? actions->locate(QStringLiteral("ActionNr"), *fromSlot) : actions->first();
     if (!placed)
