@@ -4,6 +4,7 @@
 #include "data/column_names.h"
 #include "data/filter.h"
 #include "data/module_catalogue.h"
+#include "modules/action_program.h"
 #include "modules/audio_module.h"
 #include "modules/climate_module.h"
 #include "modules/clock_module.h"
@@ -25,6 +26,26 @@ namespace {
 
 using M = ChooserMode;
 using C = RowColour;
+using T = ModuleTest;
+
+// What the windows offer: the menu items the base makes (module_types.h, `menuItems`) and the
+// "Test selected action" sets.
+const QString kClose = QStringLiteral("mClose");
+const QString kOldData = QStringLiteral("mOldData");
+const QString kResetParams = QStringLiteral("mResetParams");
+const QString kEmptyModule = QStringLiteral("mEmptyModule");
+const QString kHelp = QStringLiteral("Help2");
+const QList<RowTest> kSetResetToggle = {RowTest::Set, RowTest::Reset, RowTest::Toggle};
+
+ModuleTestButton moduleTest(const char* name, const char* caption, ModuleTest test) {
+    return {QString::fromLatin1(name), QString::fromLatin1(caption), test};
+}
+QStringList items(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
 
 ChooserRule slotsAre(QList<int> list, ChooserMode mode) {
     return {std::move(list), {-1, -1}, mode};
@@ -224,6 +245,8 @@ QList<ModuleType> makeTypes() {
     glo2p.byteFields = {1, 2, 3};
     glo2p.parameterCaptions = dimmerParameterCaptions();
     glo2p.parameterLocks = {{5, {3, 6}}};
+    glo2p.menuItems = {kClose, kOldData, QStringLiteral("mDefaultTimers"), kHelp};
+    glo2p.rowTests = kSetResetToggle;
     t << glo2p;
 
     ModuleType btq = moduleType(WindowId::BTQ);
@@ -249,6 +272,17 @@ QList<ModuleType> makeTypes() {
                              {QStringLiteral("Afct"), QStringLiteral("Function")},
                              {QStringLiteral("Aflank"), QStringLiteral("Flank")},
                              {QStringLiteral("On_Off"), QString()}};
+    btq.moduleTests = {moduleTest("btnVersion", "Versie", T::Version),
+                       moduleTest("btnReboot", "Reboot", T::Reboot)};
+    btq.menuItems = {kClose,
+                     kOldData,
+                     kEmptyModule,
+                     QStringLiteral("mPrintModule"),
+                     QStringLiteral("mShowAllLines"),
+                     QStringLiteral("mCompleteDataSets"),
+                     QStringLiteral("mInsertBtqData"),
+                     kHelp};
+    btq.rowTests = kSetResetToggle;
     t << btq;
 
     ModuleType kxw = moduleType(WindowId::KXW);
@@ -269,6 +303,14 @@ QList<ModuleType> makeTypes() {
     // elsewhere.
     kxw.nullFunctionCopy = {
         true, kRelayLogic.loopActions, kRelayLogic.pausePrefix, {kRelayVentilatorSlot}};
+    // Every module test, every base item, and the row tests with Misc and the used function.
+    kxw.moduleTests = standardModuleTests();
+    kxw.menuItems = {kClose, kOldData, kResetParams, kEmptyModule};
+    kxw.menuItems << items({"mPrintAnd", "mPrintOr", "mPrintLoop", "mEraseModule", "mAskParams",
+                            "mReadWholeModule", "mCompleteDataSets"})
+                  << kHelp;
+    kxw.rowTests = {RowTest::UsedFunction, RowTest::Misc, RowTest::Set, RowTest::Reset,
+                    RowTest::Toggle};
     t << kxw;
 
     const QString sensorView = QStringLiteral("ActionNr >=4 and ActionNr <= 15");
@@ -291,6 +333,16 @@ QList<ModuleType> makeTypes() {
          QStringLiteral("Selecteer enkel als gevoelig gewenst is\nhou er rekening mee dat "
                         "\"valse\" detectie mogelijk is.")},
         minutes};
+    // "Sensor continu" and "Sensor automatisch" keep the sensor on or give it back its own
+    // detection.
+    pxr.moduleTests = {moduleTest("btnVersion", "Versie", T::Version),
+                       moduleTest("btnReboot", "Reboot", T::Reboot),
+                       moduleTest("btnReset", "Reset", T::Reset),
+                       moduleTest("btnSet", "Set", T::Set),
+                       moduleTest("btnSensorContinu", "Sensor continu", T::Set),
+                       moduleTest("btnSensorAutomatisch", "Sensor automatisch", T::Reset)};
+    pxr.menuItems = {kClose, kOldData, kHelp};
+    pxr.rowTests = kSetResetToggle;
     t << pxr;
 
     ModuleType avq = moduleType(WindowId::AVQ);
@@ -303,6 +355,7 @@ QList<ModuleType> makeTypes() {
     avq.moduleTests = {
         {QStringLiteral("btnVersion"), QStringLiteral("Versie"), ModuleTest::Version},
         {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
+    avq.menuItems = {kClose, kHelp};
     t << avq;
 
     ModuleType hvw = moduleType(WindowId::HVW);
@@ -314,6 +367,10 @@ QList<ModuleType> makeTypes() {
     hvw.moduleTests = {
         {QStringLiteral("btnTestComf1"), QStringLiteral("Test Comfort 1"), ModuleTest::Reset},
         {QStringLiteral("btnTestComf2"), QStringLiteral("Test Comfort 2"), ModuleTest::Set}};
+    // The display's own version and reboot are command pairs the window sends.
+    hvw.moduleTests << moduleTest("btnVersie", "Versie", T::Own)
+                    << moduleTest("btnReboot", "Reboot", T::Own);
+    hvw.menuItems = {kClose, kHelp};
     t << hvw;
 
     ModuleType cqw = moduleType(WindowId::CQW);
@@ -329,6 +386,7 @@ QList<ModuleType> makeTypes() {
     // The colour: four Value telegrams (channel in the group), then ProcessAskVal.
     cqw.readBacks = {
         ask("cbAskValues", kColourRequestCode, {"AskRed", "AskGreen", "AskBlue", "AskWhite"})};
+    cqw.menuItems = {kClose, QStringLiteral("mSetValues"), kHelp};
     t << cqw;
 
     ModuleType agd = moduleType(WindowId::AGD);
@@ -346,6 +404,13 @@ QList<ModuleType> makeTypes() {
     agd.readBacks = {ask("cbAskTime", kClockTimeCode,
                          {"edAGDSEC", "edAGDMIN", "edAGDHRS", "edAGDDOW", "edAGDDAY", "edAGDMON"}),
                      ask("cbAskPulsTimer", kClockPulseTimerCode, {})};
+    agd.moduleTests = {moduleTest("btnVersion", "Versie", T::Version),
+                       moduleTest("btnReboot", "Reboot", T::Reboot)};
+    agd.menuItems = {kClose};
+    agd.menuItems << items({"mModuleTime", "mOwnTime", "mAskPulseTimer"});
+    for (int code = kClockSecondsCode; code < kClockSecondsCode + 6; ++code)
+        agd.menuItems << QStringLiteral("mAskModule%1").arg(code);
+    agd.menuItems << items({"mDatabase", "mVersion", "mReboot"}) << kHelp;
     t << agd;
 
     ModuleType hvq = moduleType(WindowId::HVQ);
@@ -380,6 +445,8 @@ QList<ModuleType> makeTypes() {
         hvq.parameterCaptions.append({n, QStringLiteral("Comfort %1 bij opstart").arg(n - 8),
                                       QStringLiteral("Gebruik deze comfort wanneer de module "
                                                      "opstart")});
+    hvq.menuItems = {kClose, QStringLiteral("mShowTouch"), kHelp};
+    hvq.rowTests = kSetResetToggle;
     t << hvq;
 
     ModuleType phq = moduleType(WindowId::PHQ);
@@ -395,6 +462,10 @@ QList<ModuleType> makeTypes() {
     phq.parameterCaptions = {{1, QStringLiteral("Altijd sturen"),
                               QStringLiteral("Bij iedere meting de gegevens op de bus zetten, "
                                              "\nook al moet er niet gestuurd worden")}};
+    phq.moduleTests = {moduleTest("btnVersion", "Versie", T::Version),
+                       moduleTest("btnReboot", "Reboot", T::Reboot)};
+    phq.menuItems = {kClose, kOldData, QStringLiteral("mShowSetpoints"), kHelp};
+    phq.rowTests = kSetResetToggle;
     t << phq;
 
     // The voltage detector has the motion detector's rules, and its own parameters.
@@ -415,6 +486,12 @@ QList<ModuleType> makeTypes() {
          QStringLiteral("Selecteer als de module moet reageren als het contactgeopend wordt "
                         "(NC)\nDeselecteer als de module moet reageren als het contact gesloten "
                         "wordt (NO) = Standaard")}};
+    vdt.moduleTests = {moduleTest("btnVersion", "Versie", T::Version),
+                       moduleTest("btnReboot", "Reboot", T::Reboot),
+                       moduleTest("btnStatus", "Status", T::Status),
+                       moduleTest("btnReset", "Reset", T::Reset),
+                       moduleTest("btnToggle", "Toggle", T::Toggle),
+                       moduleTest("btnSet", "Set", T::Set)};
     t << vdt;
 
     // The audio gateways: zone commands and, GWR and GWM, the channel conversion table.
@@ -433,6 +510,7 @@ QList<ModuleType> makeTypes() {
         gw.moduleTests = {version, reboot};
         if (gateway != WindowId::GWR)
             gw.moduleTests << reset;
+        gw.menuItems = {kClose, kHelp};
         t << gw;
     }
 
@@ -448,6 +526,13 @@ QList<ModuleType> makeTypes() {
     ayr.parameterCaptions = {{1, QStringLiteral("Automatisch openen toelaten"), {}},
                              {2, QStringLiteral("Controleadres verzenden"), {}},
                              {8, QStringLiteral("Meetwaardes continu zenden"), {}}};
+    // No old data to take over; the questions are the window's own requests.
+    ayr.moduleTests = {moduleTest("btnVersion", "Versie", T::Version),
+                       moduleTest("btnReboot", "Reboot", T::Reboot),
+                       moduleTest("btnAskNext", "Volgende meting?", T::Own),
+                       moduleTest("btnAskControl", "Controleadres?", T::Own)};
+    ayr.menuItems = {kClose, kHelp};
+    ayr.rowTests = kSetResetToggle;
     t << ayr;
 
     // The older generation.
@@ -471,6 +556,10 @@ QList<ModuleType> makeTypes() {
     inOld.programRefusal = oldInputProgramRefusal;
     inOld.byteFields = {2};
     inOld.slotBatches = oldInputSlotBatches;
+    // No parameters in the window, so no "Reset alle parameters".
+    inOld.menuItems = {kClose, kOldData, QStringLiteral("mShowAllLines"),
+                       QStringLiteral("mCompleteDataSets"), kHelp};
+    inOld.rowTests = kSetResetToggle;
     t << inOld;
 
     ModuleType oldLogic = moduleType(WindowId::OldLogic);
@@ -509,6 +598,12 @@ QList<ModuleType> makeTypes() {
         {QStringLiteral("btnStatus"), QStringLiteral("Status"), ModuleTest::Status}};
     oldLogic.rowSlots = oldLogicRowSlots;
     oldLogic.logicRules = &kOldLogic;
+    // "Initialiseer" stands in the window's box "Prog instellingen".
+    oldLogic.moduleTests << moduleTest("btnInitialize", "Initialiseer", T::Initialize);
+    oldLogic.menuItems = {kClose};
+    oldLogic.menuItems << items({"mEraseModule", "mAskParam18", "mAskParam916"}) << kOldData
+                       << QStringLiteral("mCompleteDataSets") << kHelp;
+    oldLogic.rowTests = {RowTest::Set, RowTest::Reset, RowTest::Toggle, RowTest::UsedFunction};
     t << oldLogic;
 
     // The older displays: every row of the member shown as raw rows; pages of their own.
@@ -526,6 +621,10 @@ QList<ModuleType> makeTypes() {
             {QStringLiteral("btnReboot"), QStringLiteral("Reboot"), ModuleTest::Reboot}};
         type.rowSlots =
             display == WindowId::OldDisplay ? oldDisplayRowSlots : oldMusicDisplayRowSlots;
+        type.menuItems = {kClose, QStringLiteral("mDataBase")};
+        if (display == WindowId::OldDisplay)
+            type.menuItems << QStringLiteral("mTestButtons");
+        type.menuItems << kOldData << kHelp;
         t << type;
     }
 
@@ -546,6 +645,12 @@ QList<ModuleType> makeTypes() {
     oldHvq.rowSlots = oldSensorRowSlots;
     oldHvq.fieldSlots = oldSensorFieldSlots;
     oldHvq.byteFields = {1, 2}; // the settings slot
+    // Help and the help picture do nothing in this window, nor do "Touchscreenweergave" and
+    // "Fabrieks programmatie".
+    oldHvq.menuItems = {kClose, QStringLiteral("mTouchscreen"), QStringLiteral("mFactory"),
+                        kOldData, kHelp};
+    oldHvq.helpOpensManual = false;
+    oldHvq.rowTests = kSetResetToggle;
     t << oldHvq;
 
     ModuleType oldRc5 = moduleType(WindowId::OldRC5);
@@ -554,6 +659,14 @@ QList<ModuleType> makeTypes() {
     oldRc5.actionGridColumns = oldRc5GridColumns();
     oldRc5.parameterCaptions = oldRc5ParameterCaptions();
     oldRc5.rowSlots = oldRc5RowSlots;
+    // Version, reboot and status only: "Initialiseer" would give a new module at 0/0 an
+    // address. Help, "Fabrieks programmatie" and the picture do nothing.
+    oldRc5.moduleTests = {moduleTest("btnVersion", "Versie", T::Version),
+                          moduleTest("btnReboot", "Reboot", T::Reboot),
+                          moduleTest("btnStatus", "Status", T::Status)};
+    oldRc5.menuItems = {kClose, QStringLiteral("mOldRc5Data"), QStringLiteral("mFactory"), kHelp};
+    oldRc5.helpOpensManual = false;
+    oldRc5.rowTests = kSetResetToggle;
     t << oldRc5;
 
     ModuleType oldKlok = moduleType(WindowId::OldKlok);
@@ -566,6 +679,11 @@ QList<ModuleType> makeTypes() {
                                                  "worden")}};
     oldKlok.rowSlots = oldClockRowSlots;
     oldKlok.rowRefusal = oldClockRowRefusal;
+    // As the infrared receiver: version, reboot and status; Help and the picture do nothing.
+    oldKlok.moduleTests = oldRc5.moduleTests;
+    oldKlok.menuItems = {kClose, QStringLiteral("mOldClockData"), kHelp};
+    oldKlok.helpOpensManual = false;
+    oldKlok.rowTests = kSetResetToggle;
     t << oldKlok;
 
     // The graphic panel's windows: every one shows all of the panel's rows of its table and
@@ -609,6 +727,31 @@ QList<ModuleType> makeTypes() {
                           .split(QLatin1Char(' '));
             for (const QString& f : fields)
                 type.actionGridColumns.append({f, f});
+        }
+        switch (panel) {
+        case WindowId::GPNSetting:
+            type.menuItems = {kClose};
+            type.menuItems << items({"mCopyPanel", "mDatabaseSensors", "mEditor"}) << kHelp;
+            break;
+        case WindowId::GPNDisp:
+            type.menuItems = {kClose, QStringLiteral("mEditor"), kHelp};
+            break;
+        case WindowId::GPNKlok:
+            type.menuItems = {kClose, QStringLiteral("mOldClockData"), kHelp};
+            type.rowTests = kSetResetToggle;
+            break;
+        case WindowId::GPNKnop:
+            type.moduleTests[1].caption = QStringLiteral("Reboot module");
+            type.menuItems = {kClose};
+            type.menuItems << items({"mKopieerRegister", "mKopieerSchakelaar", "mPlakRegister",
+                                     "mPlakSchakelaar", "mProgSchakelaar", "mKlokKnoppen",
+                                     "mDisplayLinksBoven", "mDisplayRechtsBoven",
+                                     "mDisplayLinksOnder", "mDisplayRechtsOnder", "mAlleLijnen"})
+                           << kOldData << kHelp << QStringLiteral("mExpert");
+            break;
+        default:
+            type.menuItems = {kClose, kHelp};
+            break;
         }
         t << type;
     }

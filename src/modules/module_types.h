@@ -18,6 +18,7 @@ struct ActionRow;
 struct SlotValue;
 struct SlotBatch;
 struct LogicModuleRules;
+enum class RowTest; // action_program.h
 
 // The slots one action row puts into the module, from the row and the member's fields (a
 // type's slot image is this, row after row: slot_image.h).
@@ -116,14 +117,15 @@ struct NullFunctionCopy {
     QList<int> targetSlots;
 };
 
-// The module tests of the group "Test the module": what a button sends to the member.
-enum class ModuleTest { Version, Reboot, Set, Reset, Toggle, Status, Initialize, Timer };
+// The module tests of the group "Test the module": what a button sends to the member; Own: the
+// window wires the button itself (a command of the module's own).
+enum class ModuleTest { Version, Reboot, Set, Reset, Toggle, Status, Initialize, Timer, Own };
 struct ModuleTestButton {
     QString name;    // "btnVersion"
     QString caption; // "Versie"; "Sensor continu" sends Set
     ModuleTest test;
 };
-// The eight every window offers unless its type names its own.
+// The eight of the modules that know them all (the relay module).
 const QList<ModuleTestButton>& standardModuleTests();
 
 // A parameter box's caption and hint as the module's window gives them.
@@ -181,8 +183,17 @@ struct ModuleType {
     // members window's; and the boxes a version may change (null: the members window's rule).
     // With a rule, "Parameters" is enabled only where a box is.
     QList<ParameterCaption> parameterCaptions;
-    // The buttons of "Test the module"; empty: the standard eight.
+    // The buttons of "Test the module", in their order; empty: the window has none.
     QList<ModuleTestButton> moduleTests;
+    // The items of the window's menus, by objectName, the window's own and the base's: the
+    // base makes "mClose" ("Afsluiten"), "mOldData" (the old-data item), "mResetParams" ("Reset
+    // alle parameters"), "mEmptyModule" ("Data uit module leegmaken ...") and "Help2" (with
+    // the help picture) only where they are named here.
+    QStringList menuItems;
+    // The buttons of "Test selected action"; empty: the window has none.
+    QList<RowTest> rowTests;
+    // Help (F1) and the help picture open the manual; false: they do nothing.
+    bool helpOpensManual = true;
     bool (*parameterEnabled)(const QString& version, int parameter) = nullptr;
     QList<ParameterLock> parameterLocks;
     // The lookup mode of the read-out's copy button when the read target is no single member.

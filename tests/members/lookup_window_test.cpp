@@ -2,9 +2,11 @@
 #include "members/ui/lookup_window.h"
 #include "support/widget_support.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +108,24 @@ TEST_F(LookupWindow, MoreWidensAndOrdersByVersion) {
     requireChild<QPushButton>(lookup.get(), "btnMore")->click();
     EXPECT_EQ(lookup->width(), TLookup::kWideWidth);
     EXPECT_EQ(f.lookup().activeIndex(), QStringLiteral("cdsLookupIndexVersion"));
+}
+
+// Without a mouse: Enter on a row picks it as a click does; Escape closes the window.
+TEST_F(LookupWindow, EnterPicksTheRowAndEscapeCloses) {
+    f.moveToSlot(*kxw, 41);
+    lookup->showMode(kLookupModePlainTarget);
+    ASSERT_TRUE(lookup->isVisible());
+    QApplication::setActiveWindow(lookup.get());
+    grid()->setFocus();
+    const int row = int(names().indexOf(QStringLiteral("Lamp hal")));
+    ASSERT_GE(row, 0);
+    grid()->setCurrentIndex(grid()->model()->index(row, 2));
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(f.slotValue(*kxw, 41, "ActionID").toString(), f.ids["Lamp hal"]);
+    EXPECT_FALSE(lookup->isVisible());
+
+    lookup->showMode(kLookupModePlainTarget);
+    ASSERT_TRUE(lookup->isVisible());
+    QTest::keyClick(grid(), Qt::Key_Escape);
+    EXPECT_FALSE(lookup->isVisible());
 }

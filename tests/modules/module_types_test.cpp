@@ -2,6 +2,7 @@
 #include "data/project_tables.h"
 #include "data/table.h"
 #include "members/default_rows.h"
+#include "modules/action_program.h"
 #include "modules/module_types.h"
 #include "project/member_dispatch.h"
 #include "support/members_file.h"
@@ -299,7 +300,85 @@ TEST(ModuleTypes, TheLightModulesOfferTheirOwnModuleTestsByTheirCaptions) {
     EXPECT_EQ(captions(WindowId::Glo2P),
               (QStringList{"Initialize", "Version", "Reboot", "Status", "Reset", "Toggle", "Set"}));
     EXPECT_EQ(captions(WindowId::CQW), (QStringList{"Versie", "Status", "Set", "Reset", "Toggle"}));
-    EXPECT_TRUE(moduleTypeFor(WindowId::KXW)->moduleTests.isEmpty()); // the standard eight
+    // The relay module knows the standard eight.
+    EXPECT_EQ(captions(WindowId::KXW), (QStringList{"Versie", "Reboot", "Set", "Reset", "Toggle",
+                                                    "Status", "Initialiseer", "Timer"}));
+}
+
+// What a window offers is declared on its type, item by item; what the base could make and the
+// module does not have is absent.
+struct OfferCase {
+    WindowId window;
+    QStringList menuItems;
+    QStringList moduleTests; // captions
+    QList<RowTest> rowTests;
+    bool helpOpensManual;
+};
+
+TEST(ModuleTypes, EachTypeOffersTheMenuItemsAndTestsOfItsModule) {
+    using R = RowTest;
+    const QList<OfferCase> cases = {
+        {WindowId::KXW,
+         {"mClose", "mOldData", "mResetParams", "mEmptyModule", "mPrintAnd", "mPrintOr",
+          "mPrintLoop", "mEraseModule", "mAskParams", "mReadWholeModule", "mCompleteDataSets",
+          "Help2"},
+         {"Versie", "Reboot", "Set", "Reset", "Toggle", "Status", "Initialiseer", "Timer"},
+         {R::UsedFunction, R::Misc, R::Set, R::Reset, R::Toggle},
+         true},
+        // The older clock display and infrared receiver: no "Initialiseer" (it would give a
+        // new module at 0/0 an address), Help does nothing.
+        {WindowId::OldKlok,
+         {"mClose", "mOldClockData", "Help2"},
+         {"Versie", "Reboot", "Status"},
+         {R::Set, R::Reset, R::Toggle},
+         false},
+        {WindowId::OldRC5,
+         {"mClose", "mOldRc5Data", "mFactory", "Help2"},
+         {"Versie", "Reboot", "Status"},
+         {R::Set, R::Reset, R::Toggle},
+         false},
+        // The temperature sensor: no relay tests, no old data, no parameter reset.
+        {WindowId::HVQ,
+         {"mClose", "mShowTouch", "Help2"},
+         {"Versie", "Reboot", "Status", "Reset"},
+         {R::Set, R::Reset, R::Toggle},
+         true},
+        {WindowId::HVW,
+         {"mClose", "Help2"},
+         {"Test Comfort 1", "Test Comfort 2", "Versie", "Reboot"},
+         {},
+         true},
+        // The panel's text screens: no generic old-data import.
+        {WindowId::GPNText, {"mClose", "Help2"}, {"Versie", "Reboot"}, {}, true},
+        // The older input module shows no parameters: nothing resets them.
+        {WindowId::InOld,
+         {"mClose", "mOldData", "mShowAllLines", "mCompleteDataSets", "Help2"},
+         {"Versie", "Reboot"},
+         {R::Set, R::Reset, R::Toggle},
+         true},
+    };
+    for (const OfferCase& c : cases) {
+        const ModuleType& type = *moduleTypeFor(c.window);
+        SCOPED_TRACE(type.windowClass().toStdString());
+        EXPECT_EQ(type.menuItems, c.menuItems);
+        QStringList captions;
+        for (const ModuleTestButton& t : type.moduleTests)
+            captions << t.caption;
+        EXPECT_EQ(captions, c.moduleTests);
+        EXPECT_EQ(type.rowTests, c.rowTests);
+        EXPECT_EQ(type.helpOpensManual, c.helpOpensManual);
+    }
+}
+
+// No window gets the base's generic items unless its module has them.
+TEST(ModuleTypes, OnlyTheRelayModuleResetsAllParametersFromItsMenu) {
+    for (const ModuleType& type : moduleTypes()) {
+        EXPECT_EQ(type.menuItems.contains(QStringLiteral("mResetParams")),
+                  type.window == WindowId::KXW)
+            << type.windowClass().toStdString();
+        EXPECT_EQ(type.rowTests.contains(RowTest::Misc), type.window == WindowId::KXW)
+            << type.windowClass().toStdString();
+    }
 }
 
 // A type is found by its action table whatever the case; only the clock module's rows are

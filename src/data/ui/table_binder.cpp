@@ -1,6 +1,7 @@
 #include "data/ui/table_binder.h"
 
 #include "common/log.h"
+#include "data/ui/keyboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,6 +215,7 @@ TableModel* TableBinder::bindGrid(QTableView* grid, const QList<ModelColumn>& co
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    enterActsAsDoubleClick(grid);
     m_grids.push_back(Grid{grid, model});
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, grid](const QModelIndex& current) {

@@ -1,5 +1,6 @@
 #include "members/ui/auto_prog_window.h"
 
+#include "data/ui/keyboard.h"
 #include "members/data_values.h"
 #include "members/ui/data_box_window.h"
 #include "members/ui/lookup_window.h"
@@ -20,6 +21,7 @@ TAutoProg::TAutoProg(ChooserContext context, TLookup* lookup, TDataBox* dataBox,
     : QWidget(parent, Qt::Window), m_context(std::move(context)), m_lookup(lookup),
       m_dataBox(dataBox) {
     setObjectName(QStringLiteral("TAutoProg"));
+    data::escapeCloses(this);
     setWindowTitle(QStringLiteral("AutoProg"));
 
     auto* layout = new QVBoxLayout(this);

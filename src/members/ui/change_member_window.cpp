@@ -3,6 +3,7 @@
 #include "bus/sender.h"
 #include "data/project_tables.h"
 #include "data/text_tables.h"
+#include "data/ui/keyboard.h"
 #include "members/member_change.h"
 #include "platform/platform.h"
 
@@ -31,6 +32,7 @@ QLineEdit* field(QWidget* parent, const char* name) {
 TChangeMember::TChangeMember(MemberDialogContext context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)) {
     setObjectName(QStringLiteral("TChangeMember"));
+    data::escapeCloses(this);
     setWindowTitle(QStringLiteral("Wijzig Member"));
 
     m_name = field(this, "edName");

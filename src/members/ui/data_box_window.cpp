@@ -1,5 +1,6 @@
 #include "members/ui/data_box_window.h"
 
+#include "data/ui/keyboard.h"
 #include "platform/platform.h"
 
 #include <QButtonGroup>
@@ -28,6 +29,7 @@ constexpr int kHeight = 670;
 TDataBox::TDataBox(ChooserContext context, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(std::move(context)) {
     setObjectName(QStringLiteral("TDataBox"));
+    data::escapeCloses(this);
     setWindowTitle(QStringLiteral("Timer"));
     resize(kWidth, kHeight);
 

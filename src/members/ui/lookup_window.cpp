@@ -1,5 +1,6 @@
 #include "members/ui/lookup_window.h"
 
+#include "data/ui/keyboard.h"
 #include "data/ui/table_binder.h"
 #include "platform/platform.h"
 
@@ -7,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -28,6 +30,7 @@ const QString kIndexVersion = QStringLiteral("cdsLookupIndexVersion");
 TLookup::TLookup(ChooserContext context, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(std::move(context)) {
     setObjectName(QStringLiteral("TLookup"));
+    data::escapeCloses(this);
     setWindowTitle(QStringLiteral("Zoek een member"));
 
     m_grid = new QTableView(this);
@@ -46,6 +49,14 @@ TLookup::TLookup(ChooserContext context, QWidget* parent)
         model->setReadOnly(true);
     }
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (m_context.lookup && index.isValid())
+            m_context.lookup->moveTo(index.row());
+        pickCurrent();
+    });
+    // Enter on a row picks it as a click does (a mouse's double click has picked at its click).
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
         if (m_context.lookup && index.isValid())
             m_context.lookup->moveTo(index.row());
         pickCurrent();

@@ -1,5 +1,6 @@
 #include "members/ui/remove_member_window.h"
 
+#include "data/ui/keyboard.h"
 #include "members/member_change.h"
 #include "members/member_removal.h"
 #include "platform/platform.h"
@@ -19,6 +20,7 @@ const QString kRemoveQuestion = QStringLiteral("Bent u zeker om te wissen?");
 TRemoveMember::TRemoveMember(MemberDialogContext context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)) {
     setObjectName(QStringLiteral("TRemoveMember"));
+    data::escapeCloses(this);
     setWindowTitle(QStringLiteral("Verwijder Member"));
     auto* form = new QFormLayout;
     const struct {

@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "data/filter.h"
 #include "data/project_tables.h"
+#include "data/ui/keyboard.h"
 #include "data/ui/table_binder.h"
 
 #include <QButtonGroup>
@@ -21,6 +22,7 @@ namespace zvr::members {
 TSearchMember::TSearchMember(MemberDialogContext context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)) {
     setObjectName(QStringLiteral("TSearchMember"));
+    data::escapeCloses(this);
     setWindowTitle(QStringLiteral("Zoek Adres"));
 
     m_memberId = new QLineEdit(this);

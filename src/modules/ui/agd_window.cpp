@@ -55,7 +55,6 @@ TAGD::TAGD(ModuleWindowContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("AGD - Real Time Klok"));
     buildLayout();
     buildMenus();
-    showModuleTests({ModuleTest::Version, ModuleTest::Reboot});
     // The timers have their own buttons; the base's grid is the "Database" view.
     for (QWidget* w : {static_cast<QWidget*>(insertButton()), static_cast<QWidget*>(eraseButton()),
                        static_cast<QWidget*>(progActionButton()),

@@ -89,7 +89,6 @@ void TBTQ::buildPages() {
         flanks << flank;
     m_flanks = new EdgeList(actions(), actionGrid(), texts.flankNames(), flanks, this);
     connect(m_flanks, &EdgeList::refused, this, &TBTQ::showWarning);
-    bodyLayout()->addWidget(m_flanks);
 }
 
 void TBTQ::buildSwitches(QWidget* page) {

@@ -458,9 +458,8 @@ THVW::THVW(ModuleWindowContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Thermostaat Display HVW"));
     buildLayout();
     // The display's own version and reboot are command pairs.
-    showModuleTests({ModuleTest::Reset, ModuleTest::Set});
-    QPushButton* version = addModuleTest(QStringLiteral("btnVersie"), QStringLiteral("Versie"));
-    QPushButton* reboot = addModuleTest(QStringLiteral("btnReboot"), QStringLiteral("Reboot"));
+    QPushButton* version = moduleTestButton(QStringLiteral("btnVersie"));
+    QPushButton* reboot = moduleTestButton(QStringLiteral("btnReboot"));
     connect(version, &QPushButton::clicked, this, [this] { sendCommand(bus::seq::kVersionCode); });
     connect(reboot, &QPushButton::clicked, this, [this] { sendCommand(bus::seq::kRebootCode); });
     // "Programmeer Parameters" writes the backlight timer after the parameters.

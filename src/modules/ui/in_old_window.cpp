@@ -34,9 +34,6 @@ TInOld::TInOld(ModuleWindowContext& context, QWidget* parent)
     // The registers are programmed a contact at a time.
     progActionButton()->hide();
     progModuleButton()->hide();
-    for (const RowTest test : {RowTest::UsedFunction, RowTest::Misc})
-        rowTestButton(test)->hide();
-    emptyModuleItem()->setVisible(false);
     // An older input module has no parameters to set.
     parameterGroup()->hide();
     buildContacts();
@@ -45,7 +42,6 @@ TInOld::TInOld(ModuleWindowContext& context, QWidget* parent)
     const data::TextTables& texts = context.data.texts();
     m_edges = new EdgeList(actions(), actionGrid(), texts.oldFlankNames(), oldEdgeFlanks(), this);
     connect(m_edges, &EdgeList::refused, this, &TInOld::showWarning);
-    bodyLayout()->addWidget(m_edges);
     connect(actionGrid(), &QTableView::doubleClicked, m_edges, &EdgeList::gridDoubleClicked);
     // Wide enough for the contacts' rows and the register grid's names on a 1366 x 768
     // screen.

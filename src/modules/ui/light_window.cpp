@@ -31,7 +31,6 @@ TPHQ::TPHQ(ModuleWindowContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral(" Lichtsensor - PHQ"));
     madeWithoutFirst();
     buildLayout();
-    showModuleTests({ModuleTest::Version, ModuleTest::Reboot});
     m_showFields = addExtraItem(QStringLiteral("mShowSetpoints"),
                                 QStringLiteral("Setpunt instellingen laten zien"));
     m_showFields->setCheckable(true);

@@ -283,45 +283,60 @@ void TModuleWindow::build() {
 }
 
 void TModuleWindow::buildMenus() {
+    // The base's items are made where the type names them (module_types.h, `menuItems`); the
+    // menus stay, for the window's own items.
+    const auto offered = [this](const char* name) {
+        return m_type.menuItems.contains(QLatin1String(name));
+    };
     m_menuBar = new QMenuBar(this);
-    QMenu* file = m_menuBar->addMenu(QStringLiteral("&Bestand"));
-    QAction* close = file->addAction(QStringLiteral("Afsluiten"));
-    close->setObjectName(QStringLiteral("mClose"));
-    m_fileMenu = file;
-    m_closeItem = close;
-    connect(close, &QAction::triggered, this, &QWidget::close);
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&Bestand"));
+    if (offered("mClose")) {
+        m_closeItem = m_fileMenu->addAction(QStringLiteral("Afsluiten"));
+        m_closeItem->setObjectName(QStringLiteral("mClose"));
+        connect(m_closeItem, &QAction::triggered, this, &QWidget::close);
+    }
 
     m_extraMenu = m_menuBar->addMenu(QStringLiteral("&Extra"));
-    m_oldData = m_extraMenu->addAction(oldDataCaption());
-    m_oldData->setObjectName(QStringLiteral("mOldData"));
-    connect(m_oldData, &QAction::triggered, this, &TModuleWindow::InsertOldData);
-    QAction* resetParams = m_extraMenu->addAction(QStringLiteral("Reset alle parameters"));
-    resetParams->setObjectName(QStringLiteral("mResetParams"));
-    connect(resetParams, &QAction::triggered, this, &TModuleWindow::ResetAllParams);
-    QAction* empty = m_extraMenu->addAction(
-        QStringLiteral("Data uit module leegmaken (database blijft behouden)"));
-    empty->setObjectName(QStringLiteral("mEmptyModule"));
-    m_emptyModuleItem = empty;
-    connect(empty, &QAction::triggered, this, [this] {
-        const auto m = member();
-        if (!m)
-            return;
-        if (m_context.platform.showMessage(MessageKind::Confirmation,
-                                           MemberCommander::emptyModuleQuestion(m->member),
-                                           MessageButtons::YesNo) == MessageAnswer::Yes)
-            m_commander.ModuleLeegmaken(m->member);
-    });
+    if (offered("mOldData")) {
+        m_oldData = m_extraMenu->addAction(oldDataCaption());
+        m_oldData->setObjectName(QStringLiteral("mOldData"));
+        connect(m_oldData, &QAction::triggered, this, &TModuleWindow::InsertOldData);
+    }
+    if (offered("mResetParams")) {
+        QAction* resetParams = m_extraMenu->addAction(QStringLiteral("Reset alle parameters"));
+        resetParams->setObjectName(QStringLiteral("mResetParams"));
+        connect(resetParams, &QAction::triggered, this, &TModuleWindow::ResetAllParams);
+    }
+    if (offered("mEmptyModule")) {
+        QAction* empty = m_extraMenu->addAction(
+            QStringLiteral("Data uit module leegmaken (database blijft behouden)"));
+        empty->setObjectName(QStringLiteral("mEmptyModule"));
+        m_emptyModuleItem = empty;
+        connect(empty, &QAction::triggered, this, [this] {
+            const auto m = member();
+            if (!m)
+                return;
+            if (m_context.platform.showMessage(MessageKind::Confirmation,
+                                               MemberCommander::emptyModuleQuestion(m->member),
+                                               MessageButtons::YesNo) == MessageAnswer::Yes)
+                m_commander.ModuleLeegmaken(m->member);
+        });
+    }
 
-    QMenu* help = m_menuBar->addMenu(QStringLiteral("&Help"));
-    QAction* helpItem = help->addAction(QStringLiteral("Help"));
+    if (!offered("Help2"))
+        return;
+    m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
+    QAction* helpItem = m_helpMenu->addAction(QStringLiteral("Help"));
     helpItem->setObjectName(QStringLiteral("Help2"));
     helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+    helpItem->setShortcutContext(Qt::WindowShortcut);
     connect(helpItem, &QAction::triggered, this, &TModuleWindow::Help);
     // The help picture, at the menu bar's right end: the same help as the menu.
     auto* picture = new QToolButton(m_menuBar);
     picture->setObjectName(QStringLiteral("imgHelp"));
     picture->setIcon(helpPicture());
-    picture->setToolTip(QStringLiteral("Open de handleiding."));
+    if (m_type.helpOpensManual)
+        picture->setToolTip(QStringLiteral("Open de handleiding."));
     picture->setAutoRaise(true);
     connect(picture, &QToolButton::clicked, this, &TModuleWindow::Help);
     m_menuBar->setCornerWidget(picture, Qt::TopRightCorner);
@@ -451,22 +466,30 @@ void TModuleWindow::buildActionGroup() {
     m_rowTestGroup = tests;
     tests->setObjectName(QStringLiteral("gbTestAction"));
     auto* testLayout = new QHBoxLayout(tests);
-    const struct {
-        const char* name;
-        const char* caption;
-        RowTest test;
-    } rowTests[] = {{"btnTestUsed", "Zend  gebruikte functie", RowTest::UsedFunction},
-                    {"btnTestMisc", "Misc", RowTest::Misc},
-                    {"btnTestSet", "Set", RowTest::Set},
-                    {"btnTestReset", "Reset", RowTest::Reset},
-                    {"btnTestToggle", "Toggle", RowTest::Toggle}};
-    for (const auto& t : rowTests) {
-        QPushButton* b =
-            makeButton(tests, QString::fromLatin1(t.name), QString::fromLatin1(t.caption));
-        connect(b, &QPushButton::clicked, this, [this, test = t.test] { TestSelected(test); });
+    const auto rowTestControl = [](RowTest test) -> std::pair<QString, QString> {
+        switch (test) {
+        case RowTest::UsedFunction:
+            return {QStringLiteral("btnTestUsed"), QStringLiteral("Zend  gebruikte functie")};
+        case RowTest::Misc:
+            return {QStringLiteral("btnTestMisc"), QStringLiteral("Misc")};
+        case RowTest::Set:
+            return {QStringLiteral("btnTestSet"), QStringLiteral("Set")};
+        case RowTest::Reset:
+            return {QStringLiteral("btnTestReset"), QStringLiteral("Reset")};
+        case RowTest::Toggle:
+            return {QStringLiteral("btnTestToggle"), QStringLiteral("Toggle")};
+        }
+        return {};
+    };
+    // Only the row tests the type offers.
+    for (const RowTest test : m_type.rowTests) {
+        const auto [name, caption] = rowTestControl(test);
+        QPushButton* b = makeButton(tests, name, caption);
+        connect(b, &QPushButton::clicked, this, [this, test] { TestSelected(test); });
         testLayout->addWidget(b);
-        m_rowTests.insert(t.test, b);
+        m_rowTests.insert(test, b);
     }
+    tests->setVisible(!m_type.rowTests.isEmpty());
     buttons->addWidget(tests);
     layout->addLayout(buttons);
 }
@@ -547,18 +570,21 @@ void TModuleWindow::buildTestGroup() {
             return &MemberCommander::SendInitialize;
         case ModuleTest::Timer:
             return &MemberCommander::SendTimer;
+        case ModuleTest::Own:
+            return nullptr;
         }
-        return &MemberCommander::SendVersion;
+        return nullptr;
     };
-    const QList<ModuleTestButton>& tests =
-        m_type.moduleTests.isEmpty() ? standardModuleTests() : m_type.moduleTests;
+    // Only the tests the type offers; a test of the window's own is wired by the window.
     int i = 0;
-    for (const ModuleTestButton& t : tests) {
+    for (const ModuleTestButton& t : m_type.moduleTests) {
         QPushButton* b = makeButton(group, t.name, t.caption);
-        connect(b, &QPushButton::clicked, this, [this, send = sendOf(t.test)] {
-            if (const auto m = member())
-                (m_commander.*send)(m->member);
-        });
+        if (const Send send = sendOf(t.test)) {
+            connect(b, &QPushButton::clicked, this, [this, send] {
+                if (const auto m = member())
+                    (m_commander.*send)(m->member);
+            });
+        }
         layout->addWidget(b, i / 2, i % 2);
         m_moduleTests << b;
         m_moduleTestKinds << t.test;
@@ -575,17 +601,12 @@ QPushButton* TModuleWindow::moduleTestButton(ModuleTest test) const {
     return at < 0 ? nullptr : m_moduleTests.value(at);
 }
 
-void TModuleWindow::showModuleTests(const QList<ModuleTest>& tests) {
-    for (int i = 0; i < m_moduleTests.size(); ++i)
-        m_moduleTests[i]->setVisible(tests.contains(m_moduleTestKinds.value(i)));
-}
-
-QPushButton* TModuleWindow::addModuleTest(const QString& name, const QString& caption) {
-    auto* layout = static_cast<QGridLayout*>(m_testGroup->layout());
-    const int count = layout->count();
-    QPushButton* b = makeButton(m_testGroup, name, caption);
-    layout->addWidget(b, count / 2, count % 2);
-    return b;
+QPushButton* TModuleWindow::moduleTestButton(const QString& name) const {
+    for (QPushButton* b : m_moduleTests) {
+        if (b->objectName() == name)
+            return b;
+    }
+    return nullptr;
 }
 
 void TModuleWindow::buildReadOutPanel() {
@@ -696,8 +717,8 @@ void TModuleWindow::FormShow() {
     if (!std::exchange(m_setUp, true)) {
         // Captions a window gives through its hooks: a hook called while the base is being
         // made would still answer for the base.
-        m_oldData->setText(oldDataCaption());
-        m_oldData->setVisible(!m_oldData->text().isEmpty());
+        if (m_oldData)
+            m_oldData->setText(oldDataCaption());
         if (auto* copy = findChild<QPushButton*>(QStringLiteral("btnCopyReadOut")))
             copy->setText(copyReadOutCaption());
     }
@@ -973,7 +994,7 @@ void TModuleWindow::FilterByName() {
 }
 
 void TModuleWindow::Help() {
-    if (m_context.showHelp)
+    if (m_type.helpOpensManual && m_context.showHelp)
         m_context.showHelp();
 }
 
@@ -1020,7 +1041,8 @@ bool TModuleWindow::CompleteDataSets() {
 void TModuleWindow::updateAvailability() {
     const bool legacyImport =
         m_context.findWindow && m_context.findWindow(m_type.oldDataWindow) && m_actions;
-    m_oldData->setEnabled(legacyImport);
+    if (m_oldData)
+        m_oldData->setEnabled(legacyImport);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1082,6 +1104,8 @@ void TModuleWindow::showPage(int index) {
                                                          {m_rowTestGroup, RowTestControl}};
     for (const auto& [control, bit] : controls)
         control->setVisible((chosen.controls & bit) != 0);
+    if (m_rowTests.isEmpty())
+        m_rowTestGroup->hide();
     if (m_pageWarning)
         m_pageWarning->setVisible(pageParameterMissing());
     if (chosen.view && m_actions && m_actions->isOpen()) {

@@ -314,20 +314,23 @@ public:
     // The button of "Test the module" that sends this test (the first, where two do); null
     // when the type offers none.
     QPushButton* moduleTestButton(ModuleTest test) const;
-    // Shows only these of the base's module tests (a module that knows no others).
-    void showModuleTests(const QList<ModuleTest>& tests);
-    // A test of the window's own, after the base's in "Test the module".
-    QPushButton* addModuleTest(const QString& name, const QString& caption);
-    // "Data uit module leegmaken (database blijft behouden)".
+    // The button of "Test the module" of that name (a test the window wires itself); null
+    // when the type offers none.
+    QPushButton* moduleTestButton(const QString& name) const;
+    // "Data uit module leegmaken (database blijft behouden)"; null where the type does not
+    // offer it.
     QAction* emptyModuleItem() const { return m_emptyModuleItem; }
     QMenu* actionMenu() const { return m_actionMenu; }
     // The action grid pop-up's "&Zoek Actieadres".
     QAction* searchTargetItem() const { return m_searchTargetItem; }
-    // The button of "Test selected action" that sends this test.
+    // The button of "Test selected action" that sends this test; null where the type does not
+    // offer it.
     QPushButton* rowTestButton(RowTest test) const { return m_rowTests.value(test); }
-    // The menu "&Bestand" and its "Afsluiten".
+    // The menu "&Bestand" and its "Afsluiten" (null where the type does not offer it); the
+    // menu "&Help" (null without Help).
     QMenu* fileMenu() const { return m_fileMenu; }
     QAction* closeItem() const { return m_closeItem; }
+    QMenu* helpMenu() const { return m_helpMenu; }
 
 Q_SIGNALS:
     // A read-back got no reply in time (its flag name, "cbAskParam18").
@@ -523,6 +526,7 @@ private:
     QMenu* m_actionMenu = nullptr;
     QAction* m_searchTargetItem = nullptr;
     QMenu* m_fileMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
     QAction* m_closeItem = nullptr;
     QMap<RowTest, QPushButton*> m_rowTests;
     QAction* m_oldData = nullptr;

@@ -401,7 +401,6 @@ void TOldLogic::buildPanels() {
 
     // "Test selected action": Set, Reset, Toggle and the row's own function, two by two.
     QWidget* rowTests = rowTestGroup();
-    rowTestButton(RowTest::Misc)->hide();
     rowTestButton(RowTest::UsedFunction)->setText(QStringLiteral("Zend gebruikte functie"));
     delete rowTests->layout();
     auto* testGrid = new QGridLayout(rowTests);
@@ -430,12 +429,7 @@ void TOldLogic::buildSideBoxes() {
     auto* box = new QGroupBox(QStringLiteral("Prog instellingen"), testGroup());
     box->setObjectName(QStringLiteral("gbProgSettings"));
     auto* h = new QHBoxLayout(box);
-    QPushButton* init = makeButton(box, "btnInitialize", QStringLiteral("Initialiseer"));
-    connect(init, &QPushButton::clicked, this, [this] {
-        if (const auto m = member())
-            commander().SendInitialize(m->member);
-    });
-    h->addWidget(init);
+    h->addWidget(moduleTestButton(ModuleTest::Initialize));
     h->addWidget(sendParametersButton());
     connect(sendParametersButton(), &QPushButton::clicked, this, [this] { selectPage(page()); });
     auto* grid = static_cast<QGridLayout*>(testGroup()->layout());
@@ -443,7 +437,6 @@ void TOldLogic::buildSideBoxes() {
 }
 
 void TOldLogic::buildMenus() {
-    emptyModuleItem()->setVisible(false);
     connect(addExtraItem(QStringLiteral("mEraseModule"), QStringLiteral("Module leegmaken")),
             &QAction::triggered, this, &TOldLogic::eraseModule);
     connect(addExtraItem(QStringLiteral("mAskParam18"), QStringLiteral("Parameter1-8 opvragen")),

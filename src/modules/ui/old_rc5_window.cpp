@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -81,6 +82,11 @@ void TOldRC5::buildOldData() {
     QAction* item =
         addExtraItem(QStringLiteral("mOldRc5Data"), QStringLiteral("Oude RC5 data invoegen"));
     connect(item, &QAction::triggered, this, &TOldRC5::ShowOldData);
+    // An item of the design that does nothing on this module: shown, not enabled.
+    QAction* factory = fileMenu()->addAction(QStringLiteral("Fabrieks programmatie"));
+    factory->setObjectName(QStringLiteral("mFactory"));
+    factory->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    factory->setEnabled(false);
 }
 
 void TOldRC5::showEvent(QShowEvent* event) {

@@ -166,29 +166,11 @@ void TDetectorWindow::progTimer() {
 }
 
 TPXR::TPXR(ModuleWindowContext& context, QWidget* parent)
-    : TDetectorWindow(context, WindowId::PXR, QStringLiteral("Bewegingsmelder - PXR"), parent) {
-    showModuleTests({ModuleTest::Version, ModuleTest::Reboot, ModuleTest::Reset, ModuleTest::Set});
-    // The sensor always on, or back under its own detection.
-    QPushButton* continuous =
-        addModuleTest(QStringLiteral("btnSensorContinu"), QStringLiteral("Sensor continu"));
-    QPushButton* automatic =
-        addModuleTest(QStringLiteral("btnSensorAutomatisch"), QStringLiteral("Sensor automatisch"));
-    connect(continuous, &QPushButton::clicked, this, [this] {
-        if (const auto m = member())
-            commander().SendSet(m->member);
-    });
-    connect(automatic, &QPushButton::clicked, this, [this] {
-        if (const auto m = member())
-            commander().SendReset(m->member);
-    });
-}
+    : TDetectorWindow(context, WindowId::PXR, QStringLiteral("Bewegingsmelder - PXR"), parent) {}
 
 TVDT::TVDT(ModuleWindowContext& context, QWidget* parent)
     : TDetectorWindow(context, WindowId::VDT, QStringLiteral("Externe Spanningsdetector - VDT"),
-                      parent) {
-    showModuleTests({ModuleTest::Version, ModuleTest::Reboot, ModuleTest::Status, ModuleTest::Reset,
-                     ModuleTest::Toggle, ModuleTest::Set});
-}
+                      parent) {}
 
 // ---------------------------------------------------------------------------------------
 // Wind sensor
@@ -263,11 +245,8 @@ TAYR::TAYR(ModuleWindowContext& context, QWidget* parent)
 
     // Slots 4 to 16: every row in sight.
     showActionRowsAtLeast(kWindRows.count());
-    showModuleTests({ModuleTest::Version, ModuleTest::Reboot});
-    QPushButton* next =
-        addModuleTest(QStringLiteral("btnAskNext"), QStringLiteral("Volgende meting?"));
-    QPushButton* control =
-        addModuleTest(QStringLiteral("btnAskControl"), QStringLiteral("Controleadres?"));
+    QPushButton* next = moduleTestButton(QStringLiteral("btnAskNext"));
+    QPushButton* control = moduleTestButton(QStringLiteral("btnAskControl"));
     connect(next, &QPushButton::clicked, this, &TAYR::askNextMeasurement);
     connect(control, &QPushButton::clicked, this, &TAYR::askControlAddress);
     updateRotationLabels();

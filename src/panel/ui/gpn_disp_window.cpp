@@ -74,10 +74,6 @@ TGPNDisp::TGPNDisp(modules::ModuleWindowContext& context, QWidget* parent)
         });
 
     extraMenu()->setTitle(QStringLiteral("&Opties"));
-    for (const auto& [name, caption] : {std::pair{"mCopyPanel", "Touchscreen kopieren"},
-                                        {"mDatabaseSensors", "Database Sensoren"},
-                                        {"mParameters", "Parameters"}})
-        addExtraItem(QString::fromLatin1(name), QString::fromLatin1(caption))->setEnabled(false);
     QAction* editor = addExtraItem(QStringLiteral("mEditor"), QStringLiteral("Editor openen"));
     connect(editor, &QAction::triggered, this, [this] {
         if (const Status s = openImageEditor(this->context()); !s)

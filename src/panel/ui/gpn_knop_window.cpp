@@ -119,8 +119,6 @@ TGPNKnop::TGPNKnop(modules::ModuleWindowContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Touchscreen Knoppen"));
     if (auto* box = qobject_cast<QGroupBox*>(testGroup()))
         box->setTitle(QStringLiteral("Test de module"));
-    if (QPushButton* reboot = moduleTestButton(modules::ModuleTest::Reboot))
-        reboot->setText(QStringLiteral("Reboot module"));
     parameterGroup()->hide();
     readOutPanel()->hide();
     buildLayout();
@@ -424,14 +422,12 @@ void TGPNKnop::buildMenus() {
     connect(all, &QAction::triggered, this, &TGPNKnop::AlleLijnenTonen);
     // "Oude Data Invoegen" is the base's old-data item: it opens the panel-button import.
 
-    if (auto* helpItem = findChild<QAction*>(QStringLiteral("Help2"))) {
-        if (auto* help = qobject_cast<QMenu*>(helpItem->parent())) {
-            m_expert = help->addAction(QStringLiteral("Expertmode aan"));
-            m_expert->setObjectName(QStringLiteral("mExpert"));
-            m_expert->setCheckable(true);
-            m_expert->setShortcut(QKeySequence(Qt::Key_F12));
-            connect(m_expert, &QAction::toggled, this, &TGPNKnop::setExpertMode);
-        }
+    if (QMenu* help = helpMenu()) {
+        m_expert = help->addAction(QStringLiteral("Expertmode aan"));
+        m_expert->setObjectName(QStringLiteral("mExpert"));
+        m_expert->setCheckable(true);
+        m_expert->setShortcut(QKeySequence(Qt::Key_F12));
+        connect(m_expert, &QAction::toggled, this, &TGPNKnop::setExpertMode);
     }
 }
 

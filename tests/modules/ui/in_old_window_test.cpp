@@ -7,6 +7,7 @@
 #include "support/widget_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,6 +103,63 @@ TEST(InOldWindow, TheViewFollowsTheContactButtonsPerSchakelaarAndShowAll) {
     EXPECT_TRUE(f.platform.messages().isEmpty());
     // An older input module has no parameter box.
     EXPECT_FALSE(f.child<QWidget>(QStringLiteral("gbParameters"))->isVisible());
+}
+
+// The edge list pops up at the cell it was opened on, by Enter as by a double click, and
+// closes without a change on Escape and on a click elsewhere.
+TEST(InOldWindow, TheEdgeListIsAPopUpAtItsCellClosedByEscapeOrAClickElsewhere) {
+    InOldFixture f;
+    f.toggleRelayOnPress();
+    EdgeList* edges = f.window->edgeList();
+    auto* grid = f.child<QTableView>(QStringLiteral("dbgInOld"));
+    int edgeColumn = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Glank"))
+            edgeColumn = c;
+    }
+    ASSERT_GE(edgeColumn, 0);
+    ASSERT_TRUE(f.selectSlot(2));
+    const QModelIndex cell = grid->model()->index(f.actions().position(), edgeColumn);
+    const auto openByEnter = [&] {
+        QApplication::setActiveWindow(f.window.get());
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid, Qt::Key_Return);
+    };
+
+    openByEnter();
+    ASSERT_TRUE(edges->isVisible());
+    EXPECT_TRUE(edges->isWindow());
+    const QRect cellOnScreen(grid->viewport()->mapToGlobal(grid->visualRect(cell).topLeft()),
+                             grid->visualRect(cell).size());
+    // Under the cell (or over it where the screen ends), starting at its left edge.
+    const QRect popUp = edges->frameGeometry();
+    EXPECT_EQ(popUp.left(), cellOnScreen.left());
+    EXPECT_TRUE(popUp.top() == cellOnScreen.bottom() || popUp.bottom() < cellOnScreen.top())
+        << popUp.top() << " " << cellOnScreen.bottom();
+    // The row's edge is the current position; Escape leaves it so.
+    EXPECT_EQ(edges->currentRow(), edges->flanks().indexOf(1));
+    QTest::keyClick(edges, Qt::Key_Down);
+    QTest::keyClick(edges, Qt::Key_Escape);
+    EXPECT_FALSE(edges->isVisible());
+    EXPECT_EQ(f.actions().value(QStringLiteral("Flank")).toInt(), 1);
+
+    // A click elsewhere closes it, without a change.
+    openByEnter();
+    ASSERT_TRUE(edges->isVisible());
+    QTest::mouseClick(f.child<QWidget>(QStringLiteral("edLookName")), Qt::LeftButton);
+    EXPECT_FALSE(edges->isVisible());
+    EXPECT_EQ(f.actions().value(QStringLiteral("Flank")).toInt(), 1);
+
+    // Enter in the list takes the position.
+    openByEnter();
+    ASSERT_TRUE(edges->isVisible());
+    QTest::keyClick(edges, Qt::Key_Down);
+    const int chosen = edges->flanks().value(edges->currentRow());
+    ASSERT_NE(chosen, 1);
+    QTest::keyClick(edges, Qt::Key_Return);
+    EXPECT_FALSE(edges->isVisible());
+    EXPECT_EQ(f.actions().value(QStringLiteral("Flank")).toInt(), chosen);
 }
 
 TEST(InOldWindow, TheEdgeListStoresUitgangAsNineAndEraseAsksFirst) {

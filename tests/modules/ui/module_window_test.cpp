@@ -12,6 +12,7 @@
 #include "support/widget_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,25 @@ TEST(ModuleWindow, DoubleClickTogglesOnlyOnOffAndErasingSendsNothing) {
     EXPECT_EQ(f.actions().value(QStringLiteral("Function")).toInt(), 0);
     EXPECT_TRUE(f.actions().value(QStringLiteral("ActionID")).toString().isEmpty());
     EXPECT_TRUE(f.link.written.isEmpty());
+}
+
+// Enter on a grid's cell does what a double click on it does.
+TEST(ModuleWindow, EnterOnTheActionGridActsAsADoubleClick) {
+    WindowFixture f;
+    f.show(kHal);
+    ASSERT_TRUE(f.selectSlot(5));
+    auto* grid = f.child<QTableView>(QStringLiteral("dbgPXR"));
+    const int row = f.actions().position();
+    QApplication::setActiveWindow(f.window.get());
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, 2)); // AName: nothing
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    grid->setCurrentIndex(grid->model()->index(row, 4)); // On_Off: toggled
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_FALSE(f.actions().value(QStringLiteral("On_Off")).toBool());
+    QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(f.actions().value(QStringLiteral("On_Off")).toBool());
 }
 
 TEST(ModuleWindow, NameSearchQuotesTheTextAndAnEmptySearchKeepsTheFilter) {

@@ -91,7 +91,7 @@ TEST(SensorWindows, TheMotionDetectorProgramsItsViewAndTimerAndReadsItsAndFuncti
               QStringLiteral("Oude PXR data invoegen"));
     EXPECT_EQ(f.window->parameterBox(1)->text(), QStringLiteral("And functie gebruiken"));
     EXPECT_EQ(f.window->parameterBox(3)->text(), QStringLiteral("Tijd in minuten"));
-    EXPECT_FALSE(f.window->moduleTestButton(ModuleTest::Toggle)->isVisible());
+    EXPECT_EQ(f.window->moduleTestButton(ModuleTest::Toggle), nullptr);
     EXPECT_EQ(f.actions().recordCount(), 12); // slots 4 to 15
 
     // "Prog module": slots 4 to 15 only; "Prog timer": the typed timer into slot 2.
@@ -142,7 +142,7 @@ TEST(SensorWindows, TheVoltageDetectorHasItsOwnParametersAndTests) {
     f.open(new TVDT(f.context));
     EXPECT_EQ(f.window->parameterBox(4)->text(), QStringLiteral("Contact inverteren"));
     EXPECT_TRUE(f.window->moduleTestButton(ModuleTest::Toggle)->isVisible());
-    EXPECT_FALSE(f.window->moduleTestButton(ModuleTest::Timer)->isVisible());
+    EXPECT_EQ(f.window->moduleTestButton(ModuleTest::Timer), nullptr);
     EXPECT_EQ(f.actions().recordCount(), 12);
     f.child<QPushButton>(QStringLiteral("lblTestAnd"))->click();
     // At rest the virtual detector's And is not active.
@@ -156,7 +156,7 @@ TEST(SensorWindows, TheWindSensorChecksEverySettingBeforeItProgramsSlotsTwoAndTh
     f.open(new TAYR(f.context));
     EXPECT_EQ(f.window->parameterBox(8)->text(), QStringLiteral("Meetwaardes continu zenden"));
     // No old data to take over.
-    EXPECT_FALSE(f.window->findChild<QAction*>(QStringLiteral("mOldData"))->isVisible());
+    EXPECT_EQ(f.window->findChild<QAction*>(QStringLiteral("mOldData")), nullptr);
     EXPECT_EQ(f.actions().recordCount(), 13); // slots 4 to 16
     f.child<QPushButton>(QStringLiteral("btnStandard"))->click();
     EXPECT_EQ(f.child<QLabel>(QStringLiteral("lblOmwentelingen"))->text(),
