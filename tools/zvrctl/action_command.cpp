@@ -10,6 +10,7 @@
 #include "modules/module_tables.h"
 #include "modules/module_types.h"
 #include "modules/old_input_module.h"
+#include "modules/relay_module.h"
 #include "panel/panel_buttons.h"
 #include "platform/core_platform.h"
 #include "project/member_dispatch.h"
