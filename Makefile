@@ -4,6 +4,9 @@
 # make bench build the benchmarks optimised (not the tests) and run them
 # make fuzz  install clang's fuzzer, build the fuzz targets, run each FUZZ_SECONDS (default 60),
 #            from FUZZ_SEED when given (a fixed seed tries the same inputs on every machine)
+# make soak  the whole tool on a virtual large house at the bus's pace for SOAK_SECONDS
+#            (default 600): memory, read-outs, log rows against the bus, event-loop stalls;
+#            fails when an aim is missed (tools/soak)
 # make screenshots  a PNG of every window on the demo house at 1366x768 and 1920x1080 (Xvfb)
 
 PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-dev \
@@ -13,6 +16,8 @@ PACKAGES := cmake ninja-build g++ make pkg-config qt6-base-dev qt6-serialport-de
 FUZZ_PACKAGES := clang libclang-rt-dev
 # Only make screenshots needs a virtual screen.
 SCREENSHOT_PACKAGES := xvfb
+# make soak reads each zvrctl run's peak memory with /usr/bin/time.
+SOAK_PACKAGES := time
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
 
@@ -20,10 +25,11 @@ BUILD := build
 BUILD_ASAN := build-asan
 BUILD_FUZZ := build-fuzz
 FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 600
 # The fuzz build holds only what the targets need.
 FUZZ_DOMAINS := common;platform;data;bus;members;modules;panel;pctouch;phone;project;tools
 
-.PHONY: all deps fuzz-deps install-missing build build-asan run test package bench fuzz format clean screenshots
+.PHONY: all deps fuzz-deps install-missing build build-asan run test package bench fuzz soak format clean screenshots
 
 all: build
 
@@ -107,6 +113,12 @@ bench: deps $(BUILD)/build.ninja
 	  echo "== $$b"; ZVR_NO_SYSTEM_ACTIONS=1 $$b || status=1; \
 	done; \
 	exit $$status
+
+# The programs of the optimised build only; the run's files stay in build/soak.
+soak: deps $(BUILD)/build.ninja
+	@$(MAKE) --no-print-directory install-missing WANTED="$(SOAK_PACKAGES)"
+	cmake --build $(BUILD) -j $(JOBS) --target zvr zvr-sim zvrctl zvr-demo-gen
+	SOAK_SECONDS=$(SOAK_SECONDS) ./tools/soak $(BUILD)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

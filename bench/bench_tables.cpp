@@ -272,8 +272,10 @@ int main(int argc, char** argv) {
     std::printf("bare QXmlStreamReader pass     %8.1f ms   median of %d rounds\n", bare,
                 kLoadRounds);
     std::printf("cdsKXW load from file          %8.1f ms   ratio to bare pass %.2f (median of the "
-                "rounds' ratios; aim <= 2)\n",
+                "rounds' ratios; aim <= 1)\n",
                 load, loading.ratio);
+    std::printf("AIM table_load_ratio %.2f x <=1 %s\n", loading.ratio,
+                loading.ratio <= 1.0 ? "met" : "missed");
     std::printf("cdsKXW save to file            %8.1f ms   ratio to bare pass %.2f\n", save,
                 save / bare);
     std::printf("member walk, stored column     %8.1f ms\n", walkStored);

@@ -12,6 +12,7 @@
 #include "bus/connection.h"
 #include "bus/monitor_lines.h"
 #include "common/app_dir.h"
+#include "common/loop_watch.h"
 #include "members/action_handover.h"
 #include "platform/widget_platform.h"
 #include "project/project_data.h"
@@ -184,6 +185,28 @@ int main(int argc, char** argv) {
             }
         });
         startWatch.start(10);
+    }
+    // --loop-report SECONDS: every SECONDS a line on standard output with the longest time the
+    // event loop kept events waiting in that stretch and the memory held, for a long run's
+    // figures (make soak).
+    zvr::LoopWatch loopWatch;
+    QTimer loopReport;
+    if (const qsizetype at = QApplication::arguments().indexOf(QStringLiteral("--loop-report"));
+        at >= 0) {
+        bool ok = false;
+        const double seconds = QApplication::arguments().value(at + 1).toDouble(&ok);
+        if (!ok || seconds <= 0) {
+            std::fprintf(stderr, "zvr: --loop-report needs a number of seconds\n");
+            return 2;
+        }
+        QObject::connect(&loopReport, &QTimer::timeout, &loopWatch, [&loopWatch] {
+            std::printf("loop stall %lld ms, resident %lld kB\n",
+                        static_cast<long long>(loopWatch.takeLongestStallMs()),
+                        static_cast<long long>(zvr::residentKilobytes()));
+            std::fflush(stdout);
+        });
+        loopWatch.start();
+        loopReport.start(static_cast<int>(seconds * 1000));
     }
     return QApplication::exec();
 }

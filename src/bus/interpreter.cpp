@@ -7,11 +7,28 @@
 #include "data/table.h"
 #include "data/text_tables.h"
 
+#include <limits>
+
 namespace zvr::bus {
 
 namespace {
 // The members view's index on Group, Address.
 const QString kMembersByGroupAddress = QStringLiteral("cdsLookup1IndexGrAd");
+
+// The local time now. A moment turned into local time goes through the system's time zone, and
+// the C library looks at the zone's file again on every such call; the offset from UTC is asked
+// here once a second (it changes on the hour only) and the moment carries it.
+QDateTime localNow() {
+    static thread_local qint64 second = std::numeric_limits<qint64>::min();
+    static thread_local int offset = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (s != second) {
+        second = s;
+        offset = QDateTime::fromMSecsSinceEpoch(s * 1000).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, offset);
+}
 } // namespace
 
 QString monitorLine(const QString& functionName, int group, int byte0, const QString& name,
@@ -51,15 +68,27 @@ bool carriesData(int function) {
 }
 
 TelegramInterpreter::TelegramInterpreter(QObject* parent)
-    : QObject(parent), m_clock([] { return QDateTime::currentDateTime(); }),
-      m_isLogging([] { return false; }) {}
+    : QObject(parent), m_clock(localNow), m_isLogging([] { return false; }) {
+    forgetSenders();
+}
 
 TelegramInterpreter::~TelegramInterpreter() = default;
 
 void TelegramInterpreter::setTables(const InterpreterTables& tables) {
     m_tables = tables;
     m_router.setTables(tables.readOut, tables.projectMembers);
+    for (const QMetaObject::Connection& c : std::as_const(m_sendersWatch))
+        disconnect(c);
+    m_sendersWatch.clear();
+    forgetSenders();
     if (data::Table* members = tables.members) {
+        // Rows added, changed, removed or loaded, the view filtered or ordered anew, the table
+        // closed: a sender found before may have gone or moved.
+        const auto forget = [this] { forgetSenders(); };
+        m_sendersWatch << connect(members, &data::Table::contentChanged, this, forget)
+                       << connect(members, &data::Table::viewReset, this, forget)
+                       << connect(members, &data::Table::closed, this, forget)
+                       << connect(members, &QObject::destroyed, this, forget);
         m_memberName = members->columnIndex(QStringLiteral("Name"));
         m_memberId = members->columnIndex(QStringLiteral("MemberID"));
         m_memberOnOff = members->columnIndex(QStringLiteral("On_Off"));
@@ -67,6 +96,10 @@ void TelegramInterpreter::setTables(const InterpreterTables& tables) {
             qCWarning(lcBus) << members->componentName() << "has no index" << kMembersByGroupAddress
                              << "- senders are not named";
     }
+}
+
+void TelegramInterpreter::forgetSenders() {
+    m_senders.assign(16 * 256, Sender{});
 }
 
 void TelegramInterpreter::setLogging(bool on) {
@@ -154,11 +187,21 @@ void TelegramInterpreter::findSender(int function, int group, int byte0) {
     data::Table* members = m_tables.members;
     if (!members || !members->isOpen())
         return;
-    const data::RowId row = members->findKey(kMembersByGroupAddress, {group, byte0});
-    if (!row)
+    Sender& sender = m_senders[std::size_t(((group & 0x0F) << 8) | (byte0 & 0xFF))];
+    if (sender.state == Sender::State::Unknown) {
+        const data::RowId found = members->findKey(kMembersByGroupAddress, {group, byte0});
+        sender.state = found ? Sender::State::Found : Sender::State::None;
+        if (found) {
+            sender.row = found;
+            sender.name = members->rowValue(found, m_memberName).toString();
+            sender.memberId = members->rowValue(found, m_memberId).toString();
+        }
+    }
+    if (sender.state == Sender::State::None)
         return;
-    t.senderName = members->rowValue(row, m_memberName).toString();
-    t.memberId = members->rowValue(row, m_memberId).toString();
+    const data::RowId row = sender.row;
+    t.senderName = sender.name;
+    t.memberId = sender.memberId;
     // Set clears the flag and Reset sets it: the panel shows a cleared flag as switched on.
     if ((function == 3 || function == 1) && m_tables.touchButtons &&
         m_tables.touchButtons->isOpen())

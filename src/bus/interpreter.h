@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QString>
 
+#include <QMetaObject>
+
 #include <functional>
+#include <vector>
 
 namespace zvr::data {
 class Table;
@@ -161,6 +164,17 @@ private:
     int m_memberName = -1;
     int m_memberId = -1;
     int m_memberOnOff = -1;
+    // The sender found at each group and address (16 x 256), so that a telegram does not search
+    // the members view's index: emptied whenever the members' rows or the view change.
+    struct Sender {
+        enum class State : quint8 { Unknown, None, Found } state = State::Unknown;
+        quint64 row = 0;
+        QString name;
+        QString memberId;
+    };
+    std::vector<Sender> m_senders;
+    QList<QMetaObject::Connection> m_sendersWatch;
+    void forgetSenders();
 };
 
 } // namespace zvr::bus

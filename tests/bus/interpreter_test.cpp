@@ -84,6 +84,53 @@ TEST(TranslateData, NamesTheTelegramInTheMonitorLineAndTheLog) {
 // event and screen code (0x40 + screen - 1 for a touch), then the switch, each followed by
 // the select of the panel. A Misc telegram carries data in byte 0, so its line names no
 // member, even where one has that address (Hal at 0/1); the select names the panel.
+// The sender is the member at the address now: a member renamed, moved, added or removed
+// between two telegrams, the members loaded anew or closed, is named as it stands.
+TEST(TranslateData, TheSenderIsTheMemberAsItStandsWhenTheTelegramComes) {
+    ReceiveFixture f;
+    data::Table& members = *f.members;
+    const auto changeHal = [&](const char* column, const QVariant& value) {
+        ASSERT_TRUE(members.gotoRow(members.findKey("cdsLookup1IndexMemberID", {"0001Hal"})));
+        ASSERT_TRUE(members.setValue(QString::fromLatin1(column), value));
+        ASSERT_TRUE(members.post().ok());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int group;
+        int byte0;
+        const char* named;
+    };
+    const Step steps[] = {
+        {"as loaded", [] {}, 0, 1, "Hal"},
+        {"renamed", [&] { changeHal("Name", QStringLiteral("Inkomhal")); }, 0, 1, "Inkomhal"},
+        {"moved away: the old address names nobody", [&] { changeHal("Address", 2); }, 0, 1, " "},
+        {"moved: the new address names it", [] {}, 0, 2, "Inkomhal"},
+        {"added where nobody was",
+         [&] {
+             ASSERT_TRUE(members.append());
+             ASSERT_TRUE(members.setValue(QStringLiteral("MemberID"), QStringLiteral("0001Wc")));
+             ASSERT_TRUE(members.setValue(QStringLiteral("Group"), 0));
+             ASSERT_TRUE(members.setValue(QStringLiteral("Address"), 1));
+             ASSERT_TRUE(members.setValue(QStringLiteral("Name"), QStringLiteral("Wc")));
+             ASSERT_TRUE(members.post().ok());
+         },
+         0, 1, "Wc"},
+        {"loaded anew",
+         [&] {
+             ASSERT_TRUE(members.loadRows({{"0001Be", 0, 1, "Berging", "KXW_3", true}}).ok());
+         },
+         0, 1, "Berging"},
+        {"closed", [&] { members.close(); }, 0, 1, " "},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        f.receive(Function::Set, step.group, step.byte0);
+        EXPECT_EQ(f.interpreter.lastInterpretation().senderName, QString::fromUtf8(step.named))
+            << step.what;
+    }
+}
+
 TEST(TranslateData, APanelTouchReadsAsMiscDataAndTheSelectOfThePanel) {
     ReceiveFixture f;
     const bus::Sequence touch = {bus::Telegram::raw(0x40, 0x40), bus::Telegram::raw(25, 0xD3),

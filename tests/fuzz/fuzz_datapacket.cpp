@@ -1,10 +1,12 @@
 // The data-packet reader: any bytes as a table file. What reads is written and read again; the
 // second read holds the same fields and values, and writing it again gives the same bytes.
 // The salvage reader takes the same bytes as a damaged file: what it keeps is written and reads
-// back whole, with its fields and as many rows.
+// back whole, with its fields and as many rows. The rows scanner and the XML reader give the
+// same packet, or the same error, for the same bytes.
 #include "fuzz_support.h"
 
 #include "data/datapacket/datapacket.h"
+#include "data/datapacket/row_scanner.h"
 #include "data/datapacket/salvage.h"
 
 #include <QMetaType>
@@ -51,6 +53,32 @@ void salvage(const QByteArray& bytes) {
     FUZZ_CHECK(again->rows.size() == kept.packet.rows.size(), QString::fromUtf8(written));
 }
 
+// readBytes (the scanner where the file allows) against the XML reader alone.
+void sameAsTheXmlReader(const QByteArray& bytes, const zvr::Result<Packet>& read) {
+    const auto reader =
+        detail::readBytesWith(bytes, QStringLiteral("Members.xml"), detail::RowReading::XmlReader);
+    FUZZ_CHECK(read.ok() == reader.ok(), read.ok() ? reader.errorText() : read.errorText());
+    if (!read.ok()) {
+        FUZZ_CHECK(read.errorText() == reader.errorText(),
+                   read.errorText() + QStringLiteral(" / ") + reader.errorText());
+        return;
+    }
+    FUZZ_CHECK(read->fields == reader->fields, QStringLiteral("the fields differ"));
+    FUZZ_CHECK(
+        read->rows.size() == reader->rows.size(),
+        QStringLiteral("%1 rows scanned, %2 read").arg(read->rows.size()).arg(reader->rows.size()));
+    for (qsizetype r = 0; r < read->rows.size(); ++r) {
+        FUZZ_CHECK(read->rows[r].size() == reader->rows[r].size(),
+                   QStringLiteral("row %1 has %2 values").arg(r).arg(read->rows[r].size()));
+        for (qsizetype f = 0; f < read->rows[r].size(); ++f)
+            FUZZ_CHECK(sameValue(read->rows[r][f], reader->rows[r][f]),
+                       QStringLiteral("row %1, field %2: scanned %3, read %4")
+                           .arg(r)
+                           .arg(f)
+                           .arg(describe(read->rows[r][f]), describe(reader->rows[r][f])));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     salvage(bytes);
     const auto first = readBytes(bytes, QStringLiteral("Members.xml"));
+    sameAsTheXmlReader(bytes, first);
     if (!first) {
         FUZZ_CHECK(first.errorText().startsWith(QStringLiteral("Members.xml")), first.errorText());
         return 0;

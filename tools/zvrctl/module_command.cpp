@@ -217,6 +217,26 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     QList<MemberSlots> members;
     QStringList skipped;
+    // A dry run prints each member's telegrams as soon as its image is worked out: of a large
+    // house only the member at hand is held.
+    if (o.dryRun && !o.resume) {
+        for (const ChosenMember& who : *chosen) {
+            MemberSlots m{memberImage(project, who), {}};
+            if (!m.image.skipped.isEmpty()) {
+                if (o.single()) {
+                    err << "zvrctl program: " << who.name << ": " << m.image.skipped << Qt::endl;
+                    return kFailed;
+                }
+                skipped << QStringLiteral("%1: %2").arg(who.name, m.image.skipped);
+                continue;
+            }
+            m.written = o.slotRange ? slotsWithin(m.image.image, *o.slotRange) : m.image.image;
+            printSingleDryRun(m, out);
+        }
+        for (const QString& s : skipped)
+            err << "skipped " << s << Qt::endl;
+        return 0;
+    }
     for (const ChosenMember& who : *chosen) {
         MemberSlots m{memberImage(project, who), {}};
         if (!m.image.skipped.isEmpty()) {

@@ -114,7 +114,8 @@ void AppendingFile::addRow(const QVariant* values, qsizetype count) {
 }
 
 void AppendingFile::dropWaitingRows() {
-    m_waiting.clear();
+    // Emptied, not freed: the next rows fill the same buffer instead of growing a new one.
+    m_waiting.resize(0);
     m_waitingRows = 0;
 }
 

@@ -1,6 +1,7 @@
 #include "data/datapacket/datapacket.h"
 
 #include "data/datapacket/row_attribute_name.h"
+#include "data/datapacket/row_scanner.h"
 
 #include "common/log.h"
 #include "common/text.h"
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QXmlStreamReader>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -97,13 +99,48 @@ std::optional<int> plainDecimal(QStringView text) {
     return text[0] == u'-' ? -value : value;
 }
 
+// Where the rows of a file lie when the scanner may read them: between "<ROWDATA>" and
+// "</ROWDATA", with nothing before them that the XML reader could read differently (a document
+// type, which may declare entities or default attributes; comments; text that is not ASCII, so
+// that the reader's character offset is the byte offset).
+struct RowSection {
+    qsizetype begin = -1; // just after "<ROWDATA>"
+    qsizetype end = -1;   // at "</ROWDATA"
+};
+
+std::optional<RowSection> scannableRows(const QByteArray& bytes) {
+    static const QByteArray open = QByteArrayLiteral("<ROWDATA>");
+    const qsizetype tag = bytes.indexOf(open);
+    if (tag < 0)
+        return std::nullopt;
+    const char* data = bytes.constData();
+    for (qsizetype i = 0; i < tag; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x80 || (c == '<' && i + 1 < tag && data[i + 1] == '!'))
+            return std::nullopt;
+    }
+    const qsizetype begin = tag + open.size();
+    const qsizetype end = bytes.indexOf("</ROWDATA", begin);
+    if (end < 0)
+        return std::nullopt;
+    return RowSection{begin, end};
+}
+
 class Reader {
 public:
     explicit Reader(const QString& fileName) : m_fileName(fileName) {}
 
     Result<Packet> read(const QByteArray& bytes);
+    // The rows of `section` read by the scanner, the rest by the XML reader; nullopt when the
+    // scanner gave up or anything failed (the XML reader then reads the file afresh).
+    std::optional<Packet> readScanning(const QByteArray& bytes, const RowSection& section);
 
 private:
+    bool scanRows();
+    bool scanRow(const char*& p, const char* end);
+    bool scanValue(const char*& p, const char* end, char quote);
+    int matchScannedName(const char* name, qsizetype size, int guess) const;
+
     bool readDataPacket();
     bool readMetadata();
     bool readFields();
@@ -133,6 +170,14 @@ private:
     qint64 m_paramsColumn = 0;
     bool m_reportedUnknownAttribute = false;
     std::optional<Error> m_error;
+    // Scanning: the whole file, where its rows lie, whether they were read, and the text of
+    // the value at hand.
+    const QByteArray* m_scanBytes = nullptr;
+    RowSection m_section;
+    bool m_scanned = false;
+    bool m_scanGaveUp = false;
+    QList<QByteArray> m_rowNamesUtf8;
+    QString m_value;
 };
 
 bool Reader::failAt(qint64 line, qint64 column, const QString& message) {
@@ -327,6 +372,15 @@ bool Reader::readParams() {
 bool Reader::readRowData() {
     if (!m_haveFields)
         return fail(QStringLiteral("ROWDATA comes before FIELDS"));
+    if (m_scanBytes && !m_scanned) {
+        // The XML reader reads the file without its rows; they are read here, once, from
+        // where the reader stands, or the scanner gives up.
+        if (m_xml.characterOffset() != m_section.begin || !scanRows()) {
+            m_scanGaveUp = true;
+            return false;
+        }
+        m_scanned = true;
+    }
     while (m_xml.readNextStartElement()) {
         if (equalsIgnoringCase(m_xml.name(), u"ROW")) {
             if (!readRow())
@@ -453,6 +507,261 @@ bool Reader::convert(QStringView text, int fieldIndex, QVariant& value) {
     return true;
 }
 
+std::optional<Packet> Reader::readScanning(const QByteArray& bytes, const RowSection& section) {
+    m_scanBytes = &bytes;
+    m_section = section;
+    QByteArray withoutRows;
+    withoutRows.reserve(section.begin + bytes.size() - section.end);
+    withoutRows.append(bytes.constData(), section.begin);
+    withoutRows.append(bytes.constData() + section.end, bytes.size() - section.end);
+    m_xml.addData(withoutRows);
+    m_xml.setNamespaceProcessing(false);
+    if (readDataPacket()) {
+        while (!m_xml.atEnd())
+            m_xml.readNext();
+    }
+    if (m_scanGaveUp || !m_scanned || m_xml.hasError() || m_error)
+        return std::nullopt;
+    if (!applyRowStates())
+        return std::nullopt;
+    return std::move(m_packet);
+}
+
+int Reader::matchScannedName(const char* name, qsizetype size, int guess) const {
+    const auto same = [&](int i) {
+        const QByteArray& n = m_rowNamesUtf8[i];
+        return n.size() == size && std::memcmp(n.constData(), name, size_t(size)) == 0;
+    };
+    const int count = int(m_rowNamesUtf8.size());
+    if (guess < count && same(guess))
+        return guess;
+    for (int i = 0; i < count; ++i) {
+        if (same(i))
+            return i;
+    }
+    // Names are ASCII here (scanRow takes no other).
+    return matchField(QString::fromLatin1(name, size), count);
+}
+
+bool Reader::scanRows() {
+    for (const QString& name : std::as_const(m_rowNames))
+        m_rowNamesUtf8.append(name.toUtf8());
+    const char* p = m_scanBytes->constData() + m_section.begin;
+    const char* end = m_scanBytes->constData() + m_section.end;
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    while (true) {
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p == end)
+            return true;
+        if (!scanRow(p, end))
+            return false;
+    }
+}
+
+// One "<ROW a="v" .../>" at p, every attribute a field (or RowState) named once; p after it.
+bool Reader::scanRow(const char*& p, const char* end) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    if (end - p < 5 || std::memcmp(p, "<ROW", 4) != 0 || !(isSpace(p[4]) || p[4] == '/'))
+        return false;
+    p += 4;
+    const qsizetype fieldCount = m_packet.fields.size();
+    QList<QVariant> values(fieldCount);
+    std::vector<bool> seen(size_t(fieldCount), false);
+    bool haveRowState = false;
+    int rowState = 0;
+    int guess = 0;
+    while (true) {
+        const char* before = p;
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p == end)
+            return false;
+        if (*p == '/') {
+            if (end - p < 2 || p[1] != '>')
+                return false;
+            p += 2;
+            break;
+        }
+        // An element with content, or attributes not apart.
+        if (*p == '>' || p == before)
+            return false;
+        // The name: ASCII letters, digits, '_', '.', '-' (the reader takes more; the scanner
+        // leaves those to it).
+        const char* name = p;
+        const auto letter = [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        };
+        if (!letter(*p))
+            return false;
+        while (p < end && (letter(*p) || (*p >= '0' && *p <= '9') || *p == '.' || *p == '-'))
+            ++p;
+        const qsizetype nameSize = p - name;
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p == end || *p != '=')
+            return false;
+        ++p;
+        while (p < end && isSpace(*p))
+            ++p;
+        if (p == end || (*p != '"' && *p != '\''))
+            return false;
+        const char quote = *p++;
+        if (!scanValue(p, end, quote))
+            return false;
+        const int index = matchScannedName(name, nameSize, guess);
+        if (index >= 0) {
+            if (seen[size_t(index)])
+                return false;
+            seen[size_t(index)] = true;
+            if (!convert(m_value, index, values[index]))
+                return false;
+            guess = index + 1;
+        } else if (QLatin1StringView(name, nameSize).compare(u"RowState", Qt::CaseInsensitive) ==
+                   0) {
+            bool ok = false;
+            rowState = QStringView(m_value).trimmed().toInt(&ok);
+            if (haveRowState || !ok || rowState < 0)
+                return false;
+            haveRowState = true;
+        } else {
+            // The reader says so in the log, once.
+            return false;
+        }
+    }
+    if (rowState != 0 && !m_haveRowStates) {
+        m_haveRowStates = true;
+        m_rowStates.assign(std::size_t(m_packet.rows.size()), 0);
+    }
+    if (m_haveRowStates)
+        m_rowStates.push_back(rowState);
+    m_packet.rows.append(std::move(values));
+    return true;
+}
+
+namespace {
+
+// A character XML 1.0 allows in a document.
+bool isXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void appendCodePoint(QString& out, char32_t c) {
+    if (c < 0x10000) {
+        out.append(QChar(char16_t(c)));
+    } else {
+        out.append(QChar::highSurrogate(c));
+        out.append(QChar::lowSurrogate(c));
+    }
+}
+
+} // namespace
+
+// The value after its opening quote, into m_value; p after the closing quote. Gives up on
+// what the reader would change (line ends and tabs, which it turns into spaces) or refuse.
+bool Reader::scanValue(const char*& p, const char* end, char quote) {
+    m_value.resize(0);
+    while (true) {
+        // A run of plain ASCII, taken whole.
+        const char* run = p;
+        while (p < end) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == static_cast<unsigned char>(quote) || c == '&' || c == '<' || c < 0x20 ||
+                c >= 0x80)
+                break;
+            ++p;
+        }
+        if (p > run)
+            m_value.append(QLatin1StringView(run, p - run));
+        if (p == end)
+            return false;
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == static_cast<unsigned char>(quote)) {
+            ++p;
+            return true;
+        }
+        if (c == '<' || c < 0x20)
+            return false;
+        if (c == '&') {
+            const char* semi = static_cast<const char*>(std::memchr(p, ';', size_t(end - p)));
+            if (!semi || semi - p > 12)
+                return false;
+            const QLatin1StringView entity(p + 1, semi - p - 1);
+            char32_t code = 0;
+            if (entity == QLatin1StringView("lt"))
+                code = '<';
+            else if (entity == QLatin1StringView("gt"))
+                code = '>';
+            else if (entity == QLatin1StringView("amp"))
+                code = '&';
+            else if (entity == QLatin1StringView("apos"))
+                code = '\'';
+            else if (entity == QLatin1StringView("quot"))
+                code = '"';
+            else if (entity.size() >= 2 && entity[0] == QLatin1Char('#')) {
+                const bool hex = entity[1] == QLatin1Char('x');
+                const QLatin1StringView digits = entity.sliced(hex ? 2 : 1);
+                if (digits.isEmpty())
+                    return false;
+                for (const QChar d : digits) {
+                    const char16_t u = d.unicode();
+                    int v = -1;
+                    if (u >= '0' && u <= '9')
+                        v = u - '0';
+                    else if (hex && u >= 'a' && u <= 'f')
+                        v = u - 'a' + 10;
+                    else if (hex && u >= 'A' && u <= 'F')
+                        v = u - 'A' + 10;
+                    if (v < 0)
+                        return false;
+                    code = code * (hex ? 16 : 10) + char32_t(v);
+                    if (code > 0x10FFFF)
+                        return false;
+                }
+                if (!isXmlChar(code))
+                    return false;
+            } else {
+                return false;
+            }
+            appendCodePoint(m_value, code);
+            p = semi + 1;
+            continue;
+        }
+        // UTF-8: the form that is valid and shortest only.
+        int extra = 0;
+        char32_t code = 0;
+        char32_t least = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            code = c & 0x1F;
+            least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            code = c & 0x0F;
+            least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            code = c & 0x07;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            const auto next = static_cast<unsigned char>(p[i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || !isXmlChar(code))
+            return false;
+        appendCodePoint(m_value, code);
+        p += extra + 1;
+    }
+}
+
 bool Reader::applyRowStates() {
     if (!m_haveRowStates && !m_haveChangeLog)
         return true;
@@ -551,9 +860,37 @@ int Packet::fieldIndex(const QString& name) const {
 }
 
 Result<Packet> readBytes(const QByteArray& bytes, const QString& fileNameForErrors) {
+    return detail::readBytesWith(bytes, fileNameForErrors, detail::RowReading::Scanner);
+}
+
+namespace detail {
+
+Result<Packet> readBytesWith(const QByteArray& bytes, const QString& fileNameForErrors,
+                             RowReading how, bool* scanned) {
+    if (scanned)
+        *scanned = false;
+    // The scanner reads UTF-8 only: a file without a declared encoding other than UTF-8, and
+    // without a byte-order mark.
+    if (how == RowReading::Scanner && !bytes.startsWith("\xEF\xBB\xBF") &&
+        !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
+        const QByteArray encoding = declaredEncoding(bytes, 0);
+        if ((encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8") &&
+            text::isValidUtf8(bytes)) {
+            if (const std::optional<RowSection> section = scannableRows(bytes)) {
+                Reader reader(fileNameForErrors);
+                if (std::optional<Packet> packet = reader.readScanning(bytes, *section)) {
+                    if (scanned)
+                        *scanned = true;
+                    return std::move(*packet);
+                }
+            }
+        }
+    }
     Reader reader(fileNameForErrors);
     return reader.read(bytes);
 }
+
+} // namespace detail
 
 Result<Packet> readFile(const QString& path) {
     QFile file(path);
