@@ -251,16 +251,15 @@ void compactLayouts(QWidget& body) {
 } // namespace
 
 TModuleWindow::GridRows TModuleWindow::gridRowsOn(const QScreen* screen) {
-    if (screen && screen->availableGeometry().height() < kLargeScreenHeight &&
-        screen->availableGeometry().height() >= kLaptopScreenHeight)
+    if (screen && screen->availableGeometry().height() < kLargeScreenHeight)
         return {kMemberRowsShownSmall, kActionRowsShownSmall};
     return {kMemberRowsShown, kActionRowsShown};
 }
 
 void TModuleWindow::build() {
-    // The menu stays put; everything under it scrolls up and down when the screen is smaller
-    // than the window would like to be (never sideways: the window is as wide as its screen
-    // at the most).
+    // The menu stays put; everything under it scrolls when the screen is smaller than the
+    // window would like to be. The window widens for its groups (fitWidthToBody), so only a
+    // layout wider than the screen scrolls sideways.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     buildMenus();
@@ -313,7 +312,6 @@ void TModuleWindow::build() {
     layout->addWidget(m_status);
     m_scroll->setWidget(m_body);
     outer->addWidget(m_scroll);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body->installEventFilter(this);
     compactLayouts(*m_body);
     // Sized for work: the grids show enough rows to work in, and take the height the window
@@ -722,7 +720,7 @@ bool TModuleWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TModuleWindow::fitWidthToBody() {
     // The window is never narrower than its groups need (what they show changes with the
-    // pages): the body scrolls up and down, never sideways.
+    // pages), up to the screen's width: within the screen the body scrolls up and down only.
     int least = m_body->minimumSizeHint().width() + 2 * m_scroll->frameWidth() +
                 m_scroll->verticalScrollBar()->sizeHint().width();
     const QScreen* s = screen();

@@ -111,14 +111,12 @@ public:
     // 1366x768 one) the window fits the screen with fewer rows in view.
     static constexpr int kMemberRowsShownSmall = 3;
     static constexpr int kActionRowsShownSmall = 8;
-    static constexpr int kLargeScreenHeight = 1000;
-    static constexpr int kLaptopScreenHeight = 700;
+    static constexpr int kLargeScreenHeight = 800;
     struct GridRows {
         int members;
         int actions;
     };
-    // The rows the grids show at the least on that screen. Below a laptop's screen the window
-    // scrolls anyway and keeps the full rows.
+    // The rows the grids show at the least on that screen.
     static GridRows gridRowsOn(const QScreen* screen);
 
     TModuleWindow(ModuleWindowContext& context, const ModuleType& type, QWidget* parent = nullptr);
