@@ -20,10 +20,13 @@ endfunction()
 
 # zvr_test(name [UI] SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
 # UI tests get a QApplication on the offscreen platform; the others a QCoreApplication.
+# OWN_MAIN: the sources bring their main (a widget test on a screen of its own).
 function(zvr_test name)
-  cmake_parse_arguments(ARG "UI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UI;OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_UI)
+  if(ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE zvr_test_support ${ARG_LIBS})
+  elseif(ARG_UI)
     target_link_libraries(${name} PRIVATE zvr_test_main_ui zvr_test_support ${ARG_LIBS})
     zvr_pch_use(${name} zvr_pch_test_ui)
   else()

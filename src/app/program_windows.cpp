@@ -12,6 +12,7 @@
 #include "app/pctouch_windows.h"
 #include "app/receive_path.h"
 #include "app/updater_window.h"
+#include "app/window_geometry.h"
 #include "app/window_registry.h"
 #include "members/ui/create_member.h"
 #include "modules/ui/insert_old_windows.h"
@@ -32,6 +33,9 @@ int execModal(QDialog& dialog) {
 
 TMainForm* createProgramWindows(AppContext& context) {
     WindowRegistry& windows = context.windows;
+    // Every window reopens where the user left it (in the user's settings, beside zvr.ini).
+    if (!windows.geometry())
+        windows.rememberGeometryIn(WindowGeometryKeeper::pathBeside(context.zvrIniPath()));
     // The data modules come first (the project tables, the PC touch tables); the program
     // entry makes them before the windows.
     auto* main = new TMainForm(context);

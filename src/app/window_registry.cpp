@@ -1,5 +1,6 @@
 #include "app/window_registry.h"
 
+#include "app/window_geometry.h"
 #include "common/log.h"
 
 #include <QWidget>
@@ -9,6 +10,10 @@ namespace zvr::app {
 WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
 
 WindowRegistry::~WindowRegistry() {
+    if (m_geometry) {
+        m_geometry->saveShown();
+        m_geometry.reset();
+    }
     m_byId.clear();
     while (!m_created.empty())
         m_created.pop_back();
@@ -24,6 +29,8 @@ void WindowRegistry::add(WindowId id, QWidget* window) {
     }
     if (owned->objectName().isEmpty())
         owned->setObjectName(windowClassName(id));
+    if (m_geometry)
+        m_geometry->watch(owned.get());
     m_byId[id] = owned.get();
     m_created.emplace_back(id, std::move(owned));
     Q_EMIT windowAdded(id);
@@ -46,6 +53,12 @@ bool WindowRegistry::show(WindowId id) {
     w->raise();
     w->activateWindow();
     return true;
+}
+
+void WindowRegistry::rememberGeometryIn(const QString& iniPath) {
+    m_geometry = std::make_unique<WindowGeometryKeeper>(iniPath);
+    for (const auto& [id, window] : m_created)
+        m_geometry->watch(window.get());
 }
 
 } // namespace zvr::app

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace zvr::app {
 
+class WindowGeometryKeeper;
+
 // The program's windows, each once for the whole run. The program entry creates them in
 // order and hands each to the registry, which owns it and destroys them in the reverse
 // order. Every window reaches another one through here, never through a global.
@@ -37,12 +39,18 @@ public:
     // Shows a registered window, in front. False when the window does not exist.
     bool show(WindowId id);
 
+    // From now on every window added reopens where the user left it, kept in that settings
+    // file (window_geometry.h); the windows shown when the registry ends are saved too.
+    void rememberGeometryIn(const QString& iniPath);
+    WindowGeometryKeeper* geometry() const { return m_geometry.get(); }
+
 Q_SIGNALS:
     void windowAdded(zvr::app::WindowId id);
 
 private:
     std::vector<std::pair<WindowId, std::unique_ptr<QWidget>>> m_created; // creation order
     std::map<WindowId, QWidget*> m_byId;
+    std::unique_ptr<WindowGeometryKeeper> m_geometry;
 };
 
 } // namespace zvr::app

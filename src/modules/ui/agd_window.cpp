@@ -136,13 +136,8 @@ void TAGD::buildLayout() {
     bottom->addWidget(buildReadDataGroup());
     bottom->addStretch(1);
     parameterGroup()->hide();
-    for (int i = 0; i < bodyLayout()->count(); ++i) {
-        auto* row = qobject_cast<QBoxLayout*>(bodyLayout()->itemAt(i)->layout());
-        if (const int at = row ? row->indexOf(parameterGroup()) : -1; at >= 0) {
-            row->insertWidget(at, check, 1);
-            break;
-        }
-    }
+    if (const int at = topRowLayout()->indexOf(parameterGroup()); at >= 0)
+        topRowLayout()->insertWidget(at, check, 1);
 }
 
 QGroupBox* TAGD::buildTimeGroups() {

@@ -86,7 +86,7 @@ TAVQ::TAVQ(ModuleWindowContext& context, QWidget* parent)
     bottom->addLayout(links);
     // The extra addresses beside the links: a choice has two rows, so the grid is kept low
     // and the window fits a small screen with every group open.
-    bodyLayout()->removeWidget(actionGroup());
+    rowsLayout()->removeWidget(actionGroup());
     bottom->addWidget(actionGroup(), 1);
     area->addLayout(bottom);
     actionGrid()->setMinimumHeight(

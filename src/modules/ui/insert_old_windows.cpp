@@ -185,7 +185,10 @@ TInsertOld::TInsertOld(ModuleWindowContext& context, QWidget* parent)
     auto* filters = new QGroupBox(QStringLiteral("Filters"), this);
     filters->setObjectName(QStringLiteral("gbFilters"));
     auto* filterGrid = new QGridLayout(filters);
+    // Each search box with its caption beside it, six to a row.
     constexpr int kColumns = 6;
+    filterGrid->setContentsMargins(4, 2, 4, 2);
+    filterGrid->setVerticalSpacing(2);
     int n = 0;
     for (const LegacySearchEdit& e : legacySearchEdits()) {
         auto* edit = new QLineEdit(filters);
@@ -194,13 +197,16 @@ TInsertOld::TInsertOld(ModuleWindowContext& context, QWidget* parent)
         edit->setToolTip(kSearchHint);
         connect(edit, &QLineEdit::textChanged, this,
                 [this, e](const QString& typed) { search(e, typed); });
-        filterGrid->addWidget(edit, n / kColumns, n % kColumns);
+        auto* label = new QLabel(e.caption, filters);
+        label->setBuddy(edit);
+        filterGrid->addWidget(label, n / kColumns, 2 * (n % kColumns), Qt::AlignRight);
+        filterGrid->addWidget(edit, n / kColumns, 2 * (n % kColumns) + 1);
         m_searches << edit;
         ++n;
     }
     QPushButton* reset = addButton(filters, "btnResetFilters", QStringLiteral("Reset Filters"));
     connect(reset, &QPushButton::clicked, this, &TInsertOld::ResetFilters);
-    filterGrid->addWidget(reset, n / kColumns, n % kColumns);
+    filterGrid->addWidget(reset, n / kColumns, 2 * (n % kColumns), 1, 2);
     body()->addWidget(filters);
 
     auto* buttons = new QHBoxLayout;

@@ -46,6 +46,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -237,11 +238,28 @@ void showRowsAtLeast(QTableView* grid, int rows) {
                            2 * grid->frameWidth());
 }
 
+// Group boxes close together: on a laptop's screen every pixel of height goes to the grids.
+void compactLayouts(QWidget& body) {
+    for (QGroupBox* group : body.findChildren<QGroupBox*>()) {
+        if (QLayout* l = group->layout()) {
+            l->setContentsMargins(4, 2, 4, 2);
+            l->setSpacing(3);
+        }
+    }
+}
+
 } // namespace
+
+TModuleWindow::GridRows TModuleWindow::gridRowsOn(const QScreen* screen) {
+    if (screen && screen->availableGeometry().height() < kLargeScreenHeight)
+        return {kMemberRowsShownSmall, kActionRowsShownSmall};
+    return {kMemberRowsShown, kActionRowsShown};
+}
 
 void TModuleWindow::build() {
     // The menu stays put; everything under it scrolls when the screen is smaller than the
-    // window would like to be.
+    // window would like to be. The window widens for its groups (fitWidthToBody), so only a
+    // layout wider than the screen scrolls sideways.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     buildMenus();
@@ -253,21 +271,40 @@ void TModuleWindow::build() {
     m_body = new QWidget(m_scroll);
     m_body->setObjectName(QStringLiteral("pnlWindow"));
     auto* layout = new QVBoxLayout(m_body);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(3);
     buildMemberGroup();
     buildParameterGroup();
     buildTestGroup();
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_memberGroup, 2);
-    top->addWidget(m_parameterGroup, 1);
-    top->addWidget(m_testGroup, 1);
-    layout->addLayout(top);
-    m_pageArea = new QWidget(this);
+    // The member grid with its neighbours above, the pages and the action grid below, with a
+    // splitter between them that the user moves (its place is kept with the window's).
+    m_splitter = new QSplitter(Qt::Vertical, m_body);
+    m_splitter->setObjectName(QStringLiteral("splModule"));
+    m_splitter->setChildrenCollapsible(false);
+    auto* topPanel = new QWidget(m_splitter);
+    topPanel->setObjectName(QStringLiteral("pnlModuleTop"));
+    m_topRow = new QHBoxLayout(topPanel);
+    m_topRow->setContentsMargins(0, 0, 0, 0);
+    m_topRow->addWidget(m_memberGroup, 2);
+    m_topRow->addWidget(m_parameterGroup, 1);
+    m_topRow->addWidget(m_testGroup, 1);
+    auto* rowsPanel = new QWidget(m_splitter);
+    rowsPanel->setObjectName(QStringLiteral("pnlModuleRows"));
+    m_rowsLayout = new QVBoxLayout(rowsPanel);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(3);
+    m_pageArea = new QWidget(rowsPanel);
     m_pageArea->setObjectName(QStringLiteral("pnlPages"));
     new QVBoxLayout(m_pageArea);
     m_pageArea->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pageArea);
+    m_rowsLayout->addWidget(m_pageArea);
     buildActionGroup();
-    layout->addWidget(m_actionGroup, 1);
+    m_rowsLayout->addWidget(m_actionGroup, 1);
+    m_splitter->addWidget(topPanel);
+    m_splitter->addWidget(rowsPanel);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    layout->addWidget(m_splitter, 1);
     buildReadOutPanel();
     layout->addWidget(m_readOutPanel);
     m_status = new QLabel(this);
@@ -275,11 +312,18 @@ void TModuleWindow::build() {
     layout->addWidget(m_status);
     m_scroll->setWidget(m_body);
     outer->addWidget(m_scroll);
+    m_body->installEventFilter(this);
+    compactLayouts(*m_body);
     // Sized for work: the grids show enough rows to work in, and take the height the window
     // gains when it grows.
-    showRowsAtLeast(m_memberGrid, kMemberRowsShown);
-    showRowsAtLeast(m_actionGrid, kActionRowsShown);
+    applyGridRows(gridRowsOn(QGuiApplication::primaryScreen()));
     updateAvailability();
+}
+
+void TModuleWindow::applyGridRows(GridRows rows) {
+    m_gridRows = rows;
+    showRowsAtLeast(m_memberGrid, rows.members);
+    showRowsAtLeast(m_actionGrid, std::max(rows.actions, m_actionRowsAsked));
 }
 
 void TModuleWindow::buildMenus() {
@@ -515,7 +559,7 @@ QTableView* TModuleWindow::makeActionGrid(QWidget* parent, const QString& name) 
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
         m_actionMenu->popup(grid->viewport()->mapToGlobal(at));
     });
-    showRowsAtLeast(grid, kActionRowsShown);
+    showRowsAtLeast(grid, gridRowsOn(QGuiApplication::primaryScreen()).actions);
     return grid;
 }
 
@@ -593,7 +637,8 @@ void TModuleWindow::buildTestGroup() {
 }
 
 void TModuleWindow::showActionRowsAtLeast(int rows) {
-    showRowsAtLeast(m_actionGrid, std::max(rows, int(kActionRowsShown)));
+    m_actionRowsAsked = rows;
+    applyGridRows(m_gridRows);
 }
 
 QPushButton* TModuleWindow::moduleTestButton(ModuleTest test) const {
@@ -665,8 +710,13 @@ void TModuleWindow::buildReadOutPanel() {
 // Opening, choosing, closing
 
 void TModuleWindow::showEvent(QShowEvent* event) {
-    if (!std::exchange(m_sized, true))
+    if (!std::exchange(m_sized, true)) {
+        // The rows the grids keep, for the screen the window opens on.
+        applyGridRows(gridRowsOn(screen()));
+        compactLayouts(*m_body);
+        fitWidthToBody();
         resize(openingSize());
+    }
     QWidget::showEvent(event);
     // A window the window system shows again (restored after a minimise) keeps what it
     // shows and what was typed in it; the shared cursor goes back to its member when the
@@ -683,6 +733,38 @@ void TModuleWindow::changeEvent(QEvent* event) {
         enterMember();
 }
 
+bool TModuleWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        fitWidthToBody();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TModuleWindow::fitWidthToBody() {
+    // The window is never narrower than its groups need (what they show changes with the
+    // pages), up to the screen's width: within the screen the body scrolls up and down only.
+    int least = m_body->minimumSizeHint().width() + 2 * m_scroll->frameWidth() +
+                m_scroll->verticalScrollBar()->sizeHint().width();
+    const QScreen* s = screen();
+    if (s)
+        least = std::min(least, s->availableGeometry().width());
+    m_scroll->setMinimumWidth(least);
+    // A page that shows more groups makes the window higher, as far as the screen goes, rather
+    // than pushing the action grid out of sight.
+    if (!isVisible() || !s || isMaximized() || isFullScreen())
+        return;
+    const int frame = frameGeometry().height() - geometry().height();
+    const int needed = std::min(m_body->minimumSizeHint().height() +
+                                    m_menuBar->sizeHint().height() + 2 * m_scroll->frameWidth(),
+                                s->availableGeometry().height() - frame);
+    if (needed > height()) {
+        const QRect area = s->availableGeometry();
+        const int titleBar = geometry().top() - frameGeometry().top();
+        const int top = std::clamp(geometry().top(), area.top() + titleBar,
+                                   area.bottom() + 1 - (frame - titleBar) - needed);
+        setGeometry(geometry().left(), top, width(), needed);
+    }
+}
+
 QBoxLayout* TModuleWindow::bodyLayout() const {
     return static_cast<QBoxLayout*>(m_body->layout());
 }
@@ -692,12 +774,15 @@ QSize TModuleWindow::openingSize() const {
     const QSize chrome(2 * m_scroll->frameWidth() +
                            m_scroll->verticalScrollBar()->sizeHint().width(),
                        m_menuBar->sizeHint().height() + 2 * m_scroll->frameWidth());
-    const QSize content = m_body->sizeHint() + chrome;
+    const QSize content = m_body->sizeHint().expandedTo(m_body->minimumSizeHint()) + chrome;
     // A window that chose its width keeps it (a narrow window widens for its test pages).
-    QSize wanted(testAttribute(Qt::WA_Resized) ? width() : content.width(),
+    QSize wanted(testAttribute(Qt::WA_Resized) ? std::max(width(), minimumSizeHint().width())
+                                               : content.width(),
                  std::max(height(), content.height()));
+    // The frame the window system puts around the window stays on the screen too.
+    const QSize frame = frameGeometry().size() - geometry().size();
     if (const QScreen* s = screen())
-        wanted = wanted.boundedTo(s->availableGeometry().size());
+        wanted = wanted.boundedTo(s->availableGeometry().size() - frame);
     return wanted;
 }
 

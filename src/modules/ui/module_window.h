@@ -29,7 +29,9 @@ class QMenuBar;
 class QModelIndex;
 class QProgressBar;
 class QPushButton;
+class QScreen;
 class QScrollArea;
+class QSplitter;
 class QTabBar;
 class QTableView;
 class QVBoxLayout;
@@ -105,6 +107,17 @@ public:
     // size: a window opens ready to work in.
     static constexpr int kMemberRowsShown = 5;
     static constexpr int kActionRowsShown = 12;
+    // On a laptop's screen (less than kLargeScreenHeight of height available, the common
+    // 1366x768 one) the window fits the screen with fewer rows in view.
+    static constexpr int kMemberRowsShownSmall = 3;
+    static constexpr int kActionRowsShownSmall = 8;
+    static constexpr int kLargeScreenHeight = 800;
+    struct GridRows {
+        int members;
+        int actions;
+    };
+    // The rows the grids show at the least on that screen.
+    static GridRows gridRowsOn(const QScreen* screen);
 
     TModuleWindow(ModuleWindowContext& context, const ModuleType& type, QWidget* parent = nullptr);
     ~TModuleWindow() override;
@@ -296,6 +309,12 @@ public:
     QWidget* pageArea() const { return m_pageArea; }
     // The layout under the menu that holds the groups; a window adds its own rows at its end.
     QBoxLayout* bodyLayout() const;
+    // The row of the member group, the parameters and the tests, above the splitter.
+    QBoxLayout* topRowLayout() const { return m_topRow; }
+    // Below the splitter: the page area and the action group.
+    QBoxLayout* rowsLayout() const { return m_rowsLayout; }
+    // Between the top row and the pages with the action grid ("splModule").
+    QSplitter* splitter() const { return m_splitter; }
     QMenu* extraMenu() const { return m_extraMenu; }
     // The base's controls a window shows, hides or joins on its pages.
     QPushButton* insertButton() const { return m_insertButton; }         // "Data invoegen..."
@@ -414,6 +433,7 @@ protected:
     // The size of the first show.
     QSize openingSize() const;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Controls with the design's objectName, for the windows' own groups.
     static QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption);
@@ -481,6 +501,8 @@ private:
     void readOutCompleted();
     void readOutExpired();
     void updateAvailability();
+    void applyGridRows(GridRows rows);
+    void fitWidthToBody();
 
     ModuleWindowContext& m_context;
     const ModuleType& m_type;
@@ -491,6 +513,11 @@ private:
     bool m_setUp = false; // the first show's captions are given
     bool m_sized = false; // the first show has given the window its opening size
     QScrollArea* m_scroll = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QBoxLayout* m_topRow = nullptr;
+    QBoxLayout* m_rowsLayout = nullptr;
+    GridRows m_gridRows{kMemberRowsShown, kActionRowsShown};
+    int m_actionRowsAsked = 0; // a window's own view longer than the rows shown
     QWidget* m_body = nullptr;
     QString m_rememberId;
     QString m_boundId;

@@ -144,7 +144,7 @@ void TOldKlok::buildOldData() {
     m_oldLines = new OldLinesBox(lines, m_setup.legacyColumns, this);
     connect(m_oldLines, &OldLinesBox::insertClicked, this, &TOldKlok::InsertOldLine);
     // Beside the timers: the window widens for it.
-    m_oldLines->placeBeside(actionGroup(), *bodyLayout());
+    m_oldLines->placeBeside(actionGroup(), *rowsLayout());
     QAction* item =
         addExtraItem(QStringLiteral("mOldClockData"), QStringLiteral("Oude data invoegen"));
     connect(item, &QAction::triggered, this, &TOldKlok::ShowOldData);

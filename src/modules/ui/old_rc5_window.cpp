@@ -78,7 +78,7 @@ void TOldRC5::buildOldData() {
     m_oldLines = new OldLinesBox(context().data.conversion().cdsRc5DbfXml(), columns, this);
     m_oldLines->setNote(oldRc5Instructions().join(QLatin1Char('\n')));
     connect(m_oldLines, &OldLinesBox::insertClicked, this, &TOldRC5::InsertOldLine);
-    m_oldLines->placeBeside(actionGroup(), *bodyLayout());
+    m_oldLines->placeBeside(actionGroup(), *rowsLayout());
     QAction* item =
         addExtraItem(QStringLiteral("mOldRc5Data"), QStringLiteral("Oude RC5 data invoegen"));
     connect(item, &QAction::triggered, this, &TOldRC5::ShowOldData);

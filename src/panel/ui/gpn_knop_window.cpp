@@ -186,18 +186,20 @@ QGroupBox* TGPNKnop::buildScreenBox() {
     auto* box = new QGroupBox(QStringLiteral("Scherm"), pageArea());
     box->setObjectName(QStringLiteral("gbScherm"));
     auto* v = new QVBoxLayout(box);
-    auto* radios = new QHBoxLayout;
+    // The screens in two rows of eight: one row of sixteen is wider than a laptop's screen.
+    auto* radios = new QGridLayout;
     radios->setSpacing(2);
+    constexpr int kScreensPerRow = 8;
     m_screens = new QButtonGroup(box);
     for (int n = 1; n <= kButtonScreens; ++n) {
         auto* radio = new QRadioButton(QString::number(n), box);
         radio->setObjectName(QStringLiteral("rbScherm%1").arg(n));
         m_screens->addButton(radio, n);
-        radios->addWidget(radio);
+        radios->addWidget(radio, (n - 1) / kScreensPerRow, (n - 1) % kScreensPerRow);
     }
     m_screens->button(1)->setChecked(true);
     connect(m_screens, &QButtonGroup::idClicked, this, &TGPNKnop::KiesScherm);
-    radios->addStretch(1);
+    radios->setColumnStretch(kScreensPerRow, 1);
     v->addLayout(radios);
     m_picture = new KnopPicture(box);
     v->addWidget(m_picture);
