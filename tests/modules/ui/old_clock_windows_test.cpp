@@ -104,7 +104,8 @@ struct Rc5Fixture : Fixture<TOldRC5> {
 TEST(OldKlokWindow, ProgActieTheModuleClockAndSet) {
     ClockFixture f;
     f.open(kClock);
-    EXPECT_EQ(f.window->width(), TOldKlok::kWidth);
+    // Its own width at the least; wider where its controls need it, so nothing scrolls sideways.
+    EXPECT_GE(f.window->width(), TOldKlok::kWidth);
     EXPECT_EQ(f.timers().recordCount(), 32); // the view is off: every timer
     EXPECT_EQ(f.child<QCheckBox>(QStringLiteral("cbParam1"))->text(),
               QStringLiteral("Acties niet uitvoeren"));
@@ -258,7 +259,7 @@ TEST(OldRc5Window, AnRc5LineThroughTheOldDataBoxThenProgModule) {
         {{{"NAAMMODULE", "IR"}, {"KANNR", 1}, {"ADRES", 1}, {"GROEP", 1}, {"FUNCTIE", "Toggle"}},
          {{"NAAMMODULE", "IR"}, {"KANNR", 2}, {"ADRES", 0}, {"GROEP", 0}}});
     f.open(kRc5);
-    EXPECT_EQ(f.window->width(), TOldRC5::kWidth);
+    EXPECT_GE(f.window->width(), TOldRC5::kWidth); // wider where its controls need it
     EXPECT_EQ(f.channels().recordCount(), 122);
     EXPECT_EQ(f.child<QCheckBox>(QStringLiteral("cbParam13"))->text(), QStringLiteral("8"));
     // Per channel: slot 3 then 67.
