@@ -12,9 +12,11 @@
 #include "members/ui/auto_prog_window.h"
 #include "members/ui/lookup_window.h"
 #include "members/ui/search_member_window.h"
+#include "modules/module_state.h"
 #include "modules/module_tables.h"
 #include "modules/slot_image.h"
 #include "platform/platform.h"
+#include "project/known_images.h"
 #include "project/member_panel_rules.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -927,6 +929,7 @@ void TModuleWindow::ProgAction() {
     if (!m || !row)
         return;
     m_commander.sendSequence(programRows(m_type, *m, {*row}));
+    m_commander.programmed(*m, rowImage(m_type, *m, {*row}), QStringLiteral("Program Actie"));
 }
 
 void TModuleWindow::ProgModule() {
@@ -934,7 +937,29 @@ void TModuleWindow::ProgModule() {
     if (!m || !m_actions || !m_actions->isOpen())
         return;
     // Every row in view, in ActionNr order; the monitor cleared once.
-    m_commander.sendSequence(programRows(m_type, *m, rowsInView(*m_actions)));
+    const QList<ActionRow> rows = rowsInView(*m_actions);
+    const QList<SlotValue> image = rowImage(m_type, *m, rows);
+    // A module known to hold all but some of its rows may take just those.
+    const auto known = project::KnownImages::load(m_context.store.ProjDir());
+    const MemberState state = memberState(known ? *known : project::KnownImages{}, *m, image);
+    if (state.state == ModuleState::OutOfDate) {
+        const MessageAnswer answer = m_context.platform.showMessage(
+            MessageKind::Confirmation,
+            QStringLiteral("De module van \"%1\" verschilt in %2 slots van het project.\r"
+                           "Ja: alleen gewijzigde slots\rNee: de volledige module")
+                .arg(m->member.name)
+                .arg(state.changedSlots()),
+            MessageButtons::YesNoCancel, QStringLiteral("Prog module"));
+        if (answer == MessageAnswer::Cancel)
+            return;
+        if (answer == MessageAnswer::Yes) {
+            m_commander.sendSequence(programImage(m_type, *m, image, state.changed));
+            m_commander.programmed(*m, state.changed, QStringLiteral("Prog module"));
+            return;
+        }
+    }
+    m_commander.sendSequence(programRows(m_type, *m, rows));
+    m_commander.programmed(*m, image, QStringLiteral("Prog module"));
 }
 
 void TModuleWindow::WriteValue(int value, int second, int slot) {
