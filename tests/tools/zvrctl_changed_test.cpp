@@ -243,3 +243,146 @@ TEST(ZvrctlChanged, EachWayASlotChangesMakesExactlyThoseSlotsOutOfDate) {
         EXPECT_TRUE(notCurrent(project).isEmpty());
     }
 }
+
+// A link that drops part-way: the slots that went out whole are current, the slot it cut and
+// the slots never sent are out of date, and `--changed` (or `--resume` with it) sends just
+// those, after which every member is current.
+TEST(ZvrctlChanged, ADroppedLinkLeavesTheUnsentSlotsOutOfDateAndChangedFinishesThem) {
+    const struct {
+        const char* name;
+        QStringList extra;
+    } cases[] = {{"--changed", {}}, {"--changed --resume", {QStringLiteral("--resume")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString project = copyDemoHouse(dir);
+        learnWholeHouse(project);
+        for (const char* slot : {"44", "45", "46"}) {
+            const CliRun run =
+                zvrctl(args({"action", "--project", "DIR", "--member", "Hal", "--slot", slot,
+                             "--function", "btnSet", "--target", "Garage"},
+                            project));
+            ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+        }
+        // Keuken's slot 43 too, so the run holds two members.
+        const CliRun keuken =
+            zvrctl(args({"action", "--project", "DIR", "--member", "Keuken", "--slot", "43",
+                         "--function", "btnSet", "--target", "Garage", "--on"},
+                        project));
+        ASSERT_EQ(keuken.exitCode, 0) << keuken.err.constData();
+        const QStringList before = notCurrent(project);
+        ASSERT_EQ(before.size(), 2) << before.join(QStringLiteral("; ")).toStdString();
+        const QStringList all = changedTelegrams(project);
+
+        // Keuken's slot and Hal's first go out whole, Hal's second is cut after its second
+        // telegram.
+        EchoInterface bus(3 + 3 + 2);
+        const QStringList program =
+            args({"program", "--project", "DIR", "--all", "--changed", "--tcp"}, project) +
+            QStringList{bus.tcp()};
+        const CliRun dropped = zvrctl(program);
+        EXPECT_EQ(dropped.exitCode, 1);
+        EXPECT_TRUE(dropped.err.contains("closed during member Hal")) << dropped.err.constData();
+        const QStringList after = notCurrent(project);
+        EXPECT_EQ(after, QStringList{QStringLiteral("Hal: 45 46")});
+
+        const CliRun finished = zvrctl(program + c.extra);
+        ASSERT_EQ(finished.exitCode, 0) << finished.err.constData();
+        EXPECT_EQ(bus.telegrams, all.size() + 2) << "the cut slot again, nothing else";
+        EXPECT_TRUE(notCurrent(project).isEmpty());
+        for (const sim::VirtualModule* m : bus.modules.all()) {
+            if (m->at.group == 1 && m->at.address == 5) {
+                EXPECT_EQ(m->memory[45], bus::Telegram::raw(7, 0x31));
+                EXPECT_EQ(m->memory[46], bus::Telegram::raw(7, 0x31));
+            }
+        }
+    }
+}
+
+// The demo house programmed whole on the virtual bus; three actions changed: the dry run of
+// `program --changed --all` prints only those three slots' sequences, `member list --state`
+// marks the three members, and after programming them every slot reads back Ok. A slot changed
+// behind the project's back and read back is no longer taken as current.
+TEST(ZvrctlChanged, ThreeChangedActionsProgrammedAloneReadBackOk) {
+    DemoHouseOnBus house;
+    int heard = 0;
+    QObject::connect(&house.bus, &sim::VirtualBus::telegramOnBus,
+                     [&heard](int sender, bus::Telegram) { heard += sender != 0 ? 1 : 0; });
+    const QStringList onBus = {QStringLiteral("--project"), house.project, QStringLiteral("--all"),
+                               QStringLiteral("--tcp"), house.tcp};
+    const CliRun whole = zvrctl(QStringList{QStringLiteral("program")} + onBus);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.constData();
+    EXPECT_TRUE(QFile::exists(QDir(house.project).filePath(project::kKnownImagesFile)));
+
+    const auto state = [&](const QString& name) {
+        const CliRun list =
+            zvrctl(args({"member", "list", "--project", "DIR", "--state"}, house.project));
+        EXPECT_EQ(list.exitCode, 0) << list.err.constData();
+        for (const QString& line : lines(list.out)) {
+            if (line.contains(QStringLiteral(" %1  [").arg(name)))
+                return line.section(QStringLiteral("  "), -1);
+        }
+        return QString();
+    };
+    EXPECT_EQ(state(QStringLiteral("Hal")), QStringLiteral("current"));
+    EXPECT_EQ(state(QStringLiteral("Touchscreen hal")), QStringLiteral("unknown"));
+    EXPECT_EQ(state(QStringLiteral("Alles uit")), QStringLiteral("-"));
+
+    const struct {
+        const char* member;
+        const char* slot;
+        QStringList sequence;
+    } changes[] = {
+        {"Hal", "44", {"05 f1", "07 31", "2c 00"}},
+        {"Keuken", "43", {"01 f1", "07 31", "2b 00"}},
+        {"Garage", "43", {"07 f1", "01 31", "2b 00"}},
+    };
+    QStringList expected;
+    for (const auto& c : changes) {
+        const CliRun run =
+            zvrctl(args({"action", "--project", "DIR", "--member", c.member, "--slot", c.slot,
+                         "--function", "btnSet", "--on", "--target",
+                         QLatin1String(c.member) == QLatin1String("Garage") ? "Keuken" : "Garage"},
+                        house.project));
+        ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    }
+    // In address order: Keuken (1/1), Hal (1/5), Garage (1/7).
+    expected << changes[1].sequence << changes[0].sequence << changes[2].sequence;
+    const CliRun dry = zvrctl(
+        args({"program", "--project", "DIR", "--all", "--changed", "--dry-run"}, house.project));
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.constData();
+    EXPECT_EQ(lines(dry.out), expected);
+    for (const auto& c : changes)
+        EXPECT_EQ(state(QString::fromLatin1(c.member)), QStringLiteral("out of date (1 slot)"))
+            << c.member;
+    EXPECT_EQ(state(QStringLiteral("Living plafond")), QStringLiteral("current"));
+
+    heard = 0;
+    const CliRun changed =
+        zvrctl(QStringList{QStringLiteral("program")} + onBus + QStringList{"--changed"});
+    ASSERT_EQ(changed.exitCode, 0) << changed.err.constData();
+    EXPECT_EQ(heard, expected.size());
+    for (const auto& c : changes)
+        EXPECT_EQ(state(QString::fromLatin1(c.member)), QStringLiteral("current")) << c.member;
+    const CliRun readout = zvrctl(QStringList{QStringLiteral("readout")} + onBus);
+    EXPECT_EQ(readout.exitCode, 0) << readout.out.constData() << readout.err.constData();
+
+    // Another tool changes slot 44 of Hal; the read-out that finds it makes it unknown, and
+    // only that slot is then sent or read again.
+    house.bus.modules().apply({{1, 5}, 44, bus::Telegram::raw(9, 0x31)});
+    EXPECT_EQ(
+        zvrctl(QStringList{QStringLiteral("readout")} + house.on(QStringLiteral("Hal"))).exitCode,
+        1);
+    EXPECT_EQ(state(QStringLiteral("Hal")), QStringLiteral("out of date (1 slot)"));
+    const CliRun again =
+        zvrctl(args({"program", "--project", "DIR", "--member", "Hal", "--changed", "--dry-run"},
+                    house.project));
+    EXPECT_EQ(lines(again.out), changes[0].sequence);
+    heard = 0;
+    const CliRun readChanged =
+        zvrctl(QStringList{QStringLiteral("readout")} + onBus + QStringList{"--changed"});
+    EXPECT_EQ(readChanged.exitCode, 1);
+    EXPECT_TRUE(readChanged.out.contains("Hal (1/5): 1 slots read, 0 Ok, 1 Niet Ok"))
+        << readChanged.out.constData();
+    EXPECT_TRUE(readChanged.err.contains("current Keuken")) << readChanged.err.constData();
+}
