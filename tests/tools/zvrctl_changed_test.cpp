@@ -386,3 +386,21 @@ TEST(ZvrctlChanged, ThreeChangedActionsProgrammedAloneReadBackOk) {
         << readChanged.out.constData();
     EXPECT_TRUE(readChanged.err.contains("current Keuken")) << readChanged.err.constData();
 }
+
+// A slot cut off part-way is unknown even when the project's bytes for it are those the module
+// was known to hold: the module may now hold anything there.
+TEST(ZvrctlChanged, ASlotCutOffPartWayIsUnknownEvenWithTheSameBytes) {
+    TempDir dir;
+    const QString project = copyDemoHouse(dir);
+    learnWholeHouse(project);
+    // Keuken's slot 2 goes out whole, slot 3 is cut after its first telegram.
+    EchoInterface bus(3 + 1);
+    const CliRun dropped =
+        zvrctl(args({"program", "--project", "DIR", "--member", "Keuken", "--tcp"}, project) +
+               QStringList{bus.tcp()});
+    EXPECT_EQ(dropped.exitCode, 1);
+    EXPECT_EQ(notCurrent(project), QStringList{QStringLiteral("Keuken: 3")});
+    const CliRun dry =
+        zvrctl(args({"program", "--project", "DIR", "--all", "--changed", "--dry-run"}, project));
+    EXPECT_EQ(lines(dry.out), (QStringList{"01 f1", "00 00", "03 00"}));
+}
