@@ -437,6 +437,8 @@ void TModuleWindow::buildActionGroup() {
         {"btnErase", QStringLiteral("Wis actie"), &TModuleWindow::EraseAction},
         {"btnProgAction", QStringLiteral("Program Actie"), &TModuleWindow::ProgAction},
         {"btnProgModule", QStringLiteral("Prog module"), &TModuleWindow::ProgModule},
+        {"btnProgChanged", QStringLiteral("alleen gewijzigde slots"),
+         &TModuleWindow::ProgChangedSlots},
     };
     QList<QPushButton*> made;
     for (const auto& item : items) {
@@ -449,6 +451,10 @@ void TModuleWindow::buildActionGroup() {
     m_eraseButton = made[1];
     m_progActionButton = made[2];
     m_progModuleButton = made[3];
+    m_progChangedButton = made[4];
+    m_progChangedButton->setToolTip(
+        QStringLiteral("Prog module, maar alleen de slots die verschillen van wat de module "
+                       "houdt"));
     auto* tests = new QGroupBox(QStringLiteral("Test selected action"), group);
     m_rowTestGroup = tests;
     tests->setObjectName(QStringLiteral("gbTestAction"));
@@ -938,28 +944,32 @@ void TModuleWindow::ProgModule() {
         return;
     // Every row in view, in ActionNr order; the monitor cleared once.
     const QList<ActionRow> rows = rowsInView(*m_actions);
-    const QList<SlotValue> image = rowImage(m_type, *m, rows);
-    // A module known to hold all but some of its rows may take just those.
+    m_commander.sendSequence(programRows(m_type, *m, rows));
+    m_commander.programmed(*m, rowImage(m_type, *m, rows), QStringLiteral("Prog module"));
+}
+
+void TModuleWindow::ProgChangedSlots() {
+    const auto m = memberToChange();
+    if (!m || !m_actions || !m_actions->isOpen())
+        return;
+    // The rows in view whose slots differ from what the module is known to hold, in the form
+    // "Prog module" sends them. A module known in nothing is left to "Prog module".
+    const QList<SlotValue> image = rowImage(m_type, *m, rowsInView(*m_actions));
     const auto known = project::KnownImages::load(m_context.store.ProjDir());
     const MemberState state = memberState(known ? *known : project::KnownImages{}, *m, image);
-    if (state.state == ModuleState::OutOfDate) {
-        const MessageAnswer answer = m_context.platform.showMessage(
-            MessageKind::Confirmation,
-            QStringLiteral("De module van \"%1\" verschilt in %2 slots van het project.\r"
-                           "Ja: alleen gewijzigde slots\rNee: de volledige module")
-                .arg(m->member.name)
-                .arg(state.changedSlots()),
-            MessageButtons::YesNoCancel, QStringLiteral("Prog module"));
-        if (answer == MessageAnswer::Cancel)
-            return;
-        if (answer == MessageAnswer::Yes) {
-            m_commander.sendSequence(programImage(m_type, *m, image, state.changed));
-            m_commander.programmed(*m, state.changed, QStringLiteral("Prog module"));
-            return;
-        }
+    if (state.state != ModuleState::OutOfDate) {
+        m_context.platform.showMessage(
+            MessageKind::Information,
+            state.state == ModuleState::Current
+                ? QStringLiteral("De module van \"%1\" houdt deze slots al.").arg(m->member.name)
+                : QStringLiteral("Van de module van \"%1\" is niet gekend wat ze houdt: "
+                                 "gebruik Prog module.")
+                      .arg(m->member.name),
+            MessageButtons::Ok);
+        return;
     }
-    m_commander.sendSequence(programRows(m_type, *m, rows));
-    m_commander.programmed(*m, image, QStringLiteral("Prog module"));
+    m_commander.sendSequence(programImage(m_type, *m, image, state.changed));
+    m_commander.programmed(*m, state.changed, QStringLiteral("Prog module"));
 }
 
 void TModuleWindow::WriteValue(int value, int second, int slot) {
@@ -1100,11 +1110,10 @@ void TModuleWindow::showPage(int index) {
         for (QAction* a : page.items)
             a->setVisible(chosen.items.contains(a));
     }
-    const std::pair<QWidget*, PageControl> controls[] = {{m_insertButton, InsertControl},
-                                                         {m_eraseButton, EraseControl},
-                                                         {m_progActionButton, ProgActionControl},
-                                                         {m_progModuleButton, ProgModuleControl},
-                                                         {m_rowTestGroup, RowTestControl}};
+    const std::pair<QWidget*, PageControl> controls[] = {
+        {m_insertButton, InsertControl},          {m_eraseButton, EraseControl},
+        {m_progActionButton, ProgActionControl},  {m_progModuleButton, ProgModuleControl},
+        {m_progChangedButton, ProgModuleControl}, {m_rowTestGroup, RowTestControl}};
     for (const auto& [control, bit] : controls)
         control->setVisible((chosen.controls & bit) != 0);
     if (m_pageWarning)
