@@ -8,6 +8,7 @@
 #include "modules/member_module.h"
 #include "modules/module_state.h"
 #include "project/known_images.h"
+#include "project_members.h"
 #include "virtual_bus.h"
 
 #include <QCoreApplication>
