@@ -1,6 +1,7 @@
 #include "app/members_window.h"
 
 #include "app/main_form.h"
+#include "app/module_state_marks.h"
 #include "app/ui_support.h"
 #include "app/window_registry.h"
 #include "bus/connection.h"
@@ -112,6 +113,8 @@ void MembersWindow::buildGrid() {
     m_grid->setColumnWidth(3, 110);
     connect(header, &QHeaderView::sectionClicked, this, &MembersWindow::sortByColumn);
     connect(m_grid, &QTableView::doubleClicked, this, &MembersWindow::openMemberWindow);
+    m_marks = new ModuleStateMarks(*m_members, m_context.project, m_grid);
+    m_grid->setItemDelegateForColumn(2, m_marks);
 }
 
 void MembersWindow::buildPopup() {

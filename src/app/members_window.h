@@ -31,6 +31,8 @@ class TableModel;
 
 namespace zvr::app {
 
+class ModuleStateMarks;
+
 class TMainForm;
 
 // The members window: the grid grdMembers1 in the main window's centre and everything
@@ -53,6 +55,8 @@ public:
 
     data::Table& members() const { return *m_members; }
     QTableView* grid() const { return m_grid; }
+    // The marks of modules out of date or unknown before the members' names.
+    ModuleStateMarks* moduleStateMarks() const { return m_marks; }
     // The MemberIDs of the rows selected in the grid, in grid order.
     QStringList selectedMemberIds() const;
 
@@ -121,6 +125,7 @@ private:
     data::TableBinder* m_binder = nullptr;
     data::TableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
+    ModuleStateMarks* m_marks = nullptr;
     QMenu* m_popup = nullptr;
     QLineEdit* m_filterName = nullptr;
     QLineEdit* m_filterGroup = nullptr;

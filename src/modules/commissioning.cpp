@@ -152,7 +152,8 @@ ReadOutSession& InstallationReadOut::sessionFor(const ModuleType& type) {
 
 MemberComparison InstallationReadOut::readOut(HeadlessProject& project, const ChosenMember& who,
                                               const std::function<bool()>& linkUp,
-                                              const std::optional<SlotRange>& within) {
+                                              const std::optional<SlotRange>& within,
+                                              const std::optional<QSet<int>>& only) {
     MemberComparison result;
     result.who = who;
     const auto member = project.selectMember(who.memberId);
@@ -160,10 +161,26 @@ MemberComparison InstallationReadOut::readOut(HeadlessProject& project, const Ch
         result.skipped = member.errorText();
         return result;
     }
+    result.member = member->member;
     const ModuleType& type = *member->type;
+    // A row of a range: its slot (and, for a register, the edge byte in the slot after it).
+    const auto wanted = [&](int slot, int step) {
+        if (within && !within->contains(slot))
+            return false;
+        for (int s = slot; only && s < slot + step; ++s) {
+            if (only->contains(s))
+                return true;
+        }
+        return !only;
+    };
     QList<ReadOutRange> ranges;
     for (const ReadOutRange& r : type.readOuts) {
-        if (!within || (r.slotRange.first <= within->last && r.slotRange.last >= within->first))
+        if (within && (r.slotRange.first > within->last || r.slotRange.last < within->first))
+            continue;
+        bool holdsWanted = !only;
+        for (int s = r.slotRange.first; !holdsWanted && s <= r.slotRange.last; s += r.slotStep)
+            holdsWanted = wanted(s, r.slotStep);
+        if (holdsWanted)
             ranges << r;
     }
     if (ranges.isEmpty() || !member->actions) {
@@ -197,7 +214,7 @@ MemberComparison InstallationReadOut::readOut(HeadlessProject& project, const Ch
             session.stop();
             int missing = 0;
             for (int s = range.slotRange.first; s <= range.slotRange.last; s += range.slotStep)
-                missing += !within || within->contains(s) ? 1 : 0;
+                missing += wanted(s, range.slotStep) ? 1 : 0;
             result.notAnswered += missing;
             result.unansweredRanges << rangeText(range);
             continue;
@@ -205,7 +222,7 @@ MemberComparison InstallationReadOut::readOut(HeadlessProject& project, const Ch
         const QList<SlotCheck> checks =
             compareReadOut(type, member->member, range, readOutValues(*readOut), rows);
         for (const SlotCheck& check : checks) {
-            if (within && !within->contains(check.slot))
+            if (!wanted(check.slot, range.slotStep))
                 continue;
             ++result.slotsRead;
             result.checks << check;

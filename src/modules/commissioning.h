@@ -6,6 +6,7 @@
 #include "modules/read_out.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,7 @@ struct SlotDifference {
 // One member read back and compared.
 struct MemberComparison {
     ChosenMember who;
+    ModuleMember member; // as it stood when read (what a read-out teaches is about it)
     QString skipped;
     int slotsRead = 0;
     int ok = 0;
@@ -91,10 +93,13 @@ public:
     InstallationReadOut& operator=(const InstallationReadOut&) = delete;
 
     // Every slot range of the member's type (those that meet `within`, when given), read and
-    // compared with its slot image. `linkUp` false stops the member's remaining ranges.
+    // compared with its slot image. `linkUp` false stops the member's remaining ranges. With
+    // `only`, just the ranges that hold one of those slots are read and only those slots
+    // compared.
     MemberComparison readOut(HeadlessProject& project, const ChosenMember& who,
                              const std::function<bool()>& linkUp,
-                             const std::optional<SlotRange>& within = std::nullopt);
+                             const std::optional<SlotRange>& within = std::nullopt,
+                             const std::optional<QSet<int>>& only = std::nullopt);
 
 private:
     ReadOutSession& sessionFor(const ModuleType& type);

@@ -3,6 +3,9 @@
 #include "bus/monitor_lines.h"
 #include "bus/sender.h"
 #include "bus/sequences.h"
+#include "common/log.h"
+#include "modules/module_state.h"
+#include "project/known_images.h"
 #include "project/project_store.h"
 
 namespace zvr::modules {
@@ -26,6 +29,8 @@ bool MemberCommander::send(PanelButton button, const CurrentMember& member) {
     if (button == PanelButton::Parameters && m_store && !m_store->SaveTheMembers())
         return false;
     sendSequence(project::memberCommandSequence(button, member));
+    if (button == PanelButton::Initialiseer)
+        forgetModule(member, QStringLiteral("Initialiseer"));
     return true;
 }
 
@@ -71,6 +76,30 @@ QString MemberCommander::emptyModuleQuestion(const CurrentMember& member) {
 
 void MemberCommander::ModuleLeegmaken(const CurrentMember& member) {
     sendSequence(bus::seq::emptyModule(member.address, member.group));
+    forgetModule(member, QStringLiteral("Module leegmaken"));
+}
+
+void MemberCommander::programmed(const ModuleMember& member, const QList<SlotValue>& sent,
+                                 const QString& action) {
+    if (!m_store || m_store->ProjDir().isEmpty() || sent.isEmpty() || !m_sender.anyLinkUp())
+        return;
+    const Status s = project::updateKnownImages(
+        m_store->ProjDir(), QStringLiteral("%1 %2").arg(action, member.member.name),
+        [&](project::KnownImages& known) {
+            learnProgrammed(known, member, sent, QDateTime::currentDateTimeUtc());
+        });
+    if (!s)
+        qCWarning(lcProject).noquote() << "what the module holds was not kept:" << s.errorText();
+}
+
+void MemberCommander::forgetModule(const CurrentMember& member, const QString& action) {
+    if (!m_store || m_store->ProjDir().isEmpty())
+        return;
+    const Status s = project::updateKnownImages(
+        m_store->ProjDir(), QStringLiteral("%1 %2").arg(action, member.name),
+        [&](project::KnownImages& known) { known.forget(member.memberId); });
+    if (!s)
+        qCWarning(lcProject).noquote() << "what the module holds was not kept:" << s.errorText();
 }
 
 Status MemberCommander::ResetAllParams(data::Table& members) {

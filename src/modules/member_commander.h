@@ -2,6 +2,7 @@
 
 #include "bus/telegram.h"
 #include "common/result.h"
+#include "modules/action_program.h"
 #include "project/member_commands.h"
 #include "project/member_panel_rules.h"
 
@@ -60,6 +61,13 @@ public:
     // Sends a window's own sequence the same way (bus monitor cleared first unless asked not
     // to).
     void sendSequence(const bus::Sequence& telegrams, bool clearMonitor = true);
+
+    // What the project knows the module holds (project/known_images.h). A window's program
+    // teaches the slots it sent, when a link was up to take them; "Initialiseer" and emptying
+    // the module make the whole module unknown. Nothing is kept without a store.
+    void programmed(const ModuleMember& member, const QList<SlotValue>& sent,
+                    const QString& action);
+    void forgetModule(const project::CurrentMember& member, const QString& action);
 
 private:
     bus::Sender& m_sender;

@@ -1,5 +1,6 @@
 #include "project/project_history.h"
 
+#include "project/known_images.h"
 #include "project/save_set.h"
 
 #include "common/function_names.h"
@@ -400,6 +401,8 @@ Result<QList<VersionDifference>> diffVersions(const QString& projectDir, int fro
         candidates.insert(it.key());
     for (auto it = toFiles->cbegin(); it != toFiles->cend(); ++it)
         candidates.insert(it.key());
+    // What the modules were known to hold is no design of the project: no rows to compare.
+    candidates.remove(kKnownImagesFile);
     QStringList files(candidates.cbegin(), candidates.cend());
     files.sort(Qt::CaseInsensitive);
     // The members first.
@@ -479,6 +482,10 @@ Result<QStringList> revertToVersion(const QString& projectDir, int n, int keptVe
     SaveSet set;
     QStringList written;
     for (auto it = files->cbegin(); it != files->cend(); ++it) {
+        // Putting the design back changes nothing in the modules: what they are known to hold
+        // stays as it was learnt last.
+        if (it.key() == kKnownImagesFile)
+            continue;
         const QString path = QDir(projectDir).filePath(it.key());
         if (it->has_value())
             set.addBytes(path, **it);

@@ -1,13 +1,18 @@
 #include "members_fixture.h"
 
+#include "app/module_state_marks.h"
 #include "bus/bus_peer.h"
 #include "bus/sequences.h"
 #include "data/qt_printers.h"
 #include "data/table_model.h"
+#include "modules/commissioning.h"
+#include "modules/member_module.h"
+#include "modules/module_state.h"
 #include "modules/ui/audio_windows.h"
 #include "modules/ui/btq_window.h"
 #include "modules/ui/kxw_window.h"
 #include "modules/ui/old_logic_window.h"
+#include "project/known_images.h"
 #include "reports/pdf_text.h"
 
 #include <QAction>
@@ -703,4 +708,63 @@ TEST(MembersPanel, ARefusedAutomaticPostIsDroppedAndARefusedEditStopsParameters)
     EXPECT_EQ(f.platform.messages().size(), 2);
     EXPECT_TRUE(f.link.written.isEmpty());
     EXPECT_EQ(f.savedValue(QStringLiteral("Oud bestand"), QStringLiteral("Param1")), QVariant());
+}
+
+// The grid marks each module against the project from the modules' known images in the project
+// folder, and reads them again when the folder changes: emptying a module from the members
+// window makes it unknown.
+TEST(MembersModuleMarks, OutOfDateAndUnknownModulesAreMarkedAndEmptyingMakesOneUnknown) {
+    MembersFixture f;
+    f.open(kHouse);
+    auto* marks = f.window().moduleStateMarks();
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(f.grid()->itemDelegateForColumn(2), marks);
+    const auto rowOf = [&](const QString& name) {
+        return static_cast<int>(f.gridNames().indexOf(name));
+    };
+    const auto markText = [&](const QString& name) {
+        const auto mark = marks->markOf(rowOf(name));
+        return mark ? mark->text() : QStringLiteral("none");
+    };
+
+    // "Relais keuken" known to hold its whole image, "Tuin 's avonds" all but one slot.
+    {
+        modules::HeadlessProject saved;
+        ASSERT_TRUE(saved.open(f.projectDir).ok());
+        project::KnownImages known;
+        for (const char* name : {"Relais keuken", "Tuin 's avonds"}) {
+            // Its default rows, one of them in use.
+            ASSERT_TRUE(saved.selectMember(QString::fromUtf8(name)).ok());
+            ASSERT_TRUE(saved
+                            .storeRowFields(43, {{QStringLiteral("Function"), 48},
+                                                 {QStringLiteral("On_Off"), true}})
+                            .ok());
+            const auto chosen = modules::chooseMembers(
+                saved, modules::MemberSelection{false, {}, {QString::fromUtf8(name)}});
+            ASSERT_TRUE(chosen.ok());
+            modules::MemberImage image = modules::memberImage(saved, chosen->first());
+            ASSERT_TRUE(image.skipped.isEmpty()) << image.skipped.toStdString();
+            ASSERT_FALSE(image.image.isEmpty());
+            if (QLatin1String(name) == QLatin1String("Tuin 's avonds"))
+                image.image.first().stored.byte0 ^= 0x01;
+            modules::learnProgrammed(known, image.member, image.image,
+                                     QDateTime::currentDateTimeUtc());
+        }
+        QSignalSpy read(marks, &app::ModuleStateMarks::refreshed);
+        ASSERT_TRUE(project::saveKnownImages(f.projectDir, known, QStringLiteral("program")).ok());
+        ASSERT_TRUE(read.wait(10000)) << "the folder's change is read";
+    }
+    EXPECT_EQ(markText(QStringLiteral("Relais keuken")), QStringLiteral("none"));
+    EXPECT_EQ(markText(QStringLiteral("Tuin 's avonds")), QStringLiteral("out of date (1 slot)"));
+    EXPECT_EQ(markText(QStringLiteral("Drukknop hal")), QStringLiteral("unknown"));
+    EXPECT_EQ(markText(QStringLiteral("Poort")), QStringLiteral("none")) << "no module of its own";
+
+    f.select(QStringLiteral("Relais keuken"));
+    QSignalSpy read(marks, &app::ModuleStateMarks::refreshed);
+    f.platform.queueAnswer(MessageAnswer::Yes);
+    f.child<QAction>(QStringLiteral("mEmptyModule"))->trigger();
+    ASSERT_EQ(f.link.written.size(), 384);
+    ASSERT_TRUE(read.wait(10000));
+    EXPECT_EQ(markText(QStringLiteral("Relais keuken")), QStringLiteral("unknown"));
+    EXPECT_EQ(markText(QStringLiteral("Tuin 's avonds")), QStringLiteral("out of date (1 slot)"));
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <functional>
 
 using namespace zvr;
@@ -224,7 +226,20 @@ TEST(ZvrctlMemberResolver, ANameTwoMembersCarryIsRefusedAndTheMemberIdDoesTheWor
         ASSERT_EQ(run.exitCode, 0) << run.err.constData();
         c.didTheWork(run);
         if (!c.changesFiles) {
-            const QStringList written = changedFiles(before, project);
+            QStringList written = changedFiles(before, project);
+            // A program or a read-out on the bus keeps what it taught about the modules (their
+            // known images, saved with a version of their own); no table of the project
+            // changes.
+            if (c.command == std::string_view("program") ||
+                c.command == std::string_view("readout")) {
+                EXPECT_TRUE(written.removeAll(QStringLiteral("ModuleImages.json")) == 1)
+                    << written.join(QStringLiteral(", ")).toStdString();
+                written.removeIf([](const QString& file) {
+                    return file.startsWith(QLatin1String("Versies/")) &&
+                           (file.endsWith(QLatin1String("/ModuleImages.json.z")) ||
+                            file.endsWith(QLatin1String("/index.json")));
+                });
+            }
             EXPECT_TRUE(written.isEmpty()) << "a dry run or a read-out writes nothing: "
                                            << written.join(QStringLiteral(", ")).toStdString();
         }

@@ -3,6 +3,7 @@
 // nothing, a dry run writes nothing anywhere, and a command that fails changes nothing.
 #include "zvrctl_runner.h"
 
+#include "project/known_images.h"
 #include "support/folder_tree.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ TEST(ZvrctlWritesNothing, DryRunsAndReadingCommandsLeaveTheProjectAsItWas) {
         // Dry runs.
         {{"program", "--project", "DIR", "--member", "Hal", "--dry-run"}, 0},
         {{"program", "--project", "DIR", "--all", "--dry-run"}, 0},
+        {{"program", "--project", "DIR", "--all", "--changed", "--dry-run"}, 0},
+        {{"program", "--project", "DIR", "--member", "Hal", "--changed", "--dry-run"}, 0},
         {{"ask", "--project", "DIR", "--member", "Oude relais tuinhuis", "--code", "3",
           "--dry-run"},
          0},
@@ -121,11 +124,16 @@ TEST(ZvrctlWritesNothing, DryRunsAndReadingCommandsLeaveTheProjectAsItWas) {
         // Commands that only read the project.
         {{"member", "list", "--project", "DIR"}, 0},
         {{"member", "list", "--project", "DIR", "--format", "json"}, 0},
+        {{"member", "list", "--project", "DIR", "--state"}, 0},
+        {{"member", "list", "--project", "DIR", "--state", "--format", "csv"}, 0},
         {{"project", "check", "DIR"}, 0},
         {{"table", "dump", file}, 0},
         {{"table", "dump", file, "--format", "json"}, 0},
         // Commands that fail.
         {{"program", "--project", "DIR", "--member", "Geen", "--dry-run"}, 1},
+        {{"program", "--project", "DIR", "--member", "Geen", "--changed", "--dry-run"}, 1},
+        {{"program", "--project", "DIR", "--all", "--changed", "--tcp", "127.0.0.1:1"}, 1},
+        {{"readout", "--project", "DIR", "--all", "--changed", "--tcp", "127.0.0.1:1"}, 1},
         {{"import", "inputs", "--project", "DIR", "--member", "Oude relais tuinhuis"}, 1},
         {{"action", "--project", "DIR", "--member", "Geen", "--slot", "3", "--function", "btnSet"},
          1},
@@ -136,6 +144,13 @@ TEST(ZvrctlWritesNothing, DryRunsAndReadingCommandsLeaveTheProjectAsItWas) {
           "--member", "Touchscreen hal", "--dry-run"},
          1},
     };
+    // What the modules are known to hold: part of Hal's image.
+    project::KnownImages known;
+    known.learn(QStringLiteral("10054336934HaKX"), 1, 5, QStringLiteral("KXW_3"),
+                {{2, bus::Telegram::raw(3, 0)}, {43, bus::Telegram::raw(1, 0x11)}},
+                QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(project::saveKnownImages(project, known, QStringLiteral("program Hal")).ok());
+    ASSERT_TRUE(treeOf(project).contains(project::kKnownImagesFile));
     ASSERT_FALSE(treeOf(project).isEmpty());
     for (const Case& c : cases) {
         const QStringList args = withProject(c.args, project);

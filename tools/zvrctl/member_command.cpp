@@ -6,7 +6,10 @@
 #include "member_change_command.h"
 #include "members/member_creation.h"
 #include "members/table_files.h"
+#include "modules/member_module.h"
+#include "modules/module_state.h"
 #include "platform/core_platform.h"
+#include "project/known_images.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
 #include "project/save_set.h"
@@ -129,7 +132,9 @@ int add(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-int list(const QStringList& args, QTextStream& out, QTextStream& err) {
+int list(QStringList args, QTextStream& out, QTextStream& err) {
+    // --state: each member's module against the project (current, out of date, unknown).
+    const bool withState = args.removeAll(QStringLiteral("--state")) > 0;
     const auto options = parseOptions(args, {QStringLiteral("project"), QStringLiteral("format")});
     const QString dir = required(options, "project");
     const QString format = options.value(QStringLiteral("format"), QStringLiteral("text"));
@@ -149,9 +154,27 @@ int list(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QStringList columns = {QStringLiteral("MemberID"), QStringLiteral("Group"),
                                  QStringLiteral("Address"),  QStringLiteral("Name"),
                                  QStringLiteral("Version"),  QStringLiteral("MemberType")};
+    QHash<QString, zvr::modules::MemberState> states;
+    if (withState) {
+        zvr::modules::HeadlessProject project;
+        if (const zvr::Status s = project.open(dir); !s) {
+            err << "zvrctl member list: " << s.errorText() << '\n';
+            return kMemberError;
+        }
+        const auto known = zvr::project::KnownImages::load(dir);
+        if (!known)
+            err << "zvrctl member list: " << known.errorText()
+                << "; every member is taken as unknown\n";
+        states = zvr::modules::memberStates(project, known ? *known : zvr::project::KnownImages{});
+    }
+    const auto stateOf = [&](const QString& memberId) {
+        const auto it = states.constFind(memberId);
+        return it == states.cend() ? QStringLiteral("-") : it->text();
+    };
     QJsonArray json;
     if (format == QLatin1String("csv"))
-        out << columns.join(QLatin1Char(',')) << '\n';
+        out << columns.join(QLatin1Char(',')) << (withState ? QStringLiteral(",State") : QString())
+            << '\n';
     for (members->first(); !members->eof(); members->next()) {
         const auto text = [&](const QString& column) { return members->value(column).toString(); };
         if (format == QLatin1String("text")) {
@@ -159,11 +182,16 @@ int list(const QStringList& args, QTextStream& out, QTextStream& err) {
                        .arg(text(QStringLiteral("Group")), text(QStringLiteral("Address")))
                        .leftJustified(7)
                 << text(QStringLiteral("Name")) << "  [" << text(QStringLiteral("Version")) << "]  "
-                << text(QStringLiteral("MemberID")) << '\n';
+                << text(QStringLiteral("MemberID"));
+            if (withState)
+                out << "  " << stateOf(text(QStringLiteral("MemberID")));
+            out << '\n';
         } else if (format == QLatin1String("csv")) {
             QStringList fields;
             for (const QString& column : columns)
                 fields << csvField(text(column));
+            if (withState)
+                fields << csvField(stateOf(text(QStringLiteral("MemberID"))));
             out << fields.join(QLatin1Char(',')) << '\n';
         } else {
             QJsonObject o;
@@ -171,6 +199,8 @@ int list(const QStringList& args, QTextStream& out, QTextStream& err) {
                 const QVariant value = members->value(column);
                 o.insert(column, value.isNull() ? QJsonValue() : QJsonValue::fromVariant(value));
             }
+            if (withState)
+                o.insert(QStringLiteral("State"), stateOf(text(QStringLiteral("MemberID"))));
             json.append(o);
         }
     }
@@ -190,8 +220,10 @@ void printMemberUsage(QTextStream& out) {
            "                              creates a member as the creation window does, with "
            "its\n"
            "                              default action rows, zones and scene members\n"
-           "  zvrctl member list --project DIR [--format text|csv|json]\n"
-           "                              the members in group/address order\n";
+           "  zvrctl member list --project DIR [--format text|csv|json] [--state]\n"
+           "                              the members in group/address order; --state adds\n"
+           "                              each module against the project: current, out of\n"
+           "                              date (and how many slots) or unknown\n";
     printMemberChangeUsage(out);
 }
 

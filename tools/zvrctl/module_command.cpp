@@ -10,8 +10,10 @@
 #include "modules/action_program.h"
 #include "modules/commissioning.h"
 #include "modules/member_module.h"
+#include "modules/module_state.h"
 #include "modules/read_out.h"
 #include "modules/slot_image.h"
+#include "project/known_images.h"
 #include "reports/table_report.h"
 
 #include <QDate>
@@ -47,6 +49,9 @@ struct ModuleOptions {
     LinkOptions link;
     bool dryRun = false;
     bool resume = false;
+    // Only the slots that differ from what each module is known to hold; current members are
+    // left alone.
+    bool changed = false;
     std::optional<ReportFormat> format;
     QString reportPdf; // readout --report: the comparison printed to this PDF as well
     // One member named and nothing else: the slot-by-slot output of a single module.
@@ -92,6 +97,8 @@ ModuleOptions parseOptions(const QString& command, const QStringList& args, bool
             o.dryRun = true;
         else if (a == QLatin1String("--resume") && programming)
             o.resume = true;
+        else if (a == QLatin1String("--changed"))
+            o.changed = true;
         else if (a == QLatin1String("--format") && !programming) {
             const QString name = value();
             o.format = reportFormat(name);
@@ -160,6 +167,31 @@ struct MemberSlots {
     QList<SlotValue> written;
 };
 
+// The words of a save that records what a run taught about the modules.
+QString runWords(const QString& command, const ModuleOptions& o) {
+    QStringList words{command};
+    if (o.selection.all)
+        words << QStringLiteral("--all");
+    if (o.selection.group)
+        words << QStringLiteral("--group") << QString::number(*o.selection.group);
+    for (const QString& name : o.selection.names)
+        words << QStringLiteral("--member") << name;
+    if (o.changed)
+        words << QStringLiteral("--changed");
+    return words.join(QLatin1Char(' '));
+}
+
+// What each module is known to hold; a file that cannot be read knows nothing.
+project::KnownImages knownImages(const QString& projectDir, const QString& command,
+                                 QTextStream& err) {
+    auto known = project::KnownImages::load(projectDir);
+    if (known)
+        return std::move(*known);
+    err << "zvrctl " << command << ": " << known.errorText() << "; every module is taken as unknown"
+        << Qt::endl;
+    return {};
+}
+
 // Follows the link's echo of what was sent: the interface hands back every telegram it put
 // on the bus, so the telegrams echoed in order are the ones that went out.
 struct EchoCount {
@@ -183,18 +215,21 @@ int printSingleDryRun(const MemberSlots& m, QTextStream& out) {
 
 void printModuleUsage(QTextStream& out) {
     out << "  zvrctl program --project DIR (--member NAME|MEMBERID ... | --group G | --all)\n"
-           "         [--slots A-B] [--resume]\n"
+           "         [--slots A-B] [--resume] [--changed]\n"
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface] | --dry-run)\n"
            "      programs each member's slot image, in address order, as \"Prog module\" does;\n"
            "      a member whose type has no slot image is skipped; a dropped link keeps the\n"
-           "      point reached in the project folder, --resume continues there\n"
+           "      point reached in the project folder, --resume continues there; --changed\n"
+           "      sends only the slots that differ from what the module is known to hold\n"
+           "      (a module never programmed nor read back whole) and skips current members\n"
            "  zvrctl readout --project DIR (--member NAME|MEMBERID ... | --group G | --all)\n"
-           "         [--slots A-B] [--format text|csv|json] [--report FILE.pdf]\n"
+           "         [--slots A-B] [--changed] [--format text|csv|json] [--report FILE.pdf]\n"
            "         (--tcp HOST:PORT | --serial DEVICE [--old-interface])\n"
            "      reads the modules' slot ranges back and compares them with the project: for\n"
            "      one member per slot the module's telegram, the project's and Ok or Niet Ok,\n"
            "      otherwise a summary per member; --report also prints the comparison, every\n"
-           "      member of it, to a PDF; exit status 0 only when every slot is Ok\n";
+           "      member of it, to a PDF; exit status 0 only when every slot is Ok; --changed\n"
+           "      reads only the slots that differ from what the module is known to hold\n";
 }
 
 int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -215,11 +250,13 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "zvrctl program: " << chosen.errorText() << Qt::endl;
         return kFailed;
     }
+    const project::KnownImages known =
+        o.changed ? knownImages(o.project, QStringLiteral("program"), err) : project::KnownImages{};
     QList<MemberSlots> members;
     QStringList skipped;
-    // A dry run prints each member's telegrams as soon as its image is worked out: of a large
-    // house only the member at hand is held.
-    if (o.dryRun && !o.resume) {
+    // A dry run of whole images prints each member's telegrams as soon as its image is worked
+    // out: of a large house only the member at hand is held.
+    if (o.dryRun && !o.resume && !o.changed) {
         for (const ChosenMember& who : *chosen) {
             MemberSlots m{memberImage(project, who), {}};
             if (!m.image.skipped.isEmpty()) {
@@ -237,13 +274,26 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
             err << "skipped " << s << Qt::endl;
         return 0;
     }
+    QStringList current;
     for (const ChosenMember& who : *chosen) {
         MemberSlots m{memberImage(project, who), {}};
         if (!m.image.skipped.isEmpty()) {
             skipped << QStringLiteral("%1: %2").arg(who.name, m.image.skipped);
             continue;
         }
-        m.written = o.slotRange ? slotsWithin(m.image.image, *o.slotRange) : m.image.image;
+        m.written = m.image.image;
+        if (o.changed) {
+            const MemberState state = memberState(known, m.image.member, m.image.image);
+            m.written = state.changed;
+            if (state.state == ModuleState::Current) {
+                current << who.name;
+                continue;
+            }
+        }
+        if (o.slotRange)
+            m.written = slotsWithin(m.written, *o.slotRange);
+        if (o.changed && m.written.isEmpty())
+            continue;
         members << m;
     }
     if (o.single() && !skipped.isEmpty()) {
@@ -263,18 +313,23 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         const auto at = std::find_if(members.begin(), members.end(), [&](const MemberSlots& m) {
             return m.image.who.memberId == point->memberId;
         });
-        if (at == members.end()) {
+        if (at == members.end() && o.changed) {
+            // The member it stopped in is current again: the changed slots are what is left.
+            QFile::remove(QDir(o.project).filePath(kResumeFile));
+        } else if (at == members.end()) {
             err << "zvrctl program: the member " << point->memberId
                 << " of the resume point is not among the members chosen" << Qt::endl;
             return kFailed;
         }
-        members.erase(members.begin(), at);
-        QList<SlotValue>& rest = members.first().written;
-        rest.erase(std::remove_if(rest.begin(), rest.end(),
-                                  [&](const SlotValue& v) { return v.slot <= point->slot; }),
-                   rest.end());
-        out << "resuming at " << members.first().image.who.name << " after slot " << point->slot
-            << Qt::endl;
+        if (at != members.end()) {
+            members.erase(members.begin(), at);
+            QList<SlotValue>& rest = members.first().written;
+            rest.erase(std::remove_if(rest.begin(), rest.end(),
+                                      [&](const SlotValue& v) { return v.slot <= point->slot; }),
+                       rest.end());
+            out << "resuming at " << members.first().image.who.name << " after slot " << point->slot
+                << Qt::endl;
+        }
     }
 
     if (o.dryRun) {
@@ -282,6 +337,17 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
             printSingleDryRun(m, out);
         for (const QString& s : skipped)
             err << "skipped " << s << Qt::endl;
+        for (const QString& name : current)
+            err << "current " << name << Qt::endl;
+        return 0;
+    }
+    if (members.isEmpty() && o.changed) {
+        // Every module chosen already holds its image: nothing goes on the bus.
+        for (const QString& s : skipped)
+            out << "skipped " << s << '\n';
+        for (const QString& name : current)
+            out << "current " << name << '\n';
+        out << "programmed 0 members: nothing changed" << Qt::endl;
         return 0;
     }
 
@@ -291,17 +357,47 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         qsizetype end = 0;
         qsizetype member = 0;
         int slot = 0;
+        QList<SlotValue> values; // the written slots the batch carries
     };
     EchoCount echo;
     QList<SlotMark> marks;
     for (qsizetype i = 0; i < members.size(); ++i) {
         const MemberSlots& m = members[i];
+        int after = -1;
         for (const SlotBatch& b :
              slotBatches(*m.image.type, m.image.member, m.image.image, m.written)) {
             echo.expected += b.telegrams;
-            marks.append({echo.expected.size(), i, b.lastSlot});
+            QList<SlotValue> values;
+            for (const SlotValue& v : m.written) {
+                if (v.slot > after && v.slot <= b.lastSlot)
+                    values << v;
+            }
+            after = std::max(after, b.lastSlot);
+            marks.append({echo.expected.size(), i, b.lastSlot, values});
         }
     }
+    // What went out teaches what the modules hold: a slot sent whole holds its bytes, a slot
+    // cut off part-way is unknown, a slot not sent is as it was.
+    const auto record = [&](qsizetype whole) -> Status {
+        if (marks.isEmpty())
+            return {};
+        return project::updateKnownImages(
+            o.project, runWords(QStringLiteral("program"), o), [&](project::KnownImages& k) {
+                const QDateTime now = QDateTime::currentDateTimeUtc();
+                for (qsizetype i = 0; i < marks.size(); ++i) {
+                    const ModuleMember& member = members[marks[i].member].image.member;
+                    if (i < whole) {
+                        learnProgrammed(k, member, marks[i].values, now);
+                    } else if (i == whole) {
+                        QList<int> cut;
+                        for (const SlotValue& v : marks[i].values)
+                            cut << v.slot;
+                        cut << marks[i].slot;
+                        k.forgetSlots(member.member.memberId, cut);
+                    }
+                }
+            });
+    };
     const qsizetype total = echo.expected.size();
 
     const std::unique_ptr<bus::Link> link = openLink(o.link, QStringLiteral("zvrctl"), err);
@@ -356,6 +452,9 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "; 'zvrctl program --resume' with the same members continues there" << Qt::endl;
         if (const Status s = writeResumePoint(o.project, point); !s)
             err << "zvrctl program: the resume point was not kept: " << s.errorText() << Qt::endl;
+        if (const Status s = record(whole); !s)
+            err << "zvrctl program: what the modules hold was not kept: " << s.errorText()
+                << Qt::endl;
         return kFailed;
     }
     if (o.single())
@@ -363,9 +462,13 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
             << members.first().written.size() << " slots, " << total << " telegrams" << Qt::endl;
     closeLink(*link);
     QFile::remove(QDir(o.project).filePath(kResumeFile));
+    if (const Status s = record(marks.size()); !s)
+        err << "zvrctl program: what the modules hold was not kept: " << s.errorText() << Qt::endl;
     if (!o.single()) {
         for (const QString& s : skipped)
             out << "skipped " << s << '\n';
+        for (const QString& name : current)
+            out << "current " << name << '\n';
         out << "programmed " << members.size() << " members: " << marks.size() << " slots, "
             << total << " telegrams; " << skipped.size() << " skipped" << Qt::endl;
     }
@@ -410,16 +513,52 @@ int runReadout(const QStringList& args, QTextStream& out, QTextStream& err) {
     const auto linkUp = [&link] { return link->isUp(); };
     const bool progress = onTerminal() && !o.single();
 
+    // With --changed: what the project believes changed, a current member not at all.
+    const project::KnownImages known =
+        o.changed ? knownImages(o.project, QStringLiteral("readout"), err) : project::KnownImages{};
     QList<MemberComparison> results;
+    QStringList current;
     for (qsizetype i = 0; i < chosen->size(); ++i) {
         const ChosenMember& who = chosen->at(i);
         if (progress)
             err << "\rmember " << (i + 1) << " of " << chosen->size() << " (" << who.name
                 << "): " << received << " telegrams received   " << Qt::flush;
-        results << readOut.readOut(project, who, linkUp, o.slotRange);
+        std::optional<QSet<int>> only;
+        if (o.changed) {
+            const MemberImage image = memberImage(project, who);
+            if (image.skipped.isEmpty()) {
+                const MemberState state = memberState(known, image.member, image.image);
+                if (state.state == ModuleState::Current) {
+                    current << who.name;
+                    continue;
+                }
+                if (state.state == ModuleState::OutOfDate) {
+                    only.emplace();
+                    for (const SlotValue& v : state.changed)
+                        only->insert(v.slot);
+                }
+            }
+        }
+        results << readOut.readOut(project, who, linkUp, o.slotRange, only);
     }
     if (progress)
         err << '\n';
+    // What the modules sent back teaches what they hold.
+    if (const Status s =
+            project::updateKnownImages(o.project, runWords(QStringLiteral("readout"), o),
+                                       [&](project::KnownImages& k) {
+                                           const QDateTime now = QDateTime::currentDateTimeUtc();
+                                           for (const MemberComparison& m : results) {
+                                               if (m.skipped.isEmpty())
+                                                   learnReadOut(k, m.member, m.checks, now);
+                                           }
+                                       });
+        !s)
+        err << "zvrctl readout: what the modules hold was not kept: " << s.errorText() << Qt::endl;
+    for (const QString& name : current)
+        err << "current " << name << ": nothing changed, not read" << Qt::endl;
+    if (o.single() && results.isEmpty())
+        return 0;
 
     if (o.single()) {
         const MemberComparison& m = results.first();
@@ -463,7 +602,7 @@ int runReadout(const QStringList& args, QTextStream& out, QTextStream& err) {
             allOk = allOk && m.allOk();
         }
     }
-    return allOk && anyCompared ? 0 : kFailed;
+    return allOk && (anyCompared || !current.isEmpty()) ? 0 : kFailed;
 }
 
 } // namespace zvrctl

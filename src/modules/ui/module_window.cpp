@@ -12,9 +12,11 @@
 #include "members/ui/auto_prog_window.h"
 #include "members/ui/lookup_window.h"
 #include "members/ui/search_member_window.h"
+#include "modules/module_state.h"
 #include "modules/module_tables.h"
 #include "modules/slot_image.h"
 #include "platform/platform.h"
+#include "project/known_images.h"
 #include "project/member_panel_rules.h"
 #include "project/project_data.h"
 #include "project/project_store.h"
@@ -494,6 +496,8 @@ void TModuleWindow::buildActionGroup() {
         {"btnErase", QStringLiteral("Wis actie"), &TModuleWindow::EraseAction},
         {"btnProgAction", QStringLiteral("Program Actie"), &TModuleWindow::ProgAction},
         {"btnProgModule", QStringLiteral("Prog module"), &TModuleWindow::ProgModule},
+        {"btnProgChanged", QStringLiteral("alleen gewijzigde slots"),
+         &TModuleWindow::ProgChangedSlots},
     };
     QList<QPushButton*> made;
     for (const auto& item : items) {
@@ -506,6 +510,10 @@ void TModuleWindow::buildActionGroup() {
     m_eraseButton = made[1];
     m_progActionButton = made[2];
     m_progModuleButton = made[3];
+    m_progChangedButton = made[4];
+    m_progChangedButton->setToolTip(
+        QStringLiteral("Prog module, maar alleen de slots die verschillen van wat de module "
+                       "houdt"));
     auto* tests = new QGroupBox(QStringLiteral("Test selected action"), group);
     m_rowTestGroup = tests;
     tests->setObjectName(QStringLiteral("gbTestAction"));
@@ -1033,6 +1041,7 @@ void TModuleWindow::ProgAction() {
     if (!m || !row)
         return;
     m_commander.sendSequence(programRows(m_type, *m, {*row}));
+    m_commander.programmed(*m, rowImage(m_type, *m, {*row}), QStringLiteral("Program Actie"));
 }
 
 void TModuleWindow::ProgModule() {
@@ -1040,7 +1049,33 @@ void TModuleWindow::ProgModule() {
     if (!m || !m_actions || !m_actions->isOpen())
         return;
     // Every row in view, in ActionNr order; the monitor cleared once.
-    m_commander.sendSequence(programRows(m_type, *m, rowsInView(*m_actions)));
+    const QList<ActionRow> rows = rowsInView(*m_actions);
+    m_commander.sendSequence(programRows(m_type, *m, rows));
+    m_commander.programmed(*m, rowImage(m_type, *m, rows), QStringLiteral("Prog module"));
+}
+
+void TModuleWindow::ProgChangedSlots() {
+    const auto m = memberToChange();
+    if (!m || !m_actions || !m_actions->isOpen())
+        return;
+    // The rows in view whose slots differ from what the module is known to hold, in the form
+    // "Prog module" sends them. A module known in nothing is left to "Prog module".
+    const QList<SlotValue> image = rowImage(m_type, *m, rowsInView(*m_actions));
+    const auto known = project::KnownImages::load(m_context.store.ProjDir());
+    const MemberState state = memberState(known ? *known : project::KnownImages{}, *m, image);
+    if (state.state != ModuleState::OutOfDate) {
+        m_context.platform.showMessage(
+            MessageKind::Information,
+            state.state == ModuleState::Current
+                ? QStringLiteral("De module van \"%1\" houdt deze slots al.").arg(m->member.name)
+                : QStringLiteral("Van de module van \"%1\" is niet gekend wat ze houdt: "
+                                 "gebruik Prog module.")
+                      .arg(m->member.name),
+            MessageButtons::Ok);
+        return;
+    }
+    m_commander.sendSequence(programImage(m_type, *m, image, state.changed));
+    m_commander.programmed(*m, state.changed, QStringLiteral("Prog module"));
 }
 
 void TModuleWindow::WriteValue(int value, int second, int slot) {
@@ -1182,11 +1217,10 @@ void TModuleWindow::showPage(int index) {
         for (QAction* a : page.items)
             a->setVisible(chosen.items.contains(a));
     }
-    const std::pair<QWidget*, PageControl> controls[] = {{m_insertButton, InsertControl},
-                                                         {m_eraseButton, EraseControl},
-                                                         {m_progActionButton, ProgActionControl},
-                                                         {m_progModuleButton, ProgModuleControl},
-                                                         {m_rowTestGroup, RowTestControl}};
+    const std::pair<QWidget*, PageControl> controls[] = {
+        {m_insertButton, InsertControl},          {m_eraseButton, EraseControl},
+        {m_progActionButton, ProgActionControl},  {m_progModuleButton, ProgModuleControl},
+        {m_progChangedButton, ProgModuleControl}, {m_rowTestGroup, RowTestControl}};
     for (const auto& [control, bit] : controls)
         control->setVisible((chosen.controls & bit) != 0);
     if (m_rowTests.isEmpty())

@@ -211,6 +211,9 @@ public:
     void ProgAction();
     // "Prog module" / "Program Functie": the bus monitor cleared once, every row in view.
     void ProgModule();
+    // "alleen gewijzigde slots" beside it: only the rows in view whose slots differ from what
+    // the module is known to hold.
+    void ProgChangedSlots();
     // "Prog timer" and the like: a value written into a slot.
     void WriteValue(int value, int second, int slot);
     void TestSelected(RowTest test);
@@ -566,6 +569,7 @@ private:
     QPushButton* m_eraseButton = nullptr;
     QPushButton* m_progActionButton = nullptr;
     QPushButton* m_progModuleButton = nullptr;
+    QPushButton* m_progChangedButton = nullptr;
     QPushButton* m_sendParametersButton = nullptr;
     QWidget* m_rowTestGroup = nullptr;
     QList<QPushButton*> m_moduleTests;   // in the order laid out

@@ -129,6 +129,39 @@ TEST(ModuleWindow, ProgModuleSendsTheTwelveRowsInViewAndProgActionTheCurrentRow)
     EXPECT_EQ(f.link.hex(), QByteArray("0b f1 00 00 09 00"));
 }
 
+// Beside "Prog module", "alleen gewijzigde slots" sends only the rows whose slots differ from
+// what the module is known to hold; a module known in nothing or current gets nothing from it.
+TEST(ModuleWindow, OnlyTheChangedSlotsGoOutBesideTheFullProgram) {
+    WindowFixture f;
+    f.show(kHal);
+    auto* changed = f.child<QPushButton>(QStringLiteral("btnProgChanged"));
+    EXPECT_EQ(changed->text(), QStringLiteral("alleen gewijzigde slots"));
+    changed->click();
+    EXPECT_TRUE(f.link.written.isEmpty()) << "nothing known of the module";
+    ASSERT_EQ(f.platform.messages().size(), 1);
+
+    f.child<QPushButton>(QStringLiteral("btnProgModule"))->click();
+    ASSERT_EQ(f.link.written.size(), 36);
+    f.link.written.clear();
+    changed->click();
+    EXPECT_TRUE(f.link.written.isEmpty()) << "current";
+
+    ASSERT_TRUE(f.selectSlot(9));
+    ASSERT_TRUE(f.actions().edit());
+    f.actions().setValue(QStringLiteral("On_Off"), true);
+    f.actions().setValue(QStringLiteral("ActionID"), QStringLiteral("1001Ke"));
+    f.actions().setValue(QStringLiteral("Function"), 16);
+    ASSERT_TRUE(f.actions().post().ok());
+    changed->click();
+    EXPECT_EQ(f.link.hex(), QByteArray("0b f1 01 11 09 00"));
+    f.link.written.clear();
+    changed->click();
+    EXPECT_TRUE(f.link.written.isEmpty()) << "current again";
+    // "Prog module" still sends every row.
+    f.child<QPushButton>(QStringLiteral("btnProgModule"))->click();
+    EXPECT_EQ(f.link.written.size(), 36);
+}
+
 TEST(ModuleWindow, DoubleClickTogglesOnlyOnOffAndErasingSendsNothing) {
     WindowFixture f;
     f.show(kHal);
