@@ -41,9 +41,11 @@ ModuleStateMarks::ModuleStateMarks(data::Table& members, project::ProjectStore& 
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle,
             qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+    // Read once the opening has ended: a project that cannot be opened is not read at all
+    // before the program has said so.
     connect(&m_store, &project::ProjectStore::projectOpened, this, [this](const QString& dir) {
         watch(dir);
-        refresh();
+        m_settle.start();
     });
     if (!m_store.ProjDir().isEmpty()) {
         watch(m_store.ProjDir());

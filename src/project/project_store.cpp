@@ -794,6 +794,12 @@ void ProjectStore::handleBindingFailure(const Error& error) {
     Q_EMIT errorLinesAdded({kindLine, messageLine});
 
     const QDateTime now = m_platform.now();
+    // An opening that writes nothing (a command's, a read of the saved project) only says it:
+    // the outdated files stay where they are for the program to move aside.
+    const auto moveAside = [this](const QString& path, const QDateTime& when) {
+        if (!m_opensWithoutWriting)
+            zvr::project::moveAside(path, when);
+    };
     bool known = false;
     if (kPCTouchButFailures.contains(error.message)) {
         moveAside(resolveFileIgnoringCase(m_projDir, QStringLiteral("PCTouchBut.xml")), now);

@@ -128,7 +128,8 @@ TEST(Manual, HelpOpensTheBuiltManual) {
     QList<QAbstractButton*> pictures;
     for (const WindowId id : allWindowIds()) {
         auto* window = qobject_cast<modules::TModuleWindow*>(f.windows.window(id));
-        if (!window)
+        // A window whose Help does nothing opens nothing (its type says so).
+        if (!window || !window->type().helpOpensManual)
             continue;
         if (auto* help = window->findChild<QAction*>(QStringLiteral("Help2")))
             helps << help;

@@ -7,6 +7,7 @@
 #include "project/project_store.h"
 #include "project/save_set.h"
 #include "support/fake_platform.h"
+#include "support/folder_tree.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -361,6 +362,32 @@ TEST(ProjectBinding, OutdatedTouchFileIsKeptAsBackupAndTheProgramEnds) {
     ASSERT_TRUE(next.store.InitOpenProject(dir));
     EXPECT_TRUE(next.platform.messages().isEmpty());
     EXPECT_TRUE(datapacket::readFile(dir + QStringLiteral("/PCTouchBut.xml")).ok());
+}
+
+TEST(ProjectBinding, AnOpeningThatWritesNothingLeavesAnOutdatedTouchFileWhereItIs) {
+    // A command or a read of the saved project only says that the project cannot be opened;
+    // moving the file aside is the program's to do.
+    Fixture f;
+    f.store.setOpensWithoutWriting(true);
+    f.platform.setDefaultAnswer(MessageAnswer::Ok);
+    const QString dir = f.project(QStringLiteral("Oud"));
+    {
+        Fixture first; // the project's files
+        ASSERT_TRUE(first.store.InitOpenProject(dir));
+    }
+    writeFileBytes(
+        dir + QStringLiteral("/PCTouchBut.xml"),
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"MemberID\" fieldtype=\"string\" WIDTH=\"20\"/>"
+        "<FIELD attrname=\"ActionNr\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA><ROW MemberID=\"knop\" ActionNr=\"1\"/></ROWDATA></DATAPACKET>");
+    const auto before = zvr::test::treeOf(dir);
+    f.store.InitOpenProject(dir);
+    ASSERT_FALSE(f.platform.messages().isEmpty()) << "the opening did not fail";
+    ASSERT_GE(f.platform.messages().size(), 2);
+    EXPECT_EQ(f.platform.messages()[1].text,
+              QStringLiteral("Exception message = cdsPCTouchBut: Field 'Caption' not found"));
+    EXPECT_EQ(zvr::test::treeOf(dir), before);
 }
 
 TEST(ProjectBinding, UnrecognisedFailureComposesAnEncodedMailReport) {
