@@ -49,6 +49,16 @@ struct InOldFixture : test::ModuleWindowBench {
     template <class T> T* child(const QString& name) {
         return test::requireChild<T>(window.get(), name);
     }
+    // The grid's cell of the current row's edge ("Glank"); invalid when the grid has no such
+    // column.
+    QModelIndex edgeCell() {
+        auto* grid = child<QTableView>(QStringLiteral("dbgInOld"));
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Glank"))
+                return grid->model()->index(actions().position(), c);
+        }
+        return {};
+    }
     // Contact 1, register 1 toggles the older relay on "Indrukken".
     void toggleRelayOnPress() {
         ASSERT_TRUE(selectSlot(2));
@@ -112,14 +122,9 @@ TEST(InOldWindow, TheEdgeListIsAPopUpAtItsCellClosedByEscapeOrAClickElsewhere) {
     f.toggleRelayOnPress();
     EdgeList* edges = f.window->edgeList();
     auto* grid = f.child<QTableView>(QStringLiteral("dbgInOld"));
-    int edgeColumn = -1;
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Glank"))
-            edgeColumn = c;
-    }
-    ASSERT_GE(edgeColumn, 0);
     ASSERT_TRUE(f.selectSlot(2));
-    const QModelIndex cell = grid->model()->index(f.actions().position(), edgeColumn);
+    const QModelIndex cell = f.edgeCell();
+    ASSERT_TRUE(cell.isValid());
     const auto openByEnter = [&] {
         QApplication::setActiveWindow(f.window.get());
         grid->setFocus();
@@ -168,15 +173,9 @@ TEST(InOldWindow, TheEdgeListStoresUitgangAsNineAndEraseAsksFirst) {
     EdgeList* edges = f.window->edgeList();
     ASSERT_EQ(edges->count(), 6);
     EXPECT_EQ(edges->item(5)->text(), QStringLiteral("Uitgang"));
-    auto* grid = f.child<QTableView>(QStringLiteral("dbgInOld"));
-    int edgeColumn = -1;
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Glank"))
-            edgeColumn = c;
-    }
-    ASSERT_GE(edgeColumn, 0);
     ASSERT_TRUE(f.selectSlot(2));
-    EXPECT_TRUE(edges->gridDoubleClicked(grid->model()->index(f.actions().position(), edgeColumn)));
+    ASSERT_TRUE(f.edgeCell().isValid());
+    EXPECT_TRUE(edges->gridDoubleClicked(f.edgeCell()));
     EXPECT_TRUE(edges->isVisible());
     edges->choose(5);
     EXPECT_FALSE(edges->isVisible());
